@@ -1,0 +1,189 @@
+#include "app/errhandl.h"
+
+#include <cstdio>
+
+#include "app/files.h"
+#include "app/shell.h"
+#include "platform/channels.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/vbrt.h"
+
+namespace kelm {
+
+int ErrorLogFile = 0;
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+StatusProvider& Provider() {
+  static StatusProvider p;
+  return p;
+}
+
+std::string StatusBlock() {
+  StatusSnapshot s;
+  bool loaded = false;
+  if (Provider()) {
+    try {
+      loaded = Provider()(s);
+    } catch (...) {
+      loaded = false;
+    }
+  }
+  if (!loaded) return std::string("Status Information:") + " Not Available" + kCrLf + kCrLf;
+  std::string b = std::string("Status Information:") + kCrLf;
+  b += s.actionLabel + ": " + s.action + ", [ " + s.completion + "] complete" + kCrLf;
+  if (!s.fileLabel.empty()) b += s.fileLabel + " " + s.file + kCrLf;
+  if (!s.routineLabel.empty()) b += s.routineLabel + " " + s.routine + kCrLf;
+  if (!s.memory1.empty()) b += s.memoryLabel + " " + s.memory1 + ", " + s.memory2 + kCrLf;
+  if (!s.disk1.empty()) b += s.diskLabel + " " + s.disk1 + ", " + s.disk2 + kCrLf;
+  if (!s.time.empty()) b += s.timeLabel + " " + s.time + kCrLf + kCrLf;
+  return b;
+}
+
+const char* AnswerName(int answer) {
+  switch (answer) {
+    case kErrAbort: return "Abort";
+    case kErrRetry: return "Retry";
+    default: return "Ignore";
+  }
+}
+
+std::string PlatformName(int32_t id) {
+  switch (id) {
+    case 1: return "Windows";
+    case 2: return "WinNT";
+    case 3: return "Linux";
+    default: return "Win32s??";
+  }
+}
+
+void CloseLogQuietly() {
+  if (ErrorLogFile) platform::CloseChannel(ErrorLogFile);
+  ErrorLogFile = 0;
+}
+
+}  // namespace
+
+void SetStatusProvider(StatusProvider provider) { Provider() = std::move(provider); }
+
+std::string ErrorLogPath() { return platform::ProgramFile(kErrorLogName); }
+
+std::string ErrorMessage(const VBError& error, const std::string& sourceLine, const std::string& procedureName) {
+  std::string m = "\"" + error.Description() + "\", Error Code" + vb::Str(error.Number()) + kCrLf;
+  if (!procedureName.empty())
+    m += std::string(kCrLf) + "The Error Occurred in " + kShortName + "'s " + "\"" + procedureName + "\"" +
+         " Procedure" + kCrLf;
+  if (!sourceLine.empty())
+    m += std::string(kCrLf) + "Line of " + CurProjectName + " Code being Processed:" + kCrLf + sourceLine + kCrLf;
+  m += kCrLf + StatusBlock() + kCrLf;
+  m += std::string(kCrLf) + "How do you want to handle it?";
+  return m;
+}
+
+int ErrHandler(const VBError& error, const std::string& sourceLine, const std::string& procedureName) {
+  int answer = kErrAbort;
+  try {
+    const Settings& s = CurrentSettings();
+    bool logging = s.General[gen::ErrorLogging] != 0;
+    bool noStop = s.General[gen::NoStop] != 0;
+    std::string message = ErrorMessage(error, sourceLine, procedureName);
+    if (!noStop) {
+      std::string shown = message;
+      if (logging)
+        shown += std::string(kCrLf) + kCrLf + "Note: This message has been recorded in the error log file (" +
+                 kErrorLogName + ").  Please send text, not screendumps, to tech support.";
+      answer = platform::MsgBox(shown, platform::mb::kAbortRetryIgnore | platform::mb::kDefaultButton2 |
+                                           platform::mb::kCritical,
+                                std::string(kWhoops) + " -- An Unexpected Error has Occurred");
+      if (answer != kErrAbort && answer != kErrRetry && answer != kErrIgnore) answer = kErrAbort;
+    }
+    if (logging || noStop) {
+      std::string text = std::string(kProductTitle) + " Error trapped in error handler" + kCrLf + message +
+                         "  ==> " + AnswerName(answer) + kCrLf;
+      int f = WriteErrorLog(text, 0);
+      if (f) {
+        try {
+          platform::PrintLine(f, std::string(60, '='));
+        } catch (...) {
+        }
+      }
+      CloseLogQuietly();
+      WriteErrorLog("", -1);
+    }
+  } catch (...) {
+    // The error routine itself never fails: the answer stands.
+  }
+  return answer;
+}
+
+int WriteErrorLog(const std::string& text, int closeFlag) {
+  if (text.empty() && closeFlag == -1) {
+    ErrorLogFile = 0;
+    return 0;
+  }
+  try {
+    if (ErrorLogFile == 0) {
+      int f = platform::FreeFile();
+      platform::OpenChannel(f, ErrorLogPath(), platform::FileMode::Append);
+      ErrorLogFile = f;
+    }
+    int f = ErrorLogFile;
+    platform::PrintLine(f, std::string(kProductTitle) + kVersionText + " " + kBuildDate + " Error Log");
+    platform::PrintLine(f, vb::FormatDate(platform::Now(), "ddd m/d/yy \\@ h:mm AM/PM"));
+    if (!CurProjectName.empty()) platform::PrintLine(f, "Processing " + CurProjectFile);
+    std::string sp = OSVersionInfo.servicePack.substr(0, OSVersionInfo.servicePack.find('\0'));
+    platform::PrintLine(f, "OS Info: " + PlatformName(OSVersionInfo.platformId) + vb::Str(OSVersionInfo.majorVersion) +
+                               " ." + std::to_string(OSVersionInfo.minorVersion) +
+                               ", Build=" + std::to_string(OSVersionInfo.buildNumber) + " " + vb::Trim(sp));
+    if (!text.empty()) platform::Print(f, text.back() == '\n' ? text : text + kCrLf);
+    if (CurrentSettings().General[gen::DebugMode] != 0) WriteDebugLog(text);
+    if (closeFlag != 0) {
+      platform::PrintLine(f, std::string(60, '='));
+      CloseLogQuietly();
+      return 0;
+    }
+    return f;
+  } catch (...) {
+    // A log that cannot be written is skipped.
+    CloseLogQuietly();
+    return 0;
+  }
+}
+
+void WriteDebugLog(const std::string& text) {
+  try {
+    const Settings& s = CurrentSettings();
+    if (s.General[gen::DebugMode] == 0) return;
+    std::string name = s.FilePaths[BatchRunning ? fpath::BatchDebugLog : fpath::DebugLog];
+    if (name.empty()) return;
+    name = ExpandProjectPrefix(CurProjectFile, name);
+    int f = platform::FreeFile();
+    platform::OpenChannel(f, name, platform::FileMode::Append);
+    try {
+      platform::PrintLine(f, text);
+    } catch (...) {
+    }
+    platform::CloseChannel(f);
+  } catch (...) {
+  }
+}
+
+bool RunStep(const std::string& procedureName, const std::function<void()>& step, const std::string& sourceLine) {
+  for (;;) {
+    try {
+      step();
+      return true;
+    } catch (const std::exception& e) {
+      int answer = ErrHandler(ToVBError(e), sourceLine, procedureName);
+      if (answer == kErrRetry) continue;
+      if (answer == kErrIgnore) return true;
+      CancelFlag = true;
+      return false;
+    }
+  }
+}
+
+}  // namespace kelm

@@ -1,0 +1,69 @@
+// The common error routine, the error log and the debug log, and the step helper
+// through which procedures run under the error routine.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/errors.h"
+
+namespace kelm {
+
+// Answers of the error routine.
+constexpr int kErrAbort = 3;
+constexpr int kErrRetry = 4;
+constexpr int kErrIgnore = 5;
+
+// What the status window shows, read back into the error report.
+struct StatusSnapshot {
+  std::string actionLabel, action, completion;
+  std::string fileLabel, file;
+  std::string routineLabel, routine;
+  std::string memoryLabel, memory1, memory2;
+  std::string diskLabel, disk1, disk2;
+  std::string timeLabel, time;
+};
+// The status window registers a provider while it is loaded; the provider
+// returns false when it is not.
+using StatusProvider = std::function<bool(StatusSnapshot&)>;
+void SetStatusProvider(StatusProvider provider);
+
+// Reports an error and returns kErrAbort, kErrRetry or kErrIgnore. Never throws.
+int ErrHandler(const VBError& error, const std::string& sourceLine, const std::string& procedureName);
+
+// The message shown for an error (without the note about the log).
+std::string ErrorMessage(const VBError& error, const std::string& sourceLine, const std::string& procedureName);
+
+// Writes one entry of the error log; see the log format in errhandl.cpp.
+// closeFlag -1 closes the log and returns 0; 0 leaves it open and returns its number.
+int WriteErrorLog(const std::string& text, int closeFlag);
+// The number of the open error log, 0 when closed.
+extern int ErrorLogFile;
+std::string ErrorLogPath();
+
+// Appends one line to the debug log while DebugMode is on; never fails.
+void WriteDebugLog(const std::string& text);
+
+// Runs one step of a procedure under the error routine: Retry runs the step
+// again, Ignore goes on. Returns false on Abort, after setting CancelFlag.
+bool RunStep(const std::string& procedureName, const std::function<void()>& step,
+             const std::string& sourceLine = {});
+
+// The steps of one procedure: each Run is one step; once a step was aborted the
+// later ones are skipped.
+class Steps {
+ public:
+  explicit Steps(std::string procedureName) : proc_(std::move(procedureName)) {}
+  bool Run(const std::function<void()>& step, const std::string& sourceLine = {}) {
+    if (aborted_) return false;
+    aborted_ = !RunStep(proc_, step, sourceLine);
+    return !aborted_;
+  }
+  bool Aborted() const { return aborted_; }
+
+ private:
+  std::string proc_;
+  bool aborted_ = false;
+};
+
+}  // namespace kelm

@@ -1,0 +1,282 @@
+#include "app/lexers.h"
+
+#include "platform/cp1252.h"
+#include "platform/vbrt.h"
+
+namespace kelm {
+namespace {
+
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsLatinLetter(unsigned char c) { return c >= 192; }
+bool IsAlnum(unsigned char c) { return IsDigit(c) || IsAsciiLetter(c) || IsLatinLetter(c); }
+
+unsigned char At(const std::string& s, int32_t pos1) { return static_cast<unsigned char>(s[static_cast<size_t>(pos1 - 1)]); }
+
+bool IsRem(const std::string& word) { return word.size() == 3 && cp1252::EqualsNoCase(word, "rem"); }
+
+// Position of the closing quote of a literal opened at open (1-based), 0 when unterminated.
+int32_t LiteralEnd(const std::string& text, int32_t open, int32_t len) {
+  int32_t k = open + 1;
+  while (k <= len) {
+    if (At(text, k) == '"') {
+      if (k + 1 <= len && At(text, k + 1) == '"') {
+        k += 2;
+        continue;
+      }
+      return k;
+    }
+    ++k;
+  }
+  return 0;
+}
+
+int32_t QuotesBefore(const std::string& text, int32_t pos1) {
+  int32_t n = 0;
+  for (int32_t i = 1; i < pos1 && i <= static_cast<int32_t>(text.size()); ++i)
+    if (At(text, i) == '"') ++n;
+  return n;
+}
+
+}  // namespace
+
+bool IsWordStart(unsigned char c) { return IsAlnum(c) || c == '&' || c == '.'; }
+bool IsWordCont(unsigned char c) { return IsAlnum(c) || c == '_' || c == '.' || c == '!'; }
+bool IsCodeStart(unsigned char c) { return c == '.' || c == '!' || c == '&' || IsAlnum(c); }
+bool IsCodeCont(unsigned char c) { return c == '_' || c == '[' || IsAlnum(c); }
+
+std::string GetToken(int32_t& position, const std::string& text, const std::string& delimiters) {
+  const int32_t len = static_cast<int32_t>(text.size());
+  if (len == 0 || position > len) {
+    position = 0;
+    return {};
+  }
+  if (position <= 0) position = 1;
+  auto isDelim = [&](unsigned char c) {
+    for (unsigned char d : delimiters)
+      if (cp1252::ToLower(d) == cp1252::ToLower(c)) return true;
+    return false;
+  };
+  int32_t start = 0;
+  for (int32_t i = position; i <= len; ++i) {
+    if (isDelim(At(text, i))) {
+      if (start) {
+        position = i;
+        return text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(i - start));
+      }
+    } else if (!start) {
+      start = i;
+    }
+  }
+  position = 0;
+  return start ? text.substr(static_cast<size_t>(start - 1)) : std::string();
+}
+
+std::string GetNextIdentifier(ScanState& state, const std::string& text) {
+  int32_t len = static_cast<int32_t>(text.size());
+  while (len > 0 && At(text, len) == ' ') --len;
+  int32_t& pos = state.position;
+  if (len == 0 || pos > len) {
+    pos = 0;
+    return {};
+  }
+  if (pos <= 0) pos = 1;
+  int32_t i = pos;
+  while (i <= len) {
+    unsigned char c = At(text, i);
+    if (IsWordStart(c)) {
+      int32_t start = i, j = i + 1;
+      while (j <= len) {
+        unsigned char cj = At(text, j);
+        if (cj == '!') {
+          if (j + 1 <= len && IsWordCont(At(text, j + 1))) {
+            ++j;
+            continue;
+          }
+          break;
+        }
+        if (!IsWordCont(cj)) break;
+        ++j;
+      }
+      std::string word = text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(j - start));
+      int32_t next;
+      if (j > len)
+        next = 0;
+      else if (At(text, j) == '\'')
+        next = j;
+      else
+        next = j + 1 > len ? 0 : j + 1;
+      if (word == "&") {
+        if (next == 0) break;
+        i = next;
+        continue;
+      }
+      if (IsRem(word)) {
+        pos = 0;
+        return {};
+      }
+      pos = next;
+      return word;
+    }
+    if (c == '"') {
+      int32_t close = LiteralEnd(text, i, len);
+      if (close) {
+        pos = close >= len ? 0 : close + 1;
+        return text.substr(static_cast<size_t>(i - 1), static_cast<size_t>(close - i + 1));
+      }
+      ++i;
+      continue;
+    }
+    if (c == '\'') break;
+    ++i;
+  }
+  pos = 0;
+  return {};
+}
+
+std::string GetNextCodeToken(int32_t& position, int32_t& tokenStart, int32_t& following, const std::string& text) {
+  following = 0;
+  const int32_t full = static_cast<int32_t>(text.size());
+  if (full == 0 || position > full) {
+    position = 0;
+    return {};
+  }
+  if (position <= 0) position = 1;
+  int32_t len = full;
+  while (len > 0 && (At(text, len) == ' ' || At(text, len) == '\t')) --len;
+  int32_t i = position;
+  while (i <= len) {
+    unsigned char c = At(text, i);
+    if (IsCodeStart(c)) {
+      int32_t start = i, j = i + 1;
+      bool digit = IsDigit(c);
+      if (digit && j <= len && At(text, j) == '.') ++j;
+      while (j <= len) {
+        unsigned char cj = At(text, j);
+        if (IsCodeCont(cj)) {
+          ++j;
+        } else if (digit && cj == '.' && j < len && IsCodeCont(At(text, j - 1))) {
+          ++j;
+        } else {
+          break;
+        }
+      }
+      std::string token = text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(j - start));
+      if (token == "&" || token == "!") {
+        i = j;
+        continue;
+      }
+      if (IsRem(token)) {
+        position = 0;
+        return {};
+      }
+      if (j < len) {
+        unsigned char f = At(text, j);
+        if (f == '(')
+          following = 40;
+        else if (f == '.')
+          following = 46;
+        else if (f == '!' && j + 1 <= len && (At(text, j + 1) == '[' || IsCodeStart(At(text, j + 1))))
+          following = 46;
+      }
+      tokenStart = start;
+      position = j > len ? 0 : j;
+      return token;
+    }
+    if (c == '"') {
+      int32_t close = LiteralEnd(text, i, len);
+      if (close) {
+        tokenStart = i;
+        if (close >= len) {
+          position = 0;
+        } else {
+          position = close + 1;
+          unsigned char f = At(text, close + 1);
+          following = f == '(' ? 40 : f == '.' ? 46 : 0;
+        }
+        return text.substr(static_cast<size_t>(i - 1), static_cast<size_t>(close - i + 1));
+      }
+      ++i;
+      continue;
+    }
+    if (c == '\'') {
+      position = 0;
+      return {};
+    }
+    if (c == '(' || c == ')') {
+      tokenStart = i;
+      position = i + 1 > len ? 0 : i + 1;
+      return std::string(1, static_cast<char>(c));
+    }
+    ++i;
+  }
+  position = 0;
+  return {};
+}
+
+std::string StripComment(const std::string& line) {
+  int32_t p = vb::InStr(1, line, "'");
+  int32_t r = vb::InStrText(1, line, " rem ");
+  if (p == 0 && r == 0) return line;
+  if (p == 1 || r == 1) return {};
+  std::string cut = line;
+  for (int32_t q = p; q > 0; q = vb::InStr(q + 1, line, "'")) {
+    if (QuotesBefore(line, q) % 2 == 0) {
+      cut = line.substr(0, static_cast<size_t>(q - 1));
+      break;
+    }
+  }
+  if (r > 0) {
+    int32_t candidate = vb::InStrText(1, cut, " rem ");
+    while (candidate > 0) {
+      if (QuotesBefore(cut, candidate) % 2 == 0) {
+        cut = cut.substr(0, static_cast<size_t>(candidate - 1));
+        break;
+      }
+      int32_t nextA = vb::InStr(candidate + 1, cut, "'");
+      candidate = nextA > 0 ? nextA : vb::InStrText(candidate + 1, cut, " rem ");
+    }
+  }
+  return cut;
+}
+
+bool IsInsideQuotes(int32_t position, const std::string& text) { return QuotesBefore(text, position) % 2 == 1; }
+
+bool IsInsideParens(int32_t position, const std::string& text) {
+  size_t limit = position > 1 ? std::min<size_t>(static_cast<size_t>(position - 1), text.size()) : 0;
+  if (text.substr(0, limit).find('(') == std::string::npos) return false;
+  bool inLiteral = false;
+  int32_t depth = 0;
+  for (size_t i = 0; i < limit; ++i) {
+    char c = text[i];
+    if (c == '"') inLiteral = !inLiteral;
+    else if (!inLiteral && c == '(') ++depth;
+    else if (!inLiteral && c == ')') --depth;
+  }
+  return depth != 0;
+}
+
+int32_t SplitIntoTokens(const std::string& text, std::vector<std::string>& words) {
+  words.assign(1, std::string());
+  ScanState s;
+  s.position = 1;
+  while (s.position != 0) {
+    std::string w = GetNextIdentifier(s, text);
+    if (!w.empty()) words.push_back(std::move(w));
+  }
+  return static_cast<int32_t>(words.size() - 1);
+}
+
+std::string ExpandTabs(const std::string& text, int32_t n) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '\t')
+      out.append(static_cast<size_t>(std::max(0, n)), ' ');
+    else
+      out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace kelm

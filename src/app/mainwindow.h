@@ -1,0 +1,48 @@
+// The main window of the program.
+#pragma once
+#include <QMainWindow>
+#include <array>
+
+class QTreeWidget;
+class QPushButton;
+class QMenu;
+class QAction;
+
+namespace kelm {
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  MainWindow();
+  // The Load handler: command-line file, caption, placement, tree, first-run help.
+  void FormLoad();
+  // The File menu; index 11 is Exit (also run by the Exit button and every outside close).
+  void FileMenuClick(int index);
+  QTreeWidget* Tree() const { return tree_; }
+  float TreeFraction() const { return treeFraction_; }
+  QAction* ExitAction() const { return exitAction_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // The unload handler; false when the user keeps the program running.
+  bool Unload();
+
+  QTreeWidget* tree_ = nullptr;
+  std::array<QPushButton*, 4> cmd_{};
+  QMenu* fileMenu_ = nullptr;
+  QAction* exitAction_ = nullptr;
+  int32_t layoutMargin_ = 4;
+  float treeFraction_ = 0.39f;
+  bool programClosing_ = false;
+};
+
+// The main window while the program runs (nullptr before it is loaded).
+extern MainWindow* MainForm;
+
+// Opens a project file named on the command line or chosen by the user; 1 when read as a project.
+int LoadFile(const std::string& fileName);
+
+}  // namespace kelm

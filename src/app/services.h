@@ -1,0 +1,29 @@
+// Shell services the start-up and the main window call: help, window positions,
+// recent files, the splash screen.
+#pragma once
+#include <cstdint>
+
+class QWidget;
+class QMenu;
+
+namespace kelm {
+
+// Locates the help file; true when found.
+bool FindHelpFile();
+// Shows help topic context for the calling window.
+void ShowHelp(QWidget* caller, int32_t context);
+// Closes the help window.
+void CloseHelp();
+// Notes the work area.
+void GetWorkArea();
+// action 0 restores window from its slot, 1 saves it into the slot.
+void GetPut_WindowStatus(int action, QWidget* window, int slot);
+// Fills the recent-files part of the File menu from item startIndex on.
+void ShowRecentFilesMenu(QMenu* fileMenu, int startIndex);
+// The About box as splash screen.
+void ShowSplash();
+void CloseSplash();
+// The window the font table is measured with (the splash screen while it shows).
+QWidget* SplashWindow();
+
+}  // namespace kelm

@@ -1,0 +1,157 @@
+#include "app/startup.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <csignal>
+
+#include "analysis/odf.h"
+#include "analysis/project_reader.h"
+#include "analysis/vocabulary.h"
+#include "app/files.h"
+#include "app/mainwindow.h"
+#include "app/services.h"
+#include "app/shell.h"
+#include "app/utility.h"
+#include "generate/aliases.h"
+#include "generate/fonttable.h"
+#include "platform/cp1252.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/system.h"
+#include "template/files.h"
+#include "template/records.h"
+#include "template/vocabulary.h"
+
+namespace kelm {
+
+std::string LocateSettingsFile(const CommandLine& args) {
+  if (!args.hasIni) return platform::ProgramFile(kSettingsFileName);
+  std::string path = args.iniFile;
+  while (!FileExists(path)) {
+    platform::Beep();
+    std::string answer = platform::InputBox(
+        path + " not found\r\n\r\nEnter a new ini file, enter to create with defaults, or cancel to quit.", kWhoops,
+        "DEFAULTS");
+    if (answer.empty()) return {};
+    if (cp1252::EqualsNoCase(answer, "DEFAULTS")) return args.iniFile;
+    path = answer;
+  }
+  return path;
+}
+
+int Main(const std::vector<std::string>& arguments, int variant) {
+  Args = ParseCommandLine(arguments);
+  CancelFlag = false;
+  // Step 1.
+  WhiteSpace = " \t";
+  // Step 2: a second instance is refused.
+  if (!platform::AcquireInstanceLock("kelm" + std::to_string(variant))) {
+    platform::Beep();
+    platform::MsgBox(std::string(kProductTitle) + " is already running", platform::mb::kOKOnly, kWhoops);
+    return 1;
+  }
+  Steps steps("Sub Main");
+  bool quit = false;
+  // The start-up steps, in their fixed order; Abort leaves at once.
+  bool ok =
+      steps.Run([] { OSVersionInfo = platform::ReadOSVersion(); }) && steps.Run([&] {
+        std::string ini = LocateSettingsFile(Args);
+        if (ini.empty()) {
+          quit = true;
+          return;
+        }
+        CurrentData.Settings.FilePaths[fpath::SettingsFile] = ini;
+        CurrentData.IniFile = ini;
+      });
+  if (quit) return 0;
+  ok = ok && steps.Run([] { ShowSplash(); }) && steps.Run([] {
+    GetWorkArea();
+    GetWindowsDirs();
+  }) && steps.Run([] { InitAnalysisTables(); }) &&
+       steps.Run([] { DefaultsFile = platform::ProgramFile("Defaults.ini"); }) &&
+       steps.Run([] { InitProjectFileTables(); }) && steps.Run([] { InitChoiceLists(); }) &&
+       steps.Run([] { InitRTFCodeTables(); }) && steps.Run([] { InitPaperSizes(); }) &&
+       steps.Run([] { InitAliasTable(); }) && steps.Run([] { InitProjectKeyTable(); }) && steps.Run([] {
+         if (GetPut_FontTableToDisk(0) == 0) InitFontTable(SplashWindow());
+       }) && steps.Run([] { GetPut_DefaultData(0); }) && steps.Run([] {
+         Settings& s = CurrentData.Settings;
+         std::string ini = s.FilePaths[fpath::SettingsFile];
+         GetPut_CFG(0, s, ini);
+         s.FilePaths[fpath::SettingsFile] = ini;
+         s.Output.AnalysisParameters[7] = -1;
+         s.RunState[16] = -1;
+         SetFormPosFlags(s);
+       }) && steps.Run([] { InitSessionOptions(CurrentData.Settings); }) && steps.Run([&] {
+         if (!LoadODFCatalog(0, CurrentData.IniFile)) quit = true;
+       });
+  if (quit) {
+    CloseSplash();
+    return 0;
+  }
+  ok = ok && steps.Run([] { DefaultData = CurrentData; }) &&
+       steps.Run([] { GetPut_FileExtensionMap(0, CurrentData.IniFile); }) &&
+       steps.Run([] { GetPut_Reserved(0); }) && steps.Run([] { HelpAvailable = FindHelpFile(); }) &&
+       steps.Run([] {
+         Settings& s = CurrentData.Settings;
+         if (Args.noStop) s.General[gen::NoStop] = 1;
+         if (Args.report) s.General[gen::BatchMode] |= 1;
+         if (Args.code) s.General[gen::BatchMode] |= 2;
+       });
+  if (!ok) {
+    // Abort: the error is logged; nothing is left running.
+    CloseSplash();
+    return 2;
+  }
+  auto* window = new MainWindow();
+  window->setAttribute(Qt::WA_DeleteOnClose, false);
+  window->FormLoad();
+  if (CancelFlag) {
+    CloseSplash();
+    delete window;
+    MainForm = nullptr;
+    return 2;
+  }
+  return kKeepRunning;
+}
+
+namespace {
+
+int gSignalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+  char c = 1;
+  [[maybe_unused]] auto n = ::write(gSignalPipe[1], &c, 1);
+}
+
+void RequestClose() {
+  if (MainForm) {
+    MainForm->FileMenuClick(11);
+  } else {
+    QApplication::quit();
+  }
+}
+
+}  // namespace
+
+void InstallShutdownHandlers() {
+  if (gSignalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) == 0) {
+    auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+      char c;
+      [[maybe_unused]] auto n = ::read(gSignalPipe[0], &c, 1);
+      RequestClose();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+  }
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager&) { RequestClose(); });
+}
+
+}  // namespace kelm

@@ -1,0 +1,38 @@
+// Files opened by number, as the program's procedures use them. Text output is
+// written with CR LF; text input accepts CR LF, LF and lone CR. Failures raise
+// VBError with the Visual Basic numbers (53 file not found, 75 path/file access,
+// 76 path not found, 52 bad file number, 55 already open, 62 input past end).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kelm::platform {
+
+enum class FileMode { Input = 1, Output = 2, Append = 3, Binary = 4, Random = 5 };
+enum class FileAccess { Default = 0, Read = 1, Write = 2, ReadWrite = 3 };
+
+constexpr int kMaxChannels = 511;
+
+// The lowest free file number; raises 67 when all are in use.
+int FreeFile();
+void OpenChannel(int number, const std::string& path, FileMode mode, FileAccess access = FileAccess::Default);
+void CloseChannel(int number);  // closing a number that is not open does nothing
+void CloseAllChannels();
+bool IsChannelOpen(int number);
+std::string ChannelPath(int number);
+
+// Text: one line without its line end; false at the end of the file.
+bool LineInput(int number, std::string& line);
+bool Eof(int number);
+void PrintLine(int number, std::string_view text);  // text followed by CR LF
+void Print(int number, std::string_view text);      // text alone
+
+// Binary.
+size_t GetBytes(int number, void* buffer, size_t count);  // returns bytes read
+void PutBytes(int number, const void* buffer, size_t count);
+int64_t Lof(int number);
+int64_t Loc(int number);                // current byte position, 0-based
+void SeekChannel(int number, int64_t position);  // 0-based byte position
+
+}  // namespace kelm::platform

@@ -1,0 +1,336 @@
+#include "platform/ini.h"
+
+#include <map>
+#include <unordered_map>
+
+#include "platform/cp1252.h"
+#include "platform/errors.h"
+#include "platform/paths.h"
+
+namespace kelm::ini {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+  size_t a = 0, b = s.size();
+  while (a < b && IsBlank(s[a])) ++a;
+  while (b > a && IsBlank(s[b - 1])) --b;
+  return s.substr(a, b - a);
+}
+
+std::string Fold(std::string_view s) { return cp1252::LowerCase(s); }
+
+struct Line {
+  std::string raw;
+  bool isKey = false;
+  std::string key;  // trimmed key name, for key lines
+};
+
+Line ParseLine(std::string raw) {
+  Line l;
+  std::string_view t = Trim(raw);
+  if (!t.empty() && t[0] != ';' && t[0] != '[') {
+    size_t eq = t.find('=');
+    if (eq != std::string_view::npos) {
+      std::string_view k = Trim(t.substr(0, eq));
+      if (!k.empty()) {
+        l.isKey = true;
+        l.key = std::string(k);
+      }
+    }
+  }
+  l.raw = std::move(raw);
+  return l;
+}
+
+std::string ValueOf(const Line& l) {
+  std::string_view t = Trim(l.raw);
+  std::string_view v = Trim(t.substr(t.find('=') + 1));
+  if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+  return std::string(v);
+}
+
+struct Section {
+  bool hasHeader = false;
+  std::string name;  // as written in the header
+  std::string headerRaw;
+  std::vector<Line> lines;
+  std::unordered_map<std::string, size_t> keyIndex;  // folded key -> first line
+
+  void Reindex() {
+    keyIndex.clear();
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].isKey) keyIndex.emplace(Fold(lines[i].key), i);
+  }
+  const Line* Find(const std::string& key) const {
+    auto it = keyIndex.find(Fold(key));
+    return it == keyIndex.end() ? nullptr : &lines[it->second];
+  }
+};
+
+struct Document {
+  std::vector<Section> sections;  // sections[0] holds the lines before the first header
+  std::unordered_map<std::string, size_t> sectionIndex;
+
+  void ReindexSections() {
+    sectionIndex.clear();
+    for (size_t i = 1; i < sections.size(); ++i) sectionIndex.emplace(Fold(sections[i].name), i);
+  }
+  Section* Find(const std::string& name) {
+    auto it = sectionIndex.find(Fold(name));
+    return it == sectionIndex.end() ? nullptr : &sections[it->second];
+  }
+};
+
+Document Parse(const std::string& bytes) {
+  Document d;
+  d.sections.emplace_back();
+  size_t pos = 0;
+  const size_t n = bytes.size();
+  while (pos < n) {
+    size_t end = pos;
+    while (end < n && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+    std::string raw = bytes.substr(pos, end - pos);
+    if (end < n && bytes[end] == '\r' && end + 1 < n && bytes[end + 1] == '\n')
+      pos = end + 2;
+    else
+      pos = end + 1;
+    std::string_view t = Trim(raw);
+    if (!t.empty() && t[0] == '[') {
+      Section s;
+      s.hasHeader = true;
+      size_t close = t.find(']');
+      s.name = std::string(Trim(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
+      s.headerRaw = std::move(raw);
+      d.sections.push_back(std::move(s));
+      continue;
+    }
+    d.sections.back().lines.push_back(ParseLine(std::move(raw)));
+  }
+  for (auto& s : d.sections) s.Reindex();
+  d.ReindexSections();
+  return d;
+}
+
+std::string Serialize(const Document& d) {
+  std::string out;
+  for (const auto& s : d.sections) {
+    if (s.hasHeader) out += s.headerRaw + "\r\n";
+    for (const auto& l : s.lines) out += l.raw + "\r\n";
+  }
+  return out;
+}
+
+struct Cached {
+  Document doc;
+  platform::FileStamp stamp;
+  bool dirty = false;
+};
+
+struct Cache {
+  std::map<std::string, Cached> files;
+  int batchDepth = 0;
+};
+
+Cache& TheCache() {
+  static Cache c;
+  return c;
+}
+
+Section& AddSection(Document& d, const std::string& name) {
+  Section ns;
+  ns.hasHeader = true;
+  ns.name = name;
+  ns.headerRaw = "[" + name + "]";
+  d.sections.push_back(std::move(ns));
+  d.ReindexSections();
+  return d.sections.back();
+}
+
+Cached& Load(const std::string& file) {
+  auto& cache = TheCache();
+  auto it = cache.files.find(file);
+  if (it != cache.files.end() && it->second.dirty) return it->second;
+  platform::FileStamp stamp = platform::Stamp(file);
+  if (it != cache.files.end() && it->second.stamp == stamp) return it->second;
+  Cached c;
+  c.stamp = stamp;
+  std::string bytes;
+  if (stamp.exists && platform::ReadWholeFile(file, bytes))
+    c.doc = Parse(bytes);
+  else
+    c.doc.sections.emplace_back();
+  auto& slot = cache.files[file];
+  slot = std::move(c);
+  return slot;
+}
+
+bool Save(const std::string& file, Cached& c) {
+  std::string error;
+  if (!platform::AtomicWriteFile(file, Serialize(c.doc), &error)) return false;
+  c.dirty = false;
+  c.stamp = platform::Stamp(file);
+  return true;
+}
+
+bool Commit(const std::string& file, Cached& c) {
+  c.dirty = true;
+  if (TheCache().batchDepth > 0) return true;
+  if (!Save(file, c)) {
+    c.dirty = false;
+    c.stamp = {};  // reload from disk next time: the write did not happen
+    TheCache().files.erase(file);
+    Raise(err::kPathFileAccess);
+  }
+  return true;
+}
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+void CheckName(std::string_view what) {
+  if (HasLineBreak(what)) Raise(err::kInvalidCall);
+}
+
+void CheckKey(std::string_view key) {
+  std::string_view t = Trim(key);
+  if (t.empty() || HasLineBreak(key) || key.find('=') != std::string_view::npos || t[0] == '[' || t[0] == ';')
+    Raise(err::kInvalidCall, "The name \"" + std::string(key) + "\" can't be stored as an INI key");
+}
+
+std::string QuoteIfNeeded(const std::string& value) {
+  if (value.empty()) return value;
+  auto special = [](char c) { return c == ' ' || c == '\t' || c == '"'; };
+  if (special(value.front()) || special(value.back())) return "\"" + value + "\"";
+  return value;
+}
+
+}  // namespace
+
+std::optional<std::string> Read(const std::string& file, const std::string& section, const std::string& key) {
+  Cached& c = Load(file);
+  Section* s = c.doc.Find(section);
+  if (!s) return std::nullopt;
+  const Line* l = s->Find(key);
+  if (!l) return std::nullopt;
+  return ValueOf(*l);
+}
+
+std::string ReadString(const std::string& file, const std::string& section, const std::string& key,
+                       const std::string& defaultValue) {
+  auto v = Read(file, section, key);
+  return v ? *v : defaultValue;
+}
+
+bool Write(const std::string& file, const std::string& section, const std::string& key, const std::string& value) {
+  CheckName(section);
+  CheckKey(key);
+  if (HasLineBreak(value))
+    Raise(err::kInvalidCall, "A value holding a line break can't be stored under the key \"" + key + "\"");
+  Cached& c = Load(file);
+  std::string raw = key + "=" + QuoteIfNeeded(value);
+  Section* s = c.doc.Find(section);
+  if (!s) s = &AddSection(c.doc, section);
+  auto it = s->keyIndex.find(Fold(key));
+  if (it != s->keyIndex.end()) {
+    Line& l = s->lines[it->second];
+    if (l.raw == raw) return true;
+    l = ParseLine(raw);
+  } else {
+    // Append after the section's last non-blank line.
+    size_t at = s->lines.size();
+    while (at > 0 && Trim(s->lines[at - 1].raw).empty()) --at;
+    s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), ParseLine(raw));
+    if (at + 1 == s->lines.size())
+      s->keyIndex.emplace(Fold(key), at);
+    else
+      s->Reindex();
+  }
+  return Commit(file, c);
+}
+
+bool DeleteKey(const std::string& file, const std::string& section, const std::string& key) {
+  Cached& c = Load(file);
+  Section* s = c.doc.Find(section);
+  if (!s) return true;
+  auto it = s->keyIndex.find(Fold(key));
+  if (it == s->keyIndex.end()) return true;
+  s->lines.erase(s->lines.begin() + static_cast<std::ptrdiff_t>(it->second));
+  s->Reindex();
+  return Commit(file, c);
+}
+
+bool DeleteSection(const std::string& file, const std::string& section) {
+  Cached& c = Load(file);
+  bool found = false;
+  for (size_t i = 1; i < c.doc.sections.size();) {
+    if (cp1252::EqualsNoCase(c.doc.sections[i].name, section)) {
+      c.doc.sections.erase(c.doc.sections.begin() + static_cast<std::ptrdiff_t>(i));
+      found = true;
+    } else {
+      ++i;
+    }
+  }
+  if (!found) return true;
+  c.doc.ReindexSections();
+  return Commit(file, c);
+}
+
+std::vector<std::string> KeyNames(const std::string& file, const std::string& section) {
+  std::vector<std::string> names;
+  Cached& c = Load(file);
+  Section* s = c.doc.Find(section);
+  if (!s) return names;
+  for (size_t i = 0; i < s->lines.size(); ++i) {
+    const Line& l = s->lines[i];
+    if (l.isKey && s->keyIndex[Fold(l.key)] == i) names.push_back(l.key);
+  }
+  return names;
+}
+
+std::vector<std::string> SectionNames(const std::string& file) {
+  std::vector<std::string> names;
+  Cached& c = Load(file);
+  for (size_t i = 1; i < c.doc.sections.size(); ++i)
+    if (c.doc.sectionIndex[Fold(c.doc.sections[i].name)] == i) names.push_back(c.doc.sections[i].name);
+  return names;
+}
+
+bool HasSection(const std::string& file, const std::string& section) {
+  return Load(file).doc.Find(section) != nullptr;
+}
+
+bool EnsureSection(const std::string& file, const std::string& section) {
+  CheckName(section);
+  Cached& c = Load(file);
+  if (c.doc.Find(section)) return true;
+  AddSection(c.doc, section);
+  return Commit(file, c);
+}
+
+Batch::Batch() { ++TheCache().batchDepth; }
+
+Batch::~Batch() {
+  if (--TheCache().batchDepth == 0) {
+    ++TheCache().batchDepth;
+    Flush();
+    --TheCache().batchDepth;
+  }
+}
+
+bool Batch::Flush() {
+  bool ok = true;
+  for (auto it = TheCache().files.begin(); it != TheCache().files.end();) {
+    if (it->second.dirty && !Save(it->first, it->second)) {
+      ok = false;
+      it = TheCache().files.erase(it);  // what is on disk stays the truth
+      continue;
+    }
+    ++it;
+  }
+  return ok;
+}
+
+void ForgetAll() { TheCache().files.clear(); }
+
+}  // namespace kelm::ini

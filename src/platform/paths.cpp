@@ -1,0 +1,174 @@
+#include "platform/paths.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "platform/cp1252.h"
+
+namespace fs = std::filesystem;
+
+namespace kelm::platform {
+
+fs::path FsPath(std::string_view path) { return fs::path(cp1252::ToUtf8(path)); }
+
+std::string FromFsPath(const fs::path& p) { return cp1252::FromUtf8(p.string()); }
+
+std::string ProgramFolder() {
+  if (const char* env = std::getenv("KELM_PROGRAM_FOLDER"); env && *env) {
+    std::string f = cp1252::FromUtf8(env);
+    while (f.size() > 1 && f.back() == kSep) f.pop_back();
+    return f;
+  }
+  static const std::string exeFolder = [] {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return FromFsPath(fs::current_path(ec));
+    return FromFsPath(exe.parent_path());
+  }();
+  return exeFolder;
+}
+
+std::string ProgramFile(std::string_view name) {
+  std::string f = ProgramFolder();
+  if (f.empty() || f.back() != kSep) f += kSep;
+  f += name;
+  return f;
+}
+
+std::string TempFolder() {
+  std::string t;
+  if (const char* env = std::getenv("TMPDIR"); env && *env) t = cp1252::FromUtf8(env);
+  if (t.empty()) t = "/tmp";
+  while (t.size() > 1 && t.back() == kSep) t.pop_back();
+  return t;
+}
+
+std::string CurrentFolder() {
+  std::error_code ec;
+  return FromFsPath(fs::current_path(ec));
+}
+
+bool SetCurrentFolder(const std::string& folder) {
+  std::error_code ec;
+  fs::current_path(FsPath(folder), ec);
+  return !ec;
+}
+
+std::string ResolveVBPath(std::string_view vbPath, std::string_view baseFolder) {
+  std::string p(vbPath);
+  for (auto& c : p)
+    if (c == '\\') c = kSep;
+  // A drive prefix ("C:") has no meaning here; the rest is taken from the root.
+  if (p.size() >= 2 && p[1] == ':' && cp1252::IsAlpha(static_cast<unsigned char>(p[0]))) p.erase(0, 2);
+  std::string resolved;
+  if (!p.empty() && p[0] == kSep) {
+    resolved = "/";
+  } else {
+    resolved = std::string(baseFolder);
+    if (resolved.empty()) resolved = CurrentFolder();
+  }
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= p.size()) {
+    size_t end = p.find(kSep, start);
+    if (end == std::string::npos) end = p.size();
+    if (end > start) parts.emplace_back(p.substr(start, end - start));
+    start = end + 1;
+  }
+  bool missing = false;
+  for (const auto& part : parts) {
+    if (part == ".") continue;
+    if (part == "..") {
+      auto slash = resolved.find_last_of(kSep);
+      if (slash == std::string::npos || slash == 0)
+        resolved = "/";
+      else
+        resolved.erase(slash);
+      continue;
+    }
+    std::string candidate = resolved;
+    if (candidate.empty() || candidate.back() != kSep) candidate += kSep;
+    std::string name = part;
+    if (!missing) {
+      std::error_code ec;
+      if (!fs::exists(FsPath(candidate + part), ec)) {
+        bool found = false;
+        for (fs::directory_iterator it(FsPath(resolved.empty() ? "/" : resolved), ec), endIt; !ec && it != endIt;
+             it.increment(ec)) {
+          std::string entry = FromFsPath(it->path().filename());
+          if (cp1252::EqualsNoCase(entry, part)) {
+            name = entry;
+            found = true;
+            break;
+          }
+        }
+        if (!found) missing = true;
+      }
+    }
+    resolved = candidate + name;
+  }
+  return resolved;
+}
+
+bool AtomicWriteFile(const std::string& path, std::string_view bytes, std::string* error) {
+  fs::path target = FsPath(path);
+  fs::path tmp = target;
+  tmp += ".~kelm" + std::to_string(::getpid());
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      if (error) *error = std::strerror(errno);
+      return false;
+    }
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      if (error) *error = std::strerror(errno);
+      std::error_code ec;
+      out.close();
+      fs::remove(tmp, ec);
+      return false;
+    }
+  }
+  // Keep the permissions of the file being replaced.
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) ::chmod(tmp.c_str(), st.st_mode & 07777);
+  if (::rename(tmp.c_str(), target.c_str()) != 0) {
+    if (error) *error = std::strerror(errno);
+    std::error_code ec;
+    fs::remove(tmp, ec);
+    return false;
+  }
+  return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  std::ifstream in(FsPath(path), std::ios::binary);
+  if (!in) return false;
+  in.seekg(0, std::ios::end);
+  auto size = in.tellg();
+  if (size < 0) return false;
+  bytes.resize(static_cast<size_t>(size));
+  in.seekg(0);
+  in.read(bytes.data(), size);
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return true;
+}
+
+FileStamp Stamp(const std::string& path) {
+  FileStamp s;
+  struct stat st {};
+  if (::stat(FsPath(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return s;
+  s.exists = true;
+  s.size = st.st_size;
+  s.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  return s;
+}
+
+}  // namespace kelm::platform

@@ -1,0 +1,47 @@
+// Paths and the file system. Paths in the program are native ("/") and held as
+// Windows-1252 text; they become file-system paths only here.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kelm::platform {
+
+constexpr char kSep = '/';
+
+std::filesystem::path FsPath(std::string_view path);
+std::string FromFsPath(const std::filesystem::path& p);
+
+// The program's folder: the running executable's folder, or the folder named by
+// the environment variable KELM_PROGRAM_FOLDER (used by tests). No trailing "/".
+std::string ProgramFolder();
+// Full path of a file in the program's folder.
+std::string ProgramFile(std::string_view name);
+// The temporary folder: TMPDIR, else /tmp. No trailing "/".
+std::string TempFolder();
+
+std::string CurrentFolder();
+bool SetCurrentFolder(const std::string& folder);
+
+// Resolves a path read from a Visual Basic file (backslashes, any letter case,
+// relative to baseFolder unless absolute): separators become "/", and each
+// component is matched without regard to case against what exists. Components
+// that match nothing are kept as written. "." and ".." are honoured.
+std::string ResolveVBPath(std::string_view vbPath, std::string_view baseFolder);
+
+// Writes bytes to a temporary file beside the target and renames it over the
+// target, so a failed write leaves the old file as it was.
+bool AtomicWriteFile(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+// Reads the whole file; false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+struct FileStamp {
+  bool exists = false;
+  int64_t size = 0;
+  int64_t mtimeNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp Stamp(const std::string& path);
+
+}  // namespace kelm::platform

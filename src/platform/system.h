@@ -1,0 +1,63 @@
+// Clock, event pump, waits and system information.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kelm::platform {
+
+// Local date and time as a Visual Basic Date (days since 30 Dec 1899, time as fraction).
+double Now();
+// Seconds since midnight, with fractions (the Visual Basic Timer).
+double Timer();
+// Tests fix the clock: a non-empty function replaces Now (and Timer follows it).
+void SetClockForTests(std::function<double()> now);
+
+// Lets pending window messages and events run.
+void PumpEvents();
+// Lets pending events run, then sleeps the given number of milliseconds.
+void WaitMS(int32_t milliseconds);
+// For waits inside long loops whose only purpose is keeping the window alive:
+// pumps events at most every ~50 ms and never sleeps. Same results, far less time.
+void KeepAlive();
+
+void Beep();
+
+// The operating system record kept for the error log.
+struct OSVersionRecord {
+  int32_t platformId = 2;  // 1 Windows 9x, 2 NT family; anything else is reported as unknown
+  int32_t majorVersion = 0;
+  int32_t minorVersion = 0;
+  int32_t buildNumber = 0;
+  std::string servicePack;  // may hold a NUL; only the text before it counts
+};
+OSVersionRecord ReadOSVersion();
+
+// Free memory (RAM and swap) in kilobytes.
+int64_t FreeMemoryKB();
+// Free disk space in kilobytes of the file system holding path (0 when it cannot be told).
+int64_t FreeDiskSpaceKB(const std::string& path);
+// Identifies the file system holding path (0 when unknown).
+uint64_t FileSystemId(const std::string& path);
+
+// Starts another program with an argument list, never through a shell. False when it could not start.
+bool StartProgram(const std::string& program, const std::vector<std::string>& arguments);
+
+// Single-instance detection: true when this process is the only one holding the
+// named lock. The lock is held until the process ends.
+bool AcquireInstanceLock(const std::string& name);
+
+// Shows the hourglass while alive (nothing without a window system).
+class BusyCursor {
+ public:
+  BusyCursor();
+  ~BusyCursor();
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+
+ private:
+  bool active_ = false;
+};
+
+}  // namespace kelm::platform

@@ -1,0 +1,87 @@
+#include "testing.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/shell.h"
+#include "platform/channels.h"
+#include "platform/ini.h"
+#include "platform/system.h"
+#include "platform/vbrt.h"
+#include "template/records.h"
+
+namespace kelm::testing {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::string tmpl = (fs::temp_directory_path() / "kelm-test-XXXXXX").string();
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  char* made = ::mkdtemp(buf.data());
+  path_ = made ? made : tmpl;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  // Make read-only files removable again.
+  for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(path_, ec);
+}
+
+void TempDir::Write(const std::string& name, const std::string& bytes) const { WriteFile(File(name), bytes); }
+std::string TempDir::Read(const std::string& name) const { return ReadFile(File(name)); }
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string FixturePath(const std::string& relative) { return std::string(KELM_FIXTURES_DIR) + "/" + relative; }
+
+double FixedNow() { return vb::DateSerial(2001, 6, 19) + vb::TimeSerial(15, 5, 0); }
+
+void ProgramFixture::SetUp() {
+  programDir = std::make_unique<TempDir>();
+  setenv("KELM_PROGRAM_FOLDER", programDir->path().c_str(), 1);
+  previousFront_ = platform::SetFront(&front);
+  platform::SetClockForTests(FixedNow);
+  ini::ForgetAll();
+  platform::CloseAllChannels();
+  CurrentData = TemplateData{};
+  DefaultData = TemplateData{};
+  CancelFlag = false;
+  LoadState = 0;
+  CurProjectName.clear();
+  CurProjectFile.clear();
+  ErrorLogFile = 0;
+  Args = CommandLine{};
+  OSVersionInfo = platform::OSVersionRecord{2, 4, 0, 1381, std::string("Service Pack 6\0junk", 19)};
+  CurrentData.Settings.General[gen::ErrorLogging] = 1;
+}
+
+void ProgramFixture::TearDown() {
+  EXPECT_TRUE(front.unexpected.empty()) << "unexpected question: " << front.unexpected.front();
+  EXPECT_TRUE(front.queue.empty()) << "a scripted answer was not used: " << front.queue.front().textContains;
+  platform::SetFront(previousFront_);
+  platform::SetClockForTests(nullptr);
+  platform::CloseAllChannels();
+  ini::ForgetAll();
+  unsetenv("KELM_PROGRAM_FOLDER");
+  programDir.reset();
+}
+
+}  // namespace kelm::testing

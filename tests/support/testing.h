@@ -1,0 +1,50 @@
+// Aids shared by the tests: temporary folders, a scripted dialog front, a fixed
+// clock and OS record, and a clean global state.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/dialogs.h"
+
+namespace kelm::testing {
+
+// A fresh folder under the temporary folder, removed with the object.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  void Write(const std::string& name, const std::string& bytes) const;
+  std::string Read(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string FixturePath(const std::string& relative);
+
+// A test environment: the program folder points at a temporary folder, the
+// dialog front is scripted, the clock and OS record are fixed, and the global
+// state (CurrentData, flags, INI cache) starts clean. The destructor fails the
+// test when a question arrived that was not scripted.
+class ProgramFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::unique_ptr<TempDir> programDir;
+  platform::ScriptedFront front;
+
+ private:
+  platform::DialogFront* previousFront_ = nullptr;
+};
+
+// 19 June 2001 15:05:00 as a Visual Basic date (a Tuesday).
+double FixedNow();
+
+}  // namespace kelm::testing
