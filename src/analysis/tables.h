@@ -1,0 +1,4 @@
+// The analysis tables.
+#pragma once
+
+#include "analysis/project_state.h"
