@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-class QString;
+#include <QString>
 
 namespace kelm::cp1252 {
 
