@@ -159,7 +159,7 @@ void WriteDebugLog(const std::string& text) {
     if (s.General[gen::DebugMode] == 0) return;
     std::string name = s.FilePaths[BatchRunning ? fpath::BatchDebugLog : fpath::DebugLog];
     if (name.empty()) return;
-    name = ExpandProjectPrefix(CurProjectFile, name);
+    name = ExpandProjectPrefix(GetPathPart(CurProjectFile, 1), name);
     int f = platform::FreeFile();
     platform::OpenChannel(f, name, platform::FileMode::Append);
     try {

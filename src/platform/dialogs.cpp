@@ -7,8 +7,9 @@ class DefaultFront : public DialogFront {
  public:
   Answer Ask(const Question& q) override {
     Answer a;
-    a.button = q.kind == QuestionKind::Input ? mb::kCancel : DefaultAnswer(q.style);
+    a.button = q.kind == QuestionKind::Input ? mb::kCancel : EscapeAnswer(q.style);
     a.checked = q.checked;
+    a.extra["closed"] = "1";
     return a;
   }
 };
@@ -55,6 +56,17 @@ int DefaultAnswer(int style) {
                                   {mb::kRetry, mb::kCancel, mb::kCancel}};
   if (buttons > 5) buttons = 0;
   return kSets[buttons][def];
+}
+
+int EscapeAnswer(int style) {
+  switch (style & 7) {
+    case mb::kOKCancel:
+    case mb::kYesNoCancel:
+    case mb::kRetryCancel: return mb::kCancel;
+    case mb::kAbortRetryIgnore: return mb::kAbort;
+    case mb::kYesNo: return mb::kNo;
+    default: return mb::kOK;
+  }
 }
 
 int MsgBox(const std::string& text, int style, const std::string& title) {
@@ -109,8 +121,9 @@ Answer ScriptedFront::Ask(const Question& q) {
   }
   unexpected.push_back(std::string(KindName(q.kind)) + ": " + q.title + " | " + q.text);
   Answer a;
-  a.button = q.kind == QuestionKind::Input ? mb::kCancel : DefaultAnswer(q.style);
+  a.button = q.kind == QuestionKind::Input ? mb::kCancel : EscapeAnswer(q.style);
   a.checked = q.checked;
+  a.extra["closed"] = "1";
   return a;
 }
 

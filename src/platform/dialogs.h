@@ -53,8 +53,8 @@ class DialogFront {
   virtual Answer Ask(const Question& q) = 0;
 };
 
-// The front in use. Never null: before one is installed, questions get the
-// default button (as an unattended run would).
+// The front in use. Never null: before one is installed, every question is
+// answered as if its box were closed without a choice (see EscapeAnswer).
 DialogFront& Front();
 // Installs a front; returns the previous one (owned by the caller of the previous install).
 DialogFront* SetFront(DialogFront* front);
@@ -66,10 +66,13 @@ std::string InputBox(const std::string& prompt, const std::string& title, const 
 
 // The answer of the default button of a message box style.
 int DefaultAnswer(int style);
+// The answer of a box that is closed without a choice: Cancel where the set has
+// it, No for Yes/No, Abort for Abort/Retry/Ignore, OK for OK only.
+int EscapeAnswer(int style);
 
 // A front that answers from a queue, for tests. Every question is recorded; a
-// question arriving with no answer queued is recorded as unexpected and gets
-// the default button.
+// question arriving with no answer queued is recorded as unexpected and answered
+// as if its box were closed (so an unexpected error box answers Abort).
 class ScriptedFront : public DialogFront {
  public:
   struct Expectation {

@@ -13,7 +13,7 @@ namespace {
 Answer MessageWithQt(const Question& q) {
   QMessageBox box(QApplication::activeWindow());
   box.setWindowTitle(cp1252::ToQString(q.title));
-  box.setText(cp1252::ToQString(q.text));
+  box.setText(cp1252::ToQString(q.text).replace("\r\n", "\n"));
   switch (q.style & 0x70) {
     case mb::kCritical: box.setIcon(QMessageBox::Critical); break;
     case mb::kQuestion: box.setIcon(QMessageBox::Question); break;
@@ -43,9 +43,9 @@ Answer MessageWithQt(const Question& q) {
   if (def >= buttons.size()) def = 0;
   box.setDefaultButton(buttons[def].qt);
   // The close box answers Cancel where there is one, No for Yes/No, OK for OK only.
-  int escape = buttons.size() == 1 ? buttons[0].vb : buttons.back().vb;
-  if ((q.style & 7) == mb::kAbortRetryIgnore) escape = mb::kAbort;
-  box.setEscapeButton(box.button(buttons.back().qt));
+  int escape = EscapeAnswer(q.style);
+  for (const auto& b : buttons)
+    if (b.vb == escape) box.setEscapeButton(box.button(b.qt));
   int result = box.exec();
   Answer a;
   a.button = escape;

@@ -60,9 +60,9 @@ double Val(std::string_view text) {
     while (j < s.size() && s[j] >= '0' && s[j] <= '9') ex.push_back(s[j++]), expDigits = true;
     if (expDigits) num += ex;
   }
-  double v = std::strtod(num.c_str(), nullptr);
-  if (std::isinf(v)) Raise(err::kOverflow);
-  return v;
+  // A number beyond the range of a Double reads as an infinity, which the
+  // checked conversions report and the saturating ones clamp.
+  return std::strtod(num.c_str(), nullptr);
 }
 
 double RoundHalfEven(double value) {

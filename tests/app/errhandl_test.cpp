@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "app/errhandl.h"
+#include "app/shell.h"
+#include "platform/channels.h"
+#include "platform/paths.h"
+#include "template/records.h"
+#include "testing.h"
+
+namespace kelm {
+namespace {
+
+using platform::mb::kAbort;
+using platform::mb::kIgnore;
+using platform::mb::kRetry;
+
+class ErrHandlerTest : public testing::ProgramFixture {
+ protected:
+  std::string Log() { return testing::ReadFile(platform::ProgramFile("KELMERR.LOG")); }
+  VBError error{53, "File not found"};
+  const std::string header =
+      "VB Scrivane 1.03  6/19/2001 Error Log\r\n"
+      "Tue 6/19/01 @ 3:05 PM\r\n";
+  const std::string osLine = "OS Info: WinNT 4 .0, Build=1381 Service Pack 6\r\n";
+};
+
+TEST_F(ErrHandlerTest, MessageTextsInEveryForm) {
+  EXPECT_EQ(ErrorMessage(error, "", ""),
+            "\"File not found\", Error Code 53\r\n"
+            "\r\nStatus Information: Not Available\r\n\r\n\r\n"
+            "\r\nHow do you want to handle it?");
+  CurProjectName = "Proj";
+  EXPECT_EQ(ErrorMessage(error, "Dim x As", "frmKelm.Form_Load"),
+            "\"File not found\", Error Code 53\r\n"
+            "\r\nThe Error Occurred in Kelm's \"frmKelm.Form_Load\" Procedure\r\n"
+            "\r\nLine of Proj Code being Processed:\r\nDim x As\r\n"
+            "\r\nStatus Information: Not Available\r\n\r\n\r\n"
+            "\r\nHow do you want to handle it?");
+  SetStatusProvider([](StatusSnapshot& s) {
+    s.actionLabel = "Action";
+    s.action = "Scanning";
+    s.completion = "40%";
+    s.fileLabel = "File:";
+    s.file = "Form1.frm";
+    s.memoryLabel = "Memory:";
+    s.memory1 = "10 K";
+    s.memory2 = "20 K";
+    s.timeLabel = "Time:";
+    s.time = "00:05 Elapsed";
+    return true;
+  });
+  EXPECT_EQ(ErrorMessage(error, "", ""),
+            "\"File not found\", Error Code 53\r\n"
+            "\r\nStatus Information:\r\nAction: Scanning, [ 40%] complete\r\nFile: Form1.frm\r\n"
+            "Memory: 10 K, 20 K\r\nTime: 00:05 Elapsed\r\n\r\n\r\n"
+            "\r\nHow do you want to handle it?");
+  SetStatusProvider(nullptr);
+}
+
+TEST_F(ErrHandlerTest, AsksLogsAndReturnsTheAnswer) {
+  front.ExpectButton("How do you want to handle it?", kRetry);
+  EXPECT_EQ(ErrHandler(error, "", "GetPut_CFG"), kErrRetry);
+  const auto& q = front.asked.at(0);
+  EXPECT_EQ(q.title, "Whoops! -- An Unexpected Error has Occurred");
+  EXPECT_EQ(q.style, 2 + 256 + 16);
+  EXPECT_NE(q.text.find("\r\n\r\nNote: This message has been recorded in the error log file (KELMERR.LOG).  "
+                        "Please send text, not screendumps, to tech support."),
+            std::string::npos);
+  EXPECT_EQ(Log(), header + osLine + "VB Scrivane Error trapped in error handler\r\n" +
+                       ErrorMessage(error, "", "GetPut_CFG") + "  ==> Retry\r\n" + std::string(60, '=') + "\r\n");
+  EXPECT_EQ(ErrorLogFile, 0);
+}
+
+TEST_F(ErrHandlerTest, NoStopAnswersAbortAndStillLogs) {
+  CurrentData.Settings.General[gen::NoStop] = 1;
+  CurrentData.Settings.General[gen::ErrorLogging] = 0;
+  CurProjectName = "Proj";
+  CurProjectFile = "/work/Proj.vbp";
+  EXPECT_EQ(ErrHandler(error, "", "X"), kErrAbort);
+  EXPECT_TRUE(front.asked.empty());
+  std::string log = Log();
+  EXPECT_EQ(log.find(header + "Processing /work/Proj.vbp\r\n" + osLine), 0u);
+  EXPECT_NE(log.find("  ==> Abort\r\n"), std::string::npos);
+}
+
+TEST_F(ErrHandlerTest, NoLoggingNoNoteNoFile) {
+  CurrentData.Settings.General[gen::ErrorLogging] = 0;
+  front.ExpectButton("", kIgnore);
+  EXPECT_EQ(ErrHandler(error, "", "X"), kErrIgnore);
+  EXPECT_EQ(front.asked.at(0).text.find("Note:"), std::string::npos);
+  EXPECT_FALSE(testing::ReadFile(platform::ProgramFile("KELMERR.LOG")).size());
+}
+
+TEST_F(ErrHandlerTest, TwoErrorsGiveTwoEntriesEachClosedOnce) {
+  front.ExpectButton("", kIgnore);
+  front.ExpectButton("", kAbort);
+  ErrHandler(error, "", "A");
+  ErrHandler(VBError(75, "Path/File access error"), "", "B");
+  std::string log = Log();
+  std::string rule = std::string(60, '=') + "\r\n";
+  size_t first = log.find(rule);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(log.find(rule, first + 1), log.size() - rule.size());
+  EXPECT_EQ(log.find(header, first), first + rule.size());
+}
+
+TEST_F(ErrHandlerTest, AnUnwritableLogStillReturnsTheAnswer) {
+  chmod(programDir->path().c_str(), 0500);
+  setenv("KELM_PROGRAM_FOLDER", (programDir->path() + "/no/such/folder").c_str(), 1);
+  front.ExpectButton("", kRetry);
+  EXPECT_EQ(ErrHandler(error, "", "X"), kErrRetry);
+  EXPECT_EQ(ErrorLogFile, 0);
+  chmod(programDir->path().c_str(), 0700);
+}
+
+TEST_F(ErrHandlerTest, WriteErrorLogLeavesTheLogOpenWhenAsked) {
+  int f = WriteErrorLog("first line\r\nsecond line", 0);
+  ASSERT_NE(f, 0);
+  EXPECT_EQ(ErrorLogFile, f);
+  platform::PrintLine(f, "more");
+  platform::CloseChannel(f);
+  EXPECT_EQ(WriteErrorLog("", -1), 0);
+  EXPECT_EQ(ErrorLogFile, 0);
+  EXPECT_EQ(Log(), header + osLine + "first line\r\nsecond line\r\nmore\r\n");
+}
+
+TEST_F(ErrHandlerTest, DebugLogOnlyWithDebugModeAndAName) {
+  std::string name = programDir->File("debug.log");
+  WriteDebugLog("silent");
+  CurrentData.Settings.General[gen::DebugMode] = 1;
+  WriteDebugLog("still silent: no name");
+  CurrentData.Settings.FilePaths[fpath::DebugLog] = "%Project%/debug.log";
+  CurProjectFile = programDir->File("App.vbp");
+  WriteDebugLog("one");
+  WriteDebugLog("two");
+  EXPECT_EQ(testing::ReadFile(name), "one\r\ntwo\r\n");
+  CurrentData.Settings.FilePaths[fpath::DebugLog] = "/no/such/folder/x.log";
+  WriteDebugLog("ignored");  // no failure
+}
+
+TEST_F(ErrHandlerTest, StepsRetryIgnoreAndAbort) {
+  int calls = 0;
+  front.ExpectButton("", kRetry);
+  EXPECT_TRUE(RunStep("P", [&] {
+    if (++calls == 1) Raise(11);
+  }));
+  EXPECT_EQ(calls, 2);
+
+  front.ExpectButton("", kIgnore);
+  Steps s("P");
+  bool after = false;
+  EXPECT_TRUE(s.Run([] { Raise(9); }));
+  EXPECT_TRUE(s.Run([&] { after = true; }));
+  EXPECT_TRUE(after);
+  EXPECT_FALSE(CancelFlag);
+
+  front.ExpectButton("", kAbort);
+  Steps t("P");
+  bool skipped = true;
+  EXPECT_FALSE(t.Run([] { throw std::runtime_error("boom"); }));
+  EXPECT_FALSE(t.Run([&] { skipped = false; }));
+  EXPECT_TRUE(skipped);
+  EXPECT_TRUE(CancelFlag);
+  EXPECT_NE(front.asked.back().text.find("\"boom\", Error Code 5"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kelm

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include "app/files.h"
+#include "app/settings.h"
+#include "app/shell.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "platform/screen.h"
+#include "template/records.h"
+#include "testing.h"
+
+namespace kelm {
+namespace {
+
+class SettingsTest : public testing::ProgramFixture {
+ protected:
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    platform::WorkAreaRec wa{150, 300, 15000, 11000};
+    platform::SetScreenForTests(wa, 15360, 11520, 15);
+    SettingsSchema = SettingsSchemaRec{};  // the defaults depend on the screen
+    file = programDir->File("KELM.INI");
+  }
+  void TearDown() override {
+    platform::SetScreenForTests({}, 0, 0, 0);
+    SettingsSchema = SettingsSchemaRec{};
+    ProgramFixture::TearDown();
+  }
+  Settings Read() {
+    Settings s;
+    GetPut_CFG(0, s, file);
+    return s;
+  }
+  std::string Value(const std::string& section, const std::string& key) {
+    ini::ForgetAll();
+    return ini::ReadString(file, section, key, "<missing>");
+  }
+  std::string file;
+};
+
+TEST_F(SettingsTest, DefaultsOfAMissingFile) {
+  Settings s = Read();
+  EXPECT_EQ(s.General[gen::PositionHelp], 1);
+  EXPECT_EQ(s.General[gen::MinHelpWidth], 50);
+  EXPECT_EQ(s.General[gen::RetainWindowPos], 2);
+  EXPECT_EQ(s.General[gen::RetainLastTab], 1);
+  EXPECT_EQ(s.General[gen::DoubleClickEdit], 0);
+  EXPECT_EQ(s.General[gen::NumRecentFiles], 4);
+  EXPECT_EQ(s.General[gen::TVFraction], 39);
+  EXPECT_EQ(s.General[gen::UnitOfMeasure], 2);
+  EXPECT_EQ(s.General[gen::Init], 0);
+  EXPECT_EQ(s.Extensions[ext::Data], ".kmd");
+  EXPECT_EQ(s.Extensions[ext::VBData], ".kmb");
+  EXPECT_EQ(s.FilePaths[fpath::ReservedWords], platform::ProgramFile("ResWords.lst"));
+  EXPECT_EQ(s.Paths[path::LastProject], "/");
+  EXPECT_EQ(s.Paths[path::Temp], AddBackslash(platform::TempFolder()));
+  EXPECT_EQ(VBKeys[5], "% R");
+  EXPECT_EQ(VBKeys[18], "Save File As");
+  // Window slots: the main window, cascades of 23 and 24 pixels, placement codes.
+  EXPECT_EQ(s.Windows[27], (WindowStatus{150, 300, 6900, 6900, 0, 0, 0}));
+  EXPECT_EQ(s.Windows[0], (WindowStatus{150 + 345, 300 + 360, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(s.Windows[3], (WindowStatus{150 + 1035, 300 + 1080, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(s.Windows[1].Left, -4);
+  EXPECT_EQ(s.Windows[17].Left, -3);
+}
+
+TEST_F(SettingsTest, OddValuesReadAndWriteBackAsSpecified) {
+  testing::WriteFile(file,
+                     "[General]\r\nErrorLogging=yes\r\nShowPaths=1\r\nInit=103\r\nNumRecentFiles=25\r\n"
+                     "MinHelpWidth=40%\r\nUnknownKey=kept\r\nMsgSuppression=1\r\n; a comment\r\n"
+                     "[OutputFolders]\r\nTemp=/no/such/folder\r\nLastProject=" +
+                         programDir->path() + "/\r\n[Windows]\r\nGenerate=100,200\r\nKelm=1,2,3,4,1,7\r\n"
+                         "[Extra]\r\nanything=goes\r\n");
+  Settings s = Read();
+  EXPECT_EQ(s.General[gen::ErrorLogging], 0);
+  EXPECT_EQ(s.General[gen::ShowPaths], 1);
+  EXPECT_EQ(s.General[gen::Init], 103);
+  EXPECT_EQ(s.General[gen::NumRecentFiles], 10);
+  EXPECT_EQ(s.General[gen::MinHelpWidth], 40);
+  EXPECT_EQ(s.Paths[path::Temp], AddBackslash(platform::TempFolder()));
+  EXPECT_EQ(s.Paths[path::LastProject], programDir->path() + "/");
+  EXPECT_EQ(s.Windows[14], (WindowStatus{100, 200, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(s.Windows[27], (WindowStatus{1, 2, 3, 4, 1, 0, 0}));  // LastTab only BetweenSessions
+  EXPECT_EQ(s.MsgState[1], 1);
+  EXPECT_EQ(s.MsgState[2], 0);
+
+  s.MsgState[5] = 1;
+  GetPut_CFG(1, s, file);
+  EXPECT_EQ(Value("General", "ErrorLogging"), "No");
+  EXPECT_EQ(Value("General", "ShowPaths"), "Yes");
+  EXPECT_EQ(Value("General", "Init"), "103");
+  EXPECT_EQ(Value("General", "NumRecentFiles"), "10");
+  EXPECT_EQ(Value("General", "UnknownKey"), "kept");
+  EXPECT_EQ(Value("General", "MsgSuppression"), "10001000000");
+  EXPECT_EQ(Value("OutputFolders", "Temp"), platform::TempFolder());
+  EXPECT_EQ(Value("OutputFolders", "LastProject"), programDir->path());
+  EXPECT_EQ(Value("Windows", "Generate"), "100,200,0,0,0,0");
+  EXPECT_EQ(Value("Extra", "anything"), "goes");
+  EXPECT_NE(testing::ReadFile(file).find("; a comment\r\n"), std::string::npos);
+  // Every section stands in the file.
+  for (const char* sec : {"General", "OutputFolders", "FilePaths", "FileExtensions", "VisualBasic", "VBKeys",
+                          "RecentFiles", "Windows"})
+    EXPECT_TRUE(ini::HasSection(file, sec)) << sec;
+}
+
+TEST_F(SettingsTest, RoundTripKeepsEverySetting) {
+  Settings s = Read();
+  s.General[gen::DebugMode] = 3;
+  s.General[gen::BinaryFiles] = 2;
+  s.General[gen::BatchMode] = 3;
+  s.General[gen::RetainLastTab] = 2;
+  s.FilePaths[fpath::MSWord] = "/usr/bin/lowriter";
+  s.VBPaths[4] = "/opt/vb6/vb6.exe";
+  s.RecentFiles[0] = "/work/a b.kmd";
+  s.Windows[7] = WindowStatus{10, 20, 3000, 4000, 2, 3, 0};
+  s.MsgState[11] = 1;
+  GetPut_CFG(1, s, file);
+  ini::ForgetAll();
+  Settings r = Read();
+  EXPECT_EQ(r.General, s.General);
+  EXPECT_EQ(r.FilePaths, s.FilePaths);
+  EXPECT_EQ(r.VBPaths, s.VBPaths);
+  EXPECT_EQ(r.RecentFiles, s.RecentFiles);
+  EXPECT_EQ(r.Windows[7], s.Windows[7]);
+  EXPECT_EQ(r.MsgState, s.MsgState);
+  EXPECT_EQ(Value("General", "BinaryFiles"), "Convert&Leave");
+}
+
+TEST_F(SettingsTest, RetainRulesAndAShrinkingRecentList) {
+  testing::WriteFile(file,
+                     "[General]\r\nRetainWindowPos=DuringSession\r\nNumRecentFiles=6\r\n[RecentFiles]\r\n"
+                     "RecentFile1=a\r\nRecentFile2=b\r\nRecentFile3=c\r\nRecentFile4=d\r\nRecentFile5=e\r\n"
+                     "RecentFile6=f\r\n[Windows]\r\nGenerate=100,200,1,1,0,0\r\n");
+  Settings s = Read();
+  EXPECT_EQ(s.Windows[14].Left, 150 + 345);  // the stored position is ignored
+  s.General[gen::NumRecentFiles] = 3;
+  s.RecentFiles[3] = s.RecentFiles[4] = s.RecentFiles[5] = "";
+  GetPut_CFG(1, s, file);
+  EXPECT_EQ(Value("RecentFiles", "RecentFile3"), "c");
+  EXPECT_EQ(Value("RecentFiles", "RecentFile4"), "<missing>");
+  EXPECT_EQ(Value("RecentFiles", "RecentFile6"), "<missing>");
+}
+
+TEST_F(SettingsTest, GarbageReadsWithoutHarm) {
+  std::string garbage;
+  for (int i = 0; i < 20000; ++i) {
+    char c = static_cast<char>((i * 131 + 7) % 256);
+    garbage.push_back(c == '\r' || c == '\n' ? 'x' : c);
+  }
+  testing::WriteFile(file, garbage + "\r\n[General]\r\nTVFraction=" + std::string(100000, '9') +
+                               "\r\nNumRecentFiles=-5\r\n[Windows]\r\nKelm=,,x,99999999999999,\r\n" + garbage);
+  Settings s = Read();
+  EXPECT_EQ(s.General[gen::TVFraction], INT32_MAX);
+  EXPECT_EQ(s.Windows[27].Height, INT32_MAX);
+  EXPECT_EQ(s.Windows[27].Left, 0);
+  GetPut_CFG(1, s, file);
+  EXPECT_EQ(testing::ReadFile(file).find(garbage + "\r\n"), 0u);  // lines it does not understand stay
+}
+
+TEST_F(SettingsTest, FileExtensionMapReadsEveryKeyAndWritesKindNames) {
+  std::string content = "[FileExtensionMap]\r\n.frx=form\r\n.bas=Module\r\n.zzz=Nonsense\r\n.emp=\r\n";
+  for (int i = 0; i < 200; ++i) content += ".ext" + std::to_string(i) + "=Class\r\n";
+  testing::WriteFile(file, content);
+  GetPut_FileExtensionMap(0, file);
+  ASSERT_EQ(NumExtAssocs, 204);
+  EXPECT_EQ(FileExtensionMap[1].Extension, ".frx");
+  EXPECT_EQ(FileExtensionMap[1].FileKind, 1);
+  EXPECT_EQ(FileExtensionMap[2].FileKind, 7);
+  EXPECT_EQ(FileExtensionMap[3].FileKind, 0);
+  EXPECT_EQ(FileExtensionMap[4].FileKind, 0);
+  EXPECT_EQ(FileExtensionMap[204].Extension, ".ext199");
+  GetPut_FileExtensionMap(1, file);
+  EXPECT_EQ(Value("FileExtensionMap", ".frx"), "Form");
+  EXPECT_EQ(Value("FileExtensionMap", ".zzz"), "All");
+  EXPECT_EQ(ini::KeyNames(file, "FileExtensionMap").size(), 204u);
+}
+
+TEST_F(SettingsTest, SessionOptionsAndFormFlags) {
+  Settings s;
+  InitSessionOptions(s);
+  EXPECT_EQ(s.RunState[5], -1);
+  EXPECT_EQ(s.General[gen::Interaction], 1);
+  EXPECT_EQ(s.General[gen::CreateMissingODF], 1);
+  EXPECT_EQ(DisplayUpdating, 2);
+  EXPECT_EQ(EntryPointRules.rule[7][2][10], 3);
+  Args = ParseCommandLine({"/ir=0"});
+  InitSessionOptions(s);
+  EXPECT_EQ(s.RunState[5], 0);
+  SetFormPosFlags(s);
+  EXPECT_EQ(s.Windows[1].Flag, -1);
+  EXPECT_EQ(s.Windows[17].Flag, -1);
+  EXPECT_EQ(s.Windows[2].Flag, 0);
+}
+
+TEST(CommandLine, SwitchesAreWholeArguments) {
+  CommandLine c = ParseCommandLine({"/srv/nosync/p.kmd", "/nos", "/INI", "/tmp/my settings.ini", "/Rep",
+                                    "/cod", "/HP", "/help", "/IR=0", "extra"});
+  EXPECT_EQ(c.file, "/srv/nosync/p.kmd");
+  EXPECT_TRUE(c.noStop);
+  EXPECT_TRUE(c.hasIni);
+  EXPECT_EQ(c.iniFile, "/tmp/my settings.ini");
+  EXPECT_TRUE(c.report);
+  EXPECT_TRUE(c.code);
+  EXPECT_EQ(c.helpPath, "/help");
+  EXPECT_TRUE(c.noInference);
+  EXPECT_EQ(c.ignored, std::vector<std::string>{"extra"});
+  CommandLine d = ParseCommandLine({"/home/u/nos/code.kmd"});
+  EXPECT_FALSE(d.noStop);
+  EXPECT_FALSE(d.code);
+  EXPECT_EQ(d.file, "/home/u/nos/code.kmd");
+  CommandLine e = ParseCommandLine({"/INI"});
+  EXPECT_TRUE(e.hasIni);
+  EXPECT_EQ(e.iniFile, "");
+}
+
+}  // namespace
+}  // namespace kelm
