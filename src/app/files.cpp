@@ -307,7 +307,8 @@ std::string DealiasedTargetDir(const std::string& projectFolder, const std::stri
       hit = cp1252::FindNoCase(t, pct);
       if (hit != std::string::npos) t.replace(hit, pct.size(), value);
     }
-    if (size_t dbl = t.find("//"); dbl != std::string::npos) t.erase(dbl, 1);
+    // A folder at the root followed by a separator leaves a doubled one at the start.
+    if (t.rfind("//", 0) == 0) t.erase(0, 1);
     return RemoveBackslash(t);
   } catch (const std::exception& e) {
     int answer = ErrHandler(ToVBError(e), text, "DealiasedTargetDir");
