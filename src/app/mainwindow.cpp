@@ -96,6 +96,8 @@ void MainWindow::FormLoad() {
           WaitMS(10);
         }
       });
+  // The window is shown after its Load handler, also when the handler left early.
+  if (!isVisible()) show();
 }
 
 void MainWindow::FileMenuClick(int index) {
@@ -120,16 +122,21 @@ void MainWindow::FileMenuClick(int index) {
   if (stop || steps.Aborted()) return;
   if (index == 11) {
     programClosing_ = true;
-    close();
+    // Inside an outside close the window is already closing: let that close go on.
+    if (!inOutsideClose_) close();
   }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (!programClosing_) {
     // Every outside close runs the Exit command; the window closes when it unloads it.
-    event->ignore();
+    inOutsideClose_ = true;
     FileMenuClick(11);
-    return;
+    inOutsideClose_ = false;
+    if (!programClosing_) {
+      event->ignore();
+      return;
+    }
   }
   if (!Unload()) {
     programClosing_ = false;

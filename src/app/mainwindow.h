@@ -37,6 +37,7 @@ class MainWindow : public QMainWindow {
   int32_t layoutMargin_ = 4;
   float treeFraction_ = 0.39f;
   bool programClosing_ = false;
+  bool inOutsideClose_ = false;
 };
 
 // The main window while the program runs (nullptr before it is loaded).

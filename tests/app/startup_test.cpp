@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QTreeWidget>
+
+#include "app/mainwindow.h"
+#include "app/startup.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "template/records.h"
+#include "testing.h"
+
+namespace kelm {
+namespace {
+
+using platform::QuestionKind;
+
+class StartupTest : public testing::ProgramFixture {
+ protected:
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    runtime = std::make_unique<testing::TempDir>();
+    chmod(runtime->path().c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", runtime->path().c_str(), 1);
+  }
+  void TearDown() override {
+    delete MainForm;
+    MainForm = nullptr;
+    unsetenv("XDG_RUNTIME_DIR");
+    ProgramFixture::TearDown();
+  }
+  std::string Value(const std::string& file, const std::string& section, const std::string& key) {
+    ini::ForgetAll();
+    return ini::ReadString(file, section, key, "<missing>");
+  }
+  std::unique_ptr<testing::TempDir> runtime;
+};
+
+TEST_F(StartupTest, SettingsFileFromTheCommandLine) {
+  testing::TempDir dir;
+  EXPECT_EQ(LocateSettingsFile(ParseCommandLine({})), platform::ProgramFile("KELM.INI"));
+  dir.Write("there.ini", "");
+  EXPECT_EQ(LocateSettingsFile(ParseCommandLine({"/ini", dir.File("there.ini")})), dir.File("there.ini"));
+
+  // A missing file: "defaults" in any case keeps the name given.
+  front.ExpectInput(dir.File("gone.ini") + " not found\r\n\r\nEnter a new ini file, enter to create with defaults, "
+                                            "or cancel to quit.",
+                    "defaults");
+  EXPECT_EQ(LocateSettingsFile(ParseCommandLine({"/INI", dir.File("gone.ini")})), dir.File("gone.ini"));
+  EXPECT_EQ(front.asked.back().title, "Whoops!");
+  EXPECT_EQ(front.asked.back().defaultText, "DEFAULTS");
+
+  // Another missing name is asked about again, with that name; an existing one is taken.
+  front.ExpectInput(dir.File("gone.ini") + " not found", dir.File("also-gone.ini"));
+  front.ExpectInput(dir.File("also-gone.ini") + " not found", dir.File("there.ini"));
+  EXPECT_EQ(LocateSettingsFile(ParseCommandLine({"/INI", dir.File("gone.ini")})), dir.File("there.ini"));
+
+  // Cancel ends the program.
+  front.ExpectInput("not found", "");
+  EXPECT_EQ(LocateSettingsFile(ParseCommandLine({"/INI", dir.File("gone.ini")})), "");
+}
+
+TEST_F(StartupTest, StartsShowsTheWindowAndWritesTheSettingsAtExit) {
+  std::string ini = programDir->File("my settings.ini");
+  front.ExpectInput("not found", "DEFAULTS");
+  ASSERT_EQ(Main({"/INI", ini, "/nos", "/REP"}, 6), kKeepRunning);
+  ASSERT_NE(MainForm, nullptr);
+  EXPECT_TRUE(MainForm->isVisible());
+  EXPECT_EQ(MainForm->windowTitle(), "VB Scrivane 1.03 ");
+  EXPECT_EQ(MainForm->objectName(), "frmKelm");
+  EXPECT_NE(MainForm->findChild<QTreeWidget*>("tvDocLayout"), nullptr);
+  EXPECT_EQ(CurrentData.IniFile, ini);
+  EXPECT_EQ(CurrentData.Settings.Output.AnalysisParameters[7], -1);
+  EXPECT_EQ(CurrentData.Settings.RunState[16], -1);
+
+  MainForm->ExitAction()->trigger();
+  EXPECT_FALSE(MainForm->isVisible());
+  EXPECT_EQ(Value(ini, "General", "NoStop"), "Yes");
+  EXPECT_EQ(Value(ini, "General", "BatchMode"), "1");
+  EXPECT_EQ(Value(ini, "General", "TVFraction"), "39");
+  EXPECT_EQ(Value(ini, "FileExtensions", "Template"), ".kmt");
+  EXPECT_NE(Value(ini, "Windows", "Kelm"), "<missing>");
+}
+
+TEST_F(StartupTest, DebugModeShowsInTheCaptionAndTheTreeTakesAtLeastATenth) {
+  std::string ini = programDir->File("KELM.INI");
+  testing::WriteFile(ini, "[General]\r\nDebugMode=2\r\nTVFraction=5\r\n");
+  ASSERT_EQ(Main({}, 5), kKeepRunning);
+  EXPECT_EQ(MainForm->windowTitle(), "VB Scrivane 1.03  (DebugMode=2)");
+  EXPECT_FLOAT_EQ(MainForm->TreeFraction(), 0.1f);
+  MainForm->FileMenuClick(11);
+  EXPECT_EQ(Value(ini, "General", "TVFraction"), "10");
+}
+
+TEST_F(StartupTest, ASecondInstanceIsRefused) {
+  QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  QLockFile other(dir + "/kelm6.lock");
+  ASSERT_TRUE(other.tryLock(0));
+  front.ExpectButton("VB Scrivane is already running", platform::mb::kOK);
+  EXPECT_NE(Main({}, 6), kKeepRunning);
+  EXPECT_EQ(front.asked.at(0).title, "Whoops!");
+  EXPECT_EQ(front.asked.at(0).style, 0);
+  EXPECT_EQ(MainForm, nullptr);
+}
+
+TEST_F(StartupTest, CancelAtTheDefaultTemplateQuestionKeepsTheProgramRunning) {
+  ASSERT_EQ(Main({}, 6), kKeepRunning);
+  CurrentData.Changed[1] = 1;  // the default template was edited
+  CurrentData.Info.Info[0] = "Edited";
+  front.Expect(QuestionKind::MyMessage, "Save changes to default template?",
+               platform::Answer{platform::mb::kCancel, {}, false, {}});
+  MainForm->close();  // the close box runs the Exit command
+  EXPECT_TRUE(MainForm->isVisible());
+  EXPECT_EQ(front.asked.back().style, 35);
+  EXPECT_EQ(CurrentData.Changed[1], 1);
+  EXPECT_EQ(CurrentData.Info.Info[0], "Edited");
+  // The settings file was written before the question.
+  EXPECT_TRUE(platform::Stamp(platform::ProgramFile("KELM.INI")).exists);
+
+  front.Expect(QuestionKind::MyMessage, "Save changes to default template?",
+               platform::Answer{platform::mb::kNo, {}, false, {}});
+  MainForm->close();
+  EXPECT_FALSE(MainForm->isVisible());
+}
+
+}  // namespace
+}  // namespace kelm
