@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <csignal>
 
 #include "analysis/odf.h"
@@ -27,6 +28,21 @@
 #include "template/vocabulary.h"
 
 namespace kelm {
+namespace {
+
+int gSignalPipe[2] = {-1, -1};
+bool gClosePending = false;
+
+// The program is asked to end: the main window runs its Exit command; before the
+// window exists the request waits for it.
+void RequestClose() {
+  if (MainForm)
+    MainForm->FileMenuClick(11);
+  else
+    gClosePending = true;
+}
+
+}  // namespace
 
 std::string LocateSettingsFile(const CommandLine& args) {
   if (!args.hasIni) return platform::ProgramFile(kSettingsFileName);
@@ -109,30 +125,15 @@ int Main(const std::vector<std::string>& arguments, int variant) {
   auto* window = new MainWindow();
   window->setAttribute(Qt::WA_DeleteOnClose, false);
   window->FormLoad();
-  if (CancelFlag) {
-    CloseSplash();
-    delete window;
-    MainForm = nullptr;
-    return 2;
-  }
+  if (gClosePending) QTimer::singleShot(0, qApp, [] { RequestClose(); });
   return kKeepRunning;
 }
 
 namespace {
 
-int gSignalPipe[2] = {-1, -1};
-
 void OnSignal(int) {
   char c = 1;
   [[maybe_unused]] auto n = ::write(gSignalPipe[1], &c, 1);
-}
-
-void RequestClose() {
-  if (MainForm) {
-    MainForm->FileMenuClick(11);
-  } else {
-    QApplication::quit();
-  }
 }
 
 }  // namespace
