@@ -11,6 +11,7 @@
 
 #include "app/files.h"
 #include "app/msgbox.h"
+#include "app/recent.h"
 #include "app/services.h"
 #include "app/shell.h"
 #include "app/utility.h"
@@ -62,7 +63,7 @@ MainWindow::MainWindow() {
   exitAction_->setShortcut(QKeySequence("Ctrl+X"));
   connect(exitAction_, &QAction::triggered, this, [this] { FileMenuClick(11); });
   connect(cmd_[3], &QPushButton::clicked, this, [this] { FileMenuClick(11); });
-  connect(cmd_[2], &QPushButton::clicked, this, [this] { ShowHelp(this, 0); });
+  connect(cmd_[2], &QPushButton::clicked, this, [this] { ShowHelp(this, 20400); });
 }
 
 void MainWindow::FormLoad() {
@@ -125,6 +126,7 @@ void MainWindow::FileMenuClick(int index) {
     // Inside an outside close the window is already closing: let that close go on.
     if (!inOutsideClose_) close();
   }
+  if (index >= 13 && index <= 22) OpenRecentFile(fileMenu_, 12, index - 12);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

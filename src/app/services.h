@@ -1,5 +1,6 @@
 // Shell services the start-up and the main window call: help, window positions,
-// recent files, the splash screen.
+// recent files, the splash screen. The full interfaces are in help.h, winpos.h,
+// recent.h, about.h, msgbox.h, filechooser.h, tabstrip.h and progress.h.
 #pragma once
 #include <cstdint>
 
@@ -25,5 +26,9 @@ void ShowSplash();
 void CloseSplash();
 // The window the font table is measured with (the splash screen while it shows).
 QWidget* SplashWindow();
+
+// Registers the program's own dialogs with the running program's dialog front:
+// the message box with its check box and the common dialogs.
+void RegisterServiceDialogs();
 
 }  // namespace kelm

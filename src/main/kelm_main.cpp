@@ -1,6 +1,7 @@
 // The program: kelm5 and kelm6 are built from this file.
 #include <QApplication>
 
+#include "app/services.h"
 #include "app/startup.h"
 #include "platform/cp1252.h"
 #include "platform/qt_front.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
   app.setApplicationName(QString("kelm%1").arg(KELM_VARIANT));
   app.setQuitOnLastWindowClosed(false);
   kelm::platform::SetFront(&kelm::platform::ProgramFront());
+  kelm::RegisterServiceDialogs();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(kelm::cp1252::FromUtf8(argv[i]));
   kelm::InstallShutdownHandlers();

@@ -1,0 +1,273 @@
+#include "app/winpos.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "app/shell.h"
+
+namespace kelm {
+
+platform::WorkAreaRec WorkArea;
+DockPointRec DockPoint;
+
+int TwipsToPixelsX(double twips) { return static_cast<int>(std::lround(twips / platform::TwipsPerPixelX())); }
+int TwipsToPixelsY(double twips) { return static_cast<int>(std::lround(twips / platform::TwipsPerPixelY())); }
+int32_t PixelsToTwipsX(int pixels) { return pixels * platform::TwipsPerPixelX(); }
+int32_t PixelsToTwipsY(int pixels) { return pixels * platform::TwipsPerPixelY(); }
+
+namespace {
+
+int32_t Round(double v) { return static_cast<int32_t>(std::lround(v)); }
+
+// A window wholly outside the work area is moved into it.
+void KeepOnScreen(int32_t& left, int32_t& top, int32_t width, int32_t height, const platform::WorkAreaRec& wa) {
+  const int64_t waRight = static_cast<int64_t>(wa.Left) + wa.Width;
+  const int64_t waBottom = static_cast<int64_t>(wa.Top) + wa.Height;
+  const bool overlaps = left < waRight && static_cast<int64_t>(left) + width > wa.Left && top < waBottom &&
+                        static_cast<int64_t>(top) + height > wa.Top;
+  if (overlaps || wa.Width <= 0 || wa.Height <= 0) return;
+  left = static_cast<int32_t>(std::clamp<int64_t>(left, wa.Left, std::max<int64_t>(wa.Left, waRight - width)));
+  top = static_cast<int32_t>(std::clamp<int64_t>(top, wa.Top, std::max<int64_t>(wa.Top, waBottom - height)));
+}
+
+}  // namespace
+
+RestoreResult RestoreWindowStatus(const WindowStatus& slot, const WindowPlacement& current, bool sizable,
+                                  const platform::WorkAreaRec& wa, bool docking, DockPointRec dockPoint,
+                                  bool dockable) {
+  RestoreResult r;
+  const int32_t w = current.Width, h = current.Height;
+  if (slot.Left < 0) {
+    r.move = true;
+    switch (slot.Left) {
+      case -1:
+        r.Left = Round(wa.Left + (wa.Width - w) / 2.0);
+        r.Top = Round(wa.Top + (wa.Height - h) / 2.5);
+        break;
+      case -2:
+        r.Left = wa.Left;
+        r.Top = wa.Top;
+        break;
+      case -3:
+        r.Left = wa.Left + wa.Width - w;
+        r.Top = wa.Top;
+        break;
+      case -4:
+        r.Left = wa.Left + wa.Width - w;
+        r.Top = wa.Top + wa.Height - h;
+        break;
+      case -5:
+        r.Left = wa.Left;
+        r.Top = wa.Top + wa.Height - h;
+        break;
+      default: r.move = false; break;
+    }
+    return r;
+  }
+  if (static_cast<int64_t>(slot.Left) + slot.Top + slot.Width + slot.Height == 0) return r;
+  r.Width = w;
+  r.Height = h;
+  if (sizable) {
+    if (slot.Width > 0 && slot.Width != w) {
+      r.Width = slot.Width;
+      r.resize = true;
+    }
+    if (slot.Height > 0 && slot.Height != h) {
+      r.Height = slot.Height;
+      r.resize = true;
+    }
+  }
+  r.move = true;
+  if (docking && dockable && slot.Flag == 0) {
+    r.Left = dockPoint.Left;
+    r.Top = dockPoint.Top;
+  } else {
+    r.Left = slot.Left;
+    r.Top = slot.Top;
+  }
+  KeepOnScreen(r.Left, r.Top, r.Width, r.Height, wa);
+  if (slot.WindowState >= 0 && slot.WindowState <= 2) {
+    r.setState = true;
+    r.WindowState = slot.WindowState;
+  }
+  return r;
+}
+
+void SaveWindowStatus(WindowStatus& slot, const WindowPlacement& current, bool sizable) {
+  if (current.WindowState == 1) return;
+  if (current.WindowState == 2) {
+    slot.WindowState = 2;
+    return;
+  }
+  slot.Left = current.Left;
+  slot.Top = current.Top;
+  if (sizable) {
+    slot.Width = current.Width;
+    slot.Height = current.Height;
+  }
+  slot.WindowState = 0;
+}
+
+bool IsSizable(const QWidget* window) { return window && window->minimumSize() != window->maximumSize(); }
+
+WindowPlacement PlacementOf(const QWidget* window) {
+  WindowPlacement p;
+  if (!window) return p;
+  const QRect g = window->frameGeometry();
+  p.Left = PixelsToTwipsX(g.left());
+  p.Top = PixelsToTwipsY(g.top());
+  p.Width = PixelsToTwipsX(g.width());
+  p.Height = PixelsToTwipsY(g.height());
+  p.WindowState = window->isMinimized() ? 1 : window->isMaximized() ? 2 : 0;
+  return p;
+}
+
+void MoveWindowTwips(QWidget* window, int32_t left, int32_t top) {
+  if (window) window->move(TwipsToPixelsX(left), TwipsToPixelsY(top));
+}
+
+void ResizeWindowTwips(QWidget* window, int32_t width, int32_t height) {
+  if (!window) return;
+  const QSize frame = window->frameGeometry().size() - window->geometry().size();
+  window->resize(std::max(1, TwipsToPixelsX(width) - frame.width()), std::max(1, TwipsToPixelsY(height) - frame.height()));
+}
+
+void GetPut_WindowStatus(int action, QWidget* window, int slot) {
+  if (!window || slot < 0 || slot >= kNumWindowSlots) return;
+  RunStep("GetPut_WindowStatus", [&] {
+    Settings& s = CurrentSettings();
+    WindowStatus& ws = s.Windows[static_cast<size_t>(slot)];
+    if (action == 0) {
+      if (WorkArea.Width <= 0 || WorkArea.Height <= 0) GetWorkArea();
+      // The main window's own slot is never docked: the dock point is its own panel.
+      RestoreResult r = RestoreWindowStatus(ws, PlacementOf(window), IsSizable(window), WorkArea,
+                                            s.General[gen::EditDocking] != 0, DockPoint, slot != kMainWindowSlot);
+      if (r.resize) ResizeWindowTwips(window, r.Width, r.Height);
+      if (r.move) MoveWindowTwips(window, r.Left, r.Top);
+      if (r.setState) {
+        Qt::WindowStates st = window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+        if (r.WindowState == 1) st |= Qt::WindowMinimized;
+        if (r.WindowState == 2) st |= Qt::WindowMaximized;
+        window->setWindowState(st);
+      }
+    } else if (s.General[gen::RetainWindowPos] != 0) {
+      SaveWindowStatus(ws, PlacementOf(window), IsSizable(window));
+    }
+  });
+}
+
+void GetWorkArea() { WorkArea = platform::ScreenWorkArea(); }
+
+void CenterFormOverForm(QWidget* dialog, const QWidget* owner) {
+  if (!dialog || !owner) return;
+  WindowPlacement d = PlacementOf(dialog), o = PlacementOf(owner);
+  MoveWindowTwips(dialog, Round(o.Left + (o.Width - d.Width) / 2.0), Round(o.Top + (o.Height - d.Height) / 2.0));
+}
+
+void CenterFormOnScreen(QWidget* window) {
+  if (!window) return;
+  WindowPlacement p = PlacementOf(window);
+  MoveWindowTwips(window, Round((platform::ScreenWidthTwips() - p.Width) / 2.0),
+                  Round((platform::ScreenHeightTwips() - p.Height) / 2.5));
+}
+
+void PositionFormNearPoint(int32_t left, int32_t top, QWidget* window) {
+  MoveWindowTwips(window, left + PixelsToTwipsX(23), top + PixelsToTwipsY(24));
+}
+
+namespace {
+
+// Refuses the closes the window system asks for; the program's own close() passes.
+class CloseGuard : public QObject {
+ public:
+  explicit CloseGuard(QObject* parent) : QObject(parent) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close && event->spontaneous() && watched == parent()) {
+      event->ignore();
+      return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void RemoveSysMenuItems(QWidget* window) {
+  if (!window || window->findChild<CloseGuard*>(QString(), Qt::FindDirectChildrenOnly)) return;
+  const bool visible = window->isVisible();
+  Qt::WindowFlags f = window->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  window->setWindowFlags(f & ~Qt::WindowCloseButtonHint);
+  if (visible) window->show();
+  window->installEventFilter(new CloseGuard(window));
+}
+
+FrameRect FrameAroundControls(const QWidget* window, const QWidget* first, const QWidget* last, int32_t margin) {
+  FrameRect r;
+  if (!window || !first || !last) return r;
+  const QPoint a = first->mapTo(window, QPoint(0, 0));
+  const QPoint b = last->mapTo(window, QPoint(0, 0));
+  r.Left = PixelsToTwipsX(a.x()) - margin;
+  r.Top = PixelsToTwipsY(a.y()) - margin;
+  r.Right = PixelsToTwipsX(b.x() + last->width()) + 2 * margin;
+  r.Bottom = PixelsToTwipsY(b.y() + last->height()) + 2 * margin;
+  return r;
+}
+
+void Draw3DFrame(QPainter& painter, QWidget* window, const FrameRect& rect, bool raised) {
+  if (!window) return;
+  const QPalette& pal = window->palette();
+  const QColor light = pal.color(QPalette::Light), dark = pal.color(QPalette::Dark);
+  const QColor topLeft = raised ? light : dark, bottomRight = raised ? dark : light;
+  // One screen pixel in twips, measured as the window's inner against its outer width.
+  const QWidget* top = window->window();
+  const double outer = std::max(1, top->frameGeometry().width());
+  const double pixel = std::max(1.0, top->width() / outer * 15.0);
+  const int steps = std::max(1, static_cast<int>(platform::TwipsPerPixelX() / pixel));
+  const int l = TwipsToPixelsX(rect.Left), t = TwipsToPixelsY(rect.Top);
+  const int r = TwipsToPixelsX(rect.Right), b = TwipsToPixelsY(rect.Bottom);
+  painter.save();
+  for (int k = 1; k <= steps; ++k) {
+    painter.setPen(topLeft);
+    painter.drawLine(l - k, t - k, l - k, b + k);
+    painter.drawLine(l - k, t - k, r + k, t - k);
+    painter.setPen(bottomRight);
+    painter.drawLine(r + k, t - k, r + k, b + k);
+    painter.drawLine(l - k, b + k, r + k, b + k);
+  }
+  painter.restore();
+}
+
+void DrawFrameAroundControls(QPainter& painter, QWidget* window, const QWidget* first, const QWidget* last,
+                             int32_t margin, bool box, bool raised) {
+  FrameRect rect = FrameAroundControls(window, first, last, margin);
+  Draw3DFrame(painter, window, rect, raised);
+  if (box) {
+    painter.save();
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(QPoint(TwipsToPixelsX(rect.Left), TwipsToPixelsY(rect.Top)),
+                           QPoint(TwipsToPixelsX(rect.Right), TwipsToPixelsY(rect.Bottom))));
+    painter.restore();
+  }
+}
+
+void DrawEtchedBox(QPainter& painter, QWidget* window, const QWidget* a, const QWidget* b) {
+  if (!window || !a || !b) return;
+  const QRect ra(a->mapTo(window, QPoint(0, 0)), a->size());
+  const QRect rb(b->mapTo(window, QPoint(0, 0)), b->size());
+  const QRect u = ra.united(rb);
+  const int l = u.left() - 1, t = u.top() - 1, r = u.left() + u.width(), btm = u.top() + u.height();
+  painter.save();
+  painter.setPen(QPen(window->palette().color(QPalette::Dark), 1));
+  painter.drawLine(l, btm, l, t);
+  painter.drawLine(l, t, r, t);
+  painter.setPen(QPen(window->palette().color(QPalette::Light), 1));
+  painter.drawLine(r, t, r, btm);
+  painter.drawLine(r, btm, l, btm);
+  painter.restore();
+}
+
+}  // namespace kelm
