@@ -110,13 +110,19 @@ int Main(const std::vector<std::string>& arguments, int variant) {
   }
   ok = ok && steps.Run([] { DefaultData = CurrentData; }) &&
        steps.Run([] { GetPut_FileExtensionMap(0, CurrentData.IniFile); }) &&
-       steps.Run([] { GetPut_Reserved(0); }) && steps.Run([] { HelpAvailable = FindHelpFile(); }) &&
+       steps.Run([&] {
+         if (!GetPut_Reserved(0)) quit = true;
+       }) && !quit && steps.Run([] { HelpAvailable = FindHelpFile(); }) &&
        steps.Run([] {
          Settings& s = CurrentData.Settings;
          if (Args.noStop) s.General[gen::NoStop] = 1;
          if (Args.report) s.General[gen::BatchMode] |= 1;
          if (Args.code) s.General[gen::BatchMode] |= 2;
        });
+  if (quit) {
+    CloseSplash();
+    return 0;
+  }
   if (!ok) {
     // Abort: the error is logged; nothing is left running.
     CloseSplash();

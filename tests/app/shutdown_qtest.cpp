@@ -15,6 +15,7 @@ class ShutdownTest : public QObject {
   void terminateWritesTheSettingsFile() {
     QTemporaryDir programDir, runtimeDir;
     QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::copy(QStringLiteral(KELM_DATA_DIR) + "/ResWords.lst", programDir.filePath("ResWords.lst"));
     QProcess kelm;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");

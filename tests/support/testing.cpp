@@ -57,6 +57,8 @@ double FixedNow() { return vb::DateSerial(2001, 6, 19) + vb::TimeSerial(15, 5, 0
 void ProgramFixture::SetUp() {
   programDir = std::make_unique<TempDir>();
   setenv("KELM_PROGRAM_FOLDER", programDir->path().c_str(), 1);
+  // The program does not run without its reserved-words list.
+  WriteFile(programDir->File("ResWords.lst"), ReadFile(std::string(KELM_DATA_DIR) + "/ResWords.lst"));
   previousFront_ = platform::SetFront(&front);
   platform::SetClockForTests(FixedNow);
   ini::ForgetAll();
