@@ -25,7 +25,9 @@ struct TabStruct {
   int32_t TabLeft = 0, TabTop = 0, TabHeight = 0, StripWidth = 0, BoxHeight = 0;
 };
 
-// Sets a strip up from "Caption|Caption|..." and shows the initial tab.
+// Sets a strip up from "Caption|Caption|..." and shows the initial tab. The dialog
+// has its size and its frames when this runs: the strip's default width follows
+// the dialog's, and its height the frames'.
 void InitTabStruct(QWidget* dialog, TabStruct& tabs, const std::string& captionList, int slot);
 // Turns a key (keyCode is a Visual Basic key code, set to 0 when used; shift: 1
 // Shift, 2 Ctrl, 4 Alt) or a mouse click (x, y in twips) into a change of tab.

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QVariant>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -196,7 +197,8 @@ class CloseGuard : public QObject {
 }  // namespace
 
 void RemoveSysMenuItems(QWidget* window) {
-  if (!window || window->findChild<CloseGuard*>(QString(), Qt::FindDirectChildrenOnly)) return;
+  if (!window || window->property("kelmCloseGuard").toBool()) return;
+  window->setProperty("kelmCloseGuard", true);
   const bool visible = window->isVisible();
   Qt::WindowFlags f = window->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   window->setWindowFlags(f & ~Qt::WindowCloseButtonHint);

@@ -88,7 +88,8 @@ class MsgBoxDialogTest : public QObject {
   void focusIsOnTheDefaultAnswer() {
     QString focused;
     WhenShown([&](QWidget* w) {
-      focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+      focused = w->focusWidget() ? w->focusWidget()->objectName() : QString();
+      QVERIFY(Cmd(w, 1)->isDefault());
       Cmd(w, 1)->click();
     });
     platform::Question q = Ask("Generate Needed Bitmaps?", 35, "x");

@@ -1,7 +1,10 @@
 // Window slots: placement codes, stored places, docking, the on-screen rule and saving.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
+#include <QtTest/qtestspontaneevent.h>
 
 #include "app/shell.h"
 #include "app/winpos.h"
@@ -182,6 +185,32 @@ TEST_F(WindowSlotTest, PlacementHelpers) {
   EXPECT_EQ(d.pos(), QPoint((1024 - 200) / 2, static_cast<int>((768 - 100) / 2.5 + 0.5)));
   PositionFormNearPoint(1500, 3000, &d);
   EXPECT_EQ(d.pos(), QPoint(100 + 23, 200 + 24));
+}
+
+TEST_F(WindowSlotTest, WithoutItsCloseEntryOnlyTheProgramClosesAWindow) {
+  QDialog d;
+  RemoveSysMenuItems(&d);
+  EXPECT_FALSE(d.windowFlags() & Qt::WindowCloseButtonHint);
+  d.show();
+  QCloseEvent asked;  // a close the window system asks for
+  QSpontaneKeyEvent::setSpontaneous(&asked);
+  qApp->notify(&d, &asked);  // as the window system delivers it
+  EXPECT_FALSE(asked.isAccepted());
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_TRUE(d.close());
+  EXPECT_FALSE(d.isVisible());
+}
+
+TEST_F(WindowSlotTest, AFrameAroundTwoControlsReachesFurtherRightAndDown) {
+  QDialog d;
+  QWidget first(&d), last(&d);
+  first.setGeometry(10, 20, 50, 20);
+  last.setGeometry(100, 80, 60, 30);
+  FrameRect r = FrameAroundControls(&d, &first, &last, 120);
+  EXPECT_EQ(r.Left, 150 - 120);
+  EXPECT_EQ(r.Top, 300 - 120);
+  EXPECT_EQ(r.Right, 2400 + 240);
+  EXPECT_EQ(r.Bottom, 1650 + 240);
 }
 
 }  // namespace
