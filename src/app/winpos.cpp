@@ -162,6 +162,12 @@ void GetPut_WindowStatus(int action, QWidget* window, int slot) {
 
 void GetWorkArea() { WorkArea = platform::ScreenWorkArea(); }
 
+void SetDockPoint(const QWidget* panel) {
+  if (!panel) return;
+  const QPoint p = panel->mapToGlobal(QPoint(0, 0));
+  DockPoint = {PixelsToTwipsX(p.x()), PixelsToTwipsY(p.y())};
+}
+
 void CenterFormOverForm(QWidget* dialog, const QWidget* owner) {
   if (!dialog || !owner) return;
   WindowPlacement d = PlacementOf(dialog), o = PlacementOf(owner);

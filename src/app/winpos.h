@@ -20,6 +20,9 @@ struct DockPointRec {
   int32_t Left = 0, Top = 0;
 };
 extern DockPointRec DockPoint;
+// Sets the DockPoint to the top-left corner of the main window's panel on the
+// screen (the main window calls it whenever it is moved or resized).
+void SetDockPoint(const QWidget* panel);
 
 constexpr int kMainWindowSlot = 27;
 

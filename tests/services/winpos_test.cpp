@@ -185,6 +185,11 @@ TEST_F(WindowSlotTest, PlacementHelpers) {
   EXPECT_EQ(d.pos(), QPoint((1024 - 200) / 2, static_cast<int>((768 - 100) / 2.5 + 0.5)));
   PositionFormNearPoint(1500, 3000, &d);
   EXPECT_EQ(d.pos(), QPoint(100 + 23, 200 + 24));
+  QWidget panel(&owner);
+  panel.setGeometry(150, 20, 200, 200);
+  SetDockPoint(&panel);
+  EXPECT_EQ(DockPoint.Left, (100 + 150) * 15);
+  EXPECT_EQ(DockPoint.Top, (100 + 20) * 15);
 }
 
 TEST_F(WindowSlotTest, WithoutItsCloseEntryOnlyTheProgramClosesAWindow) {
