@@ -205,6 +205,25 @@ std::string QuoteIfNeeded(const std::string& value) {
   return value;
 }
 
+void CheckKeyAndValue(std::string_view section, const std::string& key, std::string_view value) {
+  CheckName(section);
+  CheckKey(key);
+  if (HasLineBreak(value))
+    Raise(err::kInvalidCall, "A value holding a line break can't be stored under the key \"" + key + "\"");
+}
+
+// Appends a key line after the section's last non-blank line (an earlier key of
+// the same name keeps answering lookups).
+void AppendLine(Section& s, const std::string& key, const std::string& raw) {
+  size_t at = s.lines.size();
+  while (at > 0 && Trim(s.lines[at - 1].raw).empty()) --at;
+  s.lines.insert(s.lines.begin() + static_cast<std::ptrdiff_t>(at), ParseLine(raw));
+  if (at + 1 == s.lines.size())
+    s.keyIndex.emplace(Fold(key), at);
+  else
+    s.Reindex();
+}
+
 }  // namespace
 
 std::optional<std::string> Read(const std::string& file, const std::string& section, const std::string& key) {
@@ -223,10 +242,7 @@ std::string ReadString(const std::string& file, const std::string& section, cons
 }
 
 bool Write(const std::string& file, const std::string& section, const std::string& key, const std::string& value) {
-  CheckName(section);
-  CheckKey(key);
-  if (HasLineBreak(value))
-    Raise(err::kInvalidCall, "A value holding a line break can't be stored under the key \"" + key + "\"");
+  CheckKeyAndValue(section, key, value);
   Cached& c = Load(file);
   std::string raw = key + "=" + QuoteIfNeeded(value);
   Section* s = c.doc.Find(section);
@@ -237,15 +253,26 @@ bool Write(const std::string& file, const std::string& section, const std::strin
     if (l.raw == raw) return true;
     l = ParseLine(raw);
   } else {
-    // Append after the section's last non-blank line.
-    size_t at = s->lines.size();
-    while (at > 0 && Trim(s->lines[at - 1].raw).empty()) --at;
-    s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), ParseLine(raw));
-    if (at + 1 == s->lines.size())
-      s->keyIndex.emplace(Fold(key), at);
-    else
-      s->Reindex();
+    AppendLine(*s, key, raw);
   }
+  return Commit(file, c);
+}
+
+std::optional<std::string> ReadExact(const std::string& file, const std::string& section, const std::string& key) {
+  Cached& c = Load(file);
+  Section* s = c.doc.Find(section);
+  if (!s) return std::nullopt;
+  for (const Line& l : s->lines)
+    if (l.isKey && l.key == key) return ValueOf(l);
+  return std::nullopt;
+}
+
+bool AppendKey(const std::string& file, const std::string& section, const std::string& key, const std::string& value) {
+  CheckKeyAndValue(section, key, value);
+  Cached& c = Load(file);
+  Section* s = c.doc.Find(section);
+  if (!s) s = &AddSection(c.doc, section);
+  AppendLine(*s, key, key + "=" + QuoteIfNeeded(value));
   return Commit(file, c);
 }
 

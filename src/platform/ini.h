@@ -24,6 +24,13 @@ std::string ReadString(const std::string& file, const std::string& section, cons
 // cannot be stored in an INI line (line breaks, "=" in a key, a key starting with
 // "[" or ";"), and 75 when the file cannot be written. Returns true on success.
 bool Write(const std::string& file, const std::string& section, const std::string& key, const std::string& value);
+// Keys that differ only in the case of their letters are one key above. These two
+// treat them as different keys (matching the key name exactly), for keys that a
+// caller numbers with letters beyond ASCII: ReadExact finds the first key of that
+// exact name; AppendKey adds key=value at the end of the section without
+// replacing any key. Same errors as Write.
+std::optional<std::string> ReadExact(const std::string& file, const std::string& section, const std::string& key);
+bool AppendKey(const std::string& file, const std::string& section, const std::string& key, const std::string& value);
 bool DeleteKey(const std::string& file, const std::string& section, const std::string& key);
 bool DeleteSection(const std::string& file, const std::string& section);
 
