@@ -1,9 +1,58 @@
-// Project, template and default-template files.
+// Project files (".kmd"), template files (".kmt") and the default template
+// "Defaults.ini": one INI layout in which every template record is one key whose
+// value is the record's text form.
 #pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "template/records.h"
 
 namespace kelm {
 
-// Reads (mode 0) or writes (mode 1) the default template "Defaults.ini" (DefaultsFile).
+// kind of GetPut_DataToDisk.
+constexpr int32_t kProjectFile = 1;
+constexpr int32_t kTemplateFile = 2;
+
+// Mode 0 reads file into data, 1 writes data to file (only the changed
+// categories when onlyChanged is non-zero); fillDefaults (reading) builds missing
+// parts from the built-in defaults. Returns kind, 2 when a project's VB data was
+// not read or written (the data then stands as a template), 0 after an Abort or a
+// failed save (the file on disk is then unchanged).
+int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file, int32_t kind, int32_t onlyChanged,
+                          int32_t fillDefaults);
+
+// The part routines: on reading they return the number of items read, on writing
+// -1; 0 after an Abort.
+void GetPut_TemplateInfoToDisk(int mode, TemplateInfo& info, const std::string& file);
+int32_t GetPut_StyleSheetToDisk(int mode, std::vector<Style>& styles, const std::string& file);
+int32_t GetPut_PageLayoutsToDisk(int mode, std::vector<PageLayout>& layouts, const std::string& file);
+int32_t GetPut_TablesToDisk(int mode, std::vector<TableFormat>& tables, const std::string& file);
+// Both levels ([FileUserFields] and [ProcUserFields]); the result is the sum of
+// the two counts. An empty file means the default template.
+int32_t GetPut_UserFieldsToDisk(int mode, std::array<UserField, kNumUserFieldLevels>& fields, const std::string& file);
+int32_t GetPut_DocumentToDisk(int mode, DocumentLayout& layout, const std::string& file);
+
+// The thirteen template settings sections. Style, page-layout and table-definition
+// names are turned into indexes of formats (CurrentData in the first form).
+void GetPut_SettingsToDisk(int mode, Settings& settings, const std::string& file);
+void GetPut_SettingsToDisk(int mode, Settings& settings, const TemplateData& formats, const std::string& file);
+
+// The default template: mode 0 reads it into data (building and writing every
+// part the file lacks), 1 writes data's changed parts. An empty file means
+// DefaultsFile. The first form reads into CurrentData and writes DefaultData.
 void GetPut_DefaultData(int mode);
+void GetPut_DefaultData(int mode, TemplateData& data, const std::string& file);
+
+// Whether a user field may bear this name: not empty, no ",", "=", "[", "]" or
+// line break, not starting with ";" or a blank, and not "Field" followed only by
+// digits (whose value keys would be the file's own keys "Field1", "Field2" ...).
+bool IsValidUserFieldName(const std::string& name);
+
+// The binary VB data file of a project (the analysis owns its format): mode 0
+// reads file into state and returns the project's file count (0 when nothing was
+// read), mode 1 writes it and returns -1; 0 for an empty file name.
+int32_t GetPut_ProjectStateToDisk(int mode, ProjectState& state, const std::string& file);
 
 }  // namespace kelm

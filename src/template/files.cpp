@@ -1,0 +1,657 @@
+// Project and template files: one INI section per part of the template, one key
+// per record holding the record's text form.
+#include "template/files.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "app/filechooser.h"
+#include "app/files.h"
+#include "app/ini_access.h"
+#include "app/shell.h"
+#include "platform/cp1252.h"
+#include "platform/dialogs.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "platform/vbrt.h"
+#include "template/converter_io.h"
+#include "template/converters.h"
+#include "template/defaults.h"
+#include "template/files_internal.h"
+#include "template/vocabulary.h"
+
+namespace kelm {
+
+namespace tplfile {
+
+namespace {
+
+constexpr const char* kGeneral = "General";
+constexpr const char* kDocumentLayout = "DocumentLayout";
+constexpr const char* kUserFieldSections[2] = {"FileUserFields", "ProcUserFields"};
+constexpr size_t kChunk = 2048;
+constexpr int kMaxChunks = 160;
+const std::string kContinued = " _";
+
+std::string Num0(int64_t v) { return std::to_string(v); }
+
+// Reads a count key; a count the section cannot hold (more than it has keys, or
+// negative) is reported and taken as far as it can be.
+bool ReadCount(Steps& steps, const std::string& file, const std::string& section, const std::string& key, int32_t& n) {
+  return steps.Run([&] {
+    n = 0;
+    int32_t value = GetINIInt(section, key, file);
+    if (value == 0) return;
+    int32_t limit = static_cast<int32_t>(ini::KeyNames(file, section).size());
+    n = std::clamp(value, 0, limit);
+    if (n != value) conv::In::ReportCount((key + " of [" + section + "]").c_str(), value, 0, limit);
+  });
+}
+
+// Writes a key whose value is "" as "key=" (a template's keys are never deleted one by one).
+void Put(const std::string& file, const std::string& section, const std::string& key, const std::string& value) {
+  ini::Write(file, section, key, value);
+}
+
+template <typename T>
+Result ReadItems(const char* proc, const std::string& file, const char* section, const char* countKey,
+                 const char* itemKey, std::vector<T>& items, bool (*read)(const std::string&, T&)) {
+  Steps steps(proc);
+  int32_t n = 0;
+  if (!ReadCount(steps, file, section, countKey, n)) return std::nullopt;
+  if (!steps.Run([&] { items.assign(static_cast<size_t>(n) + 1, T{}); })) return std::nullopt;
+  for (int32_t i = 1; i <= n; ++i) {
+    bool inner = true;
+    if (!steps.Run([&] {
+          std::string value = GetINIString(section, itemKey + std::to_string(i), file);
+          inner = read(value, items[static_cast<size_t>(i)]);
+        }) ||
+        !inner)
+      return std::nullopt;
+  }
+  return n;
+}
+
+template <typename T>
+Result WriteItems(const char* proc, const std::string& file, const char* section, const char* countKey,
+                  const char* itemKey, const std::vector<T>& items, bool (*write)(const T&, std::string&)) {
+  Steps steps(proc);
+  int32_t n = UpperBound(items);
+  if (!steps.Run([&] {
+        ini::DeleteSection(file, section);
+        Put(file, section, countKey, Num0(n));
+      }))
+    return std::nullopt;
+  for (int32_t i = 1; i <= n; ++i) {
+    bool inner = true;
+    if (!steps.Run([&] {
+          std::string value;
+          inner = write(items[static_cast<size_t>(i)], value);
+          if (inner) Put(file, section, itemKey + std::to_string(i), value);
+        }) ||
+        !inner)
+      return std::nullopt;
+  }
+  return -1;
+}
+
+// ---------------------------------------------------------------- user fields
+
+Result ReadUserFieldLevel(Steps& steps, const std::string& file, const char* section, UserField& uf) {
+  int32_t n = 0;
+  if (!ReadCount(steps, file, section, "NumFields", n)) return std::nullopt;
+  const int32_t keyLimit = static_cast<int32_t>(ini::KeyNames(file, section).size());
+  if (!steps.Run([&] {
+        uf.Count = n;
+        uf.Names.assign(static_cast<size_t>(n) + 1, std::string());
+        uf.Freq.assign(static_cast<size_t>(n) + 1, 0);
+        uf.NUV.assign(static_cast<size_t>(n) + 1, 0);
+        uf.Values.assign(static_cast<size_t>(n) + 1, std::vector<std::string>(2));
+      }))
+    return std::nullopt;
+  for (int32_t j = 1; j <= n; ++j) {
+    const size_t J = static_cast<size_t>(j);
+    bool ok = steps.Run([&] {
+      // "Name,Freq,NUV": a part whose comma is missing leaves its number unchanged.
+      std::string line = GetINIString(section, "Field" + std::to_string(j), file);
+      size_t c1 = line.find(',');
+      uf.Names[J] = line.substr(0, c1);
+      if (c1 == std::string::npos) return;
+      size_t c2 = line.find(',', c1 + 1);
+      if (c2 == std::string::npos) return;
+      uf.Freq[J] = vb::CLng(vb::Val(line.substr(c1 + 1, c2 - c1 - 1)));
+      int32_t nuv = vb::CLng(vb::Val(line.substr(c2 + 1)));
+      uf.NUV[J] = std::clamp(nuv, 0, keyLimit);
+      uf.Values[J].assign(static_cast<size_t>(std::max(uf.NUV[J], 1)) + 1, std::string());
+      if (uf.NUV[J] != nuv)
+        conv::In::ReportCount(("Number of values of the user field " + uf.Names[J]).c_str(), nuv, 0, keyLimit);
+    });
+    if (!ok) return std::nullopt;
+    for (int32_t i = 1; i <= uf.NUV[J]; ++i) {
+      if (!steps.Run([&] {
+            uf.Values[J][static_cast<size_t>(i)] = GetINIString(section, uf.Names[J] + std::to_string(i), file);
+          }))
+        return std::nullopt;
+    }
+  }
+  return n;
+}
+
+Result WriteUserFieldLevel(Steps& steps, const std::string& file, const char* section, const UserField& uf) {
+  const int32_t n = std::clamp(uf.Count, 0, UpperBound(uf.Names));
+  std::unordered_set<std::string> keys;  // the section's keys so far, as the file compares them
+  auto claim = [&keys](const std::string& key) { return keys.insert(cp1252::LowerCase(key)).second; };
+  if (!steps.Run([&] {
+        ini::DeleteSection(file, section);
+        Put(file, section, "NumFields", Num0(n));
+        claim("NumFields");
+        for (int32_t j = 1; j <= n; ++j) claim("Field" + std::to_string(j));
+      }))
+    return std::nullopt;
+  auto at = [](const auto& v, int32_t i, auto def) {
+    return i >= 0 && static_cast<size_t>(i) < v.size() ? v[static_cast<size_t>(i)] : def;
+  };
+  // The field lines first, then the value keys of every field.
+  for (int32_t j = 1; j <= n; ++j) {
+    const std::string& name = uf.Names[static_cast<size_t>(j)];
+    const bool valid = IsValidUserFieldName(name);
+    if (!steps.Run([&] {
+          std::string shown = name;
+          shown.erase(
+              std::remove_if(shown.begin(), shown.end(), [](char c) { return c == ',' || c == '\r' || c == '\n'; }),
+              shown.end());
+          Cells cells{std::string(), shown, Num0(at(uf.Freq, j, 0)), Num0(valid ? std::max(at(uf.NUV, j, 0), 0) : 0)};
+          Put(file, section, "Field" + std::to_string(j), ArrayToString(cells));
+          if (!valid) Raise(err::kInvalidCall, "The user field name \"" + name + "\" can't be stored with its values");
+        }))
+      return std::nullopt;
+  }
+  for (int32_t j = 1; j <= n; ++j) {
+    const std::string& name = uf.Names[static_cast<size_t>(j)];
+    if (!IsValidUserFieldName(name)) continue;
+    const int32_t nuv = std::max(at(uf.NUV, j, 0), 0);
+    bool reported = false;
+    for (int32_t i = 1; i <= nuv; ++i) {
+      std::string key = name + std::to_string(i);
+      if (!steps.Run([&] {
+            if (!claim(key)) {
+              if (reported) return;
+              reported = true;
+              Raise(err::kInvalidCall, "The values of the user field \"" + name +
+                                           "\" clash with the keys of another field and can't all be stored");
+            }
+            std::string value;
+            if (static_cast<size_t>(j) < uf.Values.size())
+              value = at(uf.Values[static_cast<size_t>(j)], i, std::string());
+            Put(file, section, key, value);
+          }))
+        return std::nullopt;
+    }
+  }
+  return -1;
+}
+
+// ---------------------------------------------------------------- document layout
+
+Result ReadDocument(const std::string& file, DocumentLayout& layout) {
+  Steps steps("GetPut_DocumentToDisk");
+  int32_t n = 0;
+  if (!ReadCount(steps, file, kDocumentLayout, "NumSections", n)) return std::nullopt;
+  if (!steps.Run([&] {
+        layout.NumSections = n;
+        layout.Sections.assign(static_cast<size_t>(n) + 1, DocSection{});
+      }))
+    return std::nullopt;
+  for (int32_t j = 1; j <= n; ++j) {
+    std::string text;
+    if (!steps.Run([&] {
+          const std::string key = "Section" + std::to_string(j);
+          text.clear();
+          std::string value = GetINIString(kDocumentLayout, key, file);
+          for (int i = 0; i < kMaxChunks - 1 && value.size() >= kContinued.size() &&
+                          value.compare(value.size() - kContinued.size(), kContinued.size(), kContinued) == 0;
+               ++i) {
+            text.append(value, 0, value.size() - kContinued.size());
+            value = ini::ReadExact(file, kDocumentLayout, key + static_cast<char>(97 + i)).value_or(std::string());
+          }
+          text += value;
+        }))
+      return std::nullopt;
+    bool inner = true;
+    if (!steps.Run([&] { inner = ReadDocSection(text, layout.Sections[static_cast<size_t>(j)]); }) || !inner)
+      return std::nullopt;
+  }
+  int32_t files = 0;
+  if (!ReadCount(steps, file, kDocumentLayout, "NumRTFFiles", files)) return std::nullopt;
+  if (!steps.Run([&] {
+        layout.NumRTFFiles = files;
+        layout.RTFFiles.assign(static_cast<size_t>(files) + 1, RTFFile{});
+      }))
+    return std::nullopt;
+  for (int32_t j = 1; j <= files; ++j) {
+    bool inner = true;
+    if (!steps.Run([&] {
+          inner = ReadRTFFile(GetINIString(kDocumentLayout, "RTFFile" + std::to_string(j), file),
+                              layout.RTFFiles[static_cast<size_t>(j)]);
+        }) ||
+        !inner)
+      return std::nullopt;
+  }
+  if (!steps.Run([&] {
+        int32_t last = GetINIInt(kDocumentLayout, "LastRTFOutputFile", file);
+        layout.LastRTFOutputFile = std::clamp(last, 0, files);
+        if (layout.LastRTFOutputFile != last) conv::In::ReportCount("LastRTFOutputFile", last, 0, files);
+      }))
+    return std::nullopt;
+  return n;
+}
+
+Result WriteDocument(const std::string& file, const DocumentLayout& layout) {
+  Steps steps("GetPut_DocumentToDisk");
+  int32_t n = layout.NumSections;
+  if (!steps.Run([&] {
+        ini::DeleteSection(file, kDocumentLayout);
+        n = std::clamp(layout.NumSections, 0, UpperBound(layout.Sections));
+        Put(file, kDocumentLayout, "NumSections", Num0(n));
+        if (n != layout.NumSections)
+          conv::In::ReportCount("NumSections", layout.NumSections, 0, UpperBound(layout.Sections));
+      }))
+    return std::nullopt;
+  for (int32_t j = 1; j <= n; ++j) {
+    std::string text;
+    bool inner = true;
+    if (!steps.Run([&] { inner = WriteDocSection(layout.Sections[static_cast<size_t>(j)], text); }) || !inner)
+      return std::nullopt;
+    if (!steps.Run([&] {
+          const std::string key = "Section" + std::to_string(j);
+          size_t chunks = text.size() / kChunk + (text.size() % kChunk != 0 ? 1 : 0);
+          if (chunks > static_cast<size_t>(kMaxChunks))
+            Raise(err::kInvalidCall, "Section " + std::to_string(j) + " is too long to be stored (" +
+                                         std::to_string(text.size()) + " characters; at most " +
+                                         std::to_string(kMaxChunks * kChunk) + ")");
+          for (size_t k = 1; k <= chunks; ++k) {
+            std::string value = text.substr((k - 1) * kChunk, kChunk);
+            if (k < chunks) value += kContinued;
+            if (k == 1)
+              Put(file, kDocumentLayout, key, value);
+            else
+              ini::AppendKey(file, kDocumentLayout, key + static_cast<char>(95 + k), value);
+          }
+        }))
+      return std::nullopt;
+  }
+  int32_t files = layout.NumRTFFiles;
+  if (!steps.Run([&] {
+        files = std::clamp(layout.NumRTFFiles, 0, UpperBound(layout.RTFFiles));
+        Put(file, kDocumentLayout, "NumRTFFiles", Num0(files));
+        if (files != layout.NumRTFFiles)
+          conv::In::ReportCount("NumRTFFiles", layout.NumRTFFiles, 0, UpperBound(layout.RTFFiles));
+      }))
+    return std::nullopt;
+  for (int32_t j = 1; j <= files; ++j) {
+    bool inner = true;
+    if (!steps.Run([&] {
+          std::string value;
+          inner = WriteRTFFile(layout.RTFFiles[static_cast<size_t>(j)], value);
+          if (inner) Put(file, kDocumentLayout, "RTFFile" + std::to_string(j), value);
+        }) ||
+        !inner)
+      return std::nullopt;
+  }
+  if (!steps.Run([&] { Put(file, kDocumentLayout, "LastRTFOutputFile", Num0(layout.LastRTFOutputFile)); }))
+    return std::nullopt;
+  return -1;
+}
+
+// ---------------------------------------------------------------- references
+
+struct RefCheck {
+  std::vector<std::string> problems;
+  // Resets value to fallback when it lies outside low..high (or is not an extra allowed value).
+  void Check(int32_t& value, int32_t low, int32_t high, int32_t fallback, const std::string& what,
+             int32_t alsoAllowed = INT32_MIN) {
+    if ((value >= low && value <= high) || value == alsoAllowed) return;
+    problems.push_back(what + " (" + std::to_string(value) + ")");
+    value = fallback;
+  }
+};
+
+void CheckContent(RefCheck& rc, TopicContent& c, int32_t nStyles, int32_t nTables, const std::string& where) {
+  const int32_t styleFallback = nStyles >= 1 ? 1 : 0;
+  rc.Check(c.Kind, 0, 3, 0, where + ": content kind");
+  rc.Check(c.Styles[0], 0, nStyles, styleFallback, where + ": subheading style");
+  rc.Check(c.Styles[1], 0, nStyles, styleFallback, where + ": text style");
+  if (c.Kind == 1) rc.Check(c.Detail, 0, nTables, nTables >= 1 ? 1 : 0, where + ": table definition");
+  if (c.Kind == 2) rc.Check(c.Detail, 0, 6, 0, where + ": file part");
+  if (c.Kind == 3) rc.Check(c.Detail, 0, 3, 0, where + ": bitmap kind");
+  rc.Check(c.Rows.Kind, 0, kEnumKinds - 1, 0, where + ": row enumeration kind");
+}
+
+}  // namespace
+
+Result ReadInfo(TemplateInfo& info, const std::string& file) {
+  Steps steps("GetPut_TemplateInfoToDisk");
+  for (int k = 0; k <= 5; ++k) {
+    if (!steps.Run([&] {
+          std::string def = k == 4 ? "1.03" : k == 5 ? std::string(RunModeNames[1]) : std::string();
+          info.Info[static_cast<size_t>(k)] = GetINIStringDef(kGeneral, std::string(TemplateInfoKeys[k]), def, file);
+        }))
+      return std::nullopt;
+  }
+  if (!steps.Run([&] {
+        for (size_t m = 0; m < RunModeNames.size(); ++m)
+          if (cp1252::EqualsNoCase(info.Info[5], RunModeNames[m])) {
+            info.RunMode = static_cast<int16_t>(m);
+            break;
+          }
+      }))
+    return std::nullopt;
+  return 0;
+}
+
+Result WriteInfo(TemplateInfo& info, const std::string& file) {
+  Steps steps("GetPut_TemplateInfoToDisk");
+  if (!steps.Run([&] { info.Info[5] = NameAt(RunModeNames, info.RunMode); })) return std::nullopt;
+  for (int k = 0; k <= 5; ++k)
+    if (!steps.Run([&] { Put(file, kGeneral, std::string(TemplateInfoKeys[k]), info.Info[static_cast<size_t>(k)]); }))
+      return std::nullopt;
+  return -1;
+}
+
+Result Styles(int mode, std::vector<Style>& styles, const std::string& file) {
+  if (mode == 0)
+    return ReadItems("GetPut_StyleSheetToDisk", file, "StyleSheet", "NumStyles", "Style", styles, ReadStyle);
+  return WriteItems("GetPut_StyleSheetToDisk", file, "StyleSheet", "NumStyles", "Style", styles, WriteStyle);
+}
+
+Result Layouts(int mode, std::vector<PageLayout>& layouts, const std::string& file) {
+  if (mode == 0)
+    return ReadItems("GetPut_PageLayoutsToDisk", file, "PageLayouts", "NumLayouts", "Layout", layouts, ReadPageLayout);
+  return WriteItems("GetPut_PageLayoutsToDisk", file, "PageLayouts", "NumLayouts", "Layout", layouts, WritePageLayout);
+}
+
+Result Tables(int mode, std::vector<TableFormat>& tables, const std::string& file) {
+  if (mode == 0)
+    return ReadItems("GetPut_TablesToDisk", file, "TableDefs", "NumTables", "Table", tables, ReadTableFormat);
+  return WriteItems("GetPut_TablesToDisk", file, "TableDefs", "NumTables", "Table", tables, WriteTableFormat);
+}
+
+Result UserFields(int mode, std::array<UserField, kNumUserFieldLevels>& fields, const std::string& file) {
+  const std::string& f =
+      file.empty() ? (DefaultsFile.empty() ? platform::ProgramFile("Defaults.ini") : DefaultsFile) : file;
+  Steps steps("GetPut_UserFieldsToDisk");
+  int32_t total = 0;
+  for (int level = 0; level <= 1; ++level) {
+    Result r = mode == 0 ? ReadUserFieldLevel(steps, f, kUserFieldSections[level], fields[static_cast<size_t>(level)])
+                         : WriteUserFieldLevel(steps, f, kUserFieldSections[level], fields[static_cast<size_t>(level)]);
+    if (!r) return std::nullopt;
+    total += mode == 0 ? *r : 0;
+  }
+  return mode == 0 ? total : -1;
+}
+
+Result Document(int mode, DocumentLayout& layout, const std::string& file) {
+  return mode == 0 ? ReadDocument(file, layout) : WriteDocument(file, layout);
+}
+
+bool CheckReferences(TemplateData& d, const char* procName) {
+  RefCheck rc;
+  const int32_t nStyles = UpperBound(d.Styles), nLayouts = UpperBound(d.PageLayouts), nTables = UpperBound(d.TableDefs);
+  const int32_t styleFallback = nStyles >= 1 ? 1 : 0;
+  for (int32_t i = 1; i <= nStyles; ++i) {
+    Style& s = d.Styles[static_cast<size_t>(i)];
+    const std::string where = "Style " + std::to_string(i);
+    rc.Check(s.BasedOn, 0, nStyles, kNoBasedOn, where + ": based-on style", kNoBasedOn);
+    rc.Check(s.Next, 0, nStyles, i, where + ": next style");
+  }
+  for (int32_t i = 1; i <= nLayouts; ++i)
+    for (int k = 0; k < 3; ++k)
+      rc.Check(d.PageLayouts[static_cast<size_t>(i)].Styles[static_cast<size_t>(k)], 0, nStyles, styleFallback,
+               "Page layout " + std::to_string(i) + ": default style");
+  for (int32_t i = 1; i <= nTables; ++i)
+    rc.Check(d.TableDefs[static_cast<size_t>(i)].Style, 0, nStyles, 0,
+             "Table definition " + std::to_string(i) + ": style");
+  DocumentLayout& l = d.Layout;
+  for (int32_t j = 1; j <= std::min(l.NumSections, UpperBound(l.Sections)); ++j) {
+    DocSection& s = l.Sections[static_cast<size_t>(j)];
+    const std::string where = "Section " + std::to_string(j);
+    rc.Check(s.PageLayout, 0, nLayouts, nLayouts >= 1 ? 1 : 0, where + ": page layout");
+    if (l.LastRTFOutputFile >= 1) rc.Check(s.RTFFile, 1, l.LastRTFOutputFile, 1, where + ": output file");
+    rc.Check(s.Subtopics.Kind, 0, kEnumKinds - 1, 0, where + ": enumeration kind");
+    for (int t = 0; t <= 1; ++t) {
+      TopicTemplate& tp = s.Topics[static_cast<size_t>(t)];
+      const std::string topic = where + (t == 0 ? ", main topic" : ", enumerated topic");
+      rc.Check(tp.TitleStyle, 0, nStyles, styleFallback, topic + ": title style");
+      for (int32_t i = 1; i <= tp.ContentCount; ++i)
+        CheckContent(rc, tp.Contents[static_cast<size_t>(i)], nStyles, nTables, topic + ", item " + std::to_string(i));
+    }
+  }
+  const int cats[] = {cat::Styles, cat::PageLayouts, cat::TableDefs, cat::UserFields, cat::DocumentLayout};
+  for (int c : cats)
+    rc.Check(d.Current[static_cast<size_t>(c)], 0, std::max(d.Counts[static_cast<size_t>(c)], 0), 0,
+             "Current item of " + std::string(TemplateCategoryNames[static_cast<size_t>(c)]));
+  if (rc.problems.empty()) return true;
+  return RunStep(procName, [&] {
+    if (rc.problems.empty()) return;  // a retry: already reset
+    std::string text = "The file refers to items it does not hold; these references were reset:";
+    for (size_t i = 0; i < rc.problems.size() && i < 10; ++i) text += "\r\n" + rc.problems[i];
+    if (rc.problems.size() > 10) text += "\r\n... and " + std::to_string(rc.problems.size() - 10) + " more";
+    rc.problems.clear();
+    Raise(err::kSubscriptOutOfRange, text);
+  });
+}
+
+bool FlushBatch(ini::Batch& batch, const std::string& file, const char* procName) {
+  if (batch.Flush()) return true;
+  RunStep(procName,
+          [&] { Raise(err::kPathFileAccess, "The file " + file + " could not be written; it is unchanged"); });
+  return false;
+}
+
+}  // namespace tplfile
+
+// ---------------------------------------------------------------- public routines
+
+namespace {
+
+// Reads a project's binary VB data file, offering to look elsewhere when it
+// cannot be read. false: the project stands as a template.
+bool ReadVBData(TemplateData& data, const std::string& file) {
+  data.FileNames[3] = GetINIString("General", "VBDataFile", file);
+  data.VBDataProjectFile = file;
+  for (;;) {
+    if (GetPut_ProjectStateToDisk(0, data.Project, data.FileNames[3]) != 0) return true;
+    std::string message =
+        "The companion binary data file (" + data.FileNames[3] + ") specified in the KMD file does not exist.\r\n\r\n" +
+        "Do you want to look elsewhere for it?  If you do not, " + "the KMD file will be loaded as a template.";
+    int answer = platform::mb::kNo;
+    if (CurrentSettings().General[gen::NoStop] != 0) {
+      WriteErrorLog(message + "\r\n  ==> No (unattended run)", -1);
+    } else {
+      answer = platform::MsgBox(message, platform::mb::kYesNo | platform::mb::kExclamation, kProductTitle);
+    }
+    std::string chosen = answer == platform::mb::kYes ? Kelm_GetDirOrFile(-3) : std::string();
+    if (chosen.empty()) {
+      data.FileNames[3].clear();
+      return false;
+    }
+    data.FileNames[3] = chosen;
+  }
+}
+
+std::string VBDataNameFor(const std::string& projectFile) {
+  std::string e3 = CurrentSettings().Extensions[ext::VBData];
+  if (e3.empty()) e3 = ".kmb";
+  return vb::Left(projectFile, static_cast<int64_t>(projectFile.size()) - 4) + vb::Left(e3, 4);
+}
+
+}  // namespace
+
+bool IsValidUserFieldName(const std::string& name) {
+  if (name.empty() || name.find_first_of(",=[]\r\n") != std::string::npos) return false;
+  if (name[0] == ';' || name[0] == ' ' || name[0] == '\t') return false;
+  if (name.size() >= 5 && cp1252::EqualsNoCase(name.substr(0, 5), "Field") &&
+      name.find_first_not_of("0123456789", 5) == std::string::npos)
+    return false;
+  return true;
+}
+
+int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file, int32_t kind, int32_t onlyChanged,
+                          int32_t fillDefaults) {
+  using namespace tplfile;
+  if (mode != 0 && mode != 1) return 0;
+  Steps steps("GetPut_DataToDisk");
+  int32_t result = kind;
+  if (mode == 0) {
+    if (!ReadInfo(data.Info, file)) return 0;
+    if (!steps.Run([&] {
+          if (fillDefaults != 0) {
+            for (size_t c = 1; c <= kNumCategories; ++c) data.Changed[c] = 0;
+            return;
+          }
+          Cells cells;
+          int32_t n = ArrayString(GetINIString("General", "Current", file), cells);
+          for (int32_t i = 1; i <= n && i <= kNumCategories; ++i) {
+            data.Current[static_cast<size_t>(i)] = CellLong(cells[static_cast<size_t>(i)]);
+            if (i != cat::VBProjectData || kind == kProjectFile) data.Changed[static_cast<size_t>(i)] = 0;
+          }
+        }))
+      return 0;
+    for (int c = 1; c <= 9; ++c) {
+      Result r = 0;
+      switch (c) {
+        case cat::Styles:
+          r = Styles(0, data.Styles, file);
+          if (r && *r == 0 && fillDefaults != 0) r = BuildDefaultStyles(data.Styles, file);
+          break;
+        case cat::PageLayouts:
+          r = Layouts(0, data.PageLayouts, file);
+          if (r && *r == 0 && fillDefaults != 0) r = BuildDefaultPageLayouts(data.PageLayouts, file);
+          break;
+        case cat::TableDefs:
+          r = Tables(0, data.TableDefs, file);
+          if (r && *r == 0 && fillDefaults != 0) r = BuildDefaultTableDefs(data.TableDefs, file);
+          break;
+        case cat::UserFields:
+          r = UserFields(0, data.UserFields, file);
+          if (r && *r == 0 && fillDefaults != 0) r = InitUserFieldDefs(data.UserFields);
+          break;
+        case cat::DocumentLayout:
+          r = Document(0, data.Layout, file);
+          if (r && *r == 0 && fillDefaults != 0) r = BuildDefaultDocLayout(data.Layout, file);
+          break;
+        case cat::VBProjectData:
+          if (!steps.Run([&] {
+                if (fillDefaults != 0)
+                  data.Project = ProjectState{};
+                else if (kind == kProjectFile && !ReadVBData(data, file))
+                  result = kTemplateFile;
+              }))
+            return 0;
+          continue;
+        case cat::Configuration:
+          if (!SettingsPart(0, data.Settings, data, file)) return 0;
+          continue;
+        default:
+          continue;
+      }
+      if (!r) return 0;
+      data.Counts[static_cast<size_t>(c)] = *r;
+    }
+    if (!CheckReferences(data, "GetPut_DataToDisk")) return 0;
+    return result;
+  }
+
+  // Writing: one save of the whole file at the end, so a failure leaves it as it was.
+  ini::Batch batch;
+  if (!WriteInfo(data.Info, file)) return 0;
+  if (fillDefaults == 0 && !steps.Run([&] {
+        std::string current;
+        for (size_t c = 1; c <= 9; ++c) current += (c > 1 ? "," : "") + std::to_string(data.Current[c]);
+        ini::Write(file, "General", "Current", current);
+      }))
+    return 0;
+  for (int c = 1; c <= 9; ++c) {
+    if (data.Changed[static_cast<size_t>(c)] == 0 && onlyChanged != 0) continue;
+    Result r = -1;
+    switch (c) {
+      case cat::Styles:
+        r = Styles(1, data.Styles, file);
+        break;
+      case cat::PageLayouts:
+        r = Layouts(1, data.PageLayouts, file);
+        break;
+      case cat::TableDefs:
+        r = Tables(1, data.TableDefs, file);
+        break;
+      case cat::UserFields:
+        r = UserFields(1, data.UserFields, file);
+        break;
+      case cat::DocumentLayout:
+        r = Document(1, data.Layout, file);
+        break;
+      case cat::Configuration:
+        if (!SettingsPart(1, data.Settings, data, file)) r = std::nullopt;
+        break;
+      case cat::VBProjectData:
+        if (kind != kProjectFile) break;
+        if (!steps.Run([&] {
+              // A project saved under another name gets a VB data file of its own.
+              if (!data.VBDataProjectFile.empty() && !cp1252::EqualsNoCase(data.VBDataProjectFile, file))
+                data.FileNames[3].clear();
+              if (data.FileNames[3].empty()) data.FileNames[3] = VBDataNameFor(file);
+              data.VBDataProjectFile = file;
+              ini::Write(file, "General", "VBDataFile", data.FileNames[3]);
+              if (GetPut_ProjectStateToDisk(1, data.Project, data.FileNames[3]) != -1) result = kTemplateFile;
+            }))
+          r = std::nullopt;
+        break;
+      default:
+        break;
+    }
+    if (!r) return 0;
+  }
+  if (!FlushBatch(batch, file, "GetPut_DataToDisk")) return 0;
+  return result;
+}
+
+void GetPut_TemplateInfoToDisk(int mode, TemplateInfo& info, const std::string& file) {
+  if (mode == 0) {
+    tplfile::ReadInfo(info, file);
+  } else if (mode == 1) {
+    ini::Batch batch;
+    if (tplfile::WriteInfo(info, file)) tplfile::FlushBatch(batch, file, "GetPut_TemplateInfoToDisk");
+  }
+}
+
+namespace {
+
+template <typename Part, typename Fn>
+int32_t RunPart(int mode, Part& part, const std::string& file, const char* proc, Fn fn) {
+  if (mode != 0 && mode != 1) return 0;
+  if (mode == 0) return fn(0, part, file).value_or(0);
+  ini::Batch batch;
+  tplfile::Result r = fn(1, part, file);
+  if (!r) return 0;
+  return tplfile::FlushBatch(batch, file, proc) ? -1 : 0;
+}
+
+}  // namespace
+
+int32_t GetPut_StyleSheetToDisk(int mode, std::vector<Style>& styles, const std::string& file) {
+  return RunPart(mode, styles, file, "GetPut_StyleSheetToDisk", tplfile::Styles);
+}
+int32_t GetPut_PageLayoutsToDisk(int mode, std::vector<PageLayout>& layouts, const std::string& file) {
+  return RunPart(mode, layouts, file, "GetPut_PageLayoutsToDisk", tplfile::Layouts);
+}
+int32_t GetPut_TablesToDisk(int mode, std::vector<TableFormat>& tables, const std::string& file) {
+  return RunPart(mode, tables, file, "GetPut_TablesToDisk", tplfile::Tables);
+}
+int32_t GetPut_UserFieldsToDisk(int mode, std::array<UserField, kNumUserFieldLevels>& fields, const std::string& file) {
+  return RunPart(mode, fields, file, "GetPut_UserFieldsToDisk", tplfile::UserFields);
+}
+int32_t GetPut_DocumentToDisk(int mode, DocumentLayout& layout, const std::string& file) {
+  return RunPart(mode, layout, file, "GetPut_DocumentToDisk", tplfile::Document);
+}
+
+}  // namespace kelm
