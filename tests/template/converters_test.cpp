@@ -257,5 +257,22 @@ TEST_F(ConvertersTest, CountsOutOfRangeAreReportedAndLimited) {
   EXPECT_EQ(t.ContentCount, kMaxTopicContents);
 }
 
+TEST(VocabularyTest, DerivedTablesAndPaperSizes) {
+  EXPECT_EQ(EnumerationValueTable(9, 7), "Public Event");
+  EXPECT_EQ(EnumerationValueTable(16, 7), "Public PropertyLet");
+  EXPECT_EQ(EnumerationValueTable(6, 14), "Public Constants");
+  EXPECT_EQ(EnumerationValueTable(3, 4), "Type=Event");
+  EXPECT_EQ(EnumerationValueTable(9, 1), "Type=Related File");
+  EXPECT_EQ(EnumerationValueTable(2, 16), "Type=References");
+  for (int kind : {0, 3, 8, 9, 10})
+    for (int row = 0; row < kEnumValueRows; ++row) EXPECT_EQ(EnumerationValueTable(row, kind), "");
+  EXPECT_EQ(PaperCodeFor(11909, 16834), 9);
+  EXPECT_EQ(PaperCodeFor(11908, 16834), 0);
+  EXPECT_EQ(PaperCodeFor(11909, 16835), 0);
+  EXPECT_EQ(PaperCodeFor(0, 0), 0);
+  EXPECT_EQ(std::string(TemplateCategoryNames[9]), std::string(kProductTitle) + " Project");
+  EXPECT_EQ(TemplateCategoryNames[4], "");
+}
+
 }  // namespace
 }  // namespace kelm
