@@ -34,12 +34,15 @@ int gSignalPipe[2] = {-1, -1};
 bool gClosePending = false;
 
 // The program is asked to end: the main window runs its Exit command; before the
-// window exists the request waits for it.
+// window exists the request waits for it, and a box the start-up shows is closed
+// (the already-running notice, the settings-file question, an error box).
 void RequestClose() {
-  if (MainForm)
+  if (MainForm) {
     MainForm->FileMenuClick(11);
-  else
-    gClosePending = true;
+    return;
+  }
+  gClosePending = true;
+  if (QWidget* box = QApplication::activeModalWidget()) box->close();
 }
 
 }  // namespace

@@ -15,6 +15,9 @@ class ShutdownTest : public QObject {
   void terminateWritesTheSettingsFile() {
     QTemporaryDir programDir, runtimeDir;
     QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // The program's folder holds the data files installed beside the program.
+    for (const QString& name : QDir(KELM_DATA_DIR).entryList(QDir::Files))
+      QFile::copy(QStringLiteral(KELM_DATA_DIR) + "/" + name, programDir.filePath(name));
     QFile::copy(QStringLiteral(KELM_DATA_DIR) + "/ResWords.lst", programDir.filePath("ResWords.lst"));
     QProcess kelm;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

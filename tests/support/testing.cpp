@@ -56,6 +56,10 @@ double FixedNow() { return vb::DateSerial(2001, 6, 19) + vb::TimeSerial(15, 5, 0
 
 void ProgramFixture::SetUp() {
   programDir = std::make_unique<TempDir>();
+  // The program's folder holds the data files the build installs beside the program.
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(KELM_DATA_DIR, ec))
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), programDir->File(entry.path().filename().string()), ec);
   setenv("KELM_PROGRAM_FOLDER", programDir->path().c_str(), 1);
   // The program does not run without its reserved-words list.
   WriteFile(programDir->File("ResWords.lst"), ReadFile(std::string(KELM_DATA_DIR) + "/ResWords.lst"));
