@@ -104,3 +104,15 @@ struct ProjectState {
 };
 
 }  // namespace kelm
+
+namespace kelm {
+
+// Copies the live analysis tables into state; with withProject the project
+// record and the file list first.
+void TransferProjectStateToType(const VBProjectRec& project, const std::vector<ProjectFileRec>& files,
+                                ProjectState& state, int32_t withProject);
+// The reverse copy, after a project with VB data was loaded.
+void TransferProjectStateFromType(VBProjectRec& project, std::vector<ProjectFileRec>& files, const ProjectState& state,
+                                  int32_t withProject);
+
+}  // namespace kelm

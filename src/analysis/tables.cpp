@@ -69,6 +69,19 @@ VBProjectRec ProcessingProject;
 
 const std::string XRefFullMarker(3, '\0');
 
+void ClearEvaluationTables() {
+  DeclareParamTable.clear();
+  TypeMemberTable.clear();
+  EnumMemberTable.clear();
+  ProcParamTable.clear();
+  LabelTable.clear();
+  LocalVariableTable.clear();
+  LocalConstantTable.clear();
+  UnresolvedTable.clear();
+  StringLiteralTable.clear();
+  NumericLiteralTable.clear();
+}
+
 void ClearAnalysisTables() {
   ConditionCount = 0;
   ConditionTable.clear();
@@ -88,18 +101,9 @@ void ClearAnalysisTables() {
   ProcTable.clear();
   EventTable.clear();
   ComponentNameTable.clear();
-  TypeMemberTable.clear();
-  EnumMemberTable.clear();
-  DeclareParamTable.clear();
-  ProcParamTable.clear();
   ProcIndexTable.clear();
   ProcReached.clear();
-  LabelTable.clear();
-  LocalVariableTable.clear();
-  LocalConstantTable.clear();
-  UnresolvedTable.clear();
-  StringLiteralTable.clear();
-  NumericLiteralTable.clear();
+  ClearEvaluationTables();
   CollectionTable.clear();
   NumCollections = 0;
   for (auto* v : {&SortedControls, &SortedProcs, &SortedVariables, &SortedConstants, &SortedDeclares, &SortedTypes,

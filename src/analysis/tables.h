@@ -88,6 +88,9 @@ extern VBProjectRec ProcessingProject;
 
 // Empties every live table of the analysis (as before a first analysis).
 void ClearAnalysisTables();
+// Empties the tables the evaluation passes and routine reading fill: parameters,
+// members and the local tables.
+void ClearEvaluationTables();
 
 // ---------------------------------------------------------------------------
 // Item codes and cross-reference lists.

@@ -2,6 +2,7 @@
 #include "analysis/vocabulary.h"
 
 #include "app/errhandl.h"
+#include "app/filechooser.h"
 #include "app/files.h"
 #include "app/shell.h"
 #include "platform/channels.h"
@@ -41,20 +42,6 @@ void InitAnalysisTables() {
 }
 
 namespace {
-
-// The file chooser in its reserved-words mode; "" when cancelled.
-std::string ChooseReservedWordsFile() {
-  platform::Question q;
-  q.kind = platform::QuestionKind::FileDialog;
-  q.title = "Please locate the reserved words list file";
-  q.defaultText = platform::ProgramFile("ResWords.lst");
-  q.extra["mode"] = "16";
-  q.extra["filter"] = "List Files (*.lst)|*.lst";
-  q.extra["action"] = "open";
-  platform::Answer a = platform::Front().Ask(q);
-  if (a.button == platform::mb::kCancel) return {};
-  return a.text;
-}
 
 bool ReadReservedWords(const std::string& path) {
   int file = 0;
@@ -130,7 +117,7 @@ bool GetPut_Reserved(int mode, int list) {
                                       "\". Look elsewhere for it?",
                                   platform::mb::kYesNo | platform::mb::kQuestion, kProductTitle);
     if (answer != platform::mb::kYes) return false;
-    std::string chosen = ChooseReservedWordsFile();
+    std::string chosen = Kelm_GetDirOrFile(16);
     if (chosen.empty()) return false;
     path = chosen;
     platform::WaitMS(10);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/analyze.h"
 #include "app/files.h"
 #include "app/msgbox.h"
 #include "app/recent.h"
@@ -62,9 +63,12 @@ MainWindow::MainWindow() {
   exitAction_->setObjectName("mnuFile(11)");
   exitAction_->setShortcut(QKeySequence("Ctrl+X"));
   connect(exitAction_, &QAction::triggered, this, [this] { FileMenuClick(11); });
+  connect(cmd_[0], &QPushButton::clicked, this, [] { AnalyzeButton(); });
   connect(cmd_[3], &QPushButton::clicked, this, [this] { FileMenuClick(11); });
   connect(cmd_[2], &QPushButton::clicked, this, [this] { ShowHelp(this, 20400); });
 }
+
+void MainWindow::EnableGenerate(bool on) { cmd_[1]->setEnabled(on); }
 
 void MainWindow::FormLoad() {
   Steps steps("frmKelm.Form_Load");

@@ -22,6 +22,8 @@ class MainWindow : public QMainWindow {
   QTreeWidget* Tree() const { return tree_; }
   float TreeFraction() const { return treeFraction_; }
   QAction* ExitAction() const { return exitAction_; }
+  // The Generate button, enabled after an analysis.
+  void EnableGenerate(bool on);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

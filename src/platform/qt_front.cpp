@@ -69,7 +69,13 @@ Answer InputWithQt(const Question& q) {
 
 void QtFront::SetHandler(QuestionKind kind, Handler handler) { handlers_[kind] = std::move(handler); }
 
+void QtFront::SetFormHandler(const std::string& form, Handler handler) { formHandlers_[form] = std::move(handler); }
+
 Answer QtFront::Ask(const Question& q) {
+  if (q.kind == QuestionKind::Custom) {
+    if (auto f = q.extra.find("form"); f != q.extra.end())
+      if (auto it = formHandlers_.find(f->second); it != formHandlers_.end() && it->second) return it->second(q);
+  }
   if (auto it = handlers_.find(q.kind); it != handlers_.end() && it->second) return it->second(q);
   switch (q.kind) {
     case QuestionKind::Input: return InputWithQt(q);

@@ -1,0 +1,31 @@
+// The source scanner: reads every code file of the project once and fills the
+// declaration tables (controls, designer objects, declarations, procedure
+// headers), then sorts the name tables.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analysis/records.h"
+
+namespace kelm {
+
+// Scans the project's code files (1..CodeFileCount of files).
+void ReadProject(VBProjectRec& project, std::vector<ProjectFileRec>& files);
+
+// The name without a final type-declaration character ("%&@!#$").
+std::string StripTypeSuffix(const std::string& name);
+// True when text holds a "#" and the part before position (1-based) holds an odd number of them.
+bool IsInDateLiteral(int32_t position, const std::string& text);
+// The DataTypeCode of a declaration text: mode 1 variables, members, parameters
+// and Function returns; 2 constants; 3 the return type of a Declare or header.
+// typeText receives a type name when it is empty; newFlag becomes -1 for "As
+// New"; source tells how the type was found (0 map, 1 suffix, 2 As, 3 literal).
+int32_t GetDeclaredDataType(int mode, const std::string& text, const std::string& typeMap, std::string& typeText,
+                            int16_t& newFlag, int32_t component, int16_t& source);
+// The line without its comment (the same as StripComment), in linear time.
+std::string StripCommentLinear(const std::string& line);
+// The code of a named type: user-defined type, enum, component or external type name.
+int32_t ClassifyTypeName(const std::string& name, int32_t component);
+
+}  // namespace kelm

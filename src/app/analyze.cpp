@@ -1,0 +1,301 @@
+#include "app/analyze.h"
+
+#include <QPushButton>
+#include <array>
+#include <cmath>
+
+#include "analysis/passes.h"
+#include "analysis/project_reader.h"
+#include "analysis/scanner.h"
+#include "analysis/tables.h"
+#include "app/errhandl.h"
+#include "app/files.h"
+#include "app/mainwindow.h"
+#include "app/shell.h"
+#include "app/status.h"
+#include "app/status_window.h"
+#include "ide/ide.h"
+#include "platform/cp1252.h"
+#include "platform/dialogs.h"
+#include "platform/system.h"
+#include "template/records.h"
+
+namespace kelm {
+
+// The template pre-pass of the generator: with buildTable false it only sets
+// DataNeededFlags (1 thorough analysis, 2 user fields, 3 comments needed). Until
+// the generator provides them, the template needs nothing.
+[[gnu::weak]] std::array<int16_t, 7> DataNeededFlags{};
+[[gnu::weak]] int32_t PreprocessRTF(bool) {
+  DataNeededFlags.fill(0);
+  return 0;
+}
+
+namespace {
+
+VBProjectRec& Project() { return CurrentData.Project.Project; }
+std::vector<ProjectFileRec>& Files() { return CurrentData.Project.Files; }
+std::array<int32_t, 65>& Parameters() { return CurrentSettings().Output.AnalysisParameters; }
+
+std::string ProjectFolder() { return RemoveBackslash(Project().File.Directory); }
+
+// The temporary folder with its path aliases expanded, without a trailing separator.
+std::string TempFolder() {
+  return RemoveBackslash(DealiasedTargetDir(ProjectFolder(), Project().File.BaseName, CurrentSettings().Paths[path::Temp]));
+}
+
+int32_t CodeFiles() { return std::clamp<int32_t>(Project().CodeFileCount, 0, static_cast<int32_t>(Files().size()) - 1); }
+
+void RestorePointer() { platform::PumpEvents(); }
+
+// Stops the pipeline: unless a batch runs, the status window goes.
+bool Stop() {
+  if (!BatchRunning) {
+    UnloadStatusWindow();
+    RestorePointer();
+  }
+  return false;
+}
+
+}  // namespace
+
+void AnalyzeButton() {
+  Steps steps("frmKelm.cmd_Click");
+  bool go = true;
+  steps.Run([&] {
+    if (!FileExists(Project().File.FullPath)) {
+      go = false;
+      return;
+    }
+    if (CurrentData.Project.DateAnalysed != 0) {
+      bool read = GetVBProject(Project(), Files());
+      RestorePointer();
+      if (!read) go = false;
+    }
+  });
+  if (go && !steps.Aborted()) steps.Run([] { BooogaMaster(); });
+}
+
+void BooogaMaster() {
+  bool ok;
+  if (CurrentSettings().General[gen::ShowAnalysisOptions] != 0 || CurrentData.Project.DateAnalysed == 0) {
+    ok = CheckChangeAnalysisParams();
+  } else {
+    FigureAndSetVBVersion(Parameters()[7]);
+    ok = true;
+  }
+  if (ok) {
+    BoogaBoogaBooga();
+    if (MainForm) MainForm->update();  // the project-information panel
+  }
+}
+
+bool CheckChangeAnalysisParams() {
+  bool result = false;
+  Steps steps("frmKelm.CheckChangeAnalysisParams");
+  steps.Run([&] {
+    std::array<int32_t, 65> copy = Parameters();
+    FigureAndSetVBVersion(Parameters()[7]);
+    std::array<int32_t, 65> edited = Parameters();
+    if (!RunCodeAnalysisDialog(edited)) return;
+    Parameters() = edited;
+    if (Parameters()[7] != copy[7]) FigureAndSetVBVersion(Parameters()[7]);
+    if (Parameters() != copy) CurrentData.Changed[8] = 1;
+    result = true;
+  });
+  return result;
+}
+
+void FigureAndSetVBVersion(int32_t& setting) {
+  RunStep("frmKelm.FigureAndSetVBVersion", [&] {
+    if (setting == -1) {
+      if (LoadState != 2) return;
+      const VBProjectRec& p = Project();
+      const auto& ide = CurrentSettings().VBPaths;
+      switch (p.VBVersion) {
+        case 3: setting = 0; break;
+        case 4: setting = p.ControlCount <= 0 && !ide[1].empty() && !ide[2].empty() ? 2 : 1; break;
+        case 5: setting = 3; break;
+        case 6: setting = 4; break;
+        default: setting = -1; break;
+      }
+    }
+    if (setting >= 0 && setting <= 4) CurrentSettings().RunState[16] = setting;
+  });
+}
+
+void BoogaBoogaBooga() {
+  Steps steps("BoogaBoogaBooga");
+  Settings& s = CurrentSettings();
+  bool run = true;
+  steps.Run([&] {
+    if (Project().CodeFileCount <= 0) {
+      run = false;
+      return;
+    }
+    if (cp1252::EqualsNoCase(TempFolder(), ProjectFolder())) {
+      run = false;
+      if (s.General[gen::NoStop] == 0) {
+        platform::Beep();
+        platform::MsgBox(std::string("The temp directory is currently set to this project's directory. ") +
+                             "Please reset it to a different one.",
+                         platform::mb::kCritical, kProductTitle);
+      }
+    }
+  });
+  if (!run || steps.Aborted()) return;
+  bool completed = false;
+  steps.Run([&] {
+    if (!BatchRunning && MainForm) {
+      MainForm->hide();
+      WaitMS(10);
+    }
+  }) && steps.Run([&] {
+    StartTime = std::round(platform::Timer() - 1);
+    StatusDiskBaseline = 0;
+    StatusMemoryBaseline = 0;
+    s.RunState[4] = Project().TypeCode != 1 ? -1 : 0;
+  }) && steps.Run([&] { completed = AnalyzeProject(); });
+  if (completed && !steps.Aborted()) {
+    bool autoMode = Parameters()[0] != 0;
+    steps.Run([&] { TransferProjectStateToType(Project(), Files(), CurrentData.Project, 0); }) &&
+        steps.Run([&] { PreprocessRTF(false); }) && steps.Run([&] {
+          UserFieldOptions& u = s.UserFieldOpts;
+          bool wantFields = autoMode ? DataNeededFlags[2] != 0 : Parameters()[2] != 0;
+          if (wantFields) {
+            bool levelWithout = CurrentData.UserFields[0].Count <= 0 || CurrentData.UserFields[1].Count <= 0;
+            if (levelWithout && u.SearchMode == 2) u.SearchMode = 3;
+            if (u.SearchMode == 0) u.SearchMode = 3;
+          }
+          u.CaptureComments = (autoMode ? DataNeededFlags[3] != 0 : Parameters()[3] != 0) ? 1 : 0;
+          if (u.SearchMode != 0 || u.CaptureComments != 0) FindUserFields(1);
+        }) && steps.Run([&] {
+          if (Parameters()[4] != 0) ManageBitmaps(0);
+          double now = platform::Now();
+          CurrentData.Project.DateAnalysed = now;
+          double newest = 0;
+          for (int32_t i = 1; i <= Project().FileCount && i < static_cast<int32_t>(Files().size()); ++i)
+            newest = std::max(newest, Files()[static_cast<size_t>(i)].File.Date);
+          Parameters()[32] = newest > now ? -1 : 0;
+          if (MainForm) MainForm->EnableGenerate(true);
+          CurrentData.Changed[7] = 1;
+        });
+  }
+  steps.Run([&] {
+    UnloadStatusWindow();
+    RestorePointer();
+    if (MainForm && !BatchRunning) MainForm->show();
+  });
+  steps.Run([&] {
+    if (Project().BinaryFileCount == 0) return;
+    int32_t mode = s.General[gen::BinaryFiles];
+    if (mode == 0) {
+      std::string temp = AddBackslash(TempFolder());
+      for (int32_t i = 1; i <= CodeFiles(); ++i) {
+        ProjectFileRec& f = Files()[static_cast<size_t>(i)];
+        if (f.IsText != 0) continue;
+        if (cp1252::EqualsNoCase(AddBackslash(f.File.Directory), temp)) {
+          KillFileIfExists(f.File.FullPath);
+          if (f.Kind == fk::Form) KillFileIfExists(AddBackslash(f.File.Directory) + f.File.BaseName + ".frx");
+        }
+        f.TextFormat = 0;
+      }
+    } else if (mode == 1) {
+      ResaveFiles(Project(), Files(), 0, mode);
+    }
+  });
+}
+
+bool AnalyzeProject() {
+  Steps steps("AnalyzeProject");
+  Settings& s = CurrentSettings();
+  VBProjectRec& project = Project();
+  std::vector<ProjectFileRec>& files = Files();
+  platform::BusyCursor busy;
+  bool thorough = false;
+  bool ok = steps.Run([&] {
+    platform::PumpEvents();
+    platform::WaitMS(10);
+  }) && steps.Run([&] {
+    ProcessingProject = project;
+    CancelFlag = false;
+  }) && steps.Run([&] {
+    for (int i = 0; i <= 23; ++i) project.Counts[static_cast<size_t>(i)] = 0;
+    for (int32_t i = 1; i <= CodeFiles(); ++i) {
+      ProjectFileRec& f = files[static_cast<size_t>(i)];
+      for (int k = 1; k <= 17; ++k) f.Counts[static_cast<size_t>(k)] = 0;
+      f.Referenced = 0;
+      f.RefTo.clear();
+      f.RefBy.clear();
+    }
+    for (ODFCatalogRec& c : ODFCatalog) c.UseCount = 0;
+    for (auto* table : {&OLECoClassTable, &OLEDispinterfaceTable, &OLEConstantGroupTable, &OLEConstantTable,
+                        &OLEProcedureTable})
+      for (OLEMemberRec& m : *table) {
+        m.UseCount = 0;
+        m.RefBy.clear();
+      }
+  }) && steps.Run([&] {
+    ShowStatusWindow();
+    StatusOverall("0%");
+  });
+  if (!ok) return Stop();
+  bool resaved = true;
+  ok = steps.Run([&] {
+    if (s.RunState[16] == 0 && project.BinaryFileCount != 0) {
+      resaved = ResaveFiles(project, files, 1, s.General[gen::BinaryFiles]);
+    } else if (project.VBVersion > 3) {
+      LoadOLELibraries(project);
+    }
+  });
+  if (!ok || !resaved) return Stop();
+  ok = steps.Run([&] {
+    if (Parameters()[0] != 0) {
+      StatusAction("Preprocessing document template");
+      PreprocessRTF(false);
+      thorough = DataNeededFlags[1] != 0;
+    } else {
+      thorough = Parameters()[1] != 0;
+    }
+  });
+  if (!ok || CancelFlag) return Stop();
+  if (!steps.Run([&] { ReadProject(project, files); }) || CancelFlag) return Stop();
+  StatusOverall("20%");
+  if (thorough) {
+    struct Pass {
+      std::function<void()> run;
+      const char* overall;
+    };
+    const Pass passes[] = {
+        {[&] { EvaluateConstants(project); }, "21%"},
+        {[&] { EvaluateEnumMembers(project); }, "22%"},
+        {[&] { EvaluateTypes(project, files); }, "23%"},
+        {[&] { EvaluateVariables(project, files); }, "24%"},
+        {[&] { EvaluateDeclares(project, files); }, "25%"},
+        {[&] { EvaluateRoutines(project, files); }, "27%"},
+        {[&] { FindProcedureCalls(project, CurrentData.Project); }, "35%"},
+        {[&] { ReadRoutines(project, CurrentData.Project); }, "99%"},
+    };
+    for (const Pass& pass : passes) {
+      if (!steps.Run(pass.run) || CancelFlag) return Stop();
+      StatusOverall(pass.overall);
+    }
+    if (!steps.Run([&] {
+          ResolveFileReferences(project, files);
+          if (project.VBVersion >= 4) ResolveReferences(project);
+        }))
+      return Stop();
+  } else {
+    steps.Run([&] {
+      size_t procs = static_cast<size_t>(std::max(project.Counts[pc::Procs], 0)) + 1;
+      ProcIndexTable.assign(procs, ProcIndexRec{});
+      ProcReached.assign(procs, 0);
+      ClearEvaluationTables();
+    });
+  }
+  if (CancelFlag || steps.Aborted()) return Stop();
+  StatusOverall("100%");
+  return true;
+}
+
+}  // namespace kelm

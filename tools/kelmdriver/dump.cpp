@@ -1,0 +1,320 @@
+#include "dump.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "analysis/condcomp.h"
+#include "analysis/project_reader.h"
+#include "analysis/tables.h"
+#include "analysis/vocabulary.h"
+#include "app/analyze.h"
+#include "app/shell.h"
+#include "platform/registry.h"
+#include "template/records.h"
+
+namespace kelm::driver {
+
+namespace {
+
+std::string gProjectFolder;
+bool gRead = false;
+
+// Text with its quotes; bytes outside printable ASCII escaped as \xNN.
+std::string Q(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 32 || c >= 127) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+// A path with the project's folder written as <project>.
+std::string P(const std::string& path) {
+  if (!gProjectFolder.empty() && path.compare(0, gProjectFolder.size(), gProjectFolder) == 0)
+    return Q("<project>" + path.substr(gProjectFolder.size()));
+  return Q(path);
+}
+
+// A cross-reference list as kind:index codes.
+std::string X(const std::string& list) {
+  std::string out = "[";
+  for (size_t i = 0; i + 2 < list.size() + 0 && i + 3 <= list.size(); i += 3) {
+    int kind = static_cast<unsigned char>(list[i]);
+    int index = static_cast<unsigned char>(list[i + 1]) * 256 + static_cast<unsigned char>(list[i + 2]);
+    if (i) out += ",";
+    out += kind == 0 && index == 0 ? std::string("FULL") : std::to_string(kind) + ":" + std::to_string(index);
+  }
+  if (list.size() % 3 != 0) out += "+" + std::to_string(list.size() % 3);
+  return out + "]";
+}
+
+std::string Map(const std::string& map) {
+  std::string out;
+  for (unsigned char c : map) out += (out.empty() ? "" : ",") + std::to_string(c);
+  return out;
+}
+
+void FileSpecLine(std::ostringstream& o, const FileSpec& f) {
+  o << "FullPath=" << P(f.FullPath) << " Directory=" << P(f.Directory) << " BaseName=" << Q(f.BaseName)
+    << " Extension=" << Q(f.Extension) << " Companion=" << Q(f.CompanionExtension) << " NameExt=" << Q(f.NameExt)
+    << " Exists=" << (f.Date != 0 ? 1 : 0) << " Size=" << f.Size << " Lines=" << f.Lines;
+}
+
+void NameTableLines(std::ostringstream& o, const char* title, const NameTable& t, size_t count) {
+  o << title << " (" << count << ")\n";
+  for (size_t i = 0; i < t.size() && i <= count; ++i) {
+    if (i == 0 && t[0].Name.empty()) continue;
+    o << "  " << i << " Id=" << t[i].Id << " Name=" << Q(t[i].Name) << " UseCount=" << t[i].UseCount << "\n";
+  }
+}
+
+void IndexLine(std::ostringstream& o, const char* title, const std::vector<int32_t>& v) {
+  o << title << ":";
+  for (size_t i = 1; i < v.size(); ++i) o << " " << v[i];
+  o << "\n";
+}
+
+void MapLines(std::ostringstream& o, const char* title, const FileMap& m) {
+  o << title << "\n";
+  for (size_t f = 1; f < m.size(); ++f) {
+    std::string items;
+    size_t last = 0;
+    for (size_t n = 1; n < m[f].size(); ++n)
+      if (m[f][n] != 0) last = n;
+    for (size_t n = 1; n <= last; ++n) items += " " + std::to_string(m[f][n]);
+    if (!items.empty()) o << "  " << f << ":" << items << "\n";
+  }
+}
+
+void OLERefLines(std::ostringstream& o, const char* title, const std::vector<OLERefRec>& refs, int32_t count) {
+  o << title << " (" << count << ")\n";
+  for (size_t i = 1; i < refs.size() && static_cast<int32_t>(i) <= count; ++i) {
+    const OLERefRec& r = refs[i];
+    o << "  " << i << " Line=" << r.LineNumber << " Raw=" << Q(r.RawLine) << "\n    CLSID=" << Q(r.CLSID)
+      << " LIBID=" << Q(r.LIBID) << " ProgID=" << Q(r.ProgID) << " Version=" << Q(r.Version)
+      << " Language=" << Q(r.Language) << " Name=" << Q(r.Name) << "\n    InprocServer16=" << Q(r.InprocServer16)
+      << " InprocServer32=" << Q(r.InprocServer32) << " TypeLib16=" << Q(r.TypeLib16)
+      << " TypeLib32=" << Q(r.TypeLib32) << " Cached16=" << Q(r.CachedTypeLib16) << " Cached32=" << Q(r.CachedTypeLib32)
+      << " Referenced=" << r.Referenced << "\n";
+  }
+}
+
+}  // namespace
+
+bool Analyze(const Options& options) {
+  CurrentData = TemplateData{};
+  ClearAnalysisTables();
+  BranchConditions.clear();
+  Settings& s = CurrentSettings();
+  s.General[gen::NoStop] = 1;
+  s.General[gen::Interaction] = 0;
+  s.Output.AnalysisParameters[0] = 0;
+  s.Output.AnalysisParameters[1] = options.thorough ? 1 : 0;
+  s.Output.AnalysisParameters[7] = -1;
+  s.RunState[16] = -1;
+  DisplayUpdating = 2;
+  CancelFlag = false;
+  InitAnalysisTables();
+  InitProjectFileTables();
+  InitProjectKeyTable();
+  platform::registry::Reset();
+  if (!options.registry.empty()) platform::registry::LoadExportFile(options.registry);
+  else platform::registry::LoadExportText("REGEDIT4\r\n");
+  VBProjectRec& project = CurrentData.Project.Project;
+  project.File.FullPath = options.project;
+  gRead = GetVBProject(project, CurrentData.Project.Files);
+  gProjectFolder = project.File.Directory;
+  if (!gRead) return false;
+  CurrentData.Project.DateCreated = 1;
+  LoadState = 2;
+  BooogaMaster();
+  return CurrentData.Project.DateAnalysed != 0;
+}
+
+std::string Stats() {
+  const VBProjectRec& p = CurrentData.Project.Project;
+  std::ostringstream o;
+  o << "files=" << p.FileCount << " codefiles=" << p.CodeFileCount << " bytes=" << p.Counts[pc::Bytes]
+    << " lines=" << p.Counts[pc::Lines] << " controls=" << p.Counts[pc::Controls]
+    << " constants=" << p.Counts[pc::Constants] << " variables=" << p.Counts[pc::Variables]
+    << " types=" << p.Counts[pc::Types] << " enums=" << p.Counts[pc::Enums] << " declares=" << p.Counts[pc::Declares]
+    << " procedures=" << p.Counts[pc::Procs] << " events=" << p.Counts[pc::Events] << "\n";
+  return o.str();
+}
+
+std::string Dump() {
+  const ProjectState& st = CurrentData.Project;
+  const VBProjectRec& p = st.Project;
+  std::ostringstream o;
+  o << "Project read=" << (gRead ? 1 : 0) << " analysed=" << (st.DateAnalysed != 0 ? 1 : 0) << "\n  ";
+  FileSpecLine(o, p.File);
+  o << "\n  FileCount=" << p.FileCount << " CodeFileCount=" << p.CodeFileCount << " FormCount=" << p.FormCount
+    << " UserControlCount=" << p.UserControlCount << " PropPageCount=" << p.PropPageCount
+    << " DocObjectCount=" << p.DocObjectCount << " FormLikeCount=" << p.FormLikeCount
+    << " DesignerCount=" << p.DesignerCount << " ModuleCount=" << p.ModuleCount << " ClassCount=" << p.ClassCount
+    << " ControlCount=" << p.ControlCount << " BinaryFileCount=" << p.BinaryFileCount
+    << "\n  ObjectCount=" << p.ObjectCount << " ReferenceCount=" << p.ReferenceCount
+    << " RelatedDocCount=" << p.RelatedDocCount << " StartupFile=" << p.StartupFile
+    << " MaxBaseNameLen=" << p.MaxBaseNameLen << " MaxPathLen=" << p.MaxPathLen << "\n  VBVersion=" << p.VBVersion
+    << " TypeText=" << Q(p.TypeText) << " TypeCode=" << p.TypeCode << " Startup=" << Q(p.Startup)
+    << " Slot=" << CurrentData.Settings.RunState[16] << "\n  OutputNames 1=" << P(p.OutputNames[1])
+    << " 2=" << P(p.OutputNames[2]) << "\n  Counts:";
+  for (size_t i = 0; i < p.Counts.size(); ++i) o << " " << i << "=" << p.Counts[i];
+  o << "\n  Keys\n";
+  for (int k = pkey::FirstStored; k <= pkey::Last; ++k)
+    for (int slot = 1; slot <= 2; ++slot)
+      if (p.KeyLines[k][slot] != 0 || !p.KeyValues[k][slot].empty())
+        o << "    " << k << "." << slot << " " << ProjectKeyNames[static_cast<size_t>(k)] << " line=" << p.KeyLines[k][slot]
+          << " value=" << Q(p.KeyValues[k][slot]) << "\n";
+
+  o << "Files\n";
+  for (size_t i = 1; i < st.Files.size() && static_cast<int32_t>(i) <= p.FileCount; ++i) {
+    const ProjectFileRec& f = st.Files[i];
+    o << "  " << i << " Kind=" << f.Kind << " " << FileKindNames[static_cast<size_t>(std::clamp(f.Kind, 0, 9))]
+      << " ObjectName=" << Q(f.ObjectName) << " IsText=" << f.IsText << " TextFormat=" << f.TextFormat
+      << " IsFormLike=" << f.IsFormLike << " IsStartup=" << f.IsStartup << " Referenced=" << f.Referenced
+      << " ProjectLine=" << f.LineNumber << "\n    ";
+    FileSpecLine(o, f.File);
+    o << "\n    Counts:";
+    for (size_t k = 1; k < f.Counts.size(); ++k) o << " " << f.Counts[k];
+    o << "\n    FirstEventIndex=" << f.FirstEventIndex << " EventCount=" << f.EventCount
+      << " HeaderEndOffset=" << f.HeaderEndOffset << " HeaderEndLine=" << f.HeaderEndLine
+      << " ProcSectionOffset=" << f.ProcSectionOffset << " PublicSeen=" << f.PublicSeen
+      << " ImplementsCount=" << f.ImplementsCount << "\n    OptionExplicit=" << f.OptionExplicit << "@"
+      << f.OptionExplicitLine << " OptionCompare=" << f.OptionCompare << "@" << f.OptionCompareLine
+      << " OptionBase=" << f.OptionBase << "@" << f.OptionBaseLine << " OptionPrivate=" << f.OptionPrivate << "@"
+      << f.OptionPrivateLine << "\n    DefTypeMap=" << Map(f.DefTypeMap) << " DefLines=" << Q(f.DefLines);
+    const FileAttributesRec& a = f.FileAttributes;
+    o << "\n    Attributes Name=" << Q(a.Name) << " Base=" << Q(a.Base) << " Creatable=" << a.Creatable
+      << " Customizable=" << a.Customizable << " Description=" << Q(a.Description) << " Exposed=" << a.Exposed
+      << " GlobalNameSpace=" << a.GlobalNameSpace << " HelpID=" << a.HelpID << " MultiUser=" << a.MultiUser
+      << " PredeclaredId=" << a.PredeclaredId << " TemplateDerived=" << a.TemplateDerived << " ClassId=" << a.ClassId
+      << "\n";
+  }
+  OLERefLines(o, "ObjectRefs", st.ObjectRefs, p.ObjectCount);
+  OLERefLines(o, "ReferenceRefs", st.ReferenceRefs, p.ReferenceCount);
+  o << "RelatedDocs (" << p.RelatedDocCount << ")\n";
+  for (size_t i = 1; i < RelatedDocs.size(); ++i) {
+    o << "  " << i << " Line=" << RelatedDocs[i].LineNumber << " ";
+    FileSpecLine(o, RelatedDocs[i].File);
+    o << "\n";
+  }
+  o << "RelatedPageFiles\n";
+  for (const std::string& page : RelatedPageFiles) o << "  " << P(page) << "\n";
+
+  NameTableLines(o, "ConditionTable", st.ConditionTable, static_cast<size_t>(st.ConditionCount));
+  NameTableLines(o, "ControlClassTable", st.ControlClassTable, static_cast<size_t>(p.Counts[pc::ControlClasses]));
+  NameTableLines(o, "DLLNameTable", st.DLLNameTable, static_cast<size_t>(p.Counts[pc::DLLNames]));
+  NameTableLines(o, "DesignerClassTable", DesignerClassTable, static_cast<size_t>(p.Counts[pc::DesignerClasses]));
+  NameTableLines(o, "DesignerObjectClassTable", DesignerObjectClassTable,
+                 static_cast<size_t>(p.Counts[pc::DesignerObjectClasses]));
+  NameTableLines(o, "ExternalTypeTable", st.ExternalTypeTable, static_cast<size_t>(ExternalTypeCount));
+
+  o << "ComponentNameTable\n";
+  for (size_t i = 1; i < st.ComponentNameTable.size(); ++i)
+    o << "  " << i << " Name=" << Q(st.ComponentNameTable[i].Name) << " Kind=" << st.ComponentNameTable[i].Kind << "\n";
+  o << "ControlTable\n";
+  for (size_t i = 1; i < st.ControlTable.size(); ++i) {
+    const ControlRec& c = st.ControlTable[i];
+    o << "  " << i << " Component=" << c.Component << " Name=" << Q(c.Name) << " ClassId=" << c.ClassId
+      << " ElementCount=" << c.ElementCount << " IndexInForm=" << c.IndexInForm
+      << " EventProcCount=" << c.EventProcCount << " UseCount=" << c.UseCount << " RefBy=" << X(c.RefBy) << "\n";
+  }
+  o << "DesignerObjectTable\n";
+  for (size_t i = 1; i < DesignerObjectTable.size(); ++i) {
+    const DesignerObjectRec& d = DesignerObjectTable[i];
+    o << "  " << i << " Component=" << d.Component << " Tag=" << Q(d.Tag) << " PropertyPath=" << Q(d.PropertyPath)
+      << " Name=" << Q(d.Name) << " ClassId=" << d.ClassId << " ElementCount=" << d.ElementCount
+      << " IndexInFile=" << d.IndexInFile << " UseCount=" << d.UseCount << "\n";
+  }
+  o << "ConstantTable\n";
+  for (size_t i = 1; i < st.ConstantTable.size(); ++i) {
+    const ConstRec& c = st.ConstantTable[i];
+    o << "  " << i << " Component=" << c.Component << " Name=" << Q(c.Name) << " Public=" << c.Public
+      << " Value=" << Q(c.Value) << " DupCount=" << c.DupCount << " CondBlock=" << c.CondBlock << " Line=" << c.Line
+      << " LineCount=" << c.LineCount << " UseCount=" << c.UseCount << " RefTo=" << X(c.RefTo)
+      << " RefBy=" << X(c.RefBy) << "\n";
+  }
+  o << "VariableTable\n";
+  for (size_t i = 1; i < st.VariableTable.size(); ++i) {
+    const VarRec& v = st.VariableTable[i];
+    o << "  " << i << " Component=" << v.Component << " Name=" << Q(v.Name) << " Type=" << v.Type
+      << " TypeSource=" << v.TypeSource << " TypeText=" << Q(v.TypeText) << " Public=" << v.Public
+      << " Static=" << v.Static << " WithEvents=" << v.WithEvents << " NewFlag=" << v.NewFlag
+      << " ArrayKind=" << v.ArrayKind << " DupCount=" << v.DupCount << " CondBlock=" << v.CondBlock
+      << " Line=" << v.Line << " LineCount=" << v.LineCount << "\n";
+  }
+  auto udt = [&](const char* title, const std::vector<UdtRec>& t) {
+    o << title << "\n";
+    for (size_t i = 1; i < t.size(); ++i) {
+      const UdtRec& u = t[i];
+      o << "  " << i << " Component=" << u.Component << " Name=" << Q(u.Name) << " Public=" << u.Public
+        << " DupCount=" << u.DupCount << " CondBlock=" << u.CondBlock << " Line=" << u.Line
+        << " LineCount=" << u.LineCount << " EndLine=" << u.EndLine << "\n    MemberText=" << Q(u.MemberText) << "\n";
+    }
+  };
+  udt("TypeTable", st.TypeTable);
+  udt("EnumTable", st.EnumTable);
+  o << "DeclareTable\n";
+  for (size_t i = 1; i < st.DeclareTable.size(); ++i) {
+    const DeclareRec& d = st.DeclareTable[i];
+    o << "  " << i << " Component=" << d.Component << " Name=" << Q(d.Name) << " Kind=" << d.Kind
+      << " ReturnType=" << d.ReturnType << " ReturnTypeSource=" << d.ReturnTypeSource
+      << " ReturnTypeText=" << Q(d.ReturnTypeText) << " Public=" << d.Public << " DllId=" << d.DllId
+      << " Alias=" << Q(d.Alias) << " DupCount=" << d.DupCount << " CondBlock=" << d.CondBlock << " Line=" << d.Line
+      << " LineCount=" << d.LineCount << "\n    ParamText=" << Q(d.ParamText) << "\n";
+  }
+  o << "EventTable\n";
+  for (size_t i = 1; i < st.EventTable.size(); ++i) {
+    const EventRec& e = st.EventTable[i];
+    o << "  " << i << " Component=" << e.Component << " Name=" << Q(e.Name) << " Public=" << e.Public
+      << " CondBlock=" << e.CondBlock << " Line=" << e.Line << " LineCount=" << e.LineCount
+      << " ParamText=" << Q(e.ParamText) << "\n";
+  }
+  o << "ProcTable\n";
+  for (size_t i = 1; i < st.ProcTable.size(); ++i) {
+    const ProcRec& r = st.ProcTable[i];
+    o << "  " << i << " Component=" << r.Component << " Name=" << Q(r.Name) << " Kind=" << r.Kind << " "
+      << (r.Kind >= 1 && r.Kind <= 8 ? ProcKindNames[static_cast<size_t>(r.Kind)] : std::string("?"))
+      << " Public=" << r.Public << " Friend=" << r.Friend << " Static=" << r.Static << " DupCount=" << r.DupCount
+      << " IndexInFile=" << r.IndexInFile << " CondBlock=" << r.CondBlock << " Referenced=" << r.Referenced
+      << " MemberFlags=" << r.MemberFlags << " UserMemId=" << r.UserMemId << "\n    StartOffset=" << r.StartOffset
+      << " Length=" << r.Length << " LineCount=" << r.LineCount << " HeaderLines=" << r.HeaderLines
+      << " BodyOffset=" << r.BodyOffset << " BodyLength=" << r.BodyLength << " BodyLines=" << r.BodyLines
+      << "\n    DeclText=" << Q(r.DeclText) << "\n";
+  }
+  o << "CollectionTable\n";
+  for (size_t i = 1; i < CollectionTable.size(); ++i)
+    o << "  " << i << " Name=" << Q(CollectionTable[i].Name) << " Component=" << CollectionTable[i].Component
+      << " VariableIndex=" << CollectionTable[i].VariableIndex << "\n";
+  IndexLine(o, "SortedComponents", st.SortedComponents);
+  IndexLine(o, "SortedControls", st.SortedControls);
+  IndexLine(o, "SortedProcs", st.SortedProcs);
+  IndexLine(o, "SortedVariables", st.SortedVariables);
+  IndexLine(o, "SortedConstants", st.SortedConstants);
+  IndexLine(o, "SortedDeclares", st.SortedDeclares);
+  IndexLine(o, "SortedTypes", st.SortedTypes);
+  IndexLine(o, "SortedEnums", st.SortedEnums);
+  MapLines(o, "FormControlMap", st.FormControlMap);
+  MapLines(o, "ProcMap", st.ProcMap);
+  MapLines(o, "VariableMap", st.VariableMap);
+  MapLines(o, "ConstantMap", st.ConstantMap);
+  MapLines(o, "DeclareMap", st.DeclareMap);
+  MapLines(o, "TypeMap", st.TypeMap);
+  MapLines(o, "EnumMap", st.EnumMap);
+  MapLines(o, "EventMap", st.EventMap);
+  MapLines(o, "DesignerObjectMap", DesignerObjectMap);
+  MapLines(o, "ImplementsLineMap", st.ImplementsLineMap);
+  return o.str();
+}
+
+}  // namespace kelm::driver
