@@ -20,22 +20,13 @@
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/screen.h"
+#include "template/compare.h"
 #include "template/files.h"
 #include "template/records.h"
 
 namespace kelm {
 
 MainWindow* MainForm = nullptr;
-
-namespace {
-
-bool AnyNonZero(const std::array<int32_t, kNumCategories + 1>& flags) {
-  for (int32_t f : flags)
-    if (f != 0) return true;
-  return false;
-}
-
-}  // namespace
 
 MainWindow::MainWindow() {
   setObjectName("frmKelm");
@@ -149,6 +140,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  unloaded_ = true;
   event->accept();
   QApplication::quit();
 }

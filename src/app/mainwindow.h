@@ -22,6 +22,8 @@ class MainWindow : public QMainWindow {
   QTreeWidget* Tree() const { return tree_; }
   float TreeFraction() const { return treeFraction_; }
   QAction* ExitAction() const { return exitAction_; }
+  // The unload handler has run: the program is ending.
+  bool Unloaded() const { return unloaded_; }
   // The Generate button, enabled after an analysis.
   void EnableGenerate(bool on);
 
@@ -40,6 +42,7 @@ class MainWindow : public QMainWindow {
   float treeFraction_ = 0.39f;
   bool programClosing_ = false;
   bool inOutsideClose_ = false;
+  bool unloaded_ = false;
 };
 
 // The main window while the program runs (nullptr before it is loaded).

@@ -134,6 +134,8 @@ int Main(const std::vector<std::string>& arguments, int variant) {
   auto* window = new MainWindow();
   window->setAttribute(Qt::WA_DeleteOnClose, false);
   window->FormLoad();
+  // The program may have been asked to end while the window loaded.
+  if (window->Unloaded()) return 0;
   if (gClosePending) QTimer::singleShot(0, qApp, [] { RequestClose(); });
   return kKeepRunning;
 }
