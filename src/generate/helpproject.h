@@ -1,0 +1,19 @@
+// The help project file (".hpj") and the contents file (".cnt") of a Hypertext run.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace kelm {
+
+// contentsTopic: the topic number of the first contents topic, 0 when none.
+void Write_HPJFile(const std::string& hpjPath, int32_t contentsTopic);
+void Write_CNTFile(const std::string& hpjPath);
+
+// The RTF output file a section writes to in Hypertext mode: its RTFFile index
+// when that names an output file of the run (1..LastRTFOutputFile), else file 1.
+int32_t SectionOutputFile(int32_t section);
+// The number of output files a run may open: LastRTFOutputFile, at least 1 and
+// at most the number of RTFFile records.
+int32_t LastOutputFile();
+
+}  // namespace kelm

@@ -1,0 +1,31 @@
+// Stand-ins for the entry points of pending.h until their parts are built.
+#include "generate/pending.h"
+
+#include "generate/alias_values.h"
+#include "generate/rtf_format.h"
+
+namespace kelm {
+
+std::string ExpandedTable(int32_t, int32_t, const Enumeration&, const TopicContent&) { return {}; }
+
+// Without keyword highlighting a line is its escaped text.
+std::string RenderedCode(const std::string& line) { return RTF_EscapeText(line); }
+
+std::string BitmapFileName(int32_t, int32_t) { return {}; }
+
+int32_t RTFStringFromBitmap(const std::string&, std::vector<std::string>& lines, std::vector<int32_t>& flags,
+                            int32_t) {
+  lines.clear();
+  flags.clear();
+  return 0;
+}
+
+// Without the picker the sections stay as they are selected.
+bool PickSections(const std::vector<std::string>&, std::vector<bool>&) { return true; }
+
+std::string OtherAliasValue(const ResolvedToken&, EnumX&, bool& isRtf) {
+  isRtf = false;
+  return {};
+}
+
+}  // namespace kelm

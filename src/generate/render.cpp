@@ -1,0 +1,577 @@
+#include "generate/render.h"
+
+#include <QWidget>
+#include <cmath>
+
+#include "app/files.h"
+#include "app/lexers.h"
+#include "app/progress.h"
+#include "app/shell.h"
+#include "app/utility.h"
+#include "generate/enumerations.h"
+#include "generate/genstate.h"
+#include "generate/helpproject.h"
+#include "generate/pending.h"
+#include "generate/project_view.h"
+#include "generate/rtf_format.h"
+#include "generate/rtf_sections.h"
+#include "generate/textlang.h"
+#include "generate/topics.h"
+#include "platform/channels.h"
+#include "platform/cp1252.h"
+#include "platform/paths.h"
+#include "platform/system.h"
+#include "platform/vbrt.h"
+
+namespace kelm {
+
+int32_t ContentsTopicNumber = 0;
+std::array<std::string, 3> ContentsBitmaps;
+std::vector<int> SourceFileNumbers;
+
+namespace {
+
+const char* const kProc = "RenderRTF";
+
+enum class TopicKind { Main, Enumerated, Contents };
+
+// ContentKind and FilePart codes.
+constexpr int32_t kText = 0, kTable = 1, kFile = 2, kBitmap = 3;
+constexpr int32_t kOtherFile = 6;
+
+class Renderer {
+ public:
+  Renderer(const std::string& target, bool showProgress) : target_(target), show_(showProgress) {}
+  bool Run();
+
+ private:
+  // Output.
+  void Line(const std::string& s) {
+    if (file_ != 0) platform::PrintLine(file_, s);
+  }
+  void Text(const std::string& s) {
+    if (file_ != 0) platform::Print(file_, s);
+  }
+  void Action(const std::string& text) {
+    if (show_ && GenerateProgress.setAction) GenerateProgress.setAction(text);
+  }
+  void StepProgress() {
+    if (show_ && GenerateProgress.form) ProgBar(progbar::kStep, GenerateProgress.form, 0, 0);
+  }
+  bool Step(const std::function<void()>& step) { return RunStep(kProc, step); }
+
+  void OpenOutput(int32_t index);
+  void StartSection(int32_t j, DocSection& section);
+  void SetStyle(int32_t styleIndex, int32_t flags);
+  void TopicHead(const std::string& title, int32_t titleStyle, TopicKind kind, int32_t section);
+  void Contents(const TopicTemplate& topic, DocSection& section, int32_t topicIndex, bool isMain);
+  void Part(const TopicContent& item, int part, DocSection& section, int32_t topicIndex, bool isMain);
+  void TextPart(const std::string& raw, int32_t styleIndex);
+  void WriteText(std::string text);
+  void Listing(const TopicContent& item);
+  void Bitmap(const TopicContent& item, const std::string& text);
+  void ContentsTopics(int32_t j, DocSection& section);
+  std::string TopicLine(const HelpTopic& t) const;
+  void CloseDown();
+
+  std::string target_;
+  std::string hpjPath_;
+  bool show_;
+  bool progressBar_ = false;
+  int32_t topicNumber_ = 0;
+  int32_t lastStyle_ = -1;
+  SFont currentFont_;
+  int32_t styleFlags_ = 12;
+  bool afterContents_ = false;
+  EnumX x_;
+  int file_ = 0;          // the channel of the output file being written (0 none)
+  int32_t fileIndex_ = 0;  // its RTFFile index
+  int32_t sectionIndex_ = 0;  // the section being written
+  std::vector<int32_t> lastLayout_;  // per output file: the last section-level layout written
+  std::vector<bool> started_;        // per output file: a topic was written to it
+};
+
+std::string BreakWords(int32_t flags) {
+  std::string s;
+  if (flags & sflag::PageBreak) s = "\\page" + s;
+  if (flags & sflag::ParBreak) s = "\\par " + s;
+  if (flags & sflag::ParReset) s = "\\pard" + s;
+  return s;
+}
+
+void Renderer::OpenOutput(int32_t index) {
+  RTFFile& rf = CurrentData.Layout.RTFFiles[static_cast<size_t>(index)];
+  rf.FullPath = AddBackslash(target_) + rf.FileName;
+  int f = 0;
+  if (!MyOpen(rf.FullPath, 2, 0, f)) {
+    rf.FileNumber = 0;
+    return;
+  }
+  rf.FileNumber = static_cast<int16_t>(f);
+  file_ = f;
+  // Each file starts alone: no orientation and no layout carried over from another.
+  LastOrientation = 0;
+  lastLayout_[static_cast<size_t>(index)] = 0;
+  Line(RTF_FileHeaderString());
+  Line(RTF_SectionInitString(ModeDefault(mdef::PageLayout), 0));
+}
+
+void Renderer::StartSection(int32_t j, DocSection& section) {
+  x_ = EnumX{};
+  x_.Kind = section.Subtopics.Kind;
+  sectionIndex_ = j;
+  fileIndex_ = GenerationMode == kHypertext ? SectionOutputFile(j) : 1;
+  RTFFile& rf = CurrentData.Layout.RTFFiles[static_cast<size_t>(fileIndex_)];
+  if (rf.FileNumber == 0) OpenOutput(fileIndex_);
+  file_ = rf.FileNumber;
+  // A new page layout starts a section; a section without a valid layout keeps the current one.
+  const int32_t layout = PageLayoutAt(section.PageLayout) ? section.PageLayout : 0;
+  int32_t& last = lastLayout_[static_cast<size_t>(fileIndex_)];
+  if (layout != 0 && layout != last) {
+    Line(RTF_SectionInitString(layout, 1));
+    last = layout;
+  }
+}
+
+void Renderer::SetStyle(int32_t styleIndex, int32_t flags) {
+  if (styleIndex == lastStyle_ && !(flags & sflag::PageBreak)) return;
+  lastStyle_ = styleIndex;
+  const Style* st = StyleAt(styleIndex);
+  currentFont_ = st ? st->Font : SFont{};
+  std::string words = st ? RTF_StyleString(st->Number, flags) : std::string();
+  // A topic whose title style names none still starts its page.
+  if (words.empty() && (flags & (sflag::PageBreak | sflag::ParBreak))) words = BreakWords(flags);
+  Line(words);
+}
+
+void Renderer::TopicHead(const std::string& title, int32_t titleStyle, TopicKind kind, int32_t section) {
+  ++topicNumber_;
+  CurrentTopicNumber = topicNumber_;
+  x_.AutoJumps = 0;
+  int32_t flags;
+  const bool mainLike = kind != TopicKind::Enumerated;
+  if (mainLike && section == 1 && !afterContents_) flags = 4;
+  else if (afterContents_ || GenerationMode == kHypertext || kind == TopicKind::Main ||
+           ModeProcessing(mproc::PageBreaks) != 0)
+    flags = 5;
+  else flags = 6;
+  // The first topic of an output file needs no break before it.
+  if (!started_[static_cast<size_t>(fileIndex_)]) flags = 4;
+  started_[static_cast<size_t>(fileIndex_)] = true;
+  SetStyle(titleStyle, flags);
+  const std::string text = RTF_ConvertControlChars(ExpandedText(title, x_));
+  if (GenerationMode == kHypertext)
+    for (int32_t k = 0; k <= 3; ++k) Line(Footnote(k, topicNumber_));
+  Line(RTF_FontAndTextString(currentFont_, text, runflag::CharReset | runflag::ParAfter));
+  styleFlags_ = 12;
+  if (kind == TopicKind::Contents) afterContents_ = true;
+  if (kind == TopicKind::Main) afterContents_ = false;
+}
+
+void Renderer::WriteText(std::string text) {
+  if (text.empty()) return;
+  text = RTF_ConvertControlChars(text);
+  if (cp1252::FindNoCase(text, "[JMP") != std::string::npos) text = ResolveJumps(text, x_);
+  Line(RTF_FontAndTextString(currentFont_, text, runflag::CharReset | runflag::ParAfter));
+}
+
+void Renderer::TextPart(const std::string& raw, int32_t styleIndex) {
+  x_.AutoJumps = -1;
+  SetStyle(styleIndex, styleFlags_);
+  WriteText(ExpandedText(raw, x_));
+}
+
+std::string Renderer::TopicLine(const HelpTopic& t) const {
+  const std::string& bmp = ContentsBitmaps[2];
+  if (!bmp.empty())
+    return "\\tab {\\uldb \\{bmc " + bmp + "\\}}{\\v " + t.ContextString + "}  " + t.Title + "\\plain";
+  return "\\tab {\\uldb " + t.Title + "}{\\v " + t.ContextString + "}\\plain";
+}
+
+void Renderer::Contents(const TopicTemplate& topic, DocSection& section, int32_t topicIndex, bool isMain) {
+  const int32_t n = std::clamp(topic.ContentCount, 0, kMaxTopicContents);
+  for (int32_t c = 1; c <= n && !CancelFlag; ++c) {
+    const TopicContent& item = topic.Contents[static_cast<size_t>(c)];
+    Step([&] {
+      if (!IsContentIncluded(item.Include, x_)) return;
+      Part(item, 0, section, topicIndex, isMain);
+      Part(item, 1, section, topicIndex, isMain);
+    });
+  }
+}
+
+void Renderer::Part(const TopicContent& item, int part, DocSection& section, int32_t topicIndex, bool isMain) {
+  const std::string& text = item.Texts[static_cast<size_t>(part)];
+  const int32_t kind = part == 0 ? kText : item.Kind;
+  if ((kind == kText || kind == kTable) && text.empty()) return;
+  if (isMain && cp1252::EqualsNoCase(vb::Trim(text), "%EnumerationContents%")) {
+    if (GenerationMode == kHypertext && section.Subtopics.Enabled != 0) {
+      const int32_t s = sectionIndex_;
+      for (int32_t k = 2; k <= NumHelpTopics; ++k)
+        if (TopicAt(k)->SectionIndex == s && TopicAt(k - 1)->SectionIndex == s)
+          TextPart(TopicLine(*TopicAt(k)), ContentsOption(cnt::Level2Style));
+    }
+    return;
+  }
+  int32_t style = item.Styles[static_cast<size_t>(part)];
+  if (kind == kFile) {
+    const PageLayout* layout = PageLayoutAt(section.PageLayout);
+    style = item.Detail == kOtherFile ? (layout ? layout->Styles[2] : 0) : ModeDefault(mdef::CodeStyle);
+  }
+  x_.AutoJumps = -1;
+  SetStyle(style, styleFlags_);
+  switch (kind) {
+    case kText: WriteText(ExpandedText(text, x_)); break;
+    case kTable:
+      WriteText(ExpandedTable(topicIndex, topicIndex == 0 ? 0 : x_.ItemIndex, section.Subtopics, item));
+      break;
+    case kFile:
+      if (item.Detail == kOtherFile) {
+        std::string bytes;
+        if (FileExists(text) && platform::ReadWholeFile(text, bytes)) WriteText(bytes);
+        else WriteText(RTF_PathString(text, -1) + " doesn't exist.\\par ");
+      } else {
+        Listing(item);
+      }
+      break;
+    case kBitmap: Bitmap(item, text); break;
+    default: break;
+  }
+}
+
+void Renderer::Listing(const TopicContent& item) {
+  FillOutEnumX(x_);
+  const int32_t comp = x_.FileIndex;
+  const int32_t filePart = item.Detail;
+  if (comp < 1 || comp > view::NumCodeFiles() || filePart < 0 || filePart > 5) return;
+  const ProjectFileRec& f = *view::File(comp);
+  int& source = SourceFileNumbers[static_cast<size_t>(comp)];
+  if (source == 0) {
+    int n = 0;
+    if (!MyOpen(f.File.FullPath, 1, 0, n)) return;
+    source = n;
+  }
+  const bool keywords = filePart != 0 && ModeProcessing(mproc::Keywords) != 0;
+  const bool comments = ModeProcessing(mproc::Comments) != 0;
+  const int64_t size = platform::Lof(source);
+  const int64_t codeStart = f.HeaderEndOffset;
+  const ProcRec* first =
+      view::FileCount(comp, pc::Procs) >= 1 ? view::Proc(view::MapEntry(view::State().ProcMap, comp, 1)) : nullptr;
+  int64_t start = 0, end = 0;
+  switch (filePart) {
+    case 0: start = 1, end = codeStart - 1; break;
+    case 1: start = codeStart, end = first ? first->StartOffset - 1 : size; break;
+    case 2: start = first ? first->StartOffset : 0, end = size; break;
+    case 3: start = codeStart, end = size; break;
+    case 4:
+      if (const ProcRec* p = view::Proc(x_.ProcIndex)) start = p->StartOffset, end = start + p->Length;
+      break;
+    case 5: start = 1, end = size; break;
+  }
+  if (start < 1 || end < start || start > size) return;
+  Action("Inserting from " + f.File.NameExt);
+  platform::SeekChannel(source, start - 1);
+  const Style* commentStyle = StyleAt(ModeDefault(mdef::CommentStyle));
+  std::string line;
+  while (platform::LineInput(source, line)) {
+    std::string blankTest = line;
+    for (char& c : blankTest)
+      if (c == '\t') c = ' ';
+    if (vb::Trim(blankTest).empty()) {
+      Line("");
+    } else {
+      line = vb::Replace(line, "\t", std::string(8, ' '));
+      const size_t apostrophe = line.find('\'');
+      if (comments && apostrophe != std::string::npos &&
+          !IsInsideQuotes(static_cast<int32_t>(apostrophe) + 1, line)) {
+        const std::string before = line.substr(0, apostrophe);
+        if (!vb::Trim(before).empty() && keywords) Line(RenderedCode(before));
+        else Text(RTF_EscapeText(before));
+        Line("{" + (commentStyle ? RTF_StyleString(commentStyle->Number, sflag::CharReset) : std::string()) +
+             RTF_EscapeText(line.substr(apostrophe)) + "}");
+      } else {
+        Line(keywords ? RenderedCode(line) : RTF_EscapeText(line));
+      }
+    }
+    Text("\\par  ");
+    platform::KeepAlive();
+    if (platform::Loc(source) + 1 >= end) break;
+  }
+}
+
+void Renderer::Bitmap(const TopicContent& item, const std::string& text) {
+  const int32_t kind = item.Detail;
+  std::string path, caption;
+  if (kind >= 0 && kind <= 2) {
+    const FileSpec& project = view::State().Project.File;
+    const std::string folder =
+        DealiasedTargetDir(project.Directory, project.BaseName, CurrentData.Settings.Paths[path::Bitmaps]);
+    path = AddBackslash(folder) + BitmapFileName(x_.FileIndex, kind);
+    caption = text;
+  } else {
+    path = text;
+  }
+  if (!FileExists(path)) {
+    WriteText(RTF_PathString(path, 0) + " doesn't exist.\\par ");
+    return;
+  }
+  // The file and its numbered siblings (base_1.ext, base_2.ext ...) while they exist.
+  std::vector<std::string> files{path};
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const std::string base = hasExt ? path.substr(0, dot) : path;
+  const std::string ext = hasExt ? path.substr(dot) : std::string();
+  for (int n = 1;; ++n) {
+    std::string sibling = base + "_" + std::to_string(n) + ext;
+    if (!FileExists(sibling)) break;
+    files.push_back(std::move(sibling));
+  }
+  std::string refs;
+  for (size_t i = 0; i < files.size() && !CancelFlag; ++i) {
+    Action("Inserting " + GetFileNamePart(files[i]));
+    if (GenerationMode == kDocument) {
+      if (i > 0) Line("\\par ");
+      std::vector<std::string> lines;
+      std::vector<int32_t> continued;
+      const int32_t n = RTFStringFromBitmap(files[i], lines, continued, 0);
+      for (int32_t k = 0; k < n && static_cast<size_t>(k) < lines.size(); ++k) {
+        const bool cont = static_cast<size_t>(k) < continued.size() && continued[static_cast<size_t>(k)] != 0;
+        if (cont) Text(lines[static_cast<size_t>(k)]);
+        else Line(lines[static_cast<size_t>(k)]);
+      }
+    } else {
+      if (!refs.empty()) refs += "\\par";
+      refs += "\\{bmc " + RTF_PathString(files[i], 0) + "\\}\\par ";
+    }
+  }
+  WriteText(refs + caption);
+}
+
+void Renderer::ContentsTopics(int32_t j, DocSection& section) {
+  const int32_t titleStyle = section.Topics[0].TitleStyle;
+  const int32_t sections = SectionUpperBound();
+  if (GenerationMode == kDocument) {
+    if (ContentsOption(cnt::Instructions) == 0) return;
+    Step([&] {
+      TopicHead("Contents", titleStyle, TopicKind::Contents, j);
+      TextPart(RTF_TOCInstructionsString(), ContentsOption(cnt::Level2Style));
+    });
+    // The instructions take no entry in the topic table.
+    --topicNumber_;
+    CurrentTopicNumber = topicNumber_;
+    return;
+  }
+  const int32_t mode = ContentsOption(cnt::ContentsTopic);
+  if (mode == 0) return;
+  ContentsTopicNumber = topicNumber_ + 1;
+  std::vector<int32_t> expanded{0};
+  if (mode == 2)
+    for (int32_t i = 1; i <= sections; ++i)
+      if (SectionAt(i)->Include.Selected != 0 && SectionAt(i)->Subtopics.Enabled != 0) expanded.push_back(i);
+  for (int32_t i : expanded) {
+    if (CancelFlag) return;
+    StepProgress();
+    Step([&] {
+      TopicHead("Contents", titleStyle, TopicKind::Contents, j);
+      for (int32_t n = 1; n <= sections; ++n) {
+        const DocSection& other = *SectionAt(n);
+        if (other.Include.Selected == 0) continue;
+        const HelpTopic* main = TopicAt(FindTopic(n, 0));
+        const std::string title = main ? main->Title : std::string();
+        std::string bmp, target;
+        if (n == i) {
+          bmp = ContentsBitmaps[1];
+          target = "Contents0";
+        } else if (mode == 1 || other.Subtopics.Enabled == 0) {
+          bmp = ContentsBitmaps[2];
+          target = main ? main->ContextString : std::string();
+        } else {
+          bmp = ContentsBitmaps[0];
+          target = "Contents" + std::to_string(n);
+        }
+        TextPart(bmp.empty() ? "{\\uldb " + title + "}{\\v " + target + "}\\plain"
+                             : "{\\uldb \\{bmc " + bmp + "\\}}{\\v " + target + "}  " + title + "\\plain ",
+                 ContentsOption(cnt::Level1Style));
+        if (mode == 1 || n == i) {
+          for (int32_t k = 2; k <= NumHelpTopics; ++k)
+            if (TopicAt(k)->SectionIndex == n && TopicAt(k - 1)->SectionIndex == n)
+              TextPart(TopicLine(*TopicAt(k)), ContentsOption(cnt::Level2Style));
+        }
+      }
+    });
+  }
+}
+
+void Renderer::CloseDown() {
+  DocumentLayout& layout = CurrentData.Layout;
+  for (int32_t i = 1; i <= UpperBound(layout.RTFFiles); ++i) {
+    RTFFile& rf = layout.RTFFiles[static_cast<size_t>(i)];
+    if (rf.FileNumber == 0) continue;
+    try {
+      platform::PrintLine(rf.FileNumber, "}");
+    } catch (const std::exception&) {
+      // A file that cannot take its last brace is still closed.
+    }
+    platform::CloseChannel(rf.FileNumber);
+    rf.FileNumber = 0;
+  }
+  file_ = 0;
+  for (int& n : SourceFileNumbers) {
+    if (n != 0) platform::CloseChannel(n);
+    n = 0;
+  }
+  if (progressBar_) ProgBar(progbar::kDestroy, GenerateProgress.form, 0, 0);
+  Action(CancelFlag ? "Output cancelled" : "Output complete: " + ElapsedTimeString(false));
+}
+
+bool Renderer::Run() {
+  if (!SetSelectedSections()) return false;
+  CancelFlag = false;
+  DocumentLayout& layout = CurrentData.Layout;
+  if (layout.RTFFiles.size() < 2) layout.RTFFiles.resize(2);
+  const auto& bmps = CurrentData.Settings.Output.ContentsBMP;
+  for (size_t i = 0; i < 3; ++i)
+    ContentsBitmaps[i] = !bmps[i].empty() && FileExists(bmps[i]) ? RTF_PathString(bmps[i], 0) : std::string();
+  platform::BusyCursor busy;
+  StartTime = std::floor(platform::Timer()) - 1;
+  LastOrientation = 0;
+  ContentsTopicNumber = 0;
+  CurrentTopicNumber = 0;
+  SourceFileNumbers.assign(static_cast<size_t>(view::NumCodeFiles()) + 1, 0);
+  lastLayout_.assign(layout.RTFFiles.size(), 0);
+  started_.assign(layout.RTFFiles.size(), false);
+  for (RTFFile& rf : layout.RTFFiles) rf.FileNumber = 0;
+
+  bool completed = false;
+  [&] {
+    const int32_t topics = PreprocessRTF(true);
+    if (CancelFlag) return;
+    MakeCIDS();
+    if (CancelFlag) return;
+    if (show_ && GenerateProgress.form) {
+      QWidget* form = GenerateProgress.form;
+      platform::WaitMS(10);
+      ProgBarInfo.Left = 10;
+      ProgBarInfo.Top = form->height() - 20;
+      ProgBarInfo.Width = form->width() - 20;
+      ProgBarInfo.Height = 15;
+      ProgBar(progbar::kCreate, form, 0, 0);
+      ProgBar(progbar::kSet, form, topics, 0);
+      ProgBarInfo.Step = 1;
+      progressBar_ = true;
+    }
+    Action("Generating Documentation");
+    if (GenerationMode == kHypertext) {
+      hpjPath_ = target_;
+      target_ = GetPathPart(hpjPath_, 1);
+    }
+    MarkStylesInUse(layout.Sections);
+    if (CancelFlag) return;
+    InitCallArray();
+    if (CancelFlag) return;
+    BuildFontAndColorTables(false);
+    if (CancelFlag) return;
+
+    lastStyle_ = -1;
+    topicNumber_ = 0;
+    afterContents_ = false;
+    const int32_t upper = SectionUpperBound();
+    for (int32_t j = 1; j <= upper; ++j) {
+      if (CancelFlag) return;
+      DocSection& section = *SectionAt(j);
+      if (section.Include.Selected == 0) continue;
+      if (!Step([&] { StartSection(j, section); })) return;
+      StepProgress();
+      Action("Main Topic " + std::to_string(j) + " of " + std::to_string(upper));
+      if (CancelFlag) return;
+      if (j == ContentsOption(cnt::InsertBefore)) ContentsTopics(j, section);
+      if (CancelFlag) return;
+      x_.ItemIndex = 0;
+      Step([&] { TopicHead(section.Topics[0].Title, section.Topics[0].TitleStyle, TopicKind::Main, j); });
+      Contents(section.Topics[0], section, 0, true);
+      if (section.Subtopics.Enabled == 0) continue;
+      std::vector<std::string> names;
+      std::vector<int32_t> indexes;
+      const int32_t count = ResolvedEnumerations(section.Subtopics, names, indexes);
+      for (int32_t k = 1; k <= count; ++k) {
+        if (CancelFlag) return;
+        StepProgress();
+        Action("Subtopic " + std::to_string(k) + " of " + std::to_string(count));
+        if (CancelFlag) return;
+        x_.ItemIndex = indexes[static_cast<size_t>(k)];
+        CurrentItemName = names[static_cast<size_t>(k)];
+        Step([&] { TopicHead(section.Topics[1].Title, section.Topics[1].TitleStyle, TopicKind::Enumerated, j); });
+        Contents(section.Topics[1], section, 1, false);
+      }
+    }
+    if (CancelFlag) return;
+    if (GenerationMode == kHypertext) {
+      Write_HPJFile(hpjPath_, ContentsTopicNumber);
+      if (CancelFlag) return;
+      if (ContentsOption(cnt::ContentsFile) != 0) Write_CNTFile(hpjPath_);
+      if (CancelFlag) return;
+    }
+    completed = true;
+  }();
+  CloseDown();
+  return completed && !CancelFlag;
+}
+
+}  // namespace
+
+void MarkStylesInUse(std::vector<DocSection>& sections) {
+  RunStep("MarkStylesInUse", [&sections] {
+    for (int32_t i = 1; i <= NumStyles(); ++i) StyleAt(i)->InUse = StyleAt(i)->StyleType == 2 ? -1 : 0;
+    auto mark = [](int32_t index) {
+      if (Style* st = index > 0 ? StyleAt(index) : nullptr) st->InUse = -1;
+    };
+    for (int key = mdef::TitleMainStyle; key <= mdef::JumpStyle; ++key) mark(ModeDefault(key));
+    for (size_t s = 1; s < sections.size(); ++s) {
+      for (const TopicTemplate& topic : sections[s].Topics) {
+        mark(topic.TitleStyle);
+        const int32_t n = std::clamp(topic.ContentCount, 0, kMaxTopicContents);
+        for (int32_t c = 1; c <= n; ++c) {
+          mark(topic.Contents[static_cast<size_t>(c)].Styles[0]);
+          mark(topic.Contents[static_cast<size_t>(c)].Styles[1]);
+        }
+      }
+    }
+  });
+}
+
+bool SetSelectedSections() {
+  bool result = false;
+  RunStep("SetSelectedSections", [&result] {
+    const int32_t n = SectionUpperBound();
+    bool anySelected = false;
+    for (int32_t i = 1; i <= n && !anySelected; ++i) anySelected = SectionAt(i)->Include.Selected != 0;
+    const bool interactive = CurrentData.Info.RunMode == 1;
+    if (!interactive || !anySelected) {
+      // Computed into a list first: the inclusion test reads the selection.
+      std::vector<int32_t> included(static_cast<size_t>(n) + 1, 0);
+      for (int32_t i = 1; i <= n; ++i) included[static_cast<size_t>(i)] = IsSectionIncluded(i, false) ? -1 : 0;
+      for (int32_t i = 1; i <= n; ++i) SectionAt(i)->Include.Selected = included[static_cast<size_t>(i)];
+    }
+    if (interactive && CurrentData.Settings.General[gen::NoStop] == 0) {
+      std::vector<std::string> names;
+      std::vector<bool> ticked;
+      for (int32_t i = 1; i <= n; ++i) {
+        names.push_back(SectionAt(i)->Name);
+        ticked.push_back(SectionAt(i)->Include.Selected != 0);
+      }
+      if (!PickSections(names, ticked)) return;
+      for (int32_t i = 1; i <= n && static_cast<size_t>(i) <= ticked.size(); ++i)
+        SectionAt(i)->Include.Selected = ticked[static_cast<size_t>(i) - 1] ? -1 : 0;
+    }
+    result = true;
+  });
+  return result;
+}
+
+bool RenderRTF(const std::string& target, const std::string&, bool showProgress) {
+  Renderer renderer(target, showProgress);
+  return renderer.Run();
+}
+
+}  // namespace kelm

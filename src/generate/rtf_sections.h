@@ -1,0 +1,34 @@
+// The page and section formatting of page layouts, the rows of tables, the
+// automatic jumps around names, the call lists and reference lists of the
+// analysis as table cells, and the table-of-contents instructions.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "template/records.h"
+
+namespace kelm {
+
+// The orientation of the last section-level layout written (0 portrait).
+extern int32_t LastOrientation;
+
+// CallArray[p]: the distinct procedures that procedure p calls, in the order of
+// their first call; CalledBy[p]: the procedures whose calls include p, in
+// procedure order. Both 1-based over the procedures (element 0 unused).
+extern std::vector<std::vector<int32_t>> CallArray;
+extern std::vector<std::vector<int32_t>> CalledBy;
+
+// level 0 document, 1 section.
+std::string RTF_SectionInitString(int32_t layout, int32_t level);
+// row is 1-based; the cell texts are the table's ColumnText.
+std::string RTF_TableRowString(const TableFormat& table, int32_t row);
+// kind 0 file, 1 class, 2 procedure; item is the file or procedure index.
+std::string RTF_DefJumpString(int32_t kind, int32_t item, const std::string& text);
+void InitCallArray();
+std::string RTF_RefersToCellString(int32_t proc, bool qualify);
+std::string RTF_ReferencedByCellString(int32_t proc, bool qualify);
+std::string RTF_IDReferencesCellString(int32_t identifier);
+std::string RTF_TOCInstructionsString();
+
+}  // namespace kelm
