@@ -14,6 +14,7 @@
 #include "app/shell.h"
 #include "app/status.h"
 #include "app/status_window.h"
+#include "generate/topics.h"
 #include "ide/ide.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
@@ -21,15 +22,6 @@
 #include "template/records.h"
 
 namespace kelm {
-
-// The template pre-pass of the generator: with buildTable false it only sets
-// DataNeededFlags (1 thorough analysis, 2 user fields, 3 comments needed). Until
-// the generator provides them, the template needs nothing.
-[[gnu::weak]] std::array<int16_t, 7> DataNeededFlags{};
-[[gnu::weak]] int32_t PreprocessRTF(bool) {
-  DataNeededFlags.fill(0);
-  return 0;
-}
 
 namespace {
 
