@@ -4,6 +4,7 @@
 #include "analysis/scanner.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "analysis/condcomp.h"
 #include "analysis/lookups.h"
@@ -978,7 +979,7 @@ void Scanner::ReadFormDescription() {
   StatusAction("Extracting Controls");
   ProjectFileRec& f = File();
   int32_t depth = 0;
-  int32_t first = project_.Counts[pc::Controls];  // this file's controls follow this index
+  std::unordered_map<std::string, int32_t> byName;
   std::string line;
   std::vector<std::string> tokens;
   while (ReadPhysicalLine(line)) {
@@ -1001,16 +1002,16 @@ void Scanner::ReadFormDescription() {
       ++depth;
       ++Count(pc::ControlInstances);
       ++f.Counts[pc::ControlInstances];
-      int32_t found = 0;
-      for (int32_t i = Count(pc::Controls); i > first && !found; --i)
-        if (cp1252::EqualsNoCase(ControlTable[static_cast<size_t>(i)].Name, t3)) found = i;
-      if (found) {
-        ++ControlTable[static_cast<size_t>(found)].ElementCount;
+      // This form's controls by name (each name once, so the most recent match is the only one).
+      auto known = byName.find(cp1252::LowerCase(t3));
+      if (known != byName.end()) {
+        ++ControlTable[static_cast<size_t>(known->second)].ElementCount;
         continue;
       }
       ++controls_;
       int32_t index = ++Count(pc::Controls);
       SetMap(FormControlMap, file_, controls_, index);
+      byName.emplace(cp1252::LowerCase(t3), index);
       ControlRec& c = Slot(ControlTable, index);
       c = ControlRec{};
       c.Component = Component();

@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QPointer>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -342,13 +344,17 @@ void StatusWindow::OverallChanged() {
     timer_->stop();
     platform::WorkAreaRec wa = WorkArea.Width > 0 ? WorkArea : platform::ScreenWorkArea();
     shrunk_ = true;
-    setGeometry(wa.Left / tpp, (wa.Top + wa.Height - 1200) / tpp, width(), 1200 / tpp);
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    setMinimumSize(0, 0);
+    move(wa.Left / tpp, (wa.Top + wa.Height - 1200) / tpp);
+    resize(width(), 1200 / tpp);
     show();
   } else if (text == "restore") {
     hide();
     aprogress_->Clear();
     shrunk_ = false;
-    setGeometry(homeLeft_ / tpp, homeTop_ / tpp, width(), homeHeight_ / tpp);
+    move(homeLeft_ / tpp, homeTop_ / tpp);
+    resize(width(), homeHeight_ / tpp);
     if (DisplayUpdating != 0) timer_->start();
     show();
   } else {
@@ -517,7 +523,6 @@ StatusWindow* StatusForm() {
 void ShowStatusWindow() {
   if (StatusWindow* w = StatusForm()) {
     w->show();
-    w->raise();
   }
 }
 

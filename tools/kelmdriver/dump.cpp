@@ -41,6 +41,9 @@ std::string Q(const std::string& text) {
 std::string P(const std::string& path) {
   if (!gProjectFolder.empty() && path.compare(0, gProjectFolder.size(), gProjectFolder) == 0)
     return Q("<project>" + path.substr(gProjectFolder.size()));
+  std::string parent = gProjectFolder.substr(0, gProjectFolder.find_last_of('/'));
+  if (!parent.empty() && path.compare(0, parent.size() + 1, parent + "/") == 0)
+    return Q("<project>/.." + path.substr(parent.size()));
   return Q(path);
 }
 
@@ -164,7 +167,8 @@ std::string Dump() {
     << " ControlCount=" << p.ControlCount << " BinaryFileCount=" << p.BinaryFileCount
     << "\n  ObjectCount=" << p.ObjectCount << " ReferenceCount=" << p.ReferenceCount
     << " RelatedDocCount=" << p.RelatedDocCount << " StartupFile=" << p.StartupFile
-    << " MaxBaseNameLen=" << p.MaxBaseNameLen << " MaxPathLen=" << p.MaxPathLen << "\n  VBVersion=" << p.VBVersion
+    << " MaxBaseNameLen=" << p.MaxBaseNameLen << " MaxPathLen=<project>+"
+    << p.MaxPathLen - static_cast<int32_t>(gProjectFolder.size()) << "\n  VBVersion=" << p.VBVersion
     << " TypeText=" << Q(p.TypeText) << " TypeCode=" << p.TypeCode << " Startup=" << Q(p.Startup)
     << " Slot=" << CurrentData.Settings.RunState[16] << "\n  OutputNames 1=" << P(p.OutputNames[1])
     << " 2=" << P(p.OutputNames[2]) << "\n  Counts:";

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "analysis/scanner.h"
+#include "analysis/tables.h"
+#include "app/lexers.h"
+#include "app/shell.h"
+#include "dump.h"
+#include "platform/cp1252.h"
+#include "template/records.h"
+#include "testing.h"
+
+namespace kelm {
+namespace {
+
+TEST(DeclaredTypeTest, TypesFromSuffixesAsClausesMapsAndLiterals) {
+  std::string intMap = DefaultDefTypeMap();
+  intMap[0] = 1;   // DefInt A
+  intMap[26] = 6;  // names with a letter above 127: String
+  struct Case {
+    int mode;
+    std::string text;
+    int32_t type;
+    int16_t source;
+    std::string typeText;
+    int16_t newFlag;
+  } cases[] = {
+      {1, "x(1 To 5) As Long", 2, 2, "", 0},
+      {1, "s As String * 20", -1, 2, "", 0},
+      {1, "s As String", 6, 2, "", 0},
+      {1, "w As New CWidget", 13, 2, "CWidget", -1},
+      {1, "rs As DAO.Recordset", 13, 2, "DAO", 0},
+      {1, "c As New Collection", 12, 2, "", -1},
+      {1, "n%", 1, 1, "", 0},
+      {1, "amount", 1, 0, "", 0},
+      {1, "\xE9t\xE9", 6, 0, "", 0},
+      {1, "[Bracketed]", 0, 0, "", 0},
+      {1, "_x", 0, 0, "", 0},
+      {1, "9x", 0, 0, "", 0},
+      {1, "~x", 0, 0, "", 0},
+      {1, "", 0, 0, "", 0},
+      {3, "Name$(a As Long)", 6, 1, "", 0},
+      {3, "Get(ByVal a As Long)", 8, 0, "", 0},  // ends with ")": the map, not the As inside
+      {3, "Get(ByVal a As Long) As Double", 5, 2, "", 0},
+      {3, "GetNames() As String()", 6, 2, "", 0},
+      {3, "Table(a() As Long) As Widget()", 13, 2, "Widget", 0},
+      {3, "Apply(a() As Long)", 1, 0, "", 0},
+      {2, "A = \"text\"", 6, 3, "", 0},
+      {2, "A = 5&", 2, 3, "", 0},
+      {2, "A = B# + 1", 5, 3, "", 0},
+      {2, "A = 5", 0, 3, "", 0},
+  };
+  for (const Case& c : cases) {
+    std::string typeText;
+    int16_t newFlag = 0, source = -7;
+    int32_t type = GetDeclaredDataType(c.mode, c.text, intMap, typeText, newFlag, 1, source);
+    EXPECT_EQ(type, c.type) << c.mode << " " << c.text;
+    if (type != 0) {
+      EXPECT_EQ(source, c.source) << c.text;
+    }
+    EXPECT_EQ(typeText, c.typeText) << c.text;
+    EXPECT_EQ(newFlag, c.newFlag) << c.text;
+  }
+  std::string typeText, keep = "Kept";
+  int16_t newFlag = 0, source = 0;
+  EXPECT_EQ(GetDeclaredDataType(1, "x", "", typeText, newFlag, 1, source), 0);  // no map
+  EXPECT_EQ(GetDeclaredDataType(1, "w As Widget", intMap, keep, newFlag, 1, source), 13);
+  EXPECT_EQ(keep, "Kept");
+}
+
+TEST(DeclaredTypeTest, SuffixesAndDateLiterals) {
+  EXPECT_EQ(StripTypeSuffix("Count%"), "Count");
+  EXPECT_EQ(StripTypeSuffix("Name$"), "Name");
+  EXPECT_EQ(StripTypeSuffix("Plain"), "Plain");
+  EXPECT_EQ(StripTypeSuffix(""), "");
+  const std::string t = "T = #12:30:00#: x = 1";
+  EXPECT_TRUE(IsInDateLiteral(7, t));    // inside the literal
+  EXPECT_FALSE(IsInDateLiteral(15, t));  // after it
+  EXPECT_FALSE(IsInDateLiteral(3, "no hash"));
+}
+
+TEST(StripCommentTest, LinearFormAgreesWithTheLexer) {
+  std::vector<std::string> lines = {"x = 1 ' c",       "' all",         " rem all",         "x = \"it's\" ' c",
+                                    "x = \"a\" rem b", "x = \"a rem b\"", "y = \"'\" & \"'\"", "a ' b ' c",
+                                    "x = \"q rem \" ' z rem y", "Rem start", "x = \"\"\"' \" rem tail", ""};
+  std::mt19937 rng(11);
+  for (int i = 0; i < 3000; ++i) {
+    std::string s;
+    for (int k = 0; k < 1 + static_cast<int>(rng() % 14); ++k) {
+      const char* parts[] = {"\"", "'", " rem ", " REM ", "a", " ", "rem", "x "};
+      s += parts[rng() % 8];
+    }
+    lines.push_back(s);
+  }
+  for (const std::string& l : lines) EXPECT_EQ(StripCommentLinear(l), StripComment(l)) << l;
+}
+
+class ScanTest : public testing::ProgramFixture {
+ protected:
+  // Analyses a one-module project; the module's text in CR LF.
+  void Scan(const std::string& module, const std::string& name = "M.bas") {
+    dir.Write(name, module);
+    dir.Write("P.vbp", "Module=M; " + name + "\r\nRetained=0\r\n");
+    driver::Options options;
+    options.project = dir.File("P.vbp");
+    ASSERT_TRUE(driver::Analyze(options));
+  }
+  const ProjectState& S() const { return CurrentData.Project; }
+  testing::TempDir dir;
+};
+
+TEST_F(ScanTest, LogicalLines) {
+  Scan("Dim a As Integer: Dim b As Long\r\n"
+       "Public Const D = #1:2:3#, E = \"x:y\"\r\n"
+       "Public Declare Sub Foo Lib \"k\" ( _\r\n"
+       "  ByVal a As Long, _\r\n"
+       "  ByVal b As Long)\r\n"
+       "\tPrivate\tTabbed\tAs\tByte\r\n"
+       "Private Type T: x As Long: End Type\r\n"
+       "Public Sub S()\r\n"
+       "    Call X(a:=1): y = 2\r\n"
+       "End Sub\r\n");
+  const ProjectState& s = S();
+  ASSERT_EQ(s.VariableTable.size(), 4u);
+  EXPECT_EQ(s.VariableTable[1].Name, "a");
+  EXPECT_EQ(s.VariableTable[2].Name, "b");
+  EXPECT_EQ(s.VariableTable[1].Line, 1);
+  EXPECT_EQ(s.VariableTable[2].Line, 1);
+  EXPECT_EQ(s.VariableTable[3].Name, "Tabbed");
+  EXPECT_EQ(s.VariableTable[3].Type, 11);
+  EXPECT_EQ(s.VariableTable[3].Line, 6);
+  ASSERT_EQ(s.ConstantTable.size(), 3u);
+  EXPECT_EQ(s.ConstantTable[1].Value, "#1:2:3#");
+  EXPECT_EQ(s.ConstantTable[2].Value, "\"x:y\"");
+  ASSERT_EQ(s.DeclareTable.size(), 2u);
+  EXPECT_EQ(s.DeclareTable[1].Line, 3);
+  EXPECT_EQ(s.DeclareTable[1].LineCount, 3);
+  EXPECT_EQ(s.DeclareTable[1].ParamText, "ByVal a As Long, ByVal b As Long");
+  // A block whose lines are joined by colons ends on its own line.
+  ASSERT_EQ(s.TypeTable.size(), 2u);
+  EXPECT_EQ(s.TypeTable[1].MemberText, "x As Long|");
+  EXPECT_EQ(s.TypeTable[1].Line, 7);
+  EXPECT_EQ(s.TypeTable[1].EndLine, 7);
+  ASSERT_EQ(s.ProcTable.size(), 2u);
+  EXPECT_EQ(s.ProcTable[1].LineCount, 3);  // no split inside a procedure body
+}
+
+TEST_F(ScanTest, CommentBlocksAndProcedureText) {
+  std::string text =
+      "' Block of\r\n"
+      "' two lines\r\n"
+      "Sub A()\r\n"
+      "End Sub\r\n"
+      "' Detached\r\n"
+      "\r\n"
+      "Sub B()\r\n"
+      "    ' inside\r\n"
+      "\r\n"
+      "End Sub\r\n";
+  Scan(text);
+  const ProjectState& s = S();
+  ASSERT_EQ(s.ProcTable.size(), 3u);
+  const ProcRec& a = s.ProcTable[1];
+  EXPECT_EQ(a.StartOffset, 1);
+  EXPECT_EQ(text.substr(static_cast<size_t>(a.StartOffset) - 1, static_cast<size_t>(a.Length)),
+            "' Block of\r\n' two lines\r\nSub A()\r\nEnd Sub\r\n");
+  EXPECT_EQ(a.LineCount, 4);
+  const ProcRec& b = s.ProcTable[2];
+  EXPECT_EQ(text.substr(static_cast<size_t>(b.StartOffset) - 1, static_cast<size_t>(b.Length)),
+            "Sub B()\r\n    ' inside\r\n\r\nEnd Sub\r\n");
+  EXPECT_EQ(text.substr(static_cast<size_t>(b.BodyOffset) - 1, static_cast<size_t>(b.BodyLength)),
+            "    ' inside\r\n\r\nEnd Sub\r\n");
+  EXPECT_EQ(b.LineCount, 4);
+  EXPECT_EQ(b.HeaderLines, 1);
+}
+
+TEST_F(ScanTest, FileWithTooManyControlsIsReportedNotWrapped) {
+  std::string form = "VERSION 5.00\r\nBegin VB.Form Big\r\n";
+  for (int i = 0; i < 33000; ++i) form += "Begin VB.Label L" + std::to_string(i) + "\r\nEnd\r\n";
+  form += "End\r\n";
+  dir.Write("Big.frm", form);
+  dir.Write("P.vbp", "Form=Big.frm\r\nRetained=0\r\n");
+  driver::Options options;
+  options.project = dir.File("P.vbp");
+  EXPECT_FALSE(driver::Analyze(options));  // unattended: the error routine aborts the analysis
+  EXPECT_TRUE(CancelFlag);
+  EXPECT_NE(testing::ReadFile(programDir->File("KELMERR.LOG")).find("Overflow"), std::string::npos);
+}
+
+// Every procedure's text, cut from its file by its offsets, runs from its
+// comment block or header to the line end after its End line.
+TEST_F(ScanTest, ProcedureOffsetsCutExactText) {
+  for (const char* project : {"vb6/Full.vbp", "vb4/Cond.vbp", "vb3/PROJECT.MAK", "lf/Lf.vbp", "malformed/Bad.vbp"}) {
+    SCOPED_TRACE(project);
+    driver::Options options;
+    options.project = testing::FixturePath(std::string("projects/") + project);
+    driver::Analyze(options);
+    const ProjectState& s = S();
+    int checked = 0;
+    for (size_t i = 1; i < s.ProcTable.size(); ++i) {
+      const ProcRec& p = s.ProcTable[i];
+      if (p.Length == 0) continue;  // a procedure cut off by the end of its file
+      std::string bytes = testing::ReadFile(s.Files[static_cast<size_t>(p.Component)].File.FullPath);
+      ASSERT_GE(p.StartOffset, 1);
+      ASSERT_LE(static_cast<size_t>(p.StartOffset - 1 + p.Length), bytes.size());
+      std::string text = bytes.substr(static_cast<size_t>(p.StartOffset) - 1, static_cast<size_t>(p.Length));
+      std::string body = bytes.substr(static_cast<size_t>(p.BodyOffset) - 1, static_cast<size_t>(p.BodyLength));
+      std::string first = text.substr(0, text.find_first_of("\r\n"));
+      EXPECT_TRUE(first.find(p.Name) != std::string::npos || first[0] == '\'') << p.Name << ": " << first;
+      EXPECT_EQ(text.back(), '\n') << p.Name;
+      std::string last = text.substr(0, text.size() - 1);
+      if (!last.empty() && last.back() == '\r') last.pop_back();
+      last = last.substr(last.find_last_of('\n') + 1);
+      EXPECT_EQ(cp1252::UpperCase(last.substr(0, 4)), "END ") << p.Name << ": " << last;
+      EXPECT_EQ(text.substr(text.size() - body.size()), body) << p.Name;
+      ++checked;
+    }
+    EXPECT_GT(checked, 0);
+  }
+}
+
+TEST_F(ScanTest, LoneLineFeedsReadLikeCrLf) {
+  auto tables = [&](const char* project) {
+    driver::Options options;
+    options.project = testing::FixturePath(project);
+    EXPECT_TRUE(driver::Analyze(options));
+    std::string out;
+    const ProjectState& s = S();
+    for (const VarRec& v : s.VariableTable)
+      out += v.Name + "/" + std::to_string(v.Type) + "/" + std::to_string(v.Line) + "/" + v.TypeText + ";";
+    for (const ConstRec& c : s.ConstantTable) out += c.Name + "=" + c.Value + "@" + std::to_string(c.Line) + ";";
+    for (const ProcRec& p : s.ProcTable)
+      if (p.Component == 3)  // the module
+        out += p.Name + ":" + std::to_string(p.Kind) + ":" + std::to_string(p.CondBlock) + ":" +
+               std::to_string(p.LineCount) + ":" + std::to_string(p.BodyLines) + ";";
+    for (const UdtRec& u : s.EnumTable) out += u.Name + "[" + u.MemberText + "]" + std::to_string(u.EndLine) + ";";
+    for (const DeclareRec& d : s.DeclareTable) out += d.Name + "(" + d.ParamText + ")" + std::to_string(d.LineCount) + ";";
+    return out;
+  };
+  std::string lf = tables("projects/lf/Lf.vbp");
+  const ProjectState& s = S();
+  EXPECT_EQ(s.Files[3].File.Lines, 101);
+  std::string crlf = tables("projects/lf/Lf.vbp");
+  EXPECT_EQ(lf, crlf);
+  EXPECT_NE(lf.find("GetWindowText(ByVal hWnd As Long, ByVal lpString As String, ByVal cch As Long)4;"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace kelm
