@@ -1,32 +1,451 @@
-// The render driver end to end: the default template over the fixture project.
+// The render driver end to end: the default template over the fixture project
+// (golden outputs in both modes), topic breaks, code listings, bitmaps,
+// contents topics, several output files, a cancelled run and bad templates.
 #include "generate/render.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/shell.h"
 #include "generate/genstate.h"
 #include "generate/topics.h"
 #include "generate_testing.h"
+#include "platform/channels.h"
+#include "template/defaults.h"
 
 namespace kelm {
 namespace {
 
-class RenderTest : public testing::GenerateFixture {};
+namespace fs = std::filesystem;
 
-TEST_F(RenderTest, DocumentModeProducesAWellFormedFile) {
-  CurrentData.Layout.RTFFiles[1].FileName = "Demo.rtf";
-  ASSERT_TRUE(RenderRTF(outDir, "", false));
-  const std::string rtf = testing::ReadFile(outDir + "/Demo.rtf");
+class RenderTest : public testing::GenerateFixture {
+ protected:
+  void SetUp() override {
+    GenerateFixture::SetUp();
+    CurrentData.Layout.RTFFiles[1].FileName = "Demo.rtf";
+  }
+  // Renders in mode; the outputs by name ("Demo.rtf", "Demo.hpj" ...).
+  bool Render(int32_t mode) {
+    GenerationMode = mode;
+    return RenderRTF(mode == kHypertext ? outDir + "/Demo.hpj" : outDir, "", false);
+  }
+  std::string Out(const std::string& name) { return testing::ReadFile(outDir + "/" + name); }
+  // The text with the output folder written as <out>.
+  std::string Portable(std::string text) {
+    std::string upper = outDir;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (size_t p; (p = text.find(outDir)) != std::string::npos;) text.replace(p, outDir.size(), "<out>");
+    for (size_t p; (p = text.find(upper)) != std::string::npos;) text.replace(p, upper.size(), "<OUT>");
+    return text;
+  }
+  void ExpectGolden(const std::string& name, const std::string& actual) {
+    const std::string path = testing::FixturePath("generate/" + name);
+    if (std::getenv("KELM_UPDATE_GOLDENS")) testing::WriteFile(path, actual);
+    EXPECT_TRUE(testing::ReadFile(path) == actual) << name << " differs from its golden file; run with "
+                                                   << "KELM_UPDATE_GOLDENS=1 to see the difference in git";
+  }
+  // A template of its own: sections without contents, all writing to file 1.
+  DocSection& NewSection(const std::string& name, const std::string& title, int32_t layout = 1) {
+    DocumentLayout& l = CurrentData.Layout;
+    DocSection s;
+    s.Name = name;
+    s.JumpCode = name;
+    s.PageLayout = layout;
+    s.RTFFile = 1;
+    s.Subtopics.UserFieldIndex = -1;
+    s.Topics[0].Title = title;
+    s.Topics[0].TitleStyle = 2;
+    s.Topics[1].TitleStyle = 3;
+    l.Sections.push_back(s);
+    l.NumSections = static_cast<int32_t>(l.Sections.size()) - 1;
+    return l.Sections.back();
+  }
+  void ClearSections() {
+    CurrentData.Layout.Sections.assign(1, DocSection{});
+    CurrentData.Layout.NumSections = 0;
+  }
+  static TopicContent& AddItem(TopicTemplate& t, int32_t kind, int32_t detail, const std::string& text,
+                               int32_t style = 1) {
+    TopicContent& c = t.Contents[static_cast<size_t>(++t.ContentCount)];
+    c.Kind = kind;
+    c.Detail = detail;
+    c.Styles = {4, style};
+    c.Texts[1] = text;
+    return c;
+  }
+  static void Enumerate(DocSection& s, int32_t kind, const std::string& title) {
+    s.Subtopics.Enabled = -1;
+    s.Subtopics.Kind = kind;
+    s.Subtopics.Count = 1;
+    s.Subtopics.Labels = {"", "All"};
+    s.Subtopics.Selected = {0, -1};
+    s.Topics[1].Title = title;
+  }
+};
+
+TEST_F(RenderTest, DefaultTemplateAsADocument) {
+  ASSERT_TRUE(Render(kDocument));
+  const std::string rtf = Out("Demo.rtf");
   testing::RtfReport r = testing::CheckRtf(rtf, false);
   EXPECT_TRUE(r.problems.empty()) << testing::Join(r.problems);
+  ExpectGolden("Document.rtf", rtf);
+  EXPECT_EQ(CurrentData.Layout.RTFFiles[1].FullPath, outDir + "/Demo.rtf");
+  EXPECT_EQ(CurrentData.Layout.RTFFiles[1].FileNumber, 0);
 }
 
-TEST_F(RenderTest, HypertextModeProducesAHelpProject) {
-  GenerationMode = kHypertext;
-  CurrentData.Layout.RTFFiles[1].FileName = "Demo.rtf";
-  ASSERT_TRUE(RenderRTF(outDir + "/Demo.hpj", "", false));
-  std::vector<std::string> problems = testing::CheckHelpProject(outDir + "/Demo.hpj", true);
+TEST_F(RenderTest, DefaultTemplateAsHelpSources) {
+  ASSERT_TRUE(Render(kHypertext));
+  const std::vector<std::string> problems = testing::CheckHelpProject(outDir + "/Demo.hpj", true);
   EXPECT_TRUE(problems.empty()) << testing::Join(problems);
+  ExpectGolden("Hypertext.rtf", Out("Demo.rtf"));
+  ExpectGolden("Hypertext.hpj", Portable(Out("Demo.hpj")));
+  ExpectGolden("Hypertext.cnt", Out("Demo.cnt"));
+}
+
+TEST_F(RenderTest, TheSameInputGivesTheSameOutput) {
+  ASSERT_TRUE(Render(kDocument));
+  const std::string first = Out("Demo.rtf");
+  ASSERT_TRUE(Render(kDocument));
+  EXPECT_TRUE(first == Out("Demo.rtf"));
+}
+
+TEST_F(RenderTest, TopicBreaks) {
+  CurrentData.Info.RunMode = 0;
+  ClearSections();
+  DocSection& a = NewSection("A", "First");
+  Enumerate(a, 1, "%FileName%");
+  NewSection("B", "Second");
+  CurrentData.Settings.Output.Contents[cnt::Instructions] = 0;
+  // The words before the style number of each topic title.
+  auto titles = [&] {
+    std::string s;
+    const std::string rtf = Out("Demo.rtf");
+    for (size_t p = 0; (p = rtf.find("\r\n\\pard", p)) != std::string::npos; p += 2) {
+      const size_t style = rtf.find("\\s", p + 2);
+      const std::string line = rtf.substr(p + 2, rtf.find("\r\n", p + 2) - p - 2);
+      if (line.find("\\fs48") != std::string::npos) s += rtf.substr(p + 2, style - p - 2) + "|";
+    }
+    return s;
+  };
+  // A document without page breaks separates enumerated topics by an empty paragraph.
+  CurrentData.Settings.Output.Processing[mproc::PageBreaks * 2] = 0;
+  ASSERT_TRUE(Render(kDocument));
+  // Style words are written again only when the style changes.
+  EXPECT_EQ(titles(), "\\pard|\\pard\\par |\\pard\\page|");
+  CurrentData.Settings.Output.Processing[mproc::PageBreaks * 2] = 1;
+  ASSERT_TRUE(Render(kDocument));
+  EXPECT_EQ(titles(), "\\pard|\\pard\\page|\\pard\\page|\\pard\\page|\\pard\\page|\\pard\\page|");
+  // The first topic of a file starts without a break, whichever section it belongs to.
+  CurrentData.Layout.Sections[1].Include.Output = 2;
+  ASSERT_TRUE(Render(kDocument));
+  EXPECT_EQ(titles(), "\\pard|");
+}
+
+TEST_F(RenderTest, WorkedExampleOfAnEnumeratedHelpTopic) {
+  ClearSections();
+  DocSection& s = NewSection("Files", "All files");
+  Enumerate(s, 1, "%FileClass%");
+  AddItem(s.Topics[1], 0, 0, "Name:\t%FileName%\r\nSee [JMP J Files_Main all files].", 5);
+  ASSERT_TRUE(Render(kHypertext));
+  const std::string rtf = Out("Demo.rtf");
+  const std::string expected =
+      "\\pard\\page\\s3\\ql\\sb60\\sa120\\f1\\fs48\\b\\cf1 \r\n"
+      "{\\up $}{\\footnote $ <0003> frmAbout}\r\n"
+      "{\\up #}{\\footnote # C0003_frmAbout}\r\n"
+      "{\\up K}{\\footnote K frmAbout;Files;frmAbout.frm;Forms}\r\n"
+      "{\\up +}{\\footnote + KELM:0003}\r\n"
+      "{\\plain\\f1\\fs48\\b\\cf1 frmAbout\\par }\r\n"
+      "\\plain\\pard\\s5\\ql\\li1800\\fi-1800\\sa60\\tx360\\tx1800\\f4 \r\n"
+      "{\\plain\\f4 Name:\\tab frmAbout.frm\\par See {\\uldb all files}{\\v C0001_All_files}.\\par }\r\n";
+  EXPECT_NE(rtf.find(expected), std::string::npos) << rtf;
+  EXPECT_EQ(rtf.substr(rtf.size() - 3), "}\r\n");
+}
+
+TEST_F(RenderTest, CodeListings) {
+  ClearSections();
+  DocSection& s = NewSection("Code", "Code");
+  Enumerate(s, 4, "%ProcName%");
+  AddItem(s.Topics[1], 2, 4, "");
+  s.Subtopics.Count = 11;
+  s.Subtopics.Labels.resize(12);
+  s.Subtopics.Selected.assign(12, 0);
+  s.Subtopics.Selected[3] = s.Subtopics.Selected[2] = -1;  // every scope
+  s.Subtopics.Selected[6] = -1;                            // Subs: Main and Helper
+  ASSERT_TRUE(Render(kDocument));
+  const std::string rtf = Out("Demo.rtf");
+  testing::RtfReport r = testing::CheckRtf(rtf, false);
+  EXPECT_TRUE(r.problems.empty()) << testing::Join(r.problems);
+  const std::string helper =
+      "\\plain\\pard\\s6\\ql\\keep\\f2\\fs20 \r\n"
+      "Private Sub Helper(items() As String)\r\n\\par      Const MAX_ITEMS = 5\r\n"
+      "\\par      Dim i As Integer\r\n\\par      On Error GoTo ErrHandler\r\n\\par      For i = 0 To MAX_ITEMS\r\n"
+      "\\par              If i > 2 Then Helper items\r\n\\par      Next\r\n\\par      Exit Sub\r\n"
+      "\\par  ErrHandler:\r\n\\par  End Sub\r\n\\par  }";
+  EXPECT_NE(rtf.find(helper), std::string::npos) << rtf;
+  // Main's listing ends with its End line: the next procedure's comment is not in it.
+  const size_t main = rtf.find("Public Sub Main()");
+  ASSERT_NE(main, std::string::npos);
+  EXPECT_EQ(rtf.substr(main, rtf.find("\\pard\\page", main) - main).find("Adds two numbers"), std::string::npos);
+  EXPECT_NE(rtf.find("{\\plain\\cs7\\ql\\f2\\fs20\\cf2 ' Purpose: Starts the program}"), std::string::npos);
+
+  // The other parts of a file, from the file topic's component.
+  struct Part {
+    int32_t filePart;
+    const char* first;
+    const char* last;
+  };
+  const Part parts[] = {
+      {0, "VERSION 5.00\r\n", "Attribute VB_Name = \"frmMain\"\r\n\\par  "},
+      {1, "Option Explicit\r\n", "\\par  \r\n\\par  "},
+      {2, "Private Sub Form_Load()\r\n", "End Function\r\n\\par  \r\n\\par  "},
+      {3, "Option Explicit\r\n", "End Function\r\n\\par  \r\n\\par  "},
+      {5, "VERSION 5.00\r\n", "End Function\r\n\\par  \r\n\\par  "},
+  };
+  for (const Part& p : parts) {
+    ClearSections();
+    DocSection& f = NewSection("Files", "Files");
+    Enumerate(f, 1, "%FileName%");
+    f.Subtopics.Selected = {0, 0};
+    f.Subtopics.Count = 2;
+    f.Subtopics.Labels = {"", "", ""};
+    f.Subtopics.Selected = {0, 0, -1};  // forms: frmMain and frmAbout
+    AddItem(f.Topics[1], 2, p.filePart, "");
+    ASSERT_TRUE(Render(kDocument));
+    const std::string out = Out("Demo.rtf");
+    const size_t at = out.find("{\\plain\\f1\\fs48\\b\\cf1 frmMain.frm\\par }");
+    ASSERT_NE(at, std::string::npos);
+    const size_t body = out.find("\\fs20 \r\n", at) + 8;
+    const std::string listing = out.substr(body, out.find("\\pard\\page", body) - body);
+    EXPECT_EQ(listing.substr(0, std::string(p.first).size()), p.first) << p.filePart;
+    EXPECT_EQ(listing.substr(listing.size() - std::string(p.last).size()), p.last) << p.filePart << listing;
+  }
+}
+
+TEST_F(RenderTest, ListingsWithoutComments) {
+  CurrentData.Settings.Output.Processing[mproc::Comments * 2] = 0;
+  ClearSections();
+  DocSection& s = NewSection("Code", "Code");
+  Enumerate(s, 4, "%ProcName%");
+  AddItem(s.Topics[1], 2, 4, "");
+  ASSERT_TRUE(Render(kDocument));
+  EXPECT_NE(Out("Demo.rtf").find("            MsgBox \"Sum: \" & Add(1, 2) ' shows \\{3\\}\r\n"), std::string::npos);
+}
+
+TEST_F(RenderTest, IncludedFilesAndBitmaps) {
+  const std::string bmp = projectDir + "/Form1.bmp";
+  testing::WriteFile(bmp, "BM");
+  testing::WriteFile(projectDir + "/Form1_1.bmp", "BM");
+  testing::WriteFile(projectDir + "/Form1_2.bmp", "BM");
+  testing::WriteFile(projectDir + "/part.rtf", "{\\b bold words}");
+  ClearSections();
+  DocSection& s = NewSection("Pictures", "Pictures");
+  AddItem(s.Topics[0], 3, 3, bmp);
+  AddItem(s.Topics[0], 3, 3, projectDir + "/Missing.bmp");
+  AddItem(s.Topics[0], 2, 6, projectDir + "/part.rtf");
+  AddItem(s.Topics[0], 2, 6, projectDir + "/none.rtf");
+  ASSERT_TRUE(Render(kHypertext));
+  std::string rtf = Portable(Out("Demo.rtf"));
+  const std::string upper = "/TMP";  // paths are written in capitals
+  std::string dir = projectDir;
+  for (char& c : dir) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string refs = "\\{bmc " + dir + "/FORM1.BMP\\}\\par \\par\\{bmc " + dir + "/FORM1_1.BMP\\}\\par \\par\\{bmc " +
+                           dir + "/FORM1_2.BMP\\}\\par \\par }";
+  EXPECT_NE(rtf.find(refs), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find(dir + "/MISSING.BMP doesn't exist.\\par \\par }"), std::string::npos);
+  EXPECT_NE(rtf.find("{\\b bold words}\\par }"), std::string::npos);
+  EXPECT_NE(rtf.find(dir + "/NONE.RTF doesn't exist.\\par \\par }"), std::string::npos);
+  // Without the first sibling only the file itself is taken.
+  fs::remove(projectDir + "/Form1_1.bmp");
+  ASSERT_TRUE(Render(kHypertext));
+  rtf = Out("Demo.rtf");
+  EXPECT_NE(rtf.find("/FORM1.BMP\\}\\par \\par }"), std::string::npos);
+  EXPECT_EQ(rtf.find("FORM1_2"), std::string::npos);
+  (void)upper;
+}
+
+TEST_F(RenderTest, ContentsTopicsOfHelpSources) {
+  CurrentData.Settings.Output.Contents[cnt::ContentsTopic] = 1;
+  CurrentData.Settings.Output.Contents[cnt::InsertBefore] = 4;
+  ClearSections();
+  NewSection("Intro", "Introduction");
+  DocSection& files = NewSection("Files", "Files");
+  Enumerate(files, 1, "%FileName%");
+  AddItem(files.Topics[0], 0, 0, "%EnumerationContents%");
+  NewSection("End", "The End");
+  NewSection("Procs", "Procedures");
+  ASSERT_TRUE(Render(kHypertext));
+  std::string rtf = Out("Demo.rtf");
+  const std::vector<std::string> problems = testing::CheckHelpProject(outDir + "/Demo.hpj", true);
+  EXPECT_TRUE(problems.empty()) << testing::Join(problems);
+  // The files section lists its topics; the contents topic lists every section.
+  EXPECT_NE(rtf.find("{\\plain\\f4\\fs24 \\tab {\\uldb frmMain.frm}{\\v C0003_frmMain_frm}\\plain\\par }"),
+            std::string::npos)
+      << rtf;
+  EXPECT_NE(rtf.find("{\\plain\\f4\\fs24 {\\uldb Files}{\\v C0002_Files}\\plain\\par }"), std::string::npos);
+  EXPECT_EQ(Out("Demo.hpj").find("Contents = Contents0"), 30u);
+
+  // Expanded contents with bitmaps: one top topic and one per enumerating section.
+  for (const char* name : {"Expand.bmp", "Shrink.bmp", "Jump.bmp"}) testing::WriteFile(outDir + "/" + name, "BM");
+  CurrentData.Settings.Output.Contents[cnt::ContentsTopic] = 2;
+  CurrentData.Settings.Output.ContentsBMP = {outDir + "/Expand.bmp", outDir + "/Shrink.bmp", outDir + "/Jump.bmp"};
+  ASSERT_TRUE(Render(kHypertext));
+  rtf = Portable(Out("Demo.rtf"));
+  EXPECT_NE(rtf.find("{\\uldb \\{bmc <OUT>/EXPAND.BMP\\}}{\\v Contents2}  Files\\plain \\par }"), std::string::npos)
+      << rtf;
+  EXPECT_NE(rtf.find("{\\uldb \\{bmc <OUT>/SHRINK.BMP\\}}{\\v Contents0}  Files\\plain \\par }"), std::string::npos);
+  EXPECT_NE(rtf.find("\\tab {\\uldb \\{bmc <OUT>/JUMP.BMP\\}}{\\v C0003_frmMain_frm}  frmMain.frm\\plain\\par }"),
+            std::string::npos);
+  EXPECT_NE(Out("Demo.cnt").find("2 The End=C0007_The_End@Demo.hlp\r\n1 Contents\r\n2 Contents=Contents0@Demo.hlp\r\n1 Procedures"),
+            std::string::npos);
+  const std::vector<std::string> again = testing::CheckHelpProject(outDir + "/Demo.hpj", true);
+  EXPECT_TRUE(again.empty()) << testing::Join(again);
+}
+
+TEST_F(RenderTest, DocumentContentsAndEnumerationContents) {
+  ClearSections();
+  DocSection& files = NewSection("Files", "Files");
+  Enumerate(files, 1, "%FileName%");
+  AddItem(files.Topics[0], 0, 0, " %enumerationcontents% ");
+  ASSERT_TRUE(Render(kDocument));
+  const std::string rtf = Out("Demo.rtf");
+  EXPECT_EQ(rtf.find("EnumerationContents"), std::string::npos);
+  EXPECT_NE(rtf.find("\r\n\\pard\\s2\\ql\\sb60\\sa120\\keepn\\f1\\fs48\\b\\cf1 \r\n{\\plain\\f1\\fs48\\b\\cf1 Contents\\par }"),
+            std::string::npos)
+      << rtf;
+  CurrentData.Settings.Output.Contents[cnt::Instructions] = 0;
+  ASSERT_TRUE(Render(kDocument));
+  EXPECT_EQ(Out("Demo.rtf").find("Contents\\par }"), std::string::npos);
+}
+
+TEST_F(RenderTest, SeveralOutputFilesAndPageLayouts) {
+  DocumentLayout& l = CurrentData.Layout;
+  l.NumRTFFiles = l.LastRTFOutputFile = 3;
+  for (DocSection& s : l.Sections) s.RTFFile = 1;
+  l.Sections[5].RTFFile = 2;
+  l.Sections[9].RTFFile = 3;
+  ASSERT_TRUE(Render(kHypertext));
+  const std::vector<std::string> problems = testing::CheckHelpProject(outDir + "/Demo.hpj", true);
+  EXPECT_TRUE(problems.empty()) << testing::Join(problems);
+  for (const char* name : {"FormDef.rtf", "Code.rtf"}) {
+    const std::string rtf = Out(name);
+    EXPECT_EQ(rtf.substr(0, 17), "{\\rtf1\\ansi\\deff4") << name;
+    // Each file starts its own first section.
+    EXPECT_NE(rtf.find("}\r\n\\widowctrl\\ftnbj"), std::string::npos) << name;
+    EXPECT_NE(rtf.find("\\sectd"), std::string::npos) << name;
+  }
+  // No orientation is carried over: the landscape section starts one section of its own.
+  const std::string code = Out("Code.rtf");
+  EXPECT_EQ(code.find("{\\sect}"), code.rfind("{\\sect}"));
+  EXPECT_NE(Out("Demo.hpj").find("/FormDef.rtf\r\n"), std::string::npos);
+
+  // A layout change is judged against the last section written to the same file.
+  for (DocSection& s : l.Sections) s.RTFFile = 1;
+  for (int i = 1; i <= 9; ++i) l.Sections[static_cast<size_t>(i)].Include.Output = i == 7 ? 2 : 0;
+  l.Sections[7].PageLayout = 3;  // landscape, but not in a document
+  l.Sections[8].PageLayout = 3;
+  ASSERT_TRUE(Render(kDocument));
+  const std::string rtf = Out("Demo.rtf");
+  const size_t declarations = rtf.find("{\\plain\\f1\\fs48\\b\\cf1 General Declarations\\par }");
+  const size_t landscape = rtf.rfind("\\lndscpsxn", declarations);
+  EXPECT_NE(landscape, std::string::npos);
+  EXPECT_GT(landscape, rtf.find("{\\plain\\f1\\fs48\\b\\cf1 Procedure Crossreference\\par }"));
+}
+
+TEST_F(RenderTest, ACancelledRunClosesEveryFile) {
+  DocumentLayout& l = CurrentData.Layout;
+  l.NumRTFFiles = l.LastRTFOutputFile = 3;
+  for (DocSection& s : l.Sections) s.RTFFile = 1;
+  l.Sections[7].RTFFile = 2;
+  l.Sections[9].RTFFile = 3;
+  std::vector<std::string> actions;
+  GenerateProgress.setAction = [&actions](const std::string& text) {
+    actions.push_back(text);
+    // The Cancel button during the last section.
+    if (text == "Subtopic 2 of 9" && std::find(actions.begin(), actions.end(), "Main Topic 9 of 9") != actions.end())
+      CancelFlag = true;
+  };
+  GenerationMode = kHypertext;
+  EXPECT_FALSE(RenderRTF(outDir + "/Demo.hpj", "", true));
+  EXPECT_EQ(actions.back(), "Output cancelled");
+  EXPECT_NE(std::find(actions.begin(), actions.end(), "Main Topic 9 of 9"), actions.end());
+  for (int i = 1; i <= 3; ++i) {
+    const RTFFile& f = l.RTFFiles[static_cast<size_t>(i)];
+    EXPECT_EQ(f.FileNumber, 0);
+    const std::string rtf = testing::ReadFile(f.FullPath);
+    EXPECT_EQ(rtf.substr(rtf.size() - 3), "}\r\n") << f.FullPath;
+    testing::RtfReport r = testing::CheckRtf(rtf, true);
+    EXPECT_TRUE(r.problems.empty()) << f.FullPath << ": " << testing::Join(r.problems);
+  }
+  for (int n = 1; n <= platform::kMaxChannels; ++n) EXPECT_FALSE(platform::IsChannelOpen(n)) << n;
+  EXPECT_FALSE(fs::exists(outDir + "/Demo.hpj"));
+  // A finished run reports its time.
+  actions.clear();
+  GenerateProgress.setAction = [&actions](const std::string& text) { actions.push_back(text); };
+  EXPECT_TRUE(RenderRTF(outDir + "/Demo.hpj", "", true));
+  EXPECT_EQ(actions.front(), "Generating Documentation");
+  EXPECT_EQ(actions.back().substr(0, 17), "Output complete: ");
+}
+
+TEST_F(RenderTest, BadTemplatesStillGiveWellFormedOutput) {
+  ClearSections();
+  DocSection& odd = NewSection("Odd", "100% sure %IF FT=CC %unknown% [JMP J Odd a]b] %");
+  odd.PageLayout = 99;
+  odd.Topics[0].TitleStyle = 99;
+  odd.RTFFile = 42;
+  AddItem(odd.Topics[0], 0, 0, "%IF FT=CC no closing\r\n%IF NZ%\r\n[JMP J\r\n%Nothing.Here% 50%", 77);
+  AddItem(odd.Topics[0], 1, 99, "Column=%FileName%");
+  AddItem(odd.Topics[0], 2, 9, "");
+  AddItem(odd.Topics[0], 3, 17, "");
+  AddItem(odd.Topics[0], 42, 0, "an unknown kind");
+  odd.Topics[0].Contents[1].Styles[0] = -5;
+  odd.Topics[0].Contents[1].Texts[0] = "%IF INC=";
+  DocSection& empty = NewSection("Empty", "");
+  empty.Topics[0].TitleStyle = 0;
+  DocSection& big = NewSection("Big", "Big");
+  std::string text;
+  while (text.size() < 100 * 1024) text += "A long line of words with %ProjName% and [JMP J Big_Main a jump]\r\n";
+  AddItem(big.Topics[0], 0, 0, text);
+  Enumerate(big, 16, "%OLE_Name%");
+  DocSection& strange = NewSection("Strange", "Strange");
+  Enumerate(strange, 42, "never");
+  strange.Subtopics.Count = 900;
+  DocSection& ids = NewSection("Ids", "Ids");
+  Enumerate(ids, 12, "%IDName%");
+  for (int32_t mode : {kDocument, kHypertext}) {
+    ASSERT_TRUE(Render(mode)) << mode;
+    testing::RtfReport r = testing::CheckRtf(Out("Demo.rtf"), mode == kHypertext);
+    EXPECT_TRUE(r.problems.empty()) << mode << ": " << testing::Join(r.problems);
+  }
+  const std::vector<std::string> problems = testing::CheckHelpProject(outDir + "/Demo.hpj", true);
+  EXPECT_TRUE(problems.empty()) << testing::Join(problems);
+}
+
+TEST_F(RenderTest, SectionSelection) {
+  DocumentLayout& l = CurrentData.Layout;
+  // Nonstop: the inclusion rules decide on every run, whatever was stored.
+  CurrentData.Info.RunMode = 0;
+  l.Sections[2].Include.Selected = -1;
+  l.Sections[3].Include.Output = 2;
+  EXPECT_TRUE(SetSelectedSections());
+  EXPECT_EQ(l.Sections[2].Include.Selected, -1);
+  EXPECT_EQ(l.Sections[3].Include.Selected, 0);
+  EXPECT_EQ(l.Sections[4].Include.Selected, -1);
+  // Interactive without the picker (NoStop): the stored selection stays.
+  CurrentData.Info.RunMode = 1;
+  CurrentData.Settings.General[gen::NoStop] = 1;
+  for (DocSection& s : l.Sections) s.Include.Selected = 0;
+  l.Sections[5].Include.Selected = -1;
+  EXPECT_TRUE(SetSelectedSections());
+  EXPECT_EQ(l.Sections[4].Include.Selected, 0);
+  EXPECT_EQ(l.Sections[5].Include.Selected, -1);
+  ASSERT_TRUE(Render(kDocument));
+  EXPECT_EQ(Out("Demo.rtf").find("File Summaries"), std::string::npos);
+  EXPECT_NE(Out("Demo.rtf").find("Procedure Summaries"), std::string::npos);
+  // No sections: nothing to do, and no output file is opened.
+  ClearSections();
+  fs::remove(outDir + "/Demo.rtf");
+  EXPECT_TRUE(Render(kDocument));
+  EXPECT_FALSE(fs::exists(outDir + "/Demo.rtf"));
 }
 
 }  // namespace
