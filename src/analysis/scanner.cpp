@@ -553,6 +553,7 @@ void Scanner::Run() {
     if (CancelFlag) break;
     if (!ScanFile(f)) break;
   }
+  if (CancelFlag) return;  // the scan ends where it was stopped
 
   auto cut = [](auto& table, int32_t count) { table.resize(static_cast<size_t>(std::max(count, 0)) + 1); };
   cut(ControlTable, Count(pc::Controls));
