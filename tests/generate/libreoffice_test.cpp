@@ -1,2 +1,72 @@
 // Documents converted by LibreOffice: what a reader of the output sees.
-#include <gtest/gtest.h>
+#include <algorithm>
+#include <filesystem>
+
+#include "generate/genstate.h"
+#include "generate/render.h"
+#include "generate_testing.h"
+
+namespace kelm {
+namespace {
+
+class LibreOfficeTest : public testing::GenerateFixture {
+ protected:
+  void SetUp() override {
+    GenerateFixture::SetUp();
+    if (!std::filesystem::exists("/usr/bin/soffice") || !std::filesystem::exists("/usr/bin/pdftotext"))
+      GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+    CurrentData.Layout.RTFFiles[1].FileName = "Demo.rtf";
+  }
+  static size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+  }
+};
+
+TEST_F(LibreOfficeTest, DocumentShowsTitlesNamesAndCode) {
+  GenerationMode = kDocument;
+  ASSERT_TRUE(RenderRTF(outDir, "", false));
+  const std::string text = testing::ConvertWithLibreOffice(outDir + "/Demo.rtf", outDir);
+  ASSERT_FALSE(text.empty()) << "the conversion failed";
+  for (const char* expected :
+       {"Demo Technical Documentation", "Contents", "To have Word replace these instructions", "File Summaries",
+        "frmMain", "CCounter", "Purpose: Entry point and shared helpers", "863 Bytes in 41 Lines",
+        "Checks the name typed by the user", "ValidateInput Summary", "Private Function ValidateInput(ByVal s As "
+        "String) As Boolean", "' shows {3}", "Begin VB.Label lblInfo", "Public Sub Main()"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  // Escaped braces and tabs reach the reader as text, never as RTF words.
+  EXPECT_EQ(text.find("\\tab"), std::string::npos);
+  EXPECT_EQ(text.find("\\{"), std::string::npos);
+}
+
+TEST_F(LibreOfficeTest, HelpTopicsHideTheirJumpTargets) {
+  GenerationMode = kHypertext;
+  DocumentLayout& l = CurrentData.Layout;
+  l.Sections.resize(2);
+  l.NumSections = 1;
+  DocSection& s = l.Sections[1];
+  s.JumpCode = "Files";
+  s.Subtopics.Enabled = -1;
+  s.Subtopics.Kind = 1;
+  s.Subtopics.Count = 1;
+  s.Subtopics.Labels = {"", "All"};
+  s.Subtopics.Selected = {0, -1};
+  s.Topics[1].Title = "%FileClass%";
+  s.Topics[1].TitleStyle = 3;
+  TopicContent& c = s.Topics[1].Contents[1];
+  s.Topics[1].ContentCount = 1;
+  c.Styles = {4, 1};
+  c.Texts[1] = "Back to [JMP J Files_Main every file].";
+  ASSERT_TRUE(RenderRTF(outDir + "/Demo.hpj", "", false));
+  const std::string text = testing::ConvertWithLibreOffice(outDir + "/Demo.rtf", outDir);
+  ASSERT_FALSE(text.empty()) << "the conversion failed";
+  EXPECT_NE(text.find("Back to every file."), std::string::npos) << text;
+  EXPECT_NE(text.find("modMain"), std::string::npos);
+  // The main topic's context string stands in its own footnote only: the four jumps to it stay hidden.
+  EXPECT_EQ(Count(testing::ReadFile(outDir + "/Demo.rtf"), "C0001_"), 5u);
+  EXPECT_EQ(Count(text, "C0001_"), 1u) << text;
+}
+
+}  // namespace
+}  // namespace kelm
