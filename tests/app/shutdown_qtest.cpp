@@ -18,7 +18,6 @@ class ShutdownTest : public QObject {
     // The program's folder holds the data files installed beside the program.
     for (const QString& name : QDir(KELM_DATA_DIR).entryList(QDir::Files))
       QFile::copy(QStringLiteral(KELM_DATA_DIR) + "/" + name, programDir.filePath(name));
-    QFile::copy(QStringLiteral(KELM_DATA_DIR) + "/ResWords.lst", programDir.filePath("ResWords.lst"));
     QProcess kelm;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");

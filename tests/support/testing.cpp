@@ -61,8 +61,6 @@ void ProgramFixture::SetUp() {
   for (const auto& entry : fs::directory_iterator(KELM_DATA_DIR, ec))
     if (entry.is_regular_file()) fs::copy_file(entry.path(), programDir->File(entry.path().filename().string()), ec);
   setenv("KELM_PROGRAM_FOLDER", programDir->path().c_str(), 1);
-  // The program does not run without its reserved-words list.
-  WriteFile(programDir->File("ResWords.lst"), ReadFile(std::string(KELM_DATA_DIR) + "/ResWords.lst"));
   previousFront_ = platform::SetFront(&front);
   platform::SetClockForTests(FixedNow);
   ini::ForgetAll();
