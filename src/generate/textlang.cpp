@@ -201,8 +201,10 @@ std::string ResolveJumps(const std::string& input, const EnumX& x) {
   std::string text = input;
   RunStep("ResolveJumps", [&] {
     text = input;
+    // Nothing before a replaced code holds "[JMP", so each search may start where the last code stood.
+    size_t from = 0;
     for (;;) {
-      const size_t open = cp1252::FindNoCase(text, "[JMP");
+      const size_t open = cp1252::FindNoCase(text, "[JMP", from);
       if (open == std::string::npos) break;
       const size_t close = text.find(']', open + 1);
       if (close == std::string::npos) break;
@@ -222,6 +224,7 @@ std::string ResolveJumps(const std::string& input, const EnumX& x) {
         replacement = j.DisplayText;
       }
       text.replace(open, close - open + 1, replacement);
+      from = open;
     }
   });
   return text;

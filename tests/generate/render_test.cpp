@@ -3,9 +3,11 @@
 // contents topics, several output files, a cancelled run and bad templates.
 #include "generate/render.h"
 
+#include <QWidget>
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/progress.h"
 #include "app/shell.h"
 #include "generate/genstate.h"
 #include "generate/topics.h"
@@ -384,6 +386,26 @@ TEST_F(RenderTest, ACancelledRunClosesEveryFile) {
   EXPECT_TRUE(RenderRTF(outDir + "/Demo.hpj", "", true));
   EXPECT_EQ(actions.front(), "Generating Documentation");
   EXPECT_EQ(actions.back().substr(0, 17), "Output complete: ");
+}
+
+TEST_F(RenderTest, ProgressOnTheGenerateDialog) {
+  QWidget dialog;
+  dialog.resize(400, 300);
+  GenerateProgress.form = &dialog;
+  int32_t positions = 0, maximum = 0;
+  GenerateProgress.setAction = [&](const std::string& text) {
+    if (ProgBarInfo.Handle) {
+      ++positions;
+      maximum = ProgBarInfo.Max;
+    }
+    (void)text;
+  };
+  GenerationMode = kDocument;
+  ASSERT_TRUE(RenderRTF(outDir, "", true));
+  EXPECT_EQ(maximum, 42);  // one step per topic
+  EXPECT_GT(positions, 40);
+  EXPECT_EQ(ProgBarInfo.Handle, nullptr);  // removed at the end
+  EXPECT_EQ(dialog.findChild<QWidget*>("ProgBar"), nullptr);
 }
 
 TEST_F(RenderTest, BadTemplatesStillGiveWellFormedOutput) {
