@@ -24,9 +24,8 @@ bool IsLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c
 bool Utf8At(const std::string& s, size_t i) {
   const unsigned char c = static_cast<unsigned char>(s[i]);
   int n = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 0;
-  if (n == 0 || i + static_cast<size_t>(n) >= s.size() + 0) return false;
+  if (n == 0 || i + static_cast<size_t>(n) >= s.size()) return false;
   for (int k = 1; k <= n; ++k) {
-    if (i + static_cast<size_t>(k) >= s.size()) return false;
     const unsigned char d = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
     if (d < 0x80 || d > 0xBF) return false;
   }
