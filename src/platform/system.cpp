@@ -89,6 +89,7 @@ void Beep() {
 
 OSVersionRecord ReadOSVersion() {
   OSVersionRecord r;
+  r.platformId = 3;  // reported as "Linux"
   struct utsname u {};
   if (::uname(&u) == 0) {
     int a = 0, b = 0, c = 0;
@@ -96,7 +97,7 @@ OSVersionRecord ReadOSVersion() {
     r.majorVersion = a;
     r.minorVersion = b;
     r.buildNumber = c;
-    r.servicePack = std::string(u.sysname) + " " + u.release;
+    r.servicePack = u.release;
   }
   return r;
 }

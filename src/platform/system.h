@@ -26,7 +26,7 @@ void Beep();
 
 // The operating system record kept for the error log.
 struct OSVersionRecord {
-  int32_t platformId = 2;  // 1 Windows 9x, 2 NT family; anything else is reported as unknown
+  int32_t platformId = 3;  // 1 Windows 9x, 2 NT family, 3 Linux; anything else is reported as unknown
   int32_t majorVersion = 0;
   int32_t minorVersion = 0;
   int32_t buildNumber = 0;

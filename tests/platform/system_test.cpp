@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/paths.h"
+#include "platform/system.h"
+#include "testing.h"
+
+namespace kelm {
+namespace {
+
+TEST(System, StartsProgramsWithoutAShell) {
+  testing::TempDir dir;
+  // Blanks, quotes and shell characters stay part of the one argument.
+  std::string name = dir.File("a b; touch \"evil\" $(x).txt");
+  ASSERT_TRUE(platform::StartProgram("/usr/bin/touch", {name}));
+  for (int i = 0; i < 200 && !platform::Stamp(name).exists; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(platform::Stamp(name).exists);
+  EXPECT_FALSE(platform::Stamp(dir.File("evil")).exists);
+  EXPECT_FALSE(platform::StartProgram(dir.File("no-such-program"), {}));
+}
+
+TEST(System, InformationAndClock) {
+  EXPECT_GT(platform::FreeMemoryKB(), 0);
+  EXPECT_GT(platform::FreeDiskSpaceKB("/tmp"), 0);
+  EXPECT_GT(platform::FreeDiskSpaceKB("/tmp/no/such/folder"), 0);  // the file system of the nearest folder
+  platform::OSVersionRecord os = platform::ReadOSVersion();
+  EXPECT_EQ(os.platformId, 3);
+  EXPECT_GT(os.majorVersion, 0);
+  platform::SetClockForTests([] { return 37061.5; });
+  EXPECT_DOUBLE_EQ(platform::Now(), 37061.5);
+  EXPECT_DOUBLE_EQ(platform::Timer(), 43200);
+  platform::SetClockForTests(nullptr);
+  double now = platform::Now();
+  EXPECT_GT(now, 40000);  // after 2009
+}
+
+}  // namespace
+}  // namespace kelm
