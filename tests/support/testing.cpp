@@ -65,6 +65,7 @@ void ProgramFixture::SetUp() {
   platform::SetClockForTests(FixedNow);
   ini::ForgetAll();
   platform::CloseAllChannels();
+  SettingsSchema = SettingsSchemaRec{};  // its defaults name files in the program folder
   CurrentData = TemplateData{};
   DefaultData = TemplateData{};
   CancelFlag = false;
