@@ -139,8 +139,10 @@ void Renderer::SetStyle(int32_t styleIndex, int32_t flags) {
   const Style* st = StyleAt(styleIndex);
   currentFont_ = st ? st->Font : SFont{};
   std::string words = st ? RTF_StyleString(st->Number, flags) : std::string();
-  // A topic whose title style names none still starts its page.
-  if (words.empty() && (flags & (sflag::PageBreak | sflag::ParBreak))) words = BreakWords(flags);
+  // A topic whose title style names no paragraph style (none, or a character
+  // style, whose words take no breaks) still starts its page.
+  const bool paragraphWords = st && st->StyleType != 2 && !words.empty();
+  if (!paragraphWords && (flags & (sflag::PageBreak | sflag::ParBreak))) words = BreakWords(flags) + words;
   Line(words);
 }
 

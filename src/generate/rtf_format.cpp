@@ -249,8 +249,10 @@ void BuildFontAndColorTables(bool allStyles) {
     for (int32_t i = 1; i <= NumStyles(); ++i)
       if (allStyles || StyleAt(i)->InUse != 0) StylesInUse.push_back(i);
     // Font numbers are given afresh each run: a font no longer in the table
-    // leaves its style without a font word.
-    for (int32_t i : StylesInUse) StyleAt(i)->Font.FontNumber = 0;
+    // leaves its style without a font word. Styles outside the stylesheet are
+    // cleared too (the contents levels and a layout's Text style still write
+    // text in their font): they take the number of a font the run uses, or none.
+    for (int32_t i = 1; i <= NumStyles(); ++i) StyleAt(i)->Font.FontNumber = 0;
     for (int32_t t = 1; t <= NumTableDefs(); ++t)
       for (TableRow& row : TableDefAt(t)->Rows) row.Font.FontNumber = 0;
     // The default font takes the first font of its name; a default font not in
@@ -281,7 +283,12 @@ void BuildFontAndColorTables(bool allStyles) {
           }
         }
       }
-      if (used) FontsInUse.push_back(i);
+      if (!used) continue;
+      FontsInUse.push_back(i);
+      for (int32_t si = 1; si <= NumStyles(); ++si) {
+        SFont& f = StyleAt(si)->Font;
+        if (f.FontNumber == 0 && cp1252::EqualsNoCase(f.Name, name)) f.FontNumber = static_cast<int16_t>(i);
+      }
     }
     for (int32_t si : StylesInUse) {
       const Style& st = *StyleAt(si);

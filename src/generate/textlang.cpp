@@ -1,5 +1,6 @@
 #include "generate/textlang.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "app/shell.h"
@@ -163,6 +164,10 @@ std::string ExpandedText(const std::string& text, EnumX& x) {
         keep = true;
       }
       if (keep) {
+        // The expanded line is built as the scan goes: a value is never scanned again,
+        // and a long line costs time in proportion to its length.
+        const bool lineHasJump = cp1252::FindNoCase(asRead, "[JMP") != std::string::npos;
+        std::string expanded;
         size_t from = 0;
         for (;;) {
           const size_t open = line.find('%', from);
@@ -175,18 +180,20 @@ std::string ExpandedText(const std::string& text, EnumX& x) {
             value = plural ? "s" : "";
           } else {
             const int32_t saved = x.AutoJumps;
-            if (IsInsideJumpCode(token, asRead)) x.AutoJumps = 0;
+            if (lineHasJump && IsInsideJumpCode(token, asRead)) x.AutoJumps = 0;
             value = ExpandedToken(token, x);
             x.AutoJumps = saved;
             if (nz) keep = NotZero(value);
             plural = vb::Val(StripCommas(value)) > 1;
           }
-          line.replace(open, close - open + 1, value);
-          from = open + value.size();
+          expanded.append(line, from, open - from);
+          expanded += value;
+          from = close + 1;
         }
+        expanded.append(line, std::min(from, line.size()), std::string::npos);
         if (keep) {
           if (anyLine) result += "\r\n";
-          result += line;
+          result += expanded;
           anyLine = true;
         }
       }
@@ -201,7 +208,9 @@ std::string ResolveJumps(const std::string& input, const EnumX& x) {
   std::string text = input;
   RunStep("ResolveJumps", [&] {
     text = input;
-    // Nothing before a replaced code holds "[JMP", so each search may start where the last code stood.
+    // Nothing before a replaced code holds "[JMP", but its last three characters may
+    // make one with the replacement (a "[" before an unreadable code): the search
+    // starts again three characters before the code it replaced.
     size_t from = 0;
     for (;;) {
       const size_t open = cp1252::FindNoCase(text, "[JMP", from);
@@ -224,7 +233,7 @@ std::string ResolveJumps(const std::string& input, const EnumX& x) {
         replacement = j.DisplayText;
       }
       text.replace(open, close - open + 1, replacement);
-      from = open;
+      from = open >= 3 ? open - 3 : 0;
     }
   });
   return text;

@@ -433,6 +433,11 @@ TEST_F(RenderTest, BadTemplatesStillGiveWellFormedOutput) {
   strange.Subtopics.Count = 900;
   DocSection& ids = NewSection("Ids", "Ids");
   Enumerate(ids, 12, "%IDName%");
+  // Titles in a character style still start topics of their own.
+  DocSection& character = NewSection("Character", "Character");
+  character.Topics[0].TitleStyle = 7;
+  Enumerate(character, 1, "%FileName%");
+  character.Topics[1].TitleStyle = 9;
   for (int32_t mode : {kDocument, kHypertext}) {
     ASSERT_TRUE(Render(mode)) << mode;
     testing::RtfReport r = testing::CheckRtf(Out("Demo.rtf"), mode == kHypertext);

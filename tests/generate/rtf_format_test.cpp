@@ -217,6 +217,28 @@ TEST_F(RtfFormatTest, FontNumbersAreGivenAfreshEachRun) {
   gone.Font.FontNumber = 9;  // left from a run with another font table
   UseStyles({gone});
   EXPECT_EQ(RTF_StyleString(3, 0), "\\s3\\ql\\fs20 ");
+  // Styles outside the stylesheet (a contents level, a layout's Text style) are
+  // written in text too: they take the number of a font in use, or none.
+  Style level = Body();
+  level.Number = 4;
+  level.Font.Name = "courier new";
+  level.Font.FontNumber = 9;
+  Style lost = gone;
+  lost.Number = 5;
+  Style code = Body();
+  code.Number = 6;
+  code.Font.Name = "Courier New";
+  UseStyles({gone, level, lost, code});
+  CurrentData.Styles[2].InUse = CurrentData.Styles[3].InUse = 0;
+  BuildFontAndColorTables(false);
+  EXPECT_EQ(CurrentData.Styles[2].Font.FontNumber, 2);
+  EXPECT_EQ(CurrentData.Styles[3].Font.FontNumber, 0);
+  EXPECT_EQ(RTF_FontString(CurrentData.Styles[2].Font), "\\f2\\fs20");
+  // An unused style's font does not join the font table.
+  CurrentData.Styles[4].InUse = 0;
+  BuildFontAndColorTables(false);
+  EXPECT_EQ(CurrentData.Styles[2].Font.FontNumber, 0);
+  EXPECT_EQ(FontsInUse, std::vector<int32_t>{4});
   // A default font that is not a screen font keeps its stored number.
   FontTable[0].Name = "Garamond";
   FontTable[0].FontNumber = 7;

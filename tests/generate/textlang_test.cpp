@@ -191,6 +191,9 @@ TEST_F(TextLanguageTest, JumpCodes) {
       {"[JMP J Nowhere the text]", 0, 0, "JMP J Nowhere the text"},
       {"[JMP J Files text", 0, 0, "[JMP J Files text"},
       {"[JMP J Files]", 0, 0, "JMP J Files"},
+      // The search starts again from the beginning: an unreadable code in brackets loses both pairs.
+      {"[[JMP J Nowhere x]]", 0, 0, "JMP J Nowhere x"},
+      {"a [[JMP J Nowhere x]] [JMP J Files_Main b]", 0, 0, "a JMP J Nowhere x {\\uldb b}{\\v C1}"},
       {"a [JMP J Files_Main b] c [jmp p files_main d] e", 0, 0, "a {\\uldb b}{\\v C1} c {\\ul d}{\\v C1} e"},
       {"[JMP J Files_Main a]b]", 0, 0, "{\\uldb a}{\\v C1}b]"},
   };
