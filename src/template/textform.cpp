@@ -51,9 +51,12 @@ int32_t ArrayString(const std::string& text, Cells& cells) {
     const std::string work = text + ",";
     const size_t n = work.size();
     size_t pos = 0;
+    // The next opening brace is looked for again only once the split has passed
+    // it, so a long line is split in one pass.
+    size_t d = work.find('{');
     while (pos < n) {
       size_t c = work.find(',', pos);
-      size_t d = work.find('{', pos);
+      if (d != std::string::npos && d < pos) d = work.find('{', pos);
       if (d != std::string::npos && d < c) {
         int64_t depth = 1;
         size_t k = d + 1;
