@@ -15,8 +15,9 @@ namespace {
 
 // ---------------------------------------------------------------- SFont
 
-// Cells 18 to 20 hold Outline, SmallCaps and AllCaps. Lines of 17 cells (older
-// files) give those three effects the value of Hidden (cell 12).
+// Cells 18 to 20 hold Outline, SmallCaps and AllCaps; they are written only
+// when one of those differs from Hidden, so every other font keeps its line of
+// 17 cells. Lines of 17 cells give those three effects the value of Hidden (cell 12).
 bool WriteFont(const SFont& f, bool alwaysName, std::string& text) {
   Out o("SFontString");
   o.Step([&] {
@@ -35,7 +36,8 @@ bool WriteFont(const SFont& f, bool alwaysName, std::string& text) {
     o.Num(f.Family);
     o.Num(f.Charset);
     o.Num(f.Spare);
-    for (int e = 4; e <= 6; ++e) o.Num(f.Effects[e]);
+    if (f.Effects[4] != f.Effects[7] || f.Effects[5] != f.Effects[7] || f.Effects[6] != f.Effects[7])
+      for (int e = 4; e <= 6; ++e) o.Num(f.Effects[e]);
   });
   return o.Finish(text);
 }

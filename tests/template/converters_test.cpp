@@ -16,7 +16,7 @@ namespace mb = platform::mb;
 
 class ConvertersTest : public testing::TemplateFixture {};
 
-const std::string kEmptyFontCell = "{,,,,,,,,,,,,,,,,,,,}";
+const std::string kEmptyFontCell = "{,,,,,,,,,,,,,,,,}";
 const std::string kEmptyRow = "{,,120,,,," + kEmptyFontCell + "}";
 
 TEST_F(ConvertersTest, StyleTextForm) {
@@ -31,7 +31,7 @@ TEST_F(ConvertersTest, StyleTextForm) {
   s.Font.Bold = -1;
   s.Par.SpaceBefore = 120;
   s.Par.SpaceAfter = 60;
-  const std::string line = "2,1,Subhead,1,2,{Arial,,28,-1,,,,,,,,,,,,,,,,},{,,,,,120,60,,,,,,,,,{,,,,,,,,},{,,,,,},},";
+  const std::string line = "2,1,Subhead,1,2,{Arial,,28,-1,,,,,,,,,,,,,},{,,,,,120,60,,,,,,,,,{,,,,,,,,},{,,,,,},},";
   EXPECT_EQ(StyleString(0, s, ""), line);
   Style back;
   EXPECT_EQ(StyleString(1, back, line), "");
@@ -73,9 +73,17 @@ TEST_F(ConvertersTest, FontEffectsSurviveAndOlderLinesReadAsBefore) {
   f.Name = "Courier New";
   f.Effects = {0, 1, 0, 1, -1, 1, 0, 0};  // outline and small caps, hidden off
   SFont back;
+  Cells cells;
+  // Outline, small caps and all caps get cells 18 to 20 of their own only when one differs from hidden.
+  EXPECT_EQ(SFontString(0, f, "", false), "Courier New,,,,,,,,1,,1,,,,,,,-1,1,");
   SFontString(1, back, SFontString(0, f, "", false), false);
   EXPECT_EQ(SFontDiffers(f, back), 0);
   f.Effects = {0, 0, 0, 0, 0, 0, 1, 1};  // all caps and hidden
+  EXPECT_EQ(ArrayString(SFontString(0, f, "", false), cells), 20);
+  SFontString(1, back, SFontString(0, f, "", false), false);
+  EXPECT_EQ(SFontDiffers(f, back), 0);
+  f.Effects = {0, 0, 0, 0, -1, -1, -1, -1};  // all four alike: the line of 17 cells says it
+  EXPECT_EQ(SFontString(0, f, "", false), "Courier New,,,,,,,,,,,-1,,,,,");
   SFontString(1, back, SFontString(0, f, "", false), false);
   EXPECT_EQ(SFontDiffers(f, back), 0);
   // A line of seventeen cells (older files): outline, small caps and all caps take hidden's value.
@@ -85,8 +93,8 @@ TEST_F(ConvertersTest, FontEffectsSurviveAndOlderLinesReadAsBefore) {
   EXPECT_EQ(testing::AsInts(back.Effects), (testing::Ints{0, 0, 0, 0, 0, 0, 0, 0}));
   // The font table writes every name.
   SFont def = DefaultFont();
-  EXPECT_EQ(SFontString(0, def, "", true), "Times New Roman,,24,,,,,,,,,,,2,16,,,,,");
-  EXPECT_EQ(SFontString(0, def, "", false), ",,24,,,,,,,,,,,2,16,,,,,");
+  EXPECT_EQ(SFontString(0, def, "", true), "Times New Roman,,24,,,,,,,,,,,2,16,,");
+  EXPECT_EQ(SFontString(0, def, "", false), ",,24,,,,,,,,,,,2,16,,");
 }
 
 TEST_F(ConvertersTest, PageLayoutTextFormAndTheGutterCells) {
