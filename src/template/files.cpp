@@ -35,14 +35,28 @@ const std::string kContinued = " _";
 
 std::string Num0(int64_t v) { return std::to_string(v); }
 
-// Reads a count key; a count the section cannot hold (more than it has keys, or
-// negative) is reported and taken as far as it can be.
-bool ReadCount(Steps& steps, const std::string& file, const std::string& section, const std::string& key, int32_t& n) {
+// The highest n for which the section holds the key itemKey followed by n (0 when none).
+int32_t HighestItem(const std::string& file, const std::string& section, const std::string& itemKey) {
+  int32_t highest = 0;
+  for (const std::string& name : ini::KeyNames(file, section)) {
+    if (name.size() <= itemKey.size() || name.size() > itemKey.size() + 9 || name[itemKey.size()] == '0' ||
+        !cp1252::EqualsNoCase(std::string_view(name).substr(0, itemKey.size()), itemKey) ||
+        name.find_first_not_of("0123456789", itemKey.size()) != std::string::npos)
+      continue;
+    highest = std::max(highest, static_cast<int32_t>(std::stol(name.substr(itemKey.size()))));
+  }
+  return highest;
+}
+
+// Reads a count key; a count the section cannot hold (beyond its last item key
+// itemKey n, or negative) is reported and taken as far as it can be.
+bool ReadCount(Steps& steps, const std::string& file, const std::string& section, const std::string& key,
+               const std::string& itemKey, int32_t& n) {
   return steps.Run([&] {
     n = 0;
     int32_t value = GetINIInt(section, key, file);
     if (value == 0) return;
-    int32_t limit = static_cast<int32_t>(ini::KeyNames(file, section).size());
+    int32_t limit = HighestItem(file, section, itemKey);
     n = std::clamp(value, 0, limit);
     if (n != value) conv::In::ReportCount((key + " of [" + section + "]").c_str(), value, 0, limit);
   });
@@ -58,7 +72,7 @@ Result ReadItems(const char* proc, const std::string& file, const char* section,
                  const char* itemKey, std::vector<T>& items, bool (*read)(const std::string&, T&)) {
   Steps steps(proc);
   int32_t n = 0;
-  if (!ReadCount(steps, file, section, countKey, n)) return std::nullopt;
+  if (!ReadCount(steps, file, section, countKey, itemKey, n)) return std::nullopt;
   if (!steps.Run([&] { items.assign(static_cast<size_t>(n) + 1, T{}); })) return std::nullopt;
   for (int32_t i = 1; i <= n; ++i) {
     bool inner = true;
@@ -99,8 +113,10 @@ Result WriteItems(const char* proc, const std::string& file, const char* section
 
 Result ReadUserFieldLevel(Steps& steps, const std::string& file, const char* section, UserField& uf) {
   int32_t n = 0;
-  if (!ReadCount(steps, file, section, "NumFields", n)) return std::nullopt;
+  if (!ReadCount(steps, file, section, "NumFields", "Field", n)) return std::nullopt;
+  // The fields of a level cannot have more values between them than the section has keys.
   const int32_t keyLimit = static_cast<int32_t>(ini::KeyNames(file, section).size());
+  int32_t valuesUsed = 0;
   if (!steps.Run([&] {
         uf.Count = n;
         uf.Names.assign(static_cast<size_t>(n) + 1, std::string());
@@ -121,12 +137,14 @@ Result ReadUserFieldLevel(Steps& steps, const std::string& file, const char* sec
       if (c2 == std::string::npos) return;
       uf.Freq[J] = vb::CLng(vb::Val(line.substr(c1 + 1, c2 - c1 - 1)));
       int32_t nuv = vb::CLng(vb::Val(line.substr(c2 + 1)));
-      uf.NUV[J] = std::clamp(nuv, 0, keyLimit);
+      const int32_t limit = std::max(keyLimit - valuesUsed, 0);
+      uf.NUV[J] = std::clamp(nuv, 0, limit);
       uf.Values[J].assign(static_cast<size_t>(std::max(uf.NUV[J], 1)) + 1, std::string());
       if (uf.NUV[J] != nuv)
-        conv::In::ReportCount(("Number of values of the user field " + uf.Names[J]).c_str(), nuv, 0, keyLimit);
+        conv::In::ReportCount(("Number of values of the user field " + uf.Names[J]).c_str(), nuv, 0, limit);
     });
     if (!ok) return std::nullopt;
+    valuesUsed += uf.NUV[J];
     for (int32_t i = 1; i <= uf.NUV[J]; ++i) {
       if (!steps.Run([&] {
             uf.Values[J][static_cast<size_t>(i)] = GetINIString(section, uf.Names[J] + std::to_string(i), file);
@@ -160,8 +178,9 @@ Result WriteUserFieldLevel(Steps& steps, const std::string& file, const char* se
           shown.erase(
               std::remove_if(shown.begin(), shown.end(), [](char c) { return c == ',' || c == '\r' || c == '\n'; }),
               shown.end());
-          Cells cells{std::string(), shown, Num0(at(uf.Freq, j, 0)), Num0(valid ? std::max(at(uf.NUV, j, 0), 0) : 0)};
-          Put(file, section, "Field" + std::to_string(j), ArrayToString(cells));
+          // The line is read back by plain commas, so the name is never wrapped in braces.
+          Put(file, section, "Field" + std::to_string(j),
+              shown + "," + Num0(at(uf.Freq, j, 0)) + "," + Num0(valid ? std::max(at(uf.NUV, j, 0), 0) : 0));
           if (!valid) Raise(err::kInvalidCall, "The user field name \"" + name + "\" can't be stored with its values");
         }))
       return std::nullopt;
@@ -196,7 +215,7 @@ Result WriteUserFieldLevel(Steps& steps, const std::string& file, const char* se
 Result ReadDocument(const std::string& file, DocumentLayout& layout) {
   Steps steps("GetPut_DocumentToDisk");
   int32_t n = 0;
-  if (!ReadCount(steps, file, kDocumentLayout, "NumSections", n)) return std::nullopt;
+  if (!ReadCount(steps, file, kDocumentLayout, "NumSections", "Section", n)) return std::nullopt;
   if (!steps.Run([&] {
         layout.NumSections = n;
         layout.Sections.assign(static_cast<size_t>(n) + 1, DocSection{});
@@ -222,7 +241,7 @@ Result ReadDocument(const std::string& file, DocumentLayout& layout) {
       return std::nullopt;
   }
   int32_t files = 0;
-  if (!ReadCount(steps, file, kDocumentLayout, "NumRTFFiles", files)) return std::nullopt;
+  if (!ReadCount(steps, file, kDocumentLayout, "NumRTFFiles", "RTFFile", files)) return std::nullopt;
   if (!steps.Run([&] {
         layout.NumRTFFiles = files;
         layout.RTFFiles.assign(static_cast<size_t>(files) + 1, RTFFile{});

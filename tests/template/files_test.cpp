@@ -288,21 +288,25 @@ TEST_F(FilesTest, UserFieldNamesThatCannotBeStoredAreRefused) {
 
   std::array<UserField, kNumUserFieldLevels> fields;
   UserField& uf = fields[0];
-  uf.Count = 3;
-  uf.Names = {"", "Author", "Field2", "Status"};
-  uf.Freq = {0, 1, 1, 1};
-  uf.NUV = {0, 1, 1, 1};
-  uf.Values = {{""}, {"", "Ann"}, {"", "overwrites Field2"}, {"", "done"}};
+  uf.Count = 4;
+  uf.Names = {"", "Author", "Field2", "Status", "Size {KB}"};
+  uf.Freq = {0, 1, 1, 1, 3};
+  uf.NUV = {0, 1, 1, 1, 1};
+  uf.Values = {{""}, {"", "Ann"}, {"", "overwrites Field2"}, {"", "done"}, {"", "12"}};
   testing::ExpectError(front, "The user field name \"Field2\" can't be stored", mb::kIgnore);
   ASSERT_EQ(GetPut_UserFieldsToDisk(1, fields, File("u.kmt")), -1);
   ini::ForgetAll();
   std::array<UserField, kNumUserFieldLevels> back;
-  ASSERT_EQ(GetPut_UserFieldsToDisk(0, back, File("u.kmt")), 3);
+  ASSERT_EQ(GetPut_UserFieldsToDisk(0, back, File("u.kmt")), 4);
   EXPECT_EQ(back[0].Names[2], "Field2");
   EXPECT_EQ(back[0].NUV[2], 0);
   EXPECT_EQ(back[0].Names[3], "Status");
   EXPECT_EQ(back[0].Values[3][1], "done");
   EXPECT_EQ(back[0].Values[1][1], "Ann");
+  // A name holding braces is written as it is: the line is read by plain commas.
+  EXPECT_EQ(ini::ReadString(File("u.kmt"), "FileUserFields", "Field4"), "Size {KB},3,1");
+  EXPECT_EQ(back[0].Names[4], "Size {KB}");
+  EXPECT_EQ(back[0].Values[4][1], "12");
 }
 
 TEST_F(FilesTest, ABadFileLoadsWhatCanBeReadAndSaysWhatWasWrong) {
@@ -315,6 +319,7 @@ TEST_F(FilesTest, ABadFileLoadsWhatCanBeReadAndSaysWhatWasWrong) {
       "Style2=2,1,Broken,77,1,{Arial,,24\r\n"
       "[TableDefs]\r\nNumTables=1\r\nTable1=T,,,,,,{},{},-3,,40\r\n"
       "[FileUserFields]\r\nNumFields=2\r\nField1=Author,1,1000000\r\nAuthor1=Ann\r\n"
+      "[ProcUserFields]\r\nNumFields=2\r\nField1=A,0,50\r\nField2=B,0,50\r\nA1=x\r\n"
       "[DocumentLayout]\r\nNumSections=2\r\nSection1=S,J,1,9,{1,File,1,,-1,,-5},7,,{,T,1,30},{},{}\r\n"
       "Section2={unbalanced,\r\nNumRTFFiles=1\r\nRTFFile1=Main,/tmp/x.rtf,12\r\nLastRTFOutputFile=4\r\n");
   IgnoringFront ignoring;
@@ -324,14 +329,16 @@ TEST_F(FilesTest, ABadFileLoadsWhatCanBeReadAndSaysWhatWasWrong) {
   EXPECT_FALSE(CancelFlag);
   // What could be read is there.
   EXPECT_EQ(d.Info.Info[0], "Bad");
-  ASSERT_EQ(d.Counts[1], 3);  // as many as the section has keys
+  ASSERT_EQ(d.Counts[1], 2);  // as many as the section holds
   EXPECT_EQ(d.Styles[1].Name, "Normal");
   EXPECT_EQ(d.Styles[1].Par.TabCount, kMaxTabStops);
   EXPECT_EQ(d.Styles[2].Name, "Broken");
   EXPECT_EQ(d.Styles[2].BasedOn, kNoBasedOn);  // style 77 does not exist
   EXPECT_EQ(d.TableDefs[1].ColumnCount, kMaxTableColumns);
-  EXPECT_EQ(d.UserFields[0].Count, 2);
+  EXPECT_EQ(d.UserFields[0].Count, 1);
   EXPECT_EQ(d.UserFields[0].Values[1][1], "Ann");
+  // The fields of a level have no more values between them than their section has keys.
+  EXPECT_EQ(testing::AsInts(d.UserFields[1].NUV), (testing::Ints{0, 4, 0}));
   ASSERT_EQ(d.Layout.NumSections, 2);
   const DocSection& s = d.Layout.Sections[1];
   EXPECT_EQ(s.Subtopics.Count, 0);
@@ -343,8 +350,9 @@ TEST_F(FilesTest, ABadFileLoadsWhatCanBeReadAndSaysWhatWasWrong) {
   std::string all;
   for (const std::string& m : ignoring.messages) all += m + "\n";
   for (const char* what :
-       {"NumStyles of [StyleSheet] 99999 is out of range", "Tab stop count 70", "Shading count -3", "Column count 40",
-        "Number of values of the user field Author", "Enumeration size -5", "Content item count 30",
+       {"NumStyles of [StyleSheet] 99999 is out of range (0 to 2)", "Tab stop count 70", "Shading count -3",
+        "Column count 40", "NumFields of [FileUserFields] 2 is out of range (0 to 1)",
+        "Number of values of the user field Author", "Number of values of the user field B 50 is out of range (0 to 0)", "Enumeration size -5", "Content item count 30",
         "LastRTFOutputFile 4", "Style 2: based-on style (77)", "Section 1: page layout (9)"})
     EXPECT_NE(all.find(what), std::string::npos) << what;
 }
