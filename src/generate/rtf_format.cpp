@@ -484,7 +484,9 @@ std::string RTF_PathString(const std::string& path, int32_t bitmapKind) {
     if (opt < bmp.size() && bmp[opt] == 0) p = GetShortPath(p);
   }
   p = cp1252::UpperCase(p);
-  p = vb::Replace(p, "\\", "\\\\");
+  // Backslashes doubled, and braces escaped as well: a folder or file name with a
+  // brace must not open or close a group of the document.
+  p = RTF_EscapeText(p);
   if (p.size() >= 2 && p[1] == ':') p.erase(0, 2);
   return p;
 }

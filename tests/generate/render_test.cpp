@@ -419,6 +419,8 @@ TEST_F(RenderTest, BadTemplatesStillGiveWellFormedOutput) {
   AddItem(odd.Topics[0], 2, 9, "");
   AddItem(odd.Topics[0], 3, 17, "");
   AddItem(odd.Topics[0], 42, 0, "an unknown kind");
+  AddItem(odd.Topics[0], 2, 6, projectDir + "/missing{x}.rtf");  // a brace in a path
+  AddItem(odd.Topics[0], 3, 3, projectDir + "/missing}.bmp");
   odd.Topics[0].Contents[1].Styles[0] = -5;
   odd.Topics[0].Contents[1].Texts[0] = "%IF INC=";
   DocSection& empty = NewSection("Empty", "");

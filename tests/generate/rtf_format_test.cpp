@@ -289,6 +289,7 @@ TEST_F(RtfFormatTest, EscapesAndPaths) {
   EXPECT_EQ(RTF_PathString("C:\\Proj\\Bmps\\D_Form1.bmp", 0), "\\\\PROJ\\\\BMPS\\\\D_FORM1.BMP");
   EXPECT_EQ(RTF_PathString("\\Proj\\x.bmp", -1), "\\\\PROJ\\\\X.BMP");
   EXPECT_EQ(RTF_PathString("/tmp/Bmps/x.bmp", -1), "/TMP/BMPS/X.BMP");
+  EXPECT_EQ(RTF_PathString("C:\\My{Proj}\\x.bmp", -1), "\\\\MY\\{PROJ\\}\\\\X.BMP");
 }
 
 TEST_F(RtfFormatTest, StyleLinesAndDescriptions) {
