@@ -16,6 +16,7 @@ namespace kelm {
 namespace {
 
 constexpr size_t kRegValueMax = 254;  // what a 255-character buffer holds with its terminating zero
+constexpr size_t kKeyNameMax = 255;   // the longest name of a registry key
 
 // The value of the IDE's cache file for a library version ("" when none).
 std::string CachedTypeLib(const std::string& key) {
@@ -108,6 +109,9 @@ void ParseReferenceLine(OLERefRec& ref) {
   if (separators == 1) version = field;  // the line ends after the version
   if (separators == 2) locale = field;
   ref.Language = locale;
+  // A registry key name holds at most 255 characters: a longer braced text
+  // names no registered library, and probing its versions would only take time.
+  if (ref.LIBID.size() > kKeyNameMax) return;
 
   std::string probe = version;
   int major = -1, minor = 0;

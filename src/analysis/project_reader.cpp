@@ -489,11 +489,25 @@ bool GetVBProject(VBProjectRec& project, std::vector<ProjectFileRec>& files) {
   }
 
   // Forms, user controls, property pages, user documents, designers, classes, modules, control files.
-  auto sortKey = [](const ProjectFileRec& f) { return std::to_string(f.Kind) + f.File.BaseName; };
-  for (int32_t a = 1; a < project.FileCount; ++a)
-    for (int32_t b = a + 1; b <= project.FileCount; ++b)
-      if (cp1252::CompareNoCase(sortKey(files[static_cast<size_t>(a)]), sortKey(files[static_cast<size_t>(b)])) > 0)
-        std::swap(files[static_cast<size_t>(a)], files[static_cast<size_t>(b)]);
+  // The exchange sort works on the keys and the files' places; the records move once at the end.
+  {
+    size_t n = static_cast<size_t>(project.FileCount);
+    std::vector<std::string> keys(n + 1);
+    std::vector<size_t> place(n + 1);
+    for (size_t i = 1; i <= n; ++i) {
+      keys[i] = std::to_string(files[i].Kind) + files[i].File.BaseName;
+      place[i] = i;
+    }
+    for (size_t a = 1; a < n; ++a)
+      for (size_t b = a + 1; b <= n; ++b)
+        if (cp1252::CompareNoCase(keys[a], keys[b]) > 0) {
+          std::swap(keys[a], keys[b]);
+          std::swap(place[a], place[b]);
+        }
+    std::vector<ProjectFileRec> sorted(n + 1);
+    for (size_t i = 1; i <= n; ++i) sorted[i] = std::move(files[place[i]]);
+    for (size_t i = 1; i <= n; ++i) files[i] = std::move(sorted[i]);
+  }
   // The startup component keeps its place in the sorted list.
   if (project.StartupFile != 0)
     for (int32_t i = 1; i <= project.FileCount; ++i)

@@ -163,6 +163,8 @@ int32_t ClassifyTypeName(const std::string& name, int32_t component) {
 namespace {
 
 constexpr const char* kProc = "ReadProject";
+// The longest PropertyPath a designer object keeps.
+constexpr size_t kMaxPropertyPath = 1024;
 
 // The attributes a file or procedure may state.
 bool IsKnownAttribute(const std::string& name) {
@@ -338,6 +340,7 @@ class Scanner {
  private:
   // Reading.
   bool ReadPhysicalLine(std::string& line);
+  std::string_view PhysicalLineAt(size_t& next);
   int32_t Position() const { return static_cast<int32_t>(std::min<size_t>(pos_, INT32_MAX - 1)) + 1; }
   void CountLine();
   bool ReadStatement(Statement& s);
@@ -381,6 +384,9 @@ class Scanner {
   int32_t file_ = 0;
   std::string bytes_;
   size_t pos_ = 0;
+  // The end of the physical line that holds lineEndFrom_ .. lineEnd_ (found once
+  // per line, also when a label split reads the rest of the line again).
+  size_t lineEndFrom_ = std::string::npos, lineEnd_ = 0;
   int32_t lineNumber_ = 0;
   std::vector<int32_t> lineOffsets_;
   bool prevCommentContinues_ = false;
@@ -434,8 +440,34 @@ bool Scanner::ReadPhysicalLine(std::string& line) {
   return true;
 }
 
+// The physical line at the read position, without its line break; next is the
+// position after the line break.
+std::string_view Scanner::PhysicalLineAt(size_t& next) {
+  if (lineEndFrom_ > pos_ || pos_ > lineEnd_) {
+    lineEndFrom_ = pos_;
+    lineEnd_ = std::min(bytes_.find_first_of("\r\n", pos_), bytes_.size());
+  }
+  size_t e = lineEnd_;
+  next = e >= bytes_.size() ? bytes_.size()
+                            : e + ((bytes_[e] == '\r' && e + 1 < bytes_.size() && bytes_[e + 1] == '\n') ? 2 : 1);
+  return std::string_view(bytes_).substr(pos_, e - pos_);
+}
+
+namespace {
+
+// True when the comment of line (tabs made blanks, trimmed) starts after its
+// first colon, at head.size(); head is the line's text before that colon. Only
+// the head is looked at unless it holds a comment start.
+bool CommentStartsAfterColon(const std::string& head, std::string_view line) {
+  if (StripCommentLinear(head).size() == head.size()) return true;
+  std::string whole(line);
+  std::replace(whole.begin(), whole.end(), '\t', ' ');
+  return StripCommentLinear(whole).find(':') != std::string::npos;
+}
+
+}  // namespace
+
 bool Scanner::ReadStatement(Statement& s) {
-  std::string raw;
   for (;;) {
     s = Statement{};
     s.start = Position();
@@ -447,26 +479,39 @@ bool Scanner::ReadStatement(Statement& s) {
       if (slot >= lineOffsets_.size()) lineOffsets_.resize(slot + 100, 0);
       lineOffsets_[slot] = Position();
       int32_t lineStart = Position();
-      if (!ReadPhysicalLine(raw)) break;
+      if (pos_ >= bytes_.size()) break;
+      size_t next = 0;
+      std::string_view raw = PhysicalLineAt(next);
       ++n;
-      std::string t = raw;
-      std::replace(t.begin(), t.end(), '\t', ' ');
-      size_t lead = t.find_first_not_of(' ');
-      t = vb::Trim(t);
-      bool blank = t.empty();
-      std::string c = vb::Trim(StripCommentLinear(t));
-      bool comment = !blank && c.empty();
+      // t: the line with tabs as blanks, trimmed. It is a comment line when it
+      // starts with an apostrophe (its code part is empty).
+      size_t lead = raw.find_first_not_of(" \t");
+      bool blank = lead == std::string_view::npos;
+      std::string_view trimmed = blank ? std::string_view() : raw.substr(lead, raw.find_last_not_of(" \t") - lead + 1);
+      bool comment = !blank && trimmed[0] == '\'';
       if (prevCommentContinues_) comment = true;
       bool split = false;
+      std::string t;
       if (!inProc_ && !blank && !comment) {
-        size_t colon = t.find(':');
-        if (colon != std::string::npos && !IsInsideQuotes(static_cast<int32_t>(colon) + 1, t) &&
-            !IsInDateLiteral(static_cast<int32_t>(colon) + 1, t) && c.find(':') != std::string::npos &&
-            colon + 1 < t.size() && t[colon + 1] != '=') {
-          t = vb::Trim(t.substr(0, colon));
-          pos_ = static_cast<size_t>(lineStart - 1) + lead + colon + 1;
-          split = true;
+        // A label split looks at the text before the first colon only, so that a
+        // line of many statements is read in linear time.
+        size_t colon = trimmed.find(':');
+        if (colon != std::string_view::npos && colon + 1 < trimmed.size() && trimmed[colon + 1] != '=') {
+          std::string head(trimmed.substr(0, colon));
+          std::replace(head.begin(), head.end(), '\t', ' ');
+          bool inQuotes = std::count(head.begin(), head.end(), '"') % 2 == 1;
+          bool inDate = std::count(head.begin(), head.end(), '#') % 2 == 1;
+          if (!inQuotes && !inDate && CommentStartsAfterColon(head, trimmed)) {
+            t = vb::Trim(head);
+            pos_ = static_cast<size_t>(lineStart - 1) + lead + colon + 1;
+            split = true;
+          }
         }
+      }
+      if (!split) {
+        t.assign(trimmed);
+        std::replace(t.begin(), t.end(), '\t', ' ');
+        pos_ = next;
       }
       CountLine();
       prevCommentContinues_ = comment && t.size() >= 2 && t.compare(t.size() - 2, 2, " _") == 0;
@@ -577,6 +622,7 @@ bool Scanner::ScanFile(int32_t file) {
   StatusFile(f.File.NameExt + vb::FormatNumber(static_cast<double>(f.File.Lines) + 1, " \\(#,# \\l\\i\\n\\e\\s\\)"));
   bytes_.clear();
   pos_ = 0;
+  lineEndFrom_ = std::string::npos;
   lineNumber_ = 0;
   lineOffsets_.assign(static_cast<size_t>(std::max(f.File.Lines, 0)) + 101, 0);
   prevCommentContinues_ = false;
@@ -655,7 +701,6 @@ bool Scanner::Dispatch(Statement& s) {
           ResetStatementFlags();
           if (copy.text[0] == '#') condition_ = ToInteger(CondCompLine(copy.text));
           else KeywordLoop(copy);
-          if (state_ == 1 && public_) File().PublicSeen = -1;
           break;
         }
         case 2:
@@ -672,6 +717,9 @@ bool Scanner::Dispatch(Statement& s) {
         }
         default: BodyStatement(copy); break;
       }
+      // A statement that leaves the public flag set (a header or block start
+      // too, whose flags hold until the next statement between declarations).
+      if (public_) File().PublicSeen = -1;
       return true;
     } catch (const std::exception& e) {
       int answer = ErrHandler(ToVBError(e), s.text, kProc);
@@ -1101,7 +1149,10 @@ void Scanner::ReadDesignerDescription() {
   ProjectFileRec& f = File();
   const std::string folder = RemoveBackslash(f.File.Directory);
   int32_t depth = 0;
-  std::vector<std::string> stack;
+  // The names of the open BeginProperty lines joined with ".", and the path's
+  // length before each of them.
+  std::string path;
+  std::vector<size_t> stack;
   std::string line;
   std::vector<std::string> tokens;
   while (ReadPhysicalLine(line)) {
@@ -1120,16 +1171,23 @@ void Scanner::ReadDesignerDescription() {
       }
       ++depth;
     } else if (cp1252::EqualsNoCase(t1, "BeginProperty")) {
-      stack.push_back(t2);
-      std::string path;
-      for (size_t i = 0; i < stack.size(); ++i) path += (i ? "." : "") + stack[i];
+      size_t before = path.size();
+      if (!stack.empty()) path += ".";
+      path += t2;
+      stack.push_back(before);
       std::string value;
       int16_t classId =
           ClassOfLine(line, value) ? ToInteger(IsOnTable(DesignerObjectClassTable, Count(pc::DesignerObjectClasses), value)) : 0;
-      AddDesignerObject(t2, path, classId);
+      // A description whose BeginProperty lines are never closed (cut off or
+      // garbage) would make each path longer than the last: a path keeps at
+      // most its first kMaxPropertyPath characters.
+      AddDesignerObject(t2, path.substr(0, kMaxPropertyPath), classId);
       if (DisplayUpdating == 2) StatusRoutine(t2);
     } else if (cp1252::EqualsNoCase(t1, "EndProperty")) {
-      if (!stack.empty()) stack.pop_back();
+      if (!stack.empty()) {
+        path.resize(stack.back());
+        stack.pop_back();
+      }
     } else if (cp1252::EqualsNoCase(t1, "Name")) {
       if (objects_ > 0) DesignerObjectTable[static_cast<size_t>(Count(pc::DesignerObjects))].Name = StripQuotes(t2);
     } else if (cp1252::EqualsNoCase(t1, "SourceFile")) {

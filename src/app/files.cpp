@@ -232,9 +232,11 @@ void WaitMS(int32_t milliseconds) { platform::WaitMS(milliseconds); }
 std::string MDYFromDate(double date) { return vb::FormatDate(date, "mm/dd/yyyy"); }
 
 double DateFromMDY(const std::string& text) {
-  int m = static_cast<int>(vb::Val(vb::Mid(text, 1, 2)));
-  int d = static_cast<int>(vb::Val(vb::Mid(text, 4, 2)));
-  int y = static_cast<int>(vb::Val(vb::Mid(text, 7, 4)));
+  // The parts become whole numbers as the arguments of DateSerial do; a part that
+  // is no sensible number (a damaged catalogue) is held within the 16-bit range.
+  int m = vb::CIntSat(vb::Val(vb::Mid(text, 1, 2)));
+  int d = vb::CIntSat(vb::Val(vb::Mid(text, 4, 2)));
+  int y = vb::CIntSat(vb::Val(vb::Mid(text, 7, 4)));
   return vb::DateSerial(y, m, d);
 }
 

@@ -528,7 +528,8 @@ HelpWindowPlace PlaceHelpWindow(int32_t windowLeft, int32_t windowWidth, const p
     width = spaceRight;
     left = right;
   }
-  const double minWidth = static_cast<double>(wa.Width) * minPercent / 100.0;
+  // The help window is never wider than the work area, whatever MinHelpWidth holds.
+  const double minWidth = std::min(static_cast<double>(wa.Width) * minPercent / 100.0, static_cast<double>(wa.Width));
   if (minWidth > static_cast<double>(width)) {
     width = static_cast<int64_t>(vb::RoundHalfEven(minWidth));
     if (!p.left) left = screenWidth - width;

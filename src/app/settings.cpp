@@ -322,6 +322,7 @@ void GetPut_FileExtensionMap(int mode, const std::string& file) {
       const ExtAssocRec& r = FileExtensionMap[static_cast<size_t>(i)];
       if (!steps.Run([&] { PutINIString("FileExtensionMap", r.Extension, FileKindName(r.FileKind), file); })) return;
     }
+    if (!batch.Flush()) steps.Run([] { Raise(err::kPathFileAccess); });
   }
 }
 

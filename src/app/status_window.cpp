@@ -53,6 +53,10 @@ int32_t LeadingNumber(const std::string& text) {
   return static_cast<int32_t>(v);
 }
 
+// The percentage a bar draws: the leading number of its text, kept within 0 to
+// 100 (a scan can read more lines than the project counted).
+int32_t BarPercent(const std::string& text) { return std::clamp(LeadingNumber(text), 0, 100); }
+
 int32_t SaturatedKB(int64_t kb) { return static_cast<int32_t>(std::clamp<int64_t>(kb, 0, INT32_MAX)); }
 
 }  // namespace
@@ -298,7 +302,7 @@ void StatusWindow::FieldChanged(int field) {
 
 void StatusWindow::StepBarChanged() {
   try {
-    int32_t p = LeadingNumber(cp1252::FromQString(complete_->text()));
+    int32_t p = BarPercent(cp1252::FromQString(complete_->text()));
     std::string action = cp1252::FromQString(action_->text());
     std::string prefix = cp1252::LowerCase(action.substr(0, std::min<size_t>(4, action.size())));
     std::string file = cp1252::FromQString(file_->text());
@@ -358,7 +362,7 @@ void StatusWindow::OverallChanged() {
     if (DisplayUpdating != 0) timer_->start();
     show();
   } else {
-    DrawProgressBar(true, cp1252::UpperCase(CurProjectName), aprogress_->WidthTwips() * LeadingNumber(text) / 200);
+    DrawProgressBar(true, cp1252::UpperCase(CurProjectName), aprogress_->WidthTwips() * BarPercent(text) / 200);
   }
 }
 

@@ -72,12 +72,16 @@ RestoreResult RestoreWindowStatus(const WindowStatus& slot, const WindowPlacemen
   r.Width = w;
   r.Height = h;
   if (sizable) {
-    if (slot.Width > 0 && slot.Width != w) {
-      r.Width = slot.Width;
+    // A stored size beyond the work area (a hand-edited or damaged settings file)
+    // is cut to it: a window of millions of pixels could not even be drawn.
+    const int32_t width = wa.Width > 0 ? std::min(slot.Width, wa.Width) : slot.Width;
+    const int32_t height = wa.Height > 0 ? std::min(slot.Height, wa.Height) : slot.Height;
+    if (width > 0 && width != w) {
+      r.Width = width;
       r.resize = true;
     }
-    if (slot.Height > 0 && slot.Height != h) {
-      r.Height = slot.Height;
+    if (height > 0 && height != h) {
+      r.Height = height;
       r.resize = true;
     }
   }

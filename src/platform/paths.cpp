@@ -149,6 +149,10 @@ bool AtomicWriteFile(const std::string& path, std::string_view bytes, std::strin
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  // Only a plain file is read: a folder opens like one with an absurd length, and
+  // a pipe or device would block or never end.
+  struct stat st {};
+  if (::stat(FsPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   std::ifstream in(FsPath(path), std::ios::binary);
   if (!in) return false;
   in.seekg(0, std::ios::end);

@@ -15,10 +15,28 @@ struct NoCaseLess {
 };
 
 struct Key {
+  Key() = default;
+  Key(Key&&) = default;
+  Key& operator=(Key&&) = default;
+  ~Key();
   std::optional<std::string> defaultValue;
   std::map<std::string, std::string, NoCaseLess> values;
   std::map<std::string, std::unique_ptr<Key>, NoCaseLess> subKeys;
 };
+
+// The subkeys are freed one at a time from a list, so that a deeply nested
+// export file cannot exhaust the stack.
+Key::~Key() {
+  std::vector<std::unique_ptr<Key>> pending;
+  for (auto& entry : subKeys) pending.push_back(std::move(entry.second));
+  subKeys.clear();
+  while (!pending.empty()) {
+    std::unique_ptr<Key> key = std::move(pending.back());
+    pending.pop_back();
+    for (auto& entry : key->subKeys) pending.push_back(std::move(entry.second));
+    key->subKeys.clear();
+  }
+}
 
 struct Tree {
   Key root;

@@ -344,7 +344,20 @@ double DateSerial(int year, int month, int day) {
 
 double TimeSerial(int hour, int minute, int second) { return (hour * 3600.0 + minute * 60.0 + second) / 86400.0; }
 
+namespace {
+
+// A date within the calendar of Visual Basic, 1 January 100 to 31 December 9999:
+// a value beyond it (or no number at all), as read from a damaged file, is taken
+// as the nearest end of that range.
+double InCalendar(double date) {
+  if (std::isnan(date)) return 0;
+  return std::clamp(date, -657434.0, 2958465.99998);
+}
+
+}  // namespace
+
 DateParts SplitDate(double date) {
+  date = InCalendar(date);
   double whole = std::trunc(date);
   double frac = std::fabs(date - whole);
   long secs = std::lround(frac * 86400.0);
@@ -391,6 +404,7 @@ std::string FormatDate(double date, std::string_view pattern) {
     if (!hasTime) return FormatDate(date, "m/d/yyyy");
     return FormatDate(date, "m/d/yyyy h:mm:ss AM/PM");
   }
+  date = InCalendar(date);
   DateParts p = SplitDate(date);
   std::string pat(pattern);
   std::string lower = cp1252::LowerCase(pat);

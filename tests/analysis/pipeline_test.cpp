@@ -286,6 +286,12 @@ TEST_F(StatusWindowTest, StepBarByAction) {
   EXPECT_EQ(Pixel(bar, 0.9), dark);
   StatusComplete("100%");
   EXPECT_NE(Pixel(bar, 0.1), dark);
+  // More lines read than the project counted: the bars stay full.
+  StatusAction("Sorting Name Tables");
+  StatusComplete("99999999%");
+  EXPECT_EQ(Pixel(bar, 0.8), red);
+  StatusOverall("99999999%");
+  EXPECT_EQ(Pixel(w->OverallBar(), 0.4), dark);  // the clamps closed up to the middle
 }
 
 TEST_F(StatusWindowTest, MinimalDisplayHidesTheStepBar) {

@@ -171,6 +171,16 @@ TEST_F(ProjectReaderTest, FilesAreSortedByKindThenName) {
   EXPECT_EQ(project.Counts[pc::Lines], lines);
   EXPECT_EQ(File(1).File.Size, static_cast<int32_t>(kForm5.size()));
   EXPECT_EQ(File(1).File.Lines, 3);
+
+  // Equal keys are not kept in their order: the exchange sort swaps the first
+  // one past the second.
+  dir.Write("one/Same.bas", kModule);
+  dir.Write("two/Same.bas", kModule);
+  ASSERT_TRUE(Read("T.vbp", "Module=one\\Same.bas\r\nModule=two\\SAME.bas\r\nModule=A.bas\r\n", {}));
+  order.clear();
+  for (int i = 1; i <= project.FileCount; ++i) order.push_back(File(i).File.FullPath.substr(dir.path().size()));
+  EXPECT_EQ(order, (std::vector<std::string>{"/A.bas", "/two/Same.bas", "/one/Same.bas"}));
+  EXPECT_EQ(File(3).LineNumber, 1);
 }
 
 TEST_F(ProjectReaderTest, ControlFilesAreLookedForInTheSystemFolder) {

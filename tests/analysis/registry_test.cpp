@@ -55,6 +55,15 @@ TEST_F(RegistryTest, WithoutAnExportEveryLookupMisses) {
   EXPECT_FALSE(reg::LoadExportFile(programDir->File("none.reg")));
 }
 
+TEST_F(RegistryTest, DeeplyNestedKeysLoadAndGoWithoutExhaustingTheStack) {
+  std::string path;
+  for (int i = 0; i < 200000; ++i) path += "\\k";
+  ASSERT_TRUE(reg::LoadExportText("REGEDIT4\r\n[HKEY_CLASSES_ROOT" + path + "]\r\n@=\"deep\"\r\n"));
+  EXPECT_EQ(reg::QueryDefault(path.substr(1)), "deep");
+  reg::Reset();  // frees the whole tree
+  EXPECT_FALSE(reg::KeyExists("k"));
+}
+
 TEST_F(RegistryTest, TheExportInTheProgramFolderIsReadOnFirstUse) {
   programDir->Write(reg::kExportFileName, "REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\A\\B]\r\n@=\"v \\\"q\\\" \\\\\"\r\n");
   EXPECT_EQ(reg::QueryDefault("a\\b"), "v \"q\" \\");
@@ -99,6 +108,17 @@ TEST_F(RegistryTest, ReferenceLinesFindTheirLibraryByProbingVersions) {
   noBraces.RawLine = "Some.Control; X.OCX";
   ParseReferenceLine(noBraces);
   EXPECT_EQ(noBraces.LIBID, "");
+
+  // A braced text longer than a key name can be is not looked up.
+  std::string longId = "{" + std::string(300, 'A') + "}";
+  reg::LoadExportText("REGEDIT4\r\n[HKEY_CLASSES_ROOT\\TypeLib\\" + longId + "\\1.0]\r\n@=\"Too long\"\r\n");
+  OLERefRec tooLong;
+  tooLong.RawLine = "*\\G" + longId + "#1.0#9#x.tlb#Lib";
+  ParseReferenceLine(tooLong);
+  EXPECT_EQ(tooLong.LIBID, longId);
+  EXPECT_EQ(tooLong.Language, "9");
+  EXPECT_EQ(tooLong.Name, "");
+  EXPECT_EQ(tooLong.Version, "");
 }
 
 }  // namespace

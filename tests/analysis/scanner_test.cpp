@@ -146,6 +146,26 @@ TEST_F(ScanTest, LogicalLines) {
   EXPECT_EQ(s.ProcTable[1].LineCount, 3);  // no split inside a procedure body
 }
 
+TEST_F(ScanTest, LabelSplitsFollowTheCommentRules) {
+  std::string many = "Dim w0";
+  for (int i = 1; i < 20000; ++i) many += ":Dim w" + std::to_string(i);
+  Scan("Dim v1 = \"x rem y\" rem note: Dim v2 = \"'\"\r\n"  // the apostrophe in a string hides the Rem
+       "Dim v3 rem note: Dim v4\r\n"
+       "Dim v5: ' note: Dim v6\r\n"
+       "Dim v7 ' note: Dim v8\r\n"
+       "Dim v9: x = \"a:b\": Dim v10\r\n"  // only the first colon of a line is looked at
+       "\tDim v11\t:\tDim v12 \r\n" +
+       many + "\r\n");
+  const ProjectState& s = S();
+  std::string names;
+  for (size_t i = 1; i < s.VariableTable.size() && i <= 8; ++i)
+    names += s.VariableTable[i].Name + "@" + std::to_string(s.VariableTable[i].Line) + " ";
+  EXPECT_EQ(names, "v1@1 v2@1 v3@2 v5@3 v7@4 v9@5 v11@6 v12@6 ");
+  ASSERT_EQ(s.VariableTable.size(), 20009u);
+  EXPECT_EQ(s.VariableTable[20008].Name, "w19999");
+  EXPECT_EQ(s.VariableTable[20008].Line, 7);
+}
+
 TEST_F(ScanTest, CommentBlocksAndProcedureText) {
   std::string text =
       "' Block of\r\n"
@@ -173,6 +193,29 @@ TEST_F(ScanTest, CommentBlocksAndProcedureText) {
             "    ' inside\r\n\r\nEnd Sub\r\n");
   EXPECT_EQ(b.LineCount, 4);
   EXPECT_EQ(b.HeaderLines, 1);
+}
+
+TEST_F(ScanTest, PublicFlagLeftByAHeaderMarksTheFile) {
+  Scan("Private x As Long\r\nPublic Sub Foo()\r\nEnd Sub\r\n", "C.cls");
+  EXPECT_EQ(S().Files[1].PublicSeen, -1);
+  Scan("Private x As Long\r\nPrivate Sub Foo()\r\nEnd Sub\r\n", "D.cls");
+  EXPECT_EQ(S().Files[1].PublicSeen, 0);
+}
+
+TEST_F(ScanTest, UnclosedDesignerPropertiesKeepBoundedPaths) {
+  std::string dsr = "VERSION 5.00\r\nBegin {C0E45035-5775-11D0-B388-00A0C9055D8E} D\r\n"
+                    "   BeginProperty Conn\r\n   EndProperty\r\n   BeginProperty\r\n   EndProperty\r\n";
+  for (int i = 0; i < 5000; ++i) dsr += "   BeginProperty Abcdefgh\r\n";
+  Scan(dsr, "D.dsr");
+  const std::vector<DesignerObjectRec>& objects = DesignerObjectTable;
+  ASSERT_EQ(objects.size(), 5003u);
+  EXPECT_EQ(objects[1].PropertyPath, "Conn");
+  EXPECT_EQ(objects[2].PropertyPath, "");
+  EXPECT_EQ(objects[3].PropertyPath, "Abcdefgh");
+  EXPECT_EQ(objects[4].PropertyPath, "Abcdefgh.Abcdefgh");
+  EXPECT_EQ(objects[5002].Tag, "Abcdefgh");
+  EXPECT_EQ(objects[5002].PropertyPath, objects[5002].PropertyPath.substr(0, 1024));
+  EXPECT_EQ(objects[5002].PropertyPath.size(), 1024u);
 }
 
 TEST_F(ScanTest, FileWithTooManyControlsIsReportedNotWrapped) {
@@ -221,9 +264,9 @@ TEST_F(ScanTest, ProcedureOffsetsCutExactText) {
 }
 
 TEST_F(ScanTest, LoneLineFeedsReadLikeCrLf) {
-  auto tables = [&](const char* project) {
+  auto tables = [&](const std::string& project) {
     driver::Options options;
-    options.project = testing::FixturePath(project);
+    options.project = project;
     EXPECT_TRUE(driver::Analyze(options));
     std::string out;
     const ProjectState& s = S();
@@ -238,10 +281,15 @@ TEST_F(ScanTest, LoneLineFeedsReadLikeCrLf) {
     for (const DeclareRec& d : s.DeclareTable) out += d.Name + "(" + d.ParamText + ")" + std::to_string(d.LineCount) + ";";
     return out;
   };
-  std::string lf = tables("projects/lf/Lf.vbp");
+  std::string lf = tables(testing::FixturePath("projects/lf/Lf.vbp"));
   const ProjectState& s = S();
   EXPECT_EQ(s.Files[3].File.Lines, 101);
-  std::string crlf = tables("projects/lf/Lf.vbp");
+  // The same project with the module's CR LF original.
+  const std::string vb6 = testing::FixturePath("projects/vb6/");
+  dir.Write("CrLf.vbp", "Type=Exe\r\nModule=Globals; " + vb6 + "modGlobals.bas\r\nClass=CWidget; " + vb6 +
+                            "CWidget.cls\r\nClass=IShape; " + vb6 + "IShape.cls\r\nRetained=0\r\n");
+  std::string crlf = tables(dir.File("CrLf.vbp"));
+  EXPECT_EQ(S().Files[3].File.NameExt, "modGlobals.bas");
   EXPECT_EQ(lf, crlf);
   EXPECT_NE(lf.find("GetWindowText(ByVal hWnd As Long, ByVal lpString As String, ByVal cch As Long)4;"),
             std::string::npos);

@@ -186,6 +186,8 @@ TEST_F(FilesTest, FileOperationsAndDates) {
   EXPECT_EQ(MDYFromDate(vb::DateSerial(2001, 6, 9)), "06/09/2001");
   EXPECT_DOUBLE_EQ(DateFromMDY("12/30/1899"), 0);
   EXPECT_DOUBLE_EQ(DateFromMDY(MDYFromDate(37061)), 37061);
+  // A damaged date text gives some date, never an undefined one.
+  EXPECT_DOUBLE_EQ(DateFromMDY("01/01/1e99"), vb::DateSerial(32767, 1, 1));
 }
 
 }  // namespace

@@ -175,6 +175,23 @@ TEST_F(SettingsTest, FileExtensionMapReadsEveryKeyAndWritesKindNames) {
   EXPECT_EQ(ini::KeyNames(file, "FileExtensionMap").size(), 204u);
 }
 
+TEST_F(SettingsTest, AnUnwritableSettingsFileIsReported) {
+  const std::string gone = programDir->File("no/such/folder/KELM.INI");
+  Settings s = Read();
+  front.ExpectButton("\"Path/File access error\", Error Code 75", platform::mb::kIgnore);
+  GetPut_CFG(1, s, gone);
+  EXPECT_NE(front.asked.back().text.find("\"GetPut_CFG\""), std::string::npos);
+  NumExtAssocs = 1;
+  FileExtensionMap = {ExtAssocRec{}, ExtAssocRec{".frm", 1}};
+  front.ExpectButton("\"Path/File access error\", Error Code 75", platform::mb::kAbort);
+  GetPut_FileExtensionMap(1, gone);
+  EXPECT_NE(front.asked.back().text.find("\"GetPut_FileExtensionMap\""), std::string::npos);
+  EXPECT_TRUE(CancelFlag);
+  EXPECT_FALSE(platform::Stamp(gone).exists);
+  FileExtensionMap.assign(1, ExtAssocRec{});
+  NumExtAssocs = 0;
+}
+
 TEST_F(SettingsTest, SessionOptionsAndFormFlags) {
   Settings s;
   InitSessionOptions(s);

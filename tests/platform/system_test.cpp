@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <thread>
@@ -35,6 +36,20 @@ TEST(System, InformationAndClock) {
   platform::SetClockForTests(nullptr);
   double now = platform::Now();
   EXPECT_GT(now, 40000);  // after 2009
+}
+
+TEST(Paths, ReadWholeFileReadsOnlyPlainFiles) {
+  testing::TempDir dir;
+  dir.Write("f.txt", std::string("a\0b", 3));
+  std::string bytes;
+  ASSERT_TRUE(platform::ReadWholeFile(dir.File("f.txt"), bytes));
+  EXPECT_EQ(bytes, std::string("a\0b", 3));
+  // A folder named where a file is expected (a project naming a folder as its form).
+  EXPECT_FALSE(platform::ReadWholeFile(dir.path(), bytes));
+  EXPECT_FALSE(platform::ReadWholeFile(dir.File("missing.txt"), bytes));
+  // A pipe would wait for a writer for ever.
+  ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  EXPECT_FALSE(platform::ReadWholeFile(dir.File("pipe"), bytes));
 }
 
 }  // namespace

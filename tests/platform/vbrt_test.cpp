@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "platform/cp1252.h"
 #include "platform/errors.h"
@@ -91,6 +92,12 @@ TEST(Dates, SerialsMatchVisualBasic) {
   EXPECT_EQ(p.hour, 18);
   EXPECT_EQ(p.weekday, 3);  // Tuesday
   EXPECT_EQ(vb::Weekday(vb::DateSerial(1899, 12, 31)), 1);
+  // A date read from a damaged file shows as the nearest end of the calendar.
+  EXPECT_EQ(vb::FormatDate(1e300, "m/d/yyyy h:mm"), "12/31/9999 23:59");
+  EXPECT_EQ(vb::FormatDate(-1e300, "m/d/yyyy"), "1/1/100");
+  EXPECT_EQ(vb::FormatDate(std::numeric_limits<double>::infinity(), "yyyy y"), "9999 365");
+  EXPECT_EQ(vb::FormatDate(std::numeric_limits<double>::quiet_NaN(), "General Date"), "12/30/1899");
+  EXPECT_EQ(vb::SplitDate(-std::numeric_limits<double>::infinity()).year, 100);
 }
 
 TEST(Text, InStrLikeTrimAndFriends) {

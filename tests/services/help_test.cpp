@@ -111,6 +111,10 @@ TEST(HelpPlacement, TheWiderSideAtLeastTheMinimumWidth) {
   // No room and no minimum.
   p = PlaceHelpWindow(0, 15360, wa, 15360, 0);
   EXPECT_FALSE(p.ok);
+  // A minimum beyond 100 percent (a hand-edited settings file) gives the whole work area.
+  p = PlaceHelpWindow(4000, 6000, wa, 15360, 2000000000);
+  EXPECT_EQ(p.Width, wa.Width);
+  EXPECT_EQ(p.Left, 15360 - wa.Width);
 }
 
 class HelpTest : public testing::ProgramFixture {

@@ -71,6 +71,12 @@ TEST(RestoreWindowStatus, SizeOnlyForSizableWindowsAndOnlyWhatDiffers) {
   EXPECT_EQ(noHeight.Height, 3000);
   EXPECT_TRUE(noHeight.setState);
   EXPECT_EQ(noHeight.WindowState, 2);
+  // An absurd stored size (a damaged settings file) is cut to the work area.
+  RestoreResult huge =
+      RestoreWindowStatus(Slot(900, 0, INT32_MAX, 300000000), kWindow, true, kWA, false, {}, true);
+  EXPECT_TRUE(huge.resize);
+  EXPECT_EQ(huge.Width, kWA.Width);
+  EXPECT_EQ(huge.Height, kWA.Height);
 }
 
 TEST(RestoreWindowStatus, DockingPlacesWindowsAtTheDockPointUnlessExempt) {
