@@ -33,16 +33,36 @@ namespace {
 int gSignalPipe[2] = {-1, -1};
 bool gClosePending = false;
 
+// The front in use before a close request arrived during the start-up.
+platform::DialogFront* gFrontBeforeClose = nullptr;
+
 // The program is asked to end: the main window runs its Exit command; before the
-// window exists the request waits for it, and a box the start-up shows is closed
-// (the already-running notice, the settings-file question, an error box).
+// window exists the request waits for it, a box the start-up shows is closed
+// (the already-running notice, the settings-file question, an error box), and
+// every later question of the start-up is answered as its close box would be,
+// so that no further box waits for a user who asked to leave.
 void RequestClose() {
   if (MainForm) {
     MainForm->FileMenuClick(11);
     return;
   }
-  gClosePending = true;
+  if (!gClosePending) {
+    gClosePending = true;
+    gFrontBeforeClose = platform::SetFront(nullptr);
+  }
   if (QWidget* box = QApplication::activeModalWidget()) box->close();
+}
+
+// The program's own front again, once the start-up is over.
+void RestoreFrontAfterStartup() {
+  if (gFrontBeforeClose) platform::SetFront(gFrontBeforeClose);
+  gFrontBeforeClose = nullptr;
+}
+
+// Unattended mode holds from the first step on: a question the start-up would
+// ask (an error box over a damaged template) must not wait for a user.
+void ApplyNoStopSwitch() {
+  if (Args.noStop) CurrentData.Settings.General[gen::NoStop] = 1;
 }
 
 }  // namespace
@@ -63,8 +83,12 @@ std::string LocateSettingsFile(const CommandLine& args) {
 }
 
 int Main(const std::vector<std::string>& arguments, int variant) {
+  struct FrontGuard {
+    ~FrontGuard() { RestoreFrontAfterStartup(); }
+  } frontGuard;
   Args = ParseCommandLine(arguments);
   CancelFlag = false;
+  ApplyNoStopSwitch();
   // Step 1.
   WhiteSpace = " \t";
   // Step 2: a second instance is refused.
@@ -96,10 +120,14 @@ int Main(const std::vector<std::string>& arguments, int variant) {
        steps.Run([] { InitRTFCodeTables(); }) && steps.Run([] { InitPaperSizes(); }) &&
        steps.Run([] { InitAliasTable(); }) && steps.Run([] { InitProjectKeyTable(); }) && steps.Run([] {
          if (GetPut_FontTableToDisk(0) == 0) InitFontTable(SplashWindow());
-       }) && steps.Run([] { GetPut_DefaultData(0); }) && steps.Run([] {
+       }) && steps.Run([] {
+         GetPut_DefaultData(0);
+         ApplyNoStopSwitch();
+       }) && steps.Run([] {
          Settings& s = CurrentData.Settings;
          std::string ini = s.FilePaths[fpath::SettingsFile];
          GetPut_CFG(0, s, ini);
+         ApplyNoStopSwitch();
          s.FilePaths[fpath::SettingsFile] = ini;
          s.Output.AnalysisParameters[7] = -1;
          s.RunState[16] = -1;
@@ -136,6 +164,7 @@ int Main(const std::vector<std::string>& arguments, int variant) {
   window->FormLoad();
   // The program may have been asked to end while the window loaded.
   if (window->Unloaded()) return 0;
+  RestoreFrontAfterStartup();
   if (gClosePending) QTimer::singleShot(0, qApp, [] { RequestClose(); });
   return kKeepRunning;
 }

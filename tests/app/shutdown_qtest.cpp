@@ -1,5 +1,6 @@
 // The real program on the offscreen platform: it starts, refuses nothing, and on
-// SIGTERM runs the close path, writing its settings file.
+// SIGTERM runs the close path, writing its settings file. A damaged default
+// template neither stops an unattended start nor keeps a closing one waiting.
 #include <signal.h>
 
 #include <QDir>
@@ -8,37 +9,107 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class ShutdownTest : public QObject {
-  Q_OBJECT
+namespace {
 
- private slots:
-  void terminateWritesTheSettingsFile() {
-    QTemporaryDir programDir, runtimeDir;
+// True once the process catches SIGTERM (its handler is in place), read from
+// the signal masks Linux shows for it.
+bool CatchesSigterm(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("SigCgt:")) return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+  return false;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+// A program folder with the data files installed beside the program, and a
+// private runtime folder for the instance lock.
+struct Installation {
+  QTemporaryDir programDir, runtimeDir;
+  QProcess kelm;
+
+  Installation() {
     QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    // The program's folder holds the data files installed beside the program.
     for (const QString& name : QDir(KELM_DATA_DIR).entryList(QDir::Files))
       QFile::copy(QStringLiteral(KELM_DATA_DIR) + "/" + name, programDir.filePath(name));
-    QProcess kelm;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("KELM_PROGRAM_FOLDER", programDir.path());
     env.insert("XDG_RUNTIME_DIR", runtimeDir.path());
     kelm.setProcessEnvironment(env);
-    kelm.start(QStringLiteral(KELM_BIN_DIR) + "/kelm6", {"/NOS"});
+  }
+  QString File(const QString& name) const { return programDir.filePath(name); }
+  // A default template whose counts name items it does not hold: each count
+  // gives an error report while the program starts.
+  void DamageDefaultTemplate() {
+    WriteAll(File("Defaults.ini"),
+             "[StyleSheet]\r\nNumStyles=5\r\n[PageLayouts]\r\nNumLayouts=7\r\n[TableDefs]\r\nNumTables=3\r\n");
+  }
+  void Start(const QStringList& arguments) {
+    kelm.start(QStringLiteral(KELM_BIN_DIR) + "/kelm6", arguments);
     QVERIFY(kelm.waitForStarted());
-    // The instance lock shows the program is under way.
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtimeDir.filePath("kelm6.lock")), 20000);
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(CatchesSigterm(kelm.processId()), 20000);
+  }
+  void Terminate() {
     ::kill(static_cast<pid_t>(kelm.processId()), SIGTERM);
     QVERIFY(kelm.waitForFinished(20000));
     QCOMPARE(kelm.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(kelm.exitCode(), 0);
-    QFile ini(programDir.filePath("KELM.INI"));
-    QVERIFY(ini.open(QIODevice::ReadOnly));
-    QByteArray text = ini.readAll();
+  }
+};
+
+}  // namespace
+
+class ShutdownTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void terminateWritesTheSettingsFile() {
+    Installation app;
+    app.Start({"/NOS"});
+    // The instance lock shows the program is under way.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(app.runtimeDir.filePath("kelm6.lock")), 20000);
+    QTest::qWait(300);
+    app.Terminate();
+    QCOMPARE(app.kelm.exitCode(), 0);
+    QByteArray text = ReadAll(app.File("KELM.INI"));
     QVERIFY(text.contains("[General]\r\n"));
     QVERIFY(text.contains("NoStop=Yes\r\n"));
     QVERIFY(text.contains("[Windows]\r\n"));
+  }
+
+  // Unattended from the first step: the error over the damaged template goes to
+  // the log with no box waiting for an answer.
+  void unattendedStartLogsTemplateErrorsWithoutBoxes() {
+    Installation app;
+    app.DamageDefaultTemplate();
+    app.Start({"/NOS"});
+    QTRY_VERIFY_WITH_TIMEOUT(ReadAll(app.File("KELMERR.LOG")).contains("NumStyles of [StyleSheet] 5 is out of range"),
+                             20000);
+    QVERIFY(ReadAll(app.File("KELMERR.LOG")).contains("==> Abort"));
+    app.Terminate();
+    QCOMPARE(app.kelm.exitCode(), 0);
+  }
+
+  // A close request during the start-up closes the error box shown and answers
+  // every later one as its close box would: the program ends. The request comes
+  // as early as it can, before the start-up has shown its first box.
+  void closeDuringStartupErrorsEnds() {
+    Installation app;
+    app.DamageDefaultTemplate();
+    app.Start({});
+    app.Terminate();
+    QCOMPARE(app.kelm.exitCode(), 0);
+    QVERIFY(ReadAll(app.File("KELM.INI")).contains("[General]\r\n"));
   }
 };
 
