@@ -7,19 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-// True once the process catches SIGTERM (its handler is in place), read from
-// the signal masks Linux shows for it.
-bool CatchesSigterm(qint64 pid) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return false;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("SigCgt:")) return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
-  return false;
-}
-
-}  // namespace
+#include "process_watch.h"
 
 class InstanceTest : public QObject {
   Q_OBJECT
@@ -44,14 +32,14 @@ class InstanceTest : public QObject {
     second.start(QStringLiteral(KELM_BIN_DIR) + "/kelm6", {"/NOS"});
     QVERIFY(second.waitForStarted());
     // The second one shows its notice and waits; SIGTERM closes the notice and ends it.
-    QTRY_VERIFY_WITH_TIMEOUT(CatchesSigterm(second.processId()), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(kelm::testing::CatchesSigterm(second.processId()), 20000);
     QTest::qWait(1500);
     QCOMPARE(second.state(), QProcess::Running);
     ::kill(static_cast<pid_t>(second.processId()), SIGTERM);
     QVERIFY(second.waitForFinished(20000));
     QCOMPARE(second.exitCode(), 1);
     QVERIFY(!QFile::exists(programDir.filePath("KELM.INI")));
-    QVERIFY(CatchesSigterm(first.processId()));
+    QVERIFY(kelm::testing::CatchesSigterm(first.processId()));
     ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
     QVERIFY(first.waitForFinished(20000));
     QCOMPARE(first.exitCode(), 0);

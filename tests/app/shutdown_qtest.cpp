@@ -9,17 +9,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+#include "process_watch.h"
 
-// True once the process catches SIGTERM (its handler is in place), read from
-// the signal masks Linux shows for it.
-bool CatchesSigterm(qint64 pid) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return false;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("SigCgt:")) return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
-  return false;
-}
+namespace {
 
 QByteArray ReadAll(const QString& path) {
   QFile f(path);
@@ -58,7 +50,7 @@ struct Installation {
   void Start(const QStringList& arguments) {
     kelm.start(QStringLiteral(KELM_BIN_DIR) + "/kelm6", arguments);
     QVERIFY(kelm.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(CatchesSigterm(kelm.processId()), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(kelm::testing::CatchesSigterm(kelm.processId()), 20000);
   }
   void Terminate() {
     ::kill(static_cast<pid_t>(kelm.processId()), SIGTERM);
