@@ -277,6 +277,7 @@ std::string DefaultsFileName() { return DefaultsFile.empty() ? platform::Program
 
 template <typename T>
 int32_t FindByName(const std::vector<T>& items, const std::string& name) {
+  if (name.empty()) return 1;  // an item without a name is never found by it
   for (size_t i = 1; i < items.size(); ++i)
     if (cp1252::EqualsNoCase(items[i].Name, name)) return static_cast<int32_t>(i);
   return 1;

@@ -158,6 +158,7 @@ TEST_F(DefaultsTest, NewItemsAndNameLookups) {
   CurrentData.Styles[9].Name = "subhead";
   EXPECT_EQ(FindStyle("SUBHEAD"), 4);
   EXPECT_EQ(FindStyle("no such style"), 1);
+  CurrentData.Styles[8].Name = "";
   EXPECT_EQ(FindStyle(""), 1);
   EXPECT_EQ(FindPageLayout("source code"), 3);
   EXPECT_EQ(FindTableDef("Procedure XRef"), 5);
