@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include <cmath>
+#include <functional>
 
 #include "app/files.h"
 #include "app/ini_access.h"
@@ -133,6 +134,22 @@ void ReadWindowValue(const std::string& value, WindowStatus& w, const Settings& 
   if (settings.General[gen::RetainLastTab] != gen::RetainBetweenSessions) w.LastTab = 0;
 }
 
+// Saves the writes a batch holds in memory. A failed save drops them (the file
+// on disk stays as it was), so after Retry write() makes them again before the
+// next save. False when the writes or the error routine abort.
+bool SaveWrites(const std::string& procedureName, ini::Batch& batch, const std::function<bool()>& write) {
+  for (;;) {
+    if (!write()) return false;
+    if (batch.Flush()) return true;
+    int answer = ErrHandler(VBError(err::kPathFileAccess, ErrorDescription(err::kPathFileAccess)), {}, procedureName);
+    if (answer == kErrIgnore) return true;
+    if (answer == kErrAbort) {
+      CancelFlag = true;
+      return false;
+    }
+  }
+}
+
 std::string WindowValue(const WindowStatus& w) {
   return std::to_string(w.Left) + "," + std::to_string(w.Top) + "," + std::to_string(w.Width) + "," +
          std::to_string(w.Height) + "," + std::to_string(w.WindowState) + "," + std::to_string(w.LastTab);
@@ -228,48 +245,49 @@ void GetPut_CFG(int mode, Settings& settings, const std::string& file) {
     return;
   }
   // Write.
-  for (int sec = 1; sec <= 8; ++sec) {
-    const std::string& secName = S.Keys[0][0][sec];
-    if (sec == kRecentFiles) {
-      int32_t now = std::min<int32_t>(settings.General[gen::NumRecentFiles], 10);
-      if (now < S.RecentFilesAtStart && !steps.Run([&] { ini::DeleteSection(file, secName); })) return;
-    }
-    // Every section stands in the file, also one whose keys are all empty.
-    if (!steps.Run([&] { ini::EnsureSection(file, secName); })) return;
-    for (int key = 1; key <= 30; ++key) {
-      const std::string& keyName = S.Keys[0][key][sec];
-      if (keyName.empty()) break;
-      bool ok = steps.Run([&] {
-        std::string value;
-        switch (sec) {
-          case kGeneral: {
-            int32_t n = settings.General[static_cast<size_t>(key - 1)];
-            if (key == 13 && n > 10) n = 10;
-            if (n >= 0 && n <= 15 && !S.ValueNames[n][key][sec].empty())
-              value = S.ValueNames[n][key][sec];
-            else
-              value = std::to_string(n);
-            break;
+  SaveWrites("GetPut_CFG", batch, [&] {
+    for (int sec = 1; sec <= 8; ++sec) {
+      const std::string& secName = S.Keys[0][0][sec];
+      if (sec == kRecentFiles) {
+        int32_t now = std::min<int32_t>(settings.General[gen::NumRecentFiles], 10);
+        if (now < S.RecentFilesAtStart && !steps.Run([&] { ini::DeleteSection(file, secName); })) return false;
+      }
+      // Every section stands in the file, also one whose keys are all empty.
+      if (!steps.Run([&] { ini::EnsureSection(file, secName); })) return false;
+      for (int key = 1; key <= 30; ++key) {
+        const std::string& keyName = S.Keys[0][key][sec];
+        if (keyName.empty()) break;
+        bool ok = steps.Run([&] {
+          std::string value;
+          switch (sec) {
+            case kGeneral: {
+              int32_t n = settings.General[static_cast<size_t>(key - 1)];
+              if (key == 13 && n > 10) n = 10;
+              if (n >= 0 && n <= 15 && !S.ValueNames[n][key][sec].empty())
+                value = S.ValueNames[n][key][sec];
+              else
+                value = std::to_string(n);
+              break;
+            }
+            case kOutputFolders: {
+              static const int kTargets[] = {0, path::LastProject, path::Temp, path::OLELibrary};
+              value = RemoveBackslash(settings.Paths[static_cast<size_t>(kTargets[key])]);
+              break;
+            }
+            case kFilePaths: value = settings.FilePaths[static_cast<size_t>(key - 1)]; break;
+            case kFileExtensions: value = settings.Extensions[static_cast<size_t>(key - 1)]; break;
+            case kVisualBasic: value = settings.VBPaths[static_cast<size_t>(key - 1)]; break;
+            case kVBKeys: value = VBKeys[static_cast<size_t>(key - 1)]; break;
+            case kRecentFiles: value = settings.RecentFiles[static_cast<size_t>(key - 1)]; break;
+            case kWindows: value = WindowValue(settings.Windows[static_cast<size_t>(key - 1)]); break;
           }
-          case kOutputFolders: {
-            static const int kTargets[] = {0, path::LastProject, path::Temp, path::OLELibrary};
-            value = RemoveBackslash(settings.Paths[static_cast<size_t>(kTargets[key])]);
-            break;
-          }
-          case kFilePaths: value = settings.FilePaths[static_cast<size_t>(key - 1)]; break;
-          case kFileExtensions: value = settings.Extensions[static_cast<size_t>(key - 1)]; break;
-          case kVisualBasic: value = settings.VBPaths[static_cast<size_t>(key - 1)]; break;
-          case kVBKeys: value = VBKeys[static_cast<size_t>(key - 1)]; break;
-          case kRecentFiles: value = settings.RecentFiles[static_cast<size_t>(key - 1)]; break;
-          case kWindows: value = WindowValue(settings.Windows[static_cast<size_t>(key - 1)]); break;
-        }
-        PutINIString(secName, keyName, value, file);
-      });
-      if (!ok) return;
+          PutINIString(secName, keyName, value, file);
+        });
+        if (!ok) return false;
+      }
     }
-  }
-  steps.Run([&] { GetPut_MsgSuppression(1, settings.MsgState, file); });
-  if (!batch.Flush()) steps.Run([] { Raise(err::kPathFileAccess); });
+    return steps.Run([&] { GetPut_MsgSuppression(1, settings.MsgState, file); });
+  });
 }
 
 void GetPut_MsgSuppression(int mode, std::array<int32_t, 12>& msgState, const std::string& file) {
@@ -318,11 +336,14 @@ void GetPut_FileExtensionMap(int mode, const std::string& file) {
     });
   } else if (mode == 1) {
     ini::Batch batch;
-    for (int32_t i = 1; i <= NumExtAssocs && i < static_cast<int32_t>(FileExtensionMap.size()); ++i) {
-      const ExtAssocRec& r = FileExtensionMap[static_cast<size_t>(i)];
-      if (!steps.Run([&] { PutINIString("FileExtensionMap", r.Extension, FileKindName(r.FileKind), file); })) return;
-    }
-    if (!batch.Flush()) steps.Run([] { Raise(err::kPathFileAccess); });
+    SaveWrites("GetPut_FileExtensionMap", batch, [&] {
+      for (int32_t i = 1; i <= NumExtAssocs && i < static_cast<int32_t>(FileExtensionMap.size()); ++i) {
+        const ExtAssocRec& r = FileExtensionMap[static_cast<size_t>(i)];
+        if (!steps.Run([&] { PutINIString("FileExtensionMap", r.Extension, FileKindName(r.FileKind), file); }))
+          return false;
+      }
+      return true;
+    });
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/files.h"
 #include "app/settings.h"
 #include "app/shell.h"
@@ -188,6 +190,49 @@ TEST_F(SettingsTest, AnUnwritableSettingsFileIsReported) {
   EXPECT_NE(front.asked.back().text.find("\"GetPut_FileExtensionMap\""), std::string::npos);
   EXPECT_TRUE(CancelFlag);
   EXPECT_FALSE(platform::Stamp(gone).exists);
+  FileExtensionMap.assign(1, ExtAssocRec{});
+  NumExtAssocs = 0;
+}
+
+TEST_F(SettingsTest, RetryAfterAFailedSaveWritesEverythingAgain) {
+  // Answers an error box by creating the missing folder and choosing Retry; a
+  // second box in a row is answered Ignore.
+  struct CreateFolderAndRetry : platform::DialogFront {
+    std::string folder;
+    std::vector<std::string> asked;
+    bool retried = false;
+    platform::Answer Ask(const platform::Question& q) override {
+      asked.push_back(q.text);
+      std::filesystem::create_directories(folder);
+      platform::Answer a;
+      a.button = retried ? platform::mb::kIgnore : platform::mb::kRetry;
+      retried = !retried;
+      return a;
+    }
+  } retry;
+  retry.folder = programDir->File("later");
+  const std::string later = retry.folder + "/KELM.INI";
+  Settings s = Read();
+  s.General[gen::TVFraction] = 44;
+  s.MsgState[3] = 1;
+  platform::ScopedFront scoped(&retry);
+  GetPut_CFG(1, s, later);
+  ASSERT_EQ(retry.asked.size(), 1u);
+  EXPECT_NE(retry.asked[0].find("\"GetPut_CFG\""), std::string::npos);
+  ini::ForgetAll();
+  EXPECT_EQ(ini::ReadString(later, "General", "TVFraction"), "44");
+  EXPECT_EQ(ini::ReadString(later, "General", "MsgSuppression"), "00100000000");
+  EXPECT_EQ(ini::ReadString(later, "Windows", "Kelm"), "150,300,6900,6900,0,0");
+
+  std::filesystem::remove_all(retry.folder);
+  retry.retried = false;
+  NumExtAssocs = 1;
+  FileExtensionMap = {ExtAssocRec{}, ExtAssocRec{".frm", 1}};
+  GetPut_FileExtensionMap(1, later);
+  ASSERT_EQ(retry.asked.size(), 2u);
+  ini::ForgetAll();
+  EXPECT_EQ(ini::ReadString(later, "FileExtensionMap", ".frm"), "Form");
+  EXPECT_FALSE(CancelFlag);
   FileExtensionMap.assign(1, ExtAssocRec{});
   NumExtAssocs = 0;
 }
