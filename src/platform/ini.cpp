@@ -19,7 +19,8 @@ std::string_view Trim(std::string_view s) {
   return s.substr(a, b - a);
 }
 
-std::string Fold(std::string_view s) { return cp1252::LowerCase(s); }
+// Section and key names match without regard to case and to blanks around them.
+std::string Fold(std::string_view s) { return cp1252::LowerCase(Trim(s)); }
 
 struct Line {
   std::string raw;
@@ -291,7 +292,7 @@ bool DeleteSection(const std::string& file, const std::string& section) {
   Cached& c = Load(file);
   bool found = false;
   for (size_t i = 1; i < c.doc.sections.size();) {
-    if (cp1252::EqualsNoCase(c.doc.sections[i].name, section)) {
+    if (Fold(c.doc.sections[i].name) == Fold(section)) {
       c.doc.sections.erase(c.doc.sections.begin() + static_cast<std::ptrdiff_t>(i));
       found = true;
     } else {

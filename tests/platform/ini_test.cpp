@@ -41,6 +41,18 @@ TEST_F(IniTest, WritesInPlaceAppendsAndCreatesWithCrLf) {
   EXPECT_EQ(dir.Read("new.ini"), "[S]\r\nk=v\r\n");
 }
 
+TEST_F(IniTest, BlanksAroundSectionAndKeyNamesDoNotMatter) {
+  ASSERT_TRUE(ini::Write(file, "S", " pad ", "1"));
+  ASSERT_TRUE(ini::Write(file, " s", "PAD", "2"));
+  ASSERT_TRUE(ini::Write(file, " T ", "k", "3"));
+  EXPECT_EQ(ini::Read(file, "S ", "pad\t").value(), "2");
+  EXPECT_EQ(ini::Read(file, "t", " k").value(), "3");
+  EXPECT_EQ(ini::KeyNames(file, "S"), std::vector<std::string>{"PAD"});
+  ASSERT_TRUE(ini::DeleteKey(file, "S", "pad "));
+  ASSERT_TRUE(ini::DeleteSection(file, "T "));
+  EXPECT_EQ(dir.Read("t.ini"), "[S]\r\n");
+}
+
 TEST_F(IniTest, ValuesRoundTripExactly) {
   const std::string values[] = {" lead", "trail ", "\"quoted\"", "\"", "a\"", "\ttab", "caf\xE9 \x80", "",
                                 std::string(100000, 'x'), "semi;colon=equals"};
