@@ -15,6 +15,8 @@ std::vector<std::string> BranchConditions;
 
 namespace {
 
+constexpr size_t kMaxBranchText = 4096;
+
 // The first token of a directive, a lone "#" joined to the next one; line is
 // rewritten as "#" followed by its text after the "#" when they stood apart.
 std::string DirectiveToken(std::string& line, int32_t& position) {
@@ -259,8 +261,15 @@ int32_t CondCompLine(std::string& line) {
   if (cp1252::EqualsNoCase(condition, "Not Win16")) condition = "Win32";
   else if (cp1252::EqualsNoCase(condition, "Not Win32")) condition = "Win16";
   int32_t id = IsOnTable(ConditionTable, ConditionCount, condition);
-  if (branch)
-    BranchConditions.push_back(condition.find(' ') != std::string::npos ? "(" + condition + ")" : condition);
+  if (branch) {
+    std::string entry = condition.find(' ') != std::string::npos ? "(" + condition + ")" : condition;
+    // A chain keeps at most kMaxBranchText characters of conditions (each counted
+    // with its " OR "): #If lines that are never closed (no valid source has them)
+    // would otherwise make each #Else text longer than the last.
+    size_t kept = 0;
+    for (const std::string& b : BranchConditions) kept += b.size() + 4;
+    if (kept + entry.size() + 4 <= kMaxBranchText) BranchConditions.push_back(std::move(entry));
+  }
   return id;
 }
 

@@ -66,6 +66,14 @@ TEST_F(CondCompTest, ChainsGiveTheirConditions) {
   EXPECT_EQ(Line("#Const DEBUG=1"), 0);
   EXPECT_EQ(ConditionCount, before + 1);
   EXPECT_EQ(Text(ConditionCount), "DEBUG");
+  // #If lines never closed keep the #Else texts short.
+  for (int i = 0; i < 3000; ++i) Line("#If Cond" + std::to_string(i) + " Then");
+  std::string open = Text(Line("#Else"));
+  EXPECT_EQ(open.substr(0, 23), "Not (Cond0 OR Cond1 OR ");
+  EXPECT_LE(open.size(), 4200u);
+  EXPECT_EQ(Line("#End If"), 0);
+  EXPECT_TRUE(BranchConditions.empty());
+
   std::string spaced = "#  End If";
   EXPECT_TRUE(IsCondCompEnd(spaced));
   EXPECT_FALSE(IsCondCompEnd("#Else"));
