@@ -235,7 +235,7 @@ int32_t CondCompLine(std::string& line) {
   std::string condition;
   bool branch = false;
   if (cp1252::EqualsNoCase(directive, "#Const")) {
-    std::string name = GetToken(position, line, "( =");
+    std::string name = position == 0 ? std::string() : GetToken(position, line, "( =");
     if (!name.empty()) IsOnTable(ConditionTable, ConditionCount, name);
     return 0;
   } else if (cp1252::EqualsNoCase(directive, "#If") || cp1252::EqualsNoCase(directive, "#ElseIf")) {

@@ -66,6 +66,8 @@ TEST_F(CondCompTest, ChainsGiveTheirConditions) {
   EXPECT_EQ(Line("#Const DEBUG=1"), 0);
   EXPECT_EQ(ConditionCount, before + 1);
   EXPECT_EQ(Text(ConditionCount), "DEBUG");
+  EXPECT_EQ(Line("#Const"), 0);  // no name: nothing is registered
+  EXPECT_EQ(ConditionCount, before + 1);
   // #If lines never closed keep the #Else texts short.
   for (int i = 0; i < 3000; ++i) Line("#If Cond" + std::to_string(i) + " Then");
   std::string open = Text(Line("#Else"));
