@@ -53,12 +53,6 @@ void RequestClose() {
   if (QWidget* box = QApplication::activeModalWidget()) box->close();
 }
 
-// The program's own front again, once the start-up is over.
-void RestoreFrontAfterStartup() {
-  if (gFrontBeforeClose) platform::SetFront(gFrontBeforeClose);
-  gFrontBeforeClose = nullptr;
-}
-
 // Unattended mode holds from the first step on: a question the start-up would
 // ask (an error box over a damaged template) must not wait for a user.
 void ApplyNoStopSwitch() {
@@ -83,8 +77,12 @@ std::string LocateSettingsFile(const CommandLine& args) {
 }
 
 int Main(const std::vector<std::string>& arguments, int variant) {
+  // The program's own front is back once the start-up is over.
   struct FrontGuard {
-    ~FrontGuard() { RestoreFrontAfterStartup(); }
+    ~FrontGuard() {
+      if (gFrontBeforeClose) platform::SetFront(gFrontBeforeClose);
+      gFrontBeforeClose = nullptr;
+    }
   } frontGuard;
   Args = ParseCommandLine(arguments);
   CancelFlag = false;
@@ -146,7 +144,6 @@ int Main(const std::vector<std::string>& arguments, int variant) {
        }) && !quit && steps.Run([] { HelpAvailable = FindHelpFile(); }) &&
        steps.Run([] {
          Settings& s = CurrentData.Settings;
-         if (Args.noStop) s.General[gen::NoStop] = 1;
          if (Args.report) s.General[gen::BatchMode] |= 1;
          if (Args.code) s.General[gen::BatchMode] |= 2;
        });
@@ -164,7 +161,7 @@ int Main(const std::vector<std::string>& arguments, int variant) {
   window->FormLoad();
   // The program may have been asked to end while the window loaded.
   if (window->Unloaded()) return 0;
-  RestoreFrontAfterStartup();
+  // The request runs once Main has returned (and the program's front is back).
   if (gClosePending) QTimer::singleShot(0, qApp, [] { RequestClose(); });
   return kKeepRunning;
 }

@@ -3,13 +3,11 @@
 // template neither stops an unattended start nor keeps a closing one waiting.
 #include <signal.h>
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
-#include "process_watch.h"
+#include "program_run.h"
 
 namespace {
 
@@ -24,23 +22,11 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
   f.write(bytes);
 }
 
-// A program folder with the data files installed beside the program, and a
-// private runtime folder for the instance lock.
-struct Installation {
-  QTemporaryDir programDir, runtimeDir;
+// The program in an installation of its own.
+struct Installation : kelm::testing::ProgramInstallation {
   QProcess kelm;
 
-  Installation() {
-    QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    for (const QString& name : QDir(KELM_DATA_DIR).entryList(QDir::Files))
-      QFile::copy(QStringLiteral(KELM_DATA_DIR) + "/" + name, programDir.filePath(name));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("KELM_PROGRAM_FOLDER", programDir.path());
-    env.insert("XDG_RUNTIME_DIR", runtimeDir.path());
-    kelm.setProcessEnvironment(env);
-  }
-  QString File(const QString& name) const { return programDir.filePath(name); }
+  Installation() { kelm.setProcessEnvironment(env); }
   // A default template whose counts name items it does not hold: each count
   // gives an error report while the program starts.
   void DamageDefaultTemplate() {

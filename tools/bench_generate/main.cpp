@@ -16,40 +16,18 @@
 #include <filesystem>
 #include <string>
 
-#include "analysis/project_reader.h"
-#include "analysis/vocabulary.h"
-#include "app/analyze.h"
+#include "analysis/records.h"
 #include "app/shell.h"
-#include "generate/aliases.h"
-#include "generate/fonttable.h"
 #include "generate/genstate.h"
 #include "generate/render.h"
 #include "generate/topics.h"
-#include "platform/registry.h"
+#include "generation_setup.h"
 #include "projgen.h"
-#include "template/files.h"
-#include "template/vocabulary.h"
 
 namespace {
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-// A fixed font table, so the document does not depend on the fonts of the machine.
-void Fonts() {
-  using kelm::SFont;
-  auto font = [](const char* name, int16_t family, int16_t pitch) {
-    SFont f;
-    f.Name = name;
-    f.Family = family;
-    f.Pitch = pitch;
-    return f;
-  };
-  kelm::FontTable = {font("Times New Roman", 16, 2), font("Arial", 32, 2), font("Courier New", 48, 1),
-                     font("Times New Roman", 16, 2)};
-  kelm::FontTable[0].Size = 24;
-  kelm::NumFonts = 3;
 }
 
 }  // namespace
@@ -75,33 +53,13 @@ int main(int argc, char** argv) {
 
   // The template and the vocabulary, as at start-up.
   using namespace kelm;
-  Fonts();
-  InitAnalysisTables();
-  InitProjectFileTables();
-  InitProjectKeyTable();
-  InitChoiceLists();
-  InitAliasTable();
-  DefaultsFile = work + "/Defaults.ini";
-  GetPut_DefaultData(0, CurrentData, DefaultsFile);
+  tools::InitForGeneration(work + "/Defaults.ini");
 
   // The project, analysed as the Analyze command does (unattended).
   const std::string project = projgen::Generate(work + "/project", files, lines);
-  Settings& s = CurrentSettings();
-  s.General[gen::NoStop] = 1;
-  s.Output.AnalysisParameters[0] = 1;
-  s.Output.AnalysisParameters[7] = -1;
-  s.RunState[16] = -1;
-  s.Paths[path::Temp] = work + "/temp";
-  platform::registry::LoadExportText("REGEDIT4\r\n");
-  CurrentData.Project.Project.File.FullPath = project;
+  CurrentSettings().General[gen::NoStop] = 1;
   auto start = std::chrono::steady_clock::now();
-  if (!GetVBProject(CurrentData.Project.Project, CurrentData.Project.Files)) {
-    std::fprintf(stderr, "the project could not be read\n");
-    return 1;
-  }
-  CurrentData.Project.DateCreated = 1;
-  LoadState = 2;
-  BooogaMaster();
+  if (!tools::AnalyseProject(project, work + "/temp")) return 1;
   const double analysis = Seconds(start);
   const VBProjectRec& p = CurrentData.Project.Project;
   std::printf("project: %d files, %d lines, %d procedures; analysis %.3f s\n", p.FileCount, p.Counts[pc::Lines],

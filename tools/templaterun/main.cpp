@@ -12,18 +12,12 @@
 #include <filesystem>
 #include <string>
 
-#include "analysis/project_reader.h"
-#include "analysis/vocabulary.h"
-#include "app/analyze.h"
 #include "app/shell.h"
-#include "generate/aliases.h"
-#include "generate/fonttable.h"
 #include "generate/genstate.h"
 #include "generate/render.h"
+#include "generation_setup.h"
 #include "platform/dialogs.h"
-#include "platform/registry.h"
 #include "template/files.h"
-#include "template/vocabulary.h"
 
 namespace {
 
@@ -39,21 +33,6 @@ class IgnoringFront : public kelm::platform::DialogFront {
   }
   int questions = 0;
 };
-
-void Fonts() {
-  using kelm::SFont;
-  auto font = [](const char* name, int16_t family, int16_t pitch) {
-    SFont f;
-    f.Name = name;
-    f.Family = family;
-    f.Pitch = pitch;
-    return f;
-  };
-  kelm::FontTable = {font("Times New Roman", 16, 2), font("Arial", 32, 2), font("Courier New", 48, 1),
-                     font("Times New Roman", 16, 2)};
-  kelm::FontTable[0].Size = 24;
-  kelm::NumFonts = 3;
-}
 
 }  // namespace
 
@@ -79,31 +58,10 @@ int main(int argc, char** argv) {
   using namespace kelm;
   IgnoringFront front;
   platform::ScopedFront scoped(&front);
-  Fonts();
-  InitAnalysisTables();
-  InitProjectFileTables();
-  InitProjectKeyTable();
-  InitChoiceLists();
-  InitAliasTable();
-  DefaultsFile = out + "/Defaults.ini";
-  GetPut_DefaultData(0, CurrentData, DefaultsFile);
+  tools::InitForGeneration(out + "/Defaults.ini");
   if (write) return GetPut_DataToDisk(1, CurrentData, tmpl, kTemplateFile, 0, 0) != 0 ? 0 : 1;
   const int32_t kind = GetPut_DataToDisk(0, CurrentData, tmpl, kTemplateFile, 0, 1);
-
-  Settings& s = CurrentSettings();
-  s.Output.AnalysisParameters[0] = 1;
-  s.Output.AnalysisParameters[7] = -1;
-  s.RunState[16] = -1;
-  s.Paths[path::Temp] = out + "/temp";
-  platform::registry::LoadExportText("REGEDIT4\r\n");
-  CurrentData.Project.Project.File.FullPath = project;
-  if (!GetVBProject(CurrentData.Project.Project, CurrentData.Project.Files)) {
-    std::fprintf(stderr, "the project could not be read\n");
-    return 1;
-  }
-  CurrentData.Project.DateCreated = 1;
-  LoadState = 2;
-  BooogaMaster();
+  if (!tools::AnalyseProject(project, out + "/temp")) return 1;
 
   GenerationMode = kDocument;
   const bool doc = RenderRTF(out + "/doc", "", false);

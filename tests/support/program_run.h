@@ -1,0 +1,40 @@
+// Running the real program from a test.
+#pragma once
+#include <signal.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+namespace kelm::testing {
+
+// True once the process catches SIGTERM (its handler is in place), read from
+// the signal masks Linux shows for it.
+inline bool CatchesSigterm(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("SigCgt:")) return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+  return false;
+}
+
+// A program folder holding the data files installed beside the program, a
+// private runtime folder for the instance lock, and the environment that points
+// the program at both on the offscreen platform.
+struct ProgramInstallation {
+  QTemporaryDir programDir, runtimeDir;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+
+  ProgramInstallation() {
+    QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const QString& name : QDir(KELM_DATA_DIR).entryList(QDir::Files))
+      QFile::copy(QStringLiteral(KELM_DATA_DIR) + "/" + name, programDir.filePath(name));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("KELM_PROGRAM_FOLDER", programDir.path());
+    env.insert("XDG_RUNTIME_DIR", runtimeDir.path());
+  }
+  QString File(const QString& name) const { return programDir.filePath(name); }
+};
+
+}  // namespace kelm::testing
