@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "analysis/tables.h"
-#include "app/errhandl.h"
-#include "app/lexers.h"
+#include "core/errhandl.h"
+#include "core/lexers.h"
 #include "platform/cp1252.h"
 #include "platform/vbrt.h"
 

@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/services.h"
-#include "app/settings.h"
+#include "core/shell_windows.h"
+#include "core/settings.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/qt_front.h"
@@ -61,7 +61,7 @@ class FileTypeDialog : public QDialog {
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { Press(0); });
     connect(cmd_[0], &QPushButton::clicked, this, [this] { Press(0); });
     connect(cmd_[1], &QPushButton::clicked, this, [this] { Press(1); });
-    connect(cmd_[2], &QPushButton::clicked, this, [this] { ShowHelp(this, kHelpContext); });
+    connect(cmd_[2], &QPushButton::clicked, this, [this] { ShowHelpTopic(this, kHelpContext); });
   }
 
   platform::Answer Run() {
@@ -78,7 +78,7 @@ class FileTypeDialog : public QDialog {
  protected:
   void keyPressEvent(QKeyEvent* e) override {
     if (e->key() == Qt::Key_F1) {
-      ShowHelp(this, kHelpContext);
+      ShowHelpTopic(this, kHelpContext);
       return;
     }
     if (e->key() == Qt::Key_Escape) return;  // no control box: only the buttons close it

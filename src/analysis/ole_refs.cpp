@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "analysis/tables.h"
-#include "app/files.h"
-#include "app/settings.h"
-#include "app/shell.h"
+#include "core/files.h"
+#include "core/settings.h"
+#include "core/shell.h"
 #include "platform/cp1252.h"
 #include "platform/ini.h"
 #include "platform/registry.h"

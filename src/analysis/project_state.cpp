@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "analysis/tables.h"
-#include "app/errhandl.h"
-#include "app/shell.h"
+#include "core/errhandl.h"
+#include "core/shell.h"
 
 // The tables that travel between the live analysis and the ProjectState, in the
 // order of the ProjectState (the enum members' index is handled apart).

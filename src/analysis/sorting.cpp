@@ -1,9 +1,9 @@
 #include "analysis/sorting.h"
 
 #include "analysis/tables.h"
-#include "app/shell.h"
-#include "app/status.h"
-#include "app/utility.h"
+#include "core/shell.h"
+#include "core/status.h"
+#include "core/utility.h"
 #include "platform/cp1252.h"
 
 namespace kelm {

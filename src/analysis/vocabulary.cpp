@@ -1,10 +1,10 @@
 // The analysis vocabulary and the reserved-words list.
 #include "analysis/vocabulary.h"
 
-#include "app/errhandl.h"
-#include "app/filechooser.h"
-#include "app/files.h"
-#include "app/shell.h"
+#include "core/errhandl.h"
+#include "core/shell_windows.h"
+#include "core/files.h"
+#include "core/shell.h"
 #include "platform/channels.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
@@ -117,7 +117,7 @@ bool GetPut_Reserved(int mode, int list) {
                                       "\". Look elsewhere for it?",
                                   platform::mb::kYesNo | platform::mb::kQuestion, kProductTitle);
     if (answer != platform::mb::kYes) return false;
-    std::string chosen = Kelm_GetDirOrFile(16);
+    std::string chosen = ChooseDirOrFile(16);
     if (chosen.empty()) return false;
     path = chosen;
     platform::WaitMS(10);

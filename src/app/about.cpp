@@ -11,7 +11,7 @@
 
 #include "app/help.h"
 #include "app/services.h"
-#include "app/shell.h"
+#include "core/shell.h"
 #include "app/winpos.h"
 #include "platform/cp1252.h"
 #include "platform/system.h"

@@ -6,8 +6,8 @@
 #include <QFontDialog>
 #include <cmath>
 
-#include "app/files.h"
-#include "app/shell.h"
+#include "core/files.h"
+#include "core/shell.h"
 #include "platform/cp1252.h"
 #include "platform/paths.h"
 #include "platform/system.h"

@@ -16,9 +16,10 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "app/files.h"
-#include "app/shell.h"
-#include "app/utility.h"
+#include "core/files.h"
+#include "core/shell.h"
+#include "core/utility.h"
+#include "app/utility_widgets.h"
 #include "app/winpos.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"

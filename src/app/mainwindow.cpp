@@ -10,12 +10,12 @@
 #include <cmath>
 
 #include "app/analyze.h"
-#include "app/files.h"
+#include "core/files.h"
 #include "app/msgbox.h"
 #include "app/recent.h"
 #include "app/services.h"
-#include "app/shell.h"
-#include "app/utility.h"
+#include "core/shell.h"
+#include "core/utility.h"
 #include "editors/tree.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"

@@ -1,20 +1,13 @@
-// The program's message box, whose questions the user can silence one by one.
+// The window of the program's message box: its buttons, layout and dialog.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "core/msgbox.h"
 #include "platform/dialogs.h"
 
 namespace kelm {
-
-// mode 0: the platform box; 1: own box with "Don't ask me this question again";
-// 2: own box with "Don't show me this message again". flag is one MsgState entry.
-int MyMsgBox(const std::string& message, int buttons, int mode, int32_t& flag, int defaultAnswer,
-             const std::string& title = {}, const std::string& helpFile = {}, int32_t helpContext = 0);
-
-// The check box captions of modes 1 and 2.
-const char* MsgBoxCheckCaption(int mode);
 
 // What the buttons argument makes of frmMsgBox: captions of Cmd(0) to Cmd(2)
 // ("" hidden; "&" marks the access key), the answer of each button, the number of

@@ -4,10 +4,10 @@
 #include <QMenu>
 #include <algorithm>
 
-#include "app/files.h"
+#include "core/files.h"
 #include "app/mainwindow.h"
 #include "app/services.h"
-#include "app/shell.h"
+#include "core/shell.h"
 #include "platform/cp1252.h"
 #include "platform/vbrt.h"
 

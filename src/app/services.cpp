@@ -2,11 +2,18 @@
 
 #include "app/filechooser.h"
 #include "app/msgbox.h"
+#include "core/shell_windows.h"
 #include "platform/qt_front.h"
 
 namespace kelm {
 
+void RegisterShellWindows() {
+  ShellWindows.getDirOrFile = Kelm_GetDirOrFile;
+  ShellWindows.showHelp = ShowHelp;
+}
+
 void RegisterServiceDialogs() {
+  RegisterShellWindows();
   platform::QtFront& front = platform::ProgramFront();
   front.SetHandler(platform::QuestionKind::MyMessage, ShowMsgBoxDialog);
   front.SetHandler(platform::QuestionKind::FileDialog, ShowCommonDialog);

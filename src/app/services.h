@@ -1,6 +1,6 @@
 // Shell services the start-up and the main window call: help, window positions,
 // recent files, the splash screen. The full interfaces are in help.h, winpos.h,
-// recent.h, about.h, msgbox.h, filechooser.h, tabstrip.h and progress.h.
+// recent.h, about.h, msgbox.h, filechooser.h, tabstrip.h and core/progress.h.
 #pragma once
 #include <cstdint>
 
@@ -27,8 +27,11 @@ void CloseSplash();
 // The window the font table is measured with (the splash screen while it shows).
 QWidget* SplashWindow();
 
+// Installs the file chooser and the help viewer for the layers below the shell.
+void RegisterShellWindows();
+
 // Registers the program's own dialogs with the running program's dialog front:
-// the message box with its check box and the common dialogs.
+// the message box with its check box and the common dialogs (and the shell's windows).
 void RegisterServiceDialogs();
 
 }  // namespace kelm

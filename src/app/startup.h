@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell.h"
+#include "core/shell.h"
 
 namespace kelm {
 

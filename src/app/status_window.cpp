@@ -17,12 +17,12 @@
 #include <cmath>
 #include <set>
 
-#include "app/errhandl.h"
-#include "app/files.h"
+#include "core/errhandl.h"
+#include "core/files.h"
 #include "app/help.h"
-#include "app/shell.h"
-#include "app/status.h"
-#include "app/utility.h"
+#include "core/shell.h"
+#include "core/status.h"
+#include "core/utility.h"
 #include "app/winpos.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"

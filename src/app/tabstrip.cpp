@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/shell.h"
+#include "core/shell.h"
 #include "app/winpos.h"
 #include "platform/cp1252.h"
 #include "platform/vbrt.h"

@@ -11,7 +11,7 @@
 #include <QTextOption>
 #include <cmath>
 
-#include "app/errhandl.h"
+#include "core/errhandl.h"
 #include "platform/cp1252.h"
 #include "platform/screen.h"
 #include "template/records.h"

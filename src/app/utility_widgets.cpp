@@ -1,4 +1,4 @@
-// The helpers of utility.h that act on widgets.
+// The helpers that act on widgets.
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -7,8 +7,9 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include "app/shell.h"
-#include "app/utility.h"
+#include "core/shell.h"
+#include "core/utility.h"
+#include "app/utility_widgets.h"
 #include "platform/cp1252.h"
 #include "platform/vbrt.h"
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/shell.h"
+#include "core/shell.h"
 
 namespace kelm {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "platform/screen.h"
 
 class QPainter;

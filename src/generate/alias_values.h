@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "generate/aliases.h"
+#include "template/aliases.h"
 #include "generate/enumerations.h"
 
 namespace kelm {

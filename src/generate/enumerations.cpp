@@ -4,7 +4,7 @@
 
 #include "analysis/project_reader.h"
 #include "analysis/vocabulary.h"
-#include "app/shell.h"
+#include "core/shell.h"
 #include "generate/project_view.h"
 #include "template/vocabulary.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/errhandl.h"
+#include "core/errhandl.h"
 
 namespace kelm {
 

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "app/files.h"
-#include "app/shell.h"
+#include "core/files.h"
+#include "core/shell.h"
 #include "generate/enumerations.h"
 #include "generate/genstate.h"
 #include "generate/project_view.h"

@@ -3,11 +3,11 @@
 #include <QWidget>
 #include <cmath>
 
-#include "app/files.h"
-#include "app/lexers.h"
-#include "app/progress.h"
-#include "app/shell.h"
-#include "app/utility.h"
+#include "core/files.h"
+#include "core/lexers.h"
+#include "core/progress.h"
+#include "core/shell.h"
+#include "core/utility.h"
 #include "generate/enumerations.h"
 #include "generate/genstate.h"
 #include "generate/helpproject.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/files.h"
-#include "app/shell.h"
-#include "generate/fonttable.h"
+#include "core/files.h"
+#include "core/shell.h"
+#include "template/fonttable.h"
 #include "generate/genstate.h"
 #include "platform/cp1252.h"
 #include "platform/syscolors.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "analysis/records.h"
-#include "app/shell.h"
+#include "core/shell.h"
 #include "generate/enumerations.h"
 #include "generate/genstate.h"
 #include "generate/project_view.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/shell.h"
+#include "core/shell.h"
 #include "generate/alias_values.h"
 #include "generate/genstate.h"
 #include "generate/project_view.h"

@@ -4,8 +4,8 @@
 
 #include "analysis/project_reader.h"
 #include "analysis/vocabulary.h"
-#include "app/shell.h"
-#include "generate/aliases.h"
+#include "core/shell.h"
+#include "template/aliases.h"
 #include "generate/genstate.h"
 #include "generate/project_view.h"
 #include "generate/rtf_format.h"

@@ -1,6 +1,6 @@
 #include "template/compare.h"
 
-#include "app/shell.h"
+#include "core/shell.h"
 #include "platform/cp1252.h"
 
 namespace kelm {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "app/errhandl.h"
+#include "core/errhandl.h"
 #include "template/textform.h"
 
 namespace kelm::conv {

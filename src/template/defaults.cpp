@@ -2,9 +2,9 @@
 // initial values of new items and the name lookups.
 #include "template/defaults.h"
 
-#include "app/shell.h"
-#include "app/utility.h"
-#include "generate/fonttable.h"
+#include "core/shell.h"
+#include "core/utility.h"
+#include "template/fonttable.h"
 #include "platform/cp1252.h"
 #include "platform/ini.h"
 #include "platform/paths.h"

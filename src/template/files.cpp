@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "app/filechooser.h"
-#include "app/files.h"
-#include "app/ini_access.h"
-#include "app/shell.h"
+#include "core/shell_windows.h"
+#include "core/files.h"
+#include "core/ini_access.h"
+#include "core/shell.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
@@ -489,7 +489,7 @@ bool ReadVBData(TemplateData& data, const std::string& file) {
     } else {
       answer = platform::MsgBox(message, platform::mb::kYesNo | platform::mb::kExclamation, kProductTitle);
     }
-    std::string chosen = answer == platform::mb::kYes ? Kelm_GetDirOrFile(-3) : std::string();
+    std::string chosen = answer == platform::mb::kYes ? ChooseDirOrFile(-3) : std::string();
     if (chosen.empty()) {
       data.FileNames[3].clear();
       return false;

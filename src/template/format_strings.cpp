@@ -1,6 +1,6 @@
 // Converters of the format records (styles, page layouts, table definitions and
 // the records nested in them).
-#include "generate/fonttable.h"
+#include "template/fonttable.h"
 #include "platform/cp1252.h"
 #include "template/converter_io.h"
 #include "template/converters.h"

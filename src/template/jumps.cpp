@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "app/errhandl.h"
+#include "core/errhandl.h"
 #include "platform/cp1252.h"
 #include "platform/vbrt.h"
 #include "template/records.h"

@@ -1,7 +1,7 @@
 // Converters of the document-layout records (sections, topics, content items,
 // enumerations, inclusion criteria, output files).
-#include "app/shell.h"
-#include "app/utility.h"
+#include "core/shell.h"
+#include "core/utility.h"
 #include "template/converter_io.h"
 #include "template/converters.h"
 #include "template/vocabulary.h"

@@ -1,6 +1,6 @@
 // The binary VB data file of a project, until the analysis provides it: nothing
 // is stored; a file that exists counts as read.
-#include "app/files.h"
+#include "core/files.h"
 #include "template/files.h"
 
 namespace kelm {

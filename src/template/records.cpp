@@ -1,6 +1,6 @@
 #include "template/records.h"
 
-#include "app/shell.h"
+#include "core/shell.h"
 
 namespace kelm {
 

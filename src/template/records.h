@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "analysis/project_state.h"
-#include "app/settings.h"
+#include "core/settings.h"
 
 namespace kelm {
 

@@ -3,10 +3,10 @@
 // names.
 #include <functional>
 
-#include "app/files.h"
-#include "app/ini_access.h"
-#include "app/shell.h"
-#include "generate/aliases.h"
+#include "core/files.h"
+#include "core/ini_access.h"
+#include "core/shell.h"
+#include "template/aliases.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/system.h"

@@ -1,6 +1,6 @@
 #include "template/textform.h"
 
-#include "app/errhandl.h"
+#include "core/errhandl.h"
 #include "platform/vbrt.h"
 
 namespace kelm {

@@ -1,7 +1,7 @@
 #include "template/vocabulary.h"
 
 #include "analysis/vocabulary.h"
-#include "app/settings.h"
+#include "core/settings.h"
 
 namespace kelm {
 

@@ -10,7 +10,7 @@
 #include "analysis/file_type_dialog.h"
 #include "analysis/scanner.h"
 #include "analysis_testing.h"
-#include "app/status.h"
+#include "core/status.h"
 #include "platform/qt_front.h"
 #include "testing.h"
 

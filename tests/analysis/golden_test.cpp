@@ -2,7 +2,7 @@
 // file (reviewed by hand).
 #include <gtest/gtest.h>
 
-#include "app/shell.h"
+#include "core/shell.h"
 #include "dump.h"
 #include "testing.h"
 

@@ -4,8 +4,8 @@
 
 #include "analysis/scanner.h"
 #include "analysis/tables.h"
-#include "app/lexers.h"
-#include "app/shell.h"
+#include "core/lexers.h"
+#include "core/shell.h"
 #include "dump.h"
 #include "platform/cp1252.h"
 #include "template/records.h"

@@ -2,7 +2,7 @@
 
 #include "analysis/tables.h"
 #include "analysis/vocabulary.h"
-#include "app/shell.h"
+#include "core/shell.h"
 #include "platform/cp1252.h"
 #include "platform/paths.h"
 #include "testing.h"

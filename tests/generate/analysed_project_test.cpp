@@ -4,7 +4,7 @@
 
 #include "analysis/project_reader.h"
 #include "app/analyze.h"
-#include "app/shell.h"
+#include "core/shell.h"
 #include "generate/genstate.h"
 #include "generate/render.h"
 #include "generate/topics.h"
@@ -57,7 +57,9 @@ TEST_F(AnalysedProjectTest, DocumentAndHelpSources) {
   testing::RtfReport r = testing::CheckRtf(rtf, false);
   EXPECT_TRUE(r.problems.empty()) << testing::Join(r.problems);
   for (const ProjectFileRec* f = &CurrentData.Project.Files[1]; f <= &CurrentData.Project.Files.back(); ++f)
-    if (f->Kind >= 1 && f->Kind <= 7) EXPECT_NE(r.plainText.find(f->File.NameExt), std::string::npos) << f->File.NameExt;
+    if (f->Kind >= 1 && f->Kind <= 7) {
+      EXPECT_NE(r.plainText.find(f->File.NameExt), std::string::npos) << f->File.NameExt;
+    }
   EXPECT_NE(r.plainText.find("FullFixture Technical Documentation"), std::string::npos);
 
   GenerationMode = kHypertext;

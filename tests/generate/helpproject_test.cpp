@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "app/shell.h"
+#include "core/shell.h"
 #include "generate/genstate.h"
 #include "generate/topics.h"
 #include "generate_testing.h"

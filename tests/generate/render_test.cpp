@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/progress.h"
-#include "app/shell.h"
+#include "core/progress.h"
+#include "core/shell.h"
 #include "generate/genstate.h"
 #include "generate/topics.h"
 #include "generate_testing.h"

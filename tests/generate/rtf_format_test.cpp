@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "app/shell.h"
-#include "generate/fonttable.h"
+#include "core/shell.h"
+#include "template/fonttable.h"
 #include "generate/genstate.h"
 #include "generate_testing.h"
 

@@ -4,7 +4,7 @@
 #include <QLabel>
 
 #include "app/filechooser.h"
-#include "app/shell.h"
+#include "core/shell.h"
 #include "platform/paths.h"
 #include "template/records.h"
 #include "testing.h"

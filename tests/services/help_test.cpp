@@ -6,7 +6,7 @@
 #include <set>
 
 #include "app/help.h"
-#include "app/shell.h"
+#include "core/shell.h"
 #include "app/winpos.h"
 #include "platform/screen.h"
 #include "testing.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/msgbox.h"
-#include "app/shell.h"
+#include "core/shell.h"
 #include "testing.h"
 
 namespace kelm {

@@ -5,7 +5,7 @@
 #include <QMenu>
 
 #include "app/recent.h"
-#include "app/shell.h"
+#include "core/shell.h"
 #include "testing.h"
 
 namespace kelm {

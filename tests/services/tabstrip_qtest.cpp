@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "app/shell.h"
+#include "core/shell.h"
 #include "app/tabstrip.h"
 #include "app/winpos.h"
 #include "platform/screen.h"

@@ -5,7 +5,7 @@
 #include <QFrame>
 #include <QPaintEvent>
 
-#include "app/shell.h"
+#include "core/shell.h"
 #include "app/tabstrip.h"
 #include "platform/screen.h"
 #include "testing.h"

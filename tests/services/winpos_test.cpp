@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QtTest/qtestspontaneevent.h>
 
-#include "app/shell.h"
+#include "core/shell.h"
 #include "app/winpos.h"
 #include "testing.h"
 

@@ -6,7 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/shell.h"
+#include "app/services.h"
+#include "core/shell.h"
 #include "platform/channels.h"
 #include "platform/ini.h"
 #include "platform/system.h"
@@ -62,6 +63,7 @@ void ProgramFixture::SetUp() {
     if (entry.is_regular_file()) fs::copy_file(entry.path(), programDir->File(entry.path().filename().string()), ec);
   setenv("KELM_PROGRAM_FOLDER", programDir->path().c_str(), 1);
   previousFront_ = platform::SetFront(&front);
+  RegisterShellWindows();
   platform::SetClockForTests(FixedNow);
   ini::ForgetAll();
   platform::CloseAllChannels();

@@ -1,5 +1,5 @@
 // The alias table and the resolution of tokens.
-#include "generate/aliases.h"
+#include "template/aliases.h"
 
 #include "template_testing.h"
 

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "app/shell.h"
+#include "core/shell.h"
 #include "template_testing.h"
 
 namespace kelm {

@@ -2,8 +2,8 @@
 // tables, and their handling of effects, counts and defaults.
 #include "template/converters.h"
 
-#include "app/shell.h"
-#include "generate/fonttable.h"
+#include "core/shell.h"
+#include "template/fonttable.h"
 #include "template/compare.h"
 #include "template/textform.h"
 #include "template/vocabulary.h"

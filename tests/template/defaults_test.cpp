@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 
 #include "app/mainwindow.h"
-#include "app/shell.h"
+#include "core/shell.h"
 #include "app/startup.h"
-#include "generate/fonttable.h"
+#include "template/fonttable.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "template/compare.h"

@@ -2,7 +2,7 @@
 // sections, incremental saves, the VB data file and bad files.
 #include "template/files.h"
 
-#include "app/shell.h"
+#include "core/shell.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "template/compare.h"

@@ -1,6 +1,6 @@
 // The font table file, the measured table, the font of a style, and the style
 // helpers of the editor dialogs.
-#include "generate/fonttable.h"
+#include "template/fonttable.h"
 
 #include <QComboBox>
 #include <QFontDatabase>

@@ -1,6 +1,6 @@
 // The thirteen template settings sections: defaults, value names, names of
 // formats and folders.
-#include "app/shell.h"
+#include "core/shell.h"
 #include "platform/ini.h"
 #include "template/compare.h"
 #include "template/files.h"

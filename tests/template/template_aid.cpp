@@ -1,7 +1,7 @@
 // The aids declared in template_testing.h.
-#include "app/shell.h"
-#include "generate/aliases.h"
-#include "generate/fonttable.h"
+#include "core/shell.h"
+#include "template/aliases.h"
+#include "template/fonttable.h"
 #include "platform/ini.h"
 #include "template/compare.h"
 #include "template/vocabulary.h"

@@ -1,7 +1,7 @@
 // The one-line text form: joining and splitting cells, numbers, escaped texts.
 #include "template/textform.h"
 
-#include "app/utility.h"
+#include "core/utility.h"
 #include "platform/errors.h"
 #include "testing.h"
 

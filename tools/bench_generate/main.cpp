@@ -17,7 +17,7 @@
 #include <string>
 
 #include "analysis/records.h"
-#include "app/shell.h"
+#include "core/shell.h"
 #include "generate/genstate.h"
 #include "generate/render.h"
 #include "generate/topics.h"

@@ -8,7 +8,7 @@
 #include "analysis/tables.h"
 #include "analysis/vocabulary.h"
 #include "app/analyze.h"
-#include "app/shell.h"
+#include "core/shell.h"
 #include "platform/registry.h"
 #include "template/records.h"
 

@@ -20,7 +20,7 @@
 #include "app/help.h"
 #include "app/msgbox.h"
 #include "app/services.h"
-#include "app/shell.h"
+#include "core/shell.h"
 #include "app/tabstrip.h"
 #include "app/winpos.h"
 #include "platform/qt_front.h"

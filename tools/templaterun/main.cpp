@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/shell.h"
+#include "core/shell.h"
 #include "generate/genstate.h"
 #include "generate/render.h"
 #include "generation_setup.h"

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "app/about.h"
-#include "app/progress.h"
+#include "core/progress.h"
 #include "app/services.h"
 #include "testing.h"
 

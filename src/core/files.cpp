@@ -1,4 +1,4 @@
-#include "app/files.h"
+#include "core/files.h"
 
 #include <sys/stat.h>
 
@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/msgbox.h"
-#include "app/shell.h"
+#include "core/msgbox.h"
+#include "core/shell.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"

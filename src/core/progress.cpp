@@ -1,10 +1,10 @@
-#include "app/progress.h"
+#include "core/progress.h"
 
 #include <QPointer>
 #include <QProgressBar>
 #include <algorithm>
 
-#include "app/shell.h"
+#include "core/shell.h"
 
 namespace kelm {
 

@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "app/files.h"
-#include "app/shell.h"
+#include "core/files.h"
+#include "core/shell.h"
 #include "platform/channels.h"
 #include "platform/paths.h"
 #include "platform/vbrt.h"

@@ -1,4 +1,4 @@
-#include "app/ini_access.h"
+#include "core/ini_access.h"
 
 #include "platform/ini.h"
 

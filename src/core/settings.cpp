@@ -1,11 +1,11 @@
-#include "app/settings.h"
+#include "core/settings.h"
 
 #include <cmath>
 #include <functional>
 
-#include "app/files.h"
-#include "app/ini_access.h"
-#include "app/shell.h"
+#include "core/files.h"
+#include "core/ini_access.h"
+#include "core/shell.h"
 #include "platform/cp1252.h"
 #include "platform/ini.h"
 #include "platform/paths.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/errhandl.h"
-#include "app/settings.h"
+#include "core/errhandl.h"
+#include "core/settings.h"
 #include "platform/system.h"
 
 namespace kelm {

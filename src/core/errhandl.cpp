@@ -1,9 +1,9 @@
-#include "app/errhandl.h"
+#include "core/errhandl.h"
 
 #include <cstdio>
 
-#include "app/files.h"
-#include "app/shell.h"
+#include "core/files.h"
+#include "core/shell.h"
 #include "platform/channels.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/lexers.h"
+#include "core/lexers.h"
 
 namespace kelm {
 namespace {

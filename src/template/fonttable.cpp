@@ -1,4 +1,4 @@
-#include "generate/fonttable.h"
+#include "template/fonttable.h"
 
 #include <QApplication>
 #include <QFont>
@@ -8,10 +8,10 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "app/errhandl.h"
-#include "app/files.h"
-#include "app/ini_access.h"
-#include "app/shell.h"
+#include "core/errhandl.h"
+#include "core/files.h"
+#include "core/ini_access.h"
+#include "core/shell.h"
 #include "platform/cp1252.h"
 #include "platform/ini.h"
 #include "platform/paths.h"

@@ -5,13 +5,6 @@
 #include <string>
 #include <vector>
 
-class QComboBox;
-class QListWidget;
-class QWidget;
-class QLineEdit;
-class QTextEdit;
-class QPlainTextEdit;
-
 namespace kelm {
 
 // Display name of a data-type code. Names of user-defined types, enums,
@@ -42,10 +35,7 @@ int32_t ProgressStep(int32_t n);
 // The status window resets its step display through this hook (set while it is loaded).
 extern std::function<void(bool clearRoutine)> StatusStepReset;
 
-// Lists and text boxes.
-void FillColorDepthList(QComboBox* combo);
-int32_t ListFindString(QListWidget* list, int32_t start, const std::string& text, bool select);
-void SelectAllText(QWidget* textBox);
+// Text boxes.
 // The text and caret of a template-text editor after inserting text (pure form).
 struct TextEdit {
   std::string text;
@@ -53,10 +43,8 @@ struct TextEdit {
   int32_t selLength = 0;
 };
 TextEdit InsertText(const TextEdit& box, const std::string& insert);
-void InsertTextIntoTextBox(const std::string& text, QWidget* textBox);
 
 // Windows and system.
-QWidget* GetWinHandle(const std::string& className, const std::string& caption);
 // Captions of the documented project's forms: visualFiles[i] is the path of file
 // i (1-based) when it is a form or another designer file, "" otherwise.
 int32_t GetProjectWindowTitles(const std::vector<std::string>& visualFiles, std::vector<std::string>& titles);

@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "app/errhandl.h"
-#include "app/shell.h"
+#include "core/errhandl.h"
+#include "core/shell.h"
 #include "platform/channels.h"
 #include "platform/paths.h"
 #include "template/records.h"

@@ -1,11 +1,11 @@
-#include "app/utility.h"
+#include "core/utility.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/files.h"
-#include "app/lexers.h"
-#include "app/shell.h"
+#include "core/files.h"
+#include "core/lexers.h"
+#include "core/shell.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"

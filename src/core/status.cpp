@@ -1,8 +1,8 @@
-#include "app/status.h"
+#include "core/status.h"
 
 #include <array>
 
-#include "app/shell.h"
+#include "core/shell.h"
 #include "platform/vbrt.h"
 
 namespace kelm {

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "app/files.h"
-#include "app/settings.h"
-#include "app/shell.h"
+#include "core/files.h"
+#include "core/settings.h"
+#include "core/shell.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/screen.h"

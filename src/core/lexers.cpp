@@ -1,4 +1,4 @@
-#include "app/lexers.h"
+#include "core/lexers.h"
 
 #include "platform/cp1252.h"
 #include "platform/vbrt.h"

@@ -1,12 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QComboBox>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QTextEdit>
-
-#include "app/shell.h"
-#include "app/utility.h"
+#include "core/shell.h"
+#include "core/utility.h"
 #include "platform/cp1252.h"
 #include "platform/system.h"
 #include "platform/vbrt.h"
@@ -111,44 +106,18 @@ TEST(InsertText, ConditionLinesAndAliases) {
   EXPECT_EQ(replaced.selStart, 6);
 }
 
-TEST(Widgets, ListsAndTextBoxes) {
-  QComboBox combo;
-  combo.addItem("old");
-  FillColorDepthList(&combo);
-  ASSERT_EQ(combo.count(), 5);
-  EXPECT_EQ(combo.itemText(3), "256 Colors");
-  QListWidget list;
-  for (const char* s : {"Alpha", "beta", "Bravo", "Charlie"}) list.addItem(s);
-  EXPECT_EQ(ListFindString(&list, -1, "b", true), 1);
-  EXPECT_EQ(list.currentRow(), 1);
-  EXPECT_EQ(ListFindString(&list, 1, "B", false), 2);
-  EXPECT_EQ(ListFindString(&list, 3, "alp", false), 0);  // wraps to the top
-  EXPECT_EQ(ListFindString(&list, 0, "zz", false), -1);
-  QLineEdit line("ab");
-  line.setCursorPosition(1);
-  InsertTextIntoTextBox("%X%", &line);
-  EXPECT_EQ(line.text(), "a %X% b");
-  QTextEdit edit;
-  edit.setPlainText("one\ntwo");
-  QTextCursor c = edit.textCursor();
-  c.setPosition(5);
-  edit.setTextCursor(c);
-  InsertTextIntoTextBox("%IF Y", &edit);
-  EXPECT_EQ(edit.toPlainText(), "one\n%IF Ytwo");
-}
-
 class WindowTitles : public testing::ProgramFixture {};
 
 TEST_F(WindowTitles, CaptionsOfTheFormsOwnBlock) {
   testing::TempDir dir;
   dir.Write("Main.frm",
             "VERSION 5.00\r\nBegin VB.Form frmMain\r\n   BeginProperty Font\r\n      Name = \"Arial\"\r\n"
-            "   EndProperty\r\n   Caption = \"Main \xC9cran\"\r\n   Begin VB.CommandButton cmd\r\n"
+            "   EndProperty\r\n   Caption = \"Main \xC9" "cran\"\r\n   Begin VB.CommandButton cmd\r\n"
             "      Caption = \"OK\"\r\n   End\r\nEnd\r\n");
   dir.Write("NoCaption.frm", "Begin VB.Form f\r\n   Begin VB.Label l\r\n      Caption = \"x\"\r\n   End\r\nEnd\r\n");
   std::vector<std::string> titles;
   EXPECT_EQ(GetProjectWindowTitles({"", dir.File("Main.frm"), "", dir.File("NoCaption.frm")}, titles), 1);
-  EXPECT_EQ(titles, (std::vector<std::string>{"", "Main \xC9cran", "", ""}));
+  EXPECT_EQ(titles, (std::vector<std::string>{"", "Main \xC9" "cran", "", ""}));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "generate/aliases.h"
+#include "template/aliases.h"
 
 #include "platform/cp1252.h"
 #include "template/records.h"
