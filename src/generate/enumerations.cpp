@@ -474,11 +474,30 @@ int32_t ConsolidateLocalIDs(const Enumeration& e) {
 void FillOutEnumX(EnumX& x) {
   x.ControlIndex = x.FileIndex = x.ProcIndex = x.IdentifierIndex = x.UserFieldItem = 0;
   const int32_t item = x.ItemIndex;
+  // A file and its first procedure.
+  auto fileItem = [&x](int32_t file) {
+    x.FileIndex = file;
+    if (file >= 1 && file <= view::NumCodeFiles() && view::FileCount(file, pc::Procs) >= 1)
+      x.ProcIndex = view::MapEntry(view::State().ProcMap, file, 1);
+  };
   switch (x.Kind) {
-    case ek::File:
-      x.FileIndex = item;
-      if (item >= 1 && item <= view::NumCodeFiles() && view::FileCount(item, pc::Procs) >= 1)
-        x.ProcIndex = view::MapEntry(view::State().ProcMap, item, 1);
+    case ek::File: fileItem(item); break;
+    case ek::FileType:
+      // A file type stands for the first file of that type.
+      for (int32_t i = 1; i <= view::NumFiles(); ++i)
+        if (const ProjectFileRec* f = view::File(i); f && f->Kind == item) {
+          fileItem(i);
+          break;
+        }
+      break;
+    case ek::ProcType:
+      // A procedure type stands for the first procedure of that type.
+      for (int32_t i = 1; i <= view::NumProcs(); ++i)
+        if (const ProcRec* p = view::Proc(i); p && p->Kind == item) {
+          x.ProcIndex = i;
+          x.FileIndex = p->Component;
+          break;
+        }
       break;
     case ek::FileUserField:
     case ek::ProcUserField: x.UserFieldItem = item; break;

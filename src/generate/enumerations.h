@@ -71,6 +71,8 @@ int32_t ResolvedSubEnumerations(int32_t parentItem, const Enumeration& parent, c
 int32_t ConsolidateIDs(const Enumeration& e);
 int32_t ConsolidateLocalIDs(const Enumeration& e);
 // Fills the indexes of the context from its Kind and ItemIndex (the others are cleared first).
+// A file type or procedure type item fills the first file or procedure of that type
+// (none when the project has none), so that its aliases and tests read the type.
 void FillOutEnumX(EnumX& x);
 
 }  // namespace kelm

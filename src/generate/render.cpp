@@ -38,6 +38,8 @@ enum class TopicKind { Main, Enumerated, Contents };
 // ContentKind and FilePart codes.
 constexpr int32_t kText = 0, kTable = 1, kFile = 2, kBitmap = 3;
 constexpr int32_t kOtherFile = 6;
+// The SectionStart of a page layout whose section break starts a new column, not a page.
+constexpr int32_t kNewColumn = 1;
 
 class Renderer {
  public:
@@ -89,6 +91,7 @@ class Renderer {
   int32_t sectionIndex_ = 0;  // the section being written
   std::vector<int32_t> lastLayout_;  // per output file: the last section-level layout written
   std::vector<bool> started_;        // per output file: a topic was written to it
+  bool newPage_ = false;             // a section break just started a new page
 };
 
 std::string BreakWords(int32_t flags) {
@@ -125,11 +128,17 @@ void Renderer::StartSection(int32_t j, DocSection& section) {
   if (rf.FileNumber == 0) OpenOutput(fileIndex_);
   file_ = rf.FileNumber;
   // A new page layout starts a section; a section without a valid layout keeps the current one.
-  const int32_t layout = PageLayoutAt(section.PageLayout) ? section.PageLayout : 0;
+  const PageLayout* pageLayout = PageLayoutAt(section.PageLayout);
+  const int32_t layout = pageLayout ? section.PageLayout : 0;
   int32_t& last = lastLayout_[static_cast<size_t>(fileIndex_)];
   if (layout != 0 && layout != last) {
-    Line(RTF_SectionInitString(layout, 1));
+    // Before the file's first topic there is no section to end: the layout is the first section's.
+    if (!started_[static_cast<size_t>(fileIndex_)]) LastOrientation = pageLayout->Page.Orientation;
+    const std::string words = RTF_SectionInitString(layout, 1);
+    Line(words);
     last = layout;
+    // A section break that starts a page (any start but a new column) is the next topic's page break.
+    newPage_ = GenerationMode == kDocument && words.rfind("{\\sect}", 0) == 0 && pageLayout->SectionStart != kNewColumn;
   }
 }
 
@@ -157,9 +166,11 @@ void Renderer::TopicHead(const std::string& title, int32_t titleStyle, TopicKind
            ModeProcessing(mproc::PageBreaks) != 0)
     flags = 5;
   else flags = 6;
-  // The first topic of an output file needs no break before it.
-  if (!started_[static_cast<size_t>(fileIndex_)]) flags = 4;
+  // The first topic of an output file needs no break before it, nor a topic that a
+  // section break has just taken to a new page.
+  if (!started_[static_cast<size_t>(fileIndex_)] || newPage_) flags = 4;
   started_[static_cast<size_t>(fileIndex_)] = true;
+  newPage_ = false;
   SetStyle(titleStyle, flags);
   const std::string text = RTF_ConvertControlChars(ExpandedText(title, x_));
   if (GenerationMode == kHypertext)
@@ -443,6 +454,7 @@ bool Renderer::Run() {
   SourceFileNumbers.assign(static_cast<size_t>(view::NumCodeFiles()) + 1, 0);
   lastLayout_.assign(layout.RTFFiles.size(), 0);
   started_.assign(layout.RTFFiles.size(), false);
+  newPage_ = false;
   for (RTFFile& rf : layout.RTFFiles) rf.FileNumber = 0;
 
   bool completed = false;

@@ -483,7 +483,6 @@ std::string RTF_PathString(const std::string& path, int32_t bitmapKind) {
     const auto& bmp = CurrentData.Settings.Output.BMPOpt;
     if (opt < bmp.size() && bmp[opt] == 0) p = GetShortPath(p);
   }
-  p = cp1252::UpperCase(p);
   // Backslashes doubled, and braces escaped as well: a folder or file name with a
   // brace must not open or close a group of the document.
   p = RTF_EscapeText(p);

@@ -49,7 +49,8 @@ std::string RTF_PreviewString(int32_t index);
 
 // A backslash before every "\", "{" and "}".
 std::string RTF_EscapeText(const std::string& text);
-// A path as RTF and help texts hold it: upper case, backslashes doubled, no drive.
+// A path as RTF and help texts hold it: its letter case kept (a case-sensitive file
+// system finds the file by no other name), backslashes doubled, no drive.
 // bitmapKind -1 for none; otherwise the kind's UseLongNames option applies.
 std::string RTF_PathString(const std::string& path, int32_t bitmapKind);
 

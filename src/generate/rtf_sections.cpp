@@ -348,7 +348,6 @@ std::string RTF_TOCInstructionsString() {
       "8) Click \\b OK\\b0\\par "
       "\\b Note:\\b0  To omit these instructions, select \\b Options/Document/General\\b0  on Kelm's main menu and "
       "uncheck \"Include Table of Contents Instructions\"";
-  if (ContentsOption(cnt::InsertBefore) == 1) s += "\\page ";
   return s;
 }
 

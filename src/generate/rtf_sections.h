@@ -29,6 +29,8 @@ void InitCallArray();
 std::string RTF_RefersToCellString(int32_t proc, bool qualify);
 std::string RTF_ReferencedByCellString(int32_t proc, bool qualify);
 std::string RTF_IDReferencesCellString(int32_t identifier);
+// The table-of-contents instructions of a document ("" in Hypertext mode), without
+// a page break: the topic that follows them starts the next page.
 std::string RTF_TOCInstructionsString();
 
 }  // namespace kelm

@@ -152,6 +152,11 @@ std::string ExpandedText(const std::string& text, EnumX& x) {
       bool nz = false;
       if (line.rfind("%'%", 0) == 0) {
         keep = false;
+      } else if (StartsWithNoCase(line, "%NZ%")) {
+        // The NZ token alone at the start of a line is the NZ condition: the line's aliases decide.
+        nz = true;
+        keep = true;
+        line.erase(0, 4);
       } else if (StartsWithNoCase(line, "%IF ")) {
         const size_t close = line.find('%', 1);
         if (close == std::string::npos) {

@@ -1,6 +1,7 @@
 // The template text language: lines of text with alias tokens between percent
-// signs, conditional lines ("%IF condition%text"), comment lines ("%'%"), the
-// plural marker "%s%" and bracketed jump codes.
+// signs, conditional lines ("%IF condition%text", and "%NZ%text" as the short
+// form of "%IF NZ%text"), comment lines ("%'%"), the plural marker "%s%" and
+// bracketed jump codes.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -272,11 +272,18 @@ std::string Footnote(int32_t kind, int32_t n) {
   switch (kind) {
     case 0: text = "<" + Digits4(n) + "> " + t->Title; break;
     case 1: text = t->ContextString; break;
-    case 2:
+    case 2: {
       // Item names are escaped: a brace or backslash in a name must not end the footnote.
-      text = t->Title + ";" + RTF_EscapeText(t->JumpCode);
-      if (!t->IndexKeywords.empty()) text += ";" + RTF_EscapeText(t->IndexKeywords);
+      // Only keywords that are not empty are written.
+      const std::string all = t->Title + ";" + RTF_EscapeText(t->JumpCode) + ";" + RTF_EscapeText(t->IndexKeywords);
+      for (size_t from = 0; from <= all.size();) {
+        size_t end = all.find(';', from);
+        if (end == std::string::npos) end = all.size();
+        if (end > from) text += (text.empty() ? "" : ";") + all.substr(from, end - from);
+        from = end + 1;
+      }
       break;
+    }
     case 3: text = t->NoBrowse != 0 ? std::string() : "KELM:" + Digits4(n); break;
   }
   const std::string mark = kMarks[kind];

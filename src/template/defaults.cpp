@@ -2,6 +2,7 @@
 // initial values of new items and the name lookups.
 #include "template/defaults.h"
 
+#include "analysis/records.h"
 #include "core/shell.h"
 #include "core/utility.h"
 #include "template/fonttable.h"
@@ -234,11 +235,13 @@ void FillDefaultDocLayout(DocumentLayout& layout) {
                "Local Vars:\t%ProcNumLocalVariables%|Local Const:\t%ProcNumLocalConstants%|Labels:\t%ProcNumLabels%|"
                "Args:\t%ProcNumArguments%|#Literals:\t%ProcNumNLiterals%|$Literals:\t%ProcNumSLiterals%|CC:\t%"
                "ProcCompCond%|Dec:\t%ProcDeclaration%"));
-  const std::vector<std::string> codeFiles = {"All Files",      "Type=Form",  "Type=UserControl", "Type=PropPage",
-                                              "Type=DocObject", "Type=Class", "Type=Module"};
+  // The file kinds with code of their own; criterion k of a file enumeration is FileKind k - 1.
+  std::vector<int32_t> codeFiles;
+  for (int32_t kind : {fk::Form, fk::UserControl, fk::PropPage, fk::DocObject, fk::Class, fk::Module})
+    codeFiles.push_back(kind + 1);
   S[6] = Section("Procedure Crossreference", 1, "Procedure Crossreference",
                  "The following topics present cross reference tables for all procedures, organized by file.");
-  Enumerate(S[6], 1, 10, codeFiles, {2, 3, 4, 5, 6, 7}, "%FileClass% Crossreference");
+  Enumerate(S[6], 1, 10, {"All Files"}, codeFiles, "%FileClass% Crossreference");
   AddItem(S[6].Topics[1],
           Item(1, 5, "", 1, "Procedure=%ProcName%|Refers To=%ProcRefersTo%|Referenced By=%ProcReferencedBy%"));
   S[7] = Section("Control Definitions", 2, "Control Definitions",
@@ -247,7 +250,7 @@ void FillDefaultDocLayout(DocumentLayout& layout) {
             {2, 3, 4, 5}, "%FileClass% Control Definition");
   AddItem(S[7].Topics[1], Item(2, 0, "", 1, "Control Definitions Template Text"));
   S[8] = Section("General Declarations", 3, "General Declarations", "General Declarations Text");
-  Enumerate(S[8], 1, 10, codeFiles, {2, 3, 4, 5, 6, 7}, "%FileClassName% Declarations");
+  Enumerate(S[8], 1, 10, {"All Files"}, codeFiles, "%FileClass% Declarations");
   AddItem(S[8].Topics[1], Item(2, 1, "", 1, ""));
   S[9] = Section("Executable Code", 3, "Executable Code", "The following topics contain the code of all procedures");
   Enumerate(S[9], 4, 11, {"All Procedures"}, {1}, "%ProcName% Code");

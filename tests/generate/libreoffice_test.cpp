@@ -4,6 +4,7 @@
 
 #include "generate/genstate.h"
 #include "generate/render.h"
+#include "generate/topics.h"
 #include "generate_testing.h"
 
 namespace kelm {
@@ -38,6 +39,40 @@ TEST_F(LibreOfficeTest, DocumentShowsTitlesNamesAndCode) {
   // Escaped braces and tabs reach the reader as text, never as RTF words.
   EXPECT_EQ(text.find("\\tab"), std::string::npos);
   EXPECT_EQ(text.find("\\{"), std::string::npos);
+}
+
+// The pages of a converted document (pdftotext ends each page with a form feed).
+std::vector<std::string> Pages(const std::string& text) {
+  std::vector<std::string> pages;
+  for (size_t from = 0, end; (end = text.find('\f', from)) != std::string::npos; from = end + 1)
+    pages.push_back(text.substr(from, end - from));
+  return pages;
+}
+
+TEST_F(LibreOfficeTest, EveryPageOfADocumentHasContent) {
+  CurrentData.Info.RunMode = 0;  // the sections of each run are those its output includes
+  GenerationMode = kDocument;
+  auto blankPages = [](const std::vector<std::string>& pages) {
+    std::string blank;
+    for (size_t i = 0; i < pages.size(); ++i)
+      if (pages[i].find_first_not_of(" \t\r\n") == std::string::npos) blank += " " + std::to_string(i + 1);
+    return blank;
+  };
+  // The default template: the contents instructions and one page per topic, one of them landscape.
+  ASSERT_TRUE(RenderRTF(outDir, "", false));
+  std::vector<std::string> pages = Pages(testing::ConvertWithLibreOffice(outDir + "/Demo.rtf", outDir));
+  ASSERT_FALSE(pages.empty()) << "the conversion failed";
+  EXPECT_EQ(blankPages(pages), "");
+  EXPECT_EQ(pages.size(), static_cast<size_t>(NumHelpTopics) + 1);
+  EXPECT_NE(pages[1].find("Demo Technical Documentation"), std::string::npos) << pages[1];
+  // A landscape section alone: its first page holds its first topic.
+  for (int32_t i = 1; i <= 8; ++i) CurrentData.Layout.Sections[static_cast<size_t>(i)].Include.Output = 2;
+  ASSERT_TRUE(RenderRTF(outDir, "", false));
+  pages = Pages(testing::ConvertWithLibreOffice(outDir + "/Demo.rtf", outDir));
+  ASSERT_FALSE(pages.empty()) << "the conversion failed";
+  EXPECT_EQ(blankPages(pages), "");
+  EXPECT_EQ(pages.size(), static_cast<size_t>(NumHelpTopics));
+  EXPECT_NE(pages[0].find("Executable Code"), std::string::npos) << pages[0];
 }
 
 TEST_F(LibreOfficeTest, HelpTopicsHideTheirJumpTargets) {

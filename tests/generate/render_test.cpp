@@ -4,6 +4,7 @@
 #include "generate/render.h"
 
 #include <QWidget>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
@@ -34,10 +35,7 @@ class RenderTest : public testing::GenerateFixture {
   std::string Out(const std::string& name) { return testing::ReadFile(outDir + "/" + name); }
   // The text with the output folder written as <out>.
   std::string Portable(std::string text) {
-    std::string upper = outDir;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     for (size_t p; (p = text.find(outDir)) != std::string::npos;) text.replace(p, outDir.size(), "<out>");
-    for (size_t p; (p = text.find(upper)) != std::string::npos;) text.replace(p, upper.size(), "<OUT>");
     return text;
   }
   void ExpectGolden(const std::string& name, const std::string& actual) {
@@ -90,6 +88,10 @@ TEST_F(RenderTest, DefaultTemplateAsADocument) {
   const std::string rtf = Out("Demo.rtf");
   testing::RtfReport r = testing::CheckRtf(rtf, false);
   EXPECT_TRUE(r.problems.empty()) << testing::Join(r.problems);
+  // No stray alias names, and each file-type topic titled after its type.
+  for (const char* stray : {"NZ\\tab", "FileClassName", "Exe Files"})
+    EXPECT_EQ(rtf.find(stray), std::string::npos) << stray;
+  EXPECT_NE(rtf.find("Module Files"), std::string::npos);
   ExpectGolden("Document.rtf", rtf);
   EXPECT_EQ(CurrentData.Layout.RTFFiles[1].FullPath, outDir + "/Demo.rtf");
   EXPECT_EQ(CurrentData.Layout.RTFFiles[1].FileNumber, 0);
@@ -141,6 +143,41 @@ TEST_F(RenderTest, TopicBreaks) {
   CurrentData.Layout.Sections[1].Include.Output = 2;
   ASSERT_TRUE(Render(kDocument));
   EXPECT_EQ(titles(), "\\pard|");
+}
+
+// Every topic of a document after the first starts one new page: by its own page
+// break, or by the section break of a change of orientation just before it.
+TEST_F(RenderTest, DocumentTopicsStartOnePageEach) {
+  auto pageStarts = [](const std::string& rtf) {
+    int32_t n = 0;
+    for (size_t p = 0; (p = rtf.find("\\page", p)) != std::string::npos; p += 5) {
+      const bool escaped = p > 0 && rtf[p - 1] == '\\';
+      const bool longer = p + 5 < rtf.size() && std::islower(static_cast<unsigned char>(rtf[p + 5]));
+      if (!escaped && !longer) ++n;
+    }
+    for (size_t p = 0; (p = rtf.find("{\\sect}", p)) != std::string::npos; p += 7) ++n;
+    return n;
+  };
+  CurrentData.Info.RunMode = 0;  // the sections of each run are those its output includes
+  // The default template: the contents instructions, then the sections; section 8 turns landscape.
+  ASSERT_TRUE(Render(kDocument));
+  std::string rtf = Out("Demo.rtf");
+  ASSERT_NE(rtf.find("{\\sect}"), std::string::npos);
+  EXPECT_EQ(pageStarts(rtf), NumHelpTopics);  // the topics and the instructions, less the first
+  // A section that starts in a new column leaves the page break to its first topic.
+  CurrentData.PageLayouts[3].SectionStart = 1;
+  ASSERT_TRUE(Render(kDocument));
+  rtf = Out("Demo.rtf");
+  EXPECT_NE(rtf.find("\\sbkcol"), std::string::npos);
+  EXPECT_EQ(pageStarts(rtf), NumHelpTopics + 1);
+  CurrentData.PageLayouts[3].SectionStart = 4;
+  // A landscape first section sets the first page: no section ends before any content.
+  for (int32_t i = 1; i <= 8; ++i) CurrentData.Layout.Sections[static_cast<size_t>(i)].Include.Output = 2;
+  ASSERT_TRUE(Render(kDocument));
+  rtf = Out("Demo.rtf");
+  EXPECT_EQ(rtf.find("{\\sect}"), std::string::npos);
+  EXPECT_NE(rtf.find("\\lndscpsxn"), std::string::npos);
+  EXPECT_EQ(pageStarts(rtf), NumHelpTopics - 1);
 }
 
 TEST_F(RenderTest, WorkedExampleOfAnEnumeratedHelpTopic) {
@@ -246,23 +283,21 @@ TEST_F(RenderTest, IncludedFilesAndBitmaps) {
   AddItem(s.Topics[0], 2, 6, projectDir + "/part.rtf");
   AddItem(s.Topics[0], 2, 6, projectDir + "/none.rtf");
   ASSERT_TRUE(Render(kHypertext));
-  std::string rtf = Portable(Out("Demo.rtf"));
-  const std::string upper = "/TMP";  // paths are written in capitals
-  std::string dir = projectDir;
-  for (char& c : dir) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const std::string refs = "\\{bmc " + dir + "/FORM1.BMP\\}\\par \\par\\{bmc " + dir + "/FORM1_1.BMP\\}\\par \\par\\{bmc " +
-                           dir + "/FORM1_2.BMP\\}\\par \\par }";
+  std::string rtf = Out("Demo.rtf");
+  // Paths keep their letter case, so that they name the files that exist.
+  const std::string& dir = projectDir;
+  const std::string refs = "\\{bmc " + dir + "/Form1.bmp\\}\\par \\par\\{bmc " + dir +
+                           "/Form1_1.bmp\\}\\par \\par\\{bmc " + dir + "/Form1_2.bmp\\}\\par \\par }";
   EXPECT_NE(rtf.find(refs), std::string::npos) << rtf;
-  EXPECT_NE(rtf.find(dir + "/MISSING.BMP doesn't exist.\\par \\par }"), std::string::npos);
+  EXPECT_NE(rtf.find(dir + "/Missing.bmp doesn't exist.\\par \\par }"), std::string::npos);
   EXPECT_NE(rtf.find("{\\b bold words}\\par }"), std::string::npos);
-  EXPECT_NE(rtf.find(dir + "/NONE.RTF doesn't exist.\\par \\par }"), std::string::npos);
+  EXPECT_NE(rtf.find(dir + "/none.rtf doesn't exist.\\par \\par }"), std::string::npos);
   // Without the first sibling only the file itself is taken.
   fs::remove(projectDir + "/Form1_1.bmp");
   ASSERT_TRUE(Render(kHypertext));
   rtf = Out("Demo.rtf");
-  EXPECT_NE(rtf.find("/FORM1.BMP\\}\\par \\par }"), std::string::npos);
-  EXPECT_EQ(rtf.find("FORM1_2"), std::string::npos);
-  (void)upper;
+  EXPECT_NE(rtf.find("/Form1.bmp\\}\\par \\par }"), std::string::npos);
+  EXPECT_EQ(rtf.find("Form1_2"), std::string::npos);
 }
 
 TEST_F(RenderTest, ContentsTopicsOfHelpSources) {
@@ -292,10 +327,10 @@ TEST_F(RenderTest, ContentsTopicsOfHelpSources) {
   CurrentData.Settings.Output.ContentsBMP = {outDir + "/Expand.bmp", outDir + "/Shrink.bmp", outDir + "/Jump.bmp"};
   ASSERT_TRUE(Render(kHypertext));
   rtf = Portable(Out("Demo.rtf"));
-  EXPECT_NE(rtf.find("{\\uldb \\{bmc <OUT>/EXPAND.BMP\\}}{\\v Contents2}  Files\\plain \\par }"), std::string::npos)
+  EXPECT_NE(rtf.find("{\\uldb \\{bmc <out>/Expand.bmp\\}}{\\v Contents2}  Files\\plain \\par }"), std::string::npos)
       << rtf;
-  EXPECT_NE(rtf.find("{\\uldb \\{bmc <OUT>/SHRINK.BMP\\}}{\\v Contents0}  Files\\plain \\par }"), std::string::npos);
-  EXPECT_NE(rtf.find("\\tab {\\uldb \\{bmc <OUT>/JUMP.BMP\\}}{\\v C0003_frmMain_frm}  frmMain.frm\\plain\\par }"),
+  EXPECT_NE(rtf.find("{\\uldb \\{bmc <out>/Shrink.bmp\\}}{\\v Contents0}  Files\\plain \\par }"), std::string::npos);
+  EXPECT_NE(rtf.find("\\tab {\\uldb \\{bmc <out>/Jump.bmp\\}}{\\v C0003_frmMain_frm}  frmMain.frm\\plain\\par }"),
             std::string::npos);
   EXPECT_NE(Out("Demo.cnt").find("2 The End=C0007_The_End@Demo.hlp\r\n1 Contents\r\n2 Contents=Contents0@Demo.hlp\r\n1 Procedures"),
             std::string::npos);
@@ -335,9 +370,10 @@ TEST_F(RenderTest, SeveralOutputFilesAndPageLayouts) {
     EXPECT_NE(rtf.find("}\r\n\\widowctrl\\ftnbj"), std::string::npos) << name;
     EXPECT_NE(rtf.find("\\sectd"), std::string::npos) << name;
   }
-  // No orientation is carried over: the landscape section starts one section of its own.
+  // No orientation is carried over: the landscape section is the file's first, with no section before it.
   const std::string code = Out("Code.rtf");
-  EXPECT_EQ(code.find("{\\sect}"), code.rfind("{\\sect}"));
+  EXPECT_EQ(code.find("{\\sect}"), std::string::npos);
+  EXPECT_NE(code.find("\\lndscpsxn"), std::string::npos);
   EXPECT_NE(Out("Demo.hpj").find("/FormDef.rtf\r\n"), std::string::npos);
 
   // A layout change is judged against the last section written to the same file.
@@ -402,7 +438,7 @@ TEST_F(RenderTest, ProgressOnTheGenerateDialog) {
   };
   GenerationMode = kDocument;
   ASSERT_TRUE(RenderRTF(outDir, "", true));
-  EXPECT_EQ(maximum, 42);  // one step per topic
+  EXPECT_EQ(maximum, 44);  // one step per topic
   EXPECT_GT(positions, 40);
   EXPECT_EQ(ProgBarInfo.Handle, nullptr);  // removed at the end
   EXPECT_EQ(dialog.findChild<QWidget*>("ProgBar"), nullptr);

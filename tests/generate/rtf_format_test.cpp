@@ -286,10 +286,11 @@ TEST_F(RtfFormatTest, TextRuns) {
 TEST_F(RtfFormatTest, EscapesAndPaths) {
   EXPECT_EQ(RTF_EscapeText("a\\b{c}d"), "a\\\\b\\{c\\}d");
   EXPECT_EQ(RTF_EscapeText("plain"), "plain");
-  EXPECT_EQ(RTF_PathString("C:\\Proj\\Bmps\\D_Form1.bmp", 0), "\\\\PROJ\\\\BMPS\\\\D_FORM1.BMP");
-  EXPECT_EQ(RTF_PathString("\\Proj\\x.bmp", -1), "\\\\PROJ\\\\X.BMP");
-  EXPECT_EQ(RTF_PathString("/tmp/Bmps/x.bmp", -1), "/TMP/BMPS/X.BMP");
-  EXPECT_EQ(RTF_PathString("C:\\My{Proj}\\x.bmp", -1), "\\\\MY\\{PROJ\\}\\\\X.BMP");
+  // A path keeps its letter case: on a case-sensitive file system no other name finds the file.
+  EXPECT_EQ(RTF_PathString("C:\\Proj\\Bmps\\D_Form1.bmp", 0), "\\\\Proj\\\\Bmps\\\\D_Form1.bmp");
+  EXPECT_EQ(RTF_PathString("\\Proj\\x.bmp", -1), "\\\\Proj\\\\x.bmp");
+  EXPECT_EQ(RTF_PathString("/tmp/Bmps/x.bmp", -1), "/tmp/Bmps/x.bmp");
+  EXPECT_EQ(RTF_PathString("C:\\My{Proj}\\x.bmp", -1), "\\\\My\\{Proj\\}\\\\x.bmp");
 }
 
 TEST_F(RtfFormatTest, StyleLinesAndDescriptions) {

@@ -228,10 +228,10 @@ TEST_F(RtfSectionsTest, TableOfContentsInstructions) {
   const std::string closing = "uncheck \"Include Table of Contents Instructions\"";
   EXPECT_EQ(first.substr(0, opening.size()), opening);
   EXPECT_NE(first.find("8) Click \\b OK\\b0\\par \\b Note:\\b0  To omit"), std::string::npos);
-  EXPECT_EQ(first.substr(first.size() - closing.size() - 6), closing + "\\page ");
+  // The topic after the instructions starts the next page itself, wherever they stand.
+  EXPECT_EQ(first.substr(first.size() - closing.size()), closing);
   CurrentData.Settings.Output.Contents[cnt::InsertBefore] = 2;
-  const std::string second = RTF_TOCInstructionsString();
-  EXPECT_EQ(second.substr(second.size() - closing.size()), closing);
+  EXPECT_EQ(RTF_TOCInstructionsString(), first);
   GenerationMode = kHypertext;
   EXPECT_EQ(RTF_TOCInstructionsString(), "");
 }

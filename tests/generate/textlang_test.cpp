@@ -65,6 +65,10 @@ TEST_F(TextLanguageTest, Conditions) {
       {"%IF NOTZERO%%FileComments%", 1, 1, kDocument, ""},        // empty
       {"%IF NZ%%FileOptionExplicit% %FileComments%", 1, 1, kDocument, ""},  // the last alias decides
       {"%IF NZ% no alias", 1, 1, kDocument, " no alias"},
+      // A line that starts with the NZ token alone is an NZ line.
+      {"%NZ%yes: %FileOptionExplicit%", 1, 1, kDocument, "yes: Yes"},
+      {"%nz%\t%FileOptionExplicit%\tExplicit\r\nnext", 1, 3, kDocument, "next"},
+      {"%NZ% no alias", 1, 1, kDocument, " no alias"},
       {"%IF DO%doc\r\n%IF HO%help", 0, 0, kDocument, "doc"},
       {"%IF DOCUMENT%doc\r\n%IF HYPERTEXT%help", 0, 0, kHypertext, "help"},
       {"%IF INC=Files%x", 0, 0, kDocument, "x"},
@@ -105,6 +109,9 @@ TEST_F(TextLanguageTest, CommentLinesPluralsAndTokens) {
       {"%ProjBogus%", 0, 0, "Bogus"},
       {"%ProcName% outside a procedure", 0, 0, "Name outside a procedure"},
       {"%FileName% in the project", 0, 0, "Demo in the project"},  // no file: the project level
+      {"%FileType% Files", 2, 1, "Form Files"},                     // a file type names its kind
+      {"%FileType% Files", 2, 7, "Module Files"},
+      {"%ProcType% Procedures", 5, 4, "Function Procedures"},
       {"%procName% of %fileName%", 4, 7, "Main of modMain.bas"},
       {"%Purpose%", 1, 4, "Entry point and shared helpers"},  // a user field of the file
       {"%Purpose%", 4, 8, "Adds two numbers"},                // of the procedure

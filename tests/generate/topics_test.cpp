@@ -27,10 +27,11 @@ TEST_F(TopicsTest, DocumentTableListsTopicsInWritingOrder) {
   CurrentData.Layout.Sections[5].JumpCode = "Procs";
   CurrentData.Project.ProcTable[8].DupCount = 1;
   ASSERT_TRUE(SetSelectedSections());
-  ASSERT_EQ(PreprocessRTF(true), 42);
-  EXPECT_EQ(NumHelpTopics, 42);
+  ASSERT_EQ(PreprocessRTF(true), 44);
+  EXPECT_EQ(NumHelpTopics, 44);
   EXPECT_EQ(Entry(1), "1|-1|0|0|Demo Technical Documentation|||");
-  EXPECT_EQ(Entry(4), "3|0|2|1|Visual Basic Version 6 Exe Files|||Form");
+  EXPECT_EQ(Entry(4), "3|0|2|1|Form Files|||Form");
+  EXPECT_EQ(Entry(6), "3|0|2|7|Module Files|||Module");
   EXPECT_EQ(Entry(8), "4|0|1|1|frmMain|||frmMain.frm;Forms");
   EXPECT_EQ(Entry(10), "4|0|1|3|CCounter|||CCounter.cls;Classes");
   EXPECT_EQ(Entry(11), "4|0|1|4|modMain|||modMain.bas;Modules");
@@ -38,6 +39,9 @@ TEST_F(TopicsTest, DocumentTableListsTopicsInWritingOrder) {
   EXPECT_EQ(Entry(19), "5|0|4|7|Main Summary||Procs|Main;Sub;Public Sub");
   EXPECT_EQ(Entry(20), "5|0|4|8|Add Summary||Procs|Add;(modMain)Add;Function;Public Function");
   EXPECT_EQ(Entry(13), "5|0|4|1|Form_Load Summary||Procs|Form_Load;Event;Private Event");
+  // The sections over code files list the modules too.
+  EXPECT_EQ(Entry(26), "6|0|1|4|modMain Crossreference|||modMain.bas;Modules");
+  EXPECT_EQ(Entry(34), "8|0|1|4|modMain Declarations|||modMain.bas;Modules");
   MakeCIDS();
   EXPECT_EQ(HelpTopics[8].ContextString, "C0008_frmMain");
   EXPECT_EQ(HelpTopics[19].ContextString, "C0019_Main_Summary");
@@ -165,6 +169,13 @@ TEST_F(TopicsTest, Footnotes) {
   t.IndexKeywords.clear();
   EXPECT_EQ(Footnote(3, 1), "{\\up +}{\\footnote + }");
   EXPECT_EQ(Footnote(2, 1), "{\\up K}{\\footnote K frmMain;Files}");
+  // Empty keywords are left out: a section without a jump code, an item without a name.
+  t.JumpCode.clear();
+  EXPECT_EQ(Footnote(2, 1), "{\\up K}{\\footnote K frmMain}");
+  t.IndexKeywords = ";Forms";
+  EXPECT_EQ(Footnote(2, 1), "{\\up K}{\\footnote K frmMain;Forms}");
+  t.Title.clear();
+  EXPECT_EQ(Footnote(2, 1), "{\\up K}{\\footnote K Forms}");
   EXPECT_EQ(Footnote(1, 2), "");
 }
 

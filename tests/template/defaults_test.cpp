@@ -65,10 +65,16 @@ TEST_F(DefaultsTest, AFirstStartBuildsAndWritesTheMissingParts) {
   EXPECT_EQ(d.PageLayouts[1].Number, 0);
   EXPECT_EQ(d.PageLayouts[2].Number, 2);
   EXPECT_EQ(d.TableDefs[4].Columns[2].Name, "\\line Purpose");
-  const DocSection& xref = d.Layout.Sections[6];
-  EXPECT_EQ(testing::AsInts(xref.Subtopics.Selected), (testing::Ints{0, 0, -1, -1, -1, -1, -1, -1, 0, 0, 0}));
-  EXPECT_EQ(xref.Subtopics.Labels[6], "Type=Class");
-  EXPECT_EQ(xref.Subtopics.Labels[9], "Type=Control");  // a default label
+  // The sections over code files select the kinds their labels name, modules included.
+  for (int32_t s : {6, 8}) {
+    const Enumeration& files = d.Layout.Sections[static_cast<size_t>(s)].Subtopics;
+    EXPECT_EQ(testing::AsInts(files.Selected), (testing::Ints{0, 0, -1, -1, -1, -1, 0, -1, -1, 0, 0})) << s;
+    EXPECT_EQ(files.Labels[2], "Type=Form") << s;
+    EXPECT_EQ(files.Labels[6], "Type=Designer") << s;
+    EXPECT_EQ(files.Labels[7], "Type=Class") << s;
+    EXPECT_EQ(files.Labels[8], "Type=Module") << s;
+    EXPECT_EQ(files.Labels[9], "Type=Control") << s;  // a default label
+  }
   const TopicTemplate& summaries = d.Layout.Sections[4].Topics[1];
   EXPECT_EQ(summaries.ContentCount, 4);
   EXPECT_EQ(summaries.Contents[1].Detail, 2);
