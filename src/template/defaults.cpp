@@ -361,6 +361,7 @@ void GetPut_DefaultData(int mode, TemplateData& data, const std::string& fileArg
     return;
   }
 
+  LoadReport report;
   std::vector<int> built;
   auto readOrBuild = [&](int c, Result r, auto fill, auto write, auto& part, int32_t count) -> bool {
     if (!r) return false;
@@ -392,7 +393,7 @@ void GetPut_DefaultData(int mode, TemplateData& data, const std::string& fileArg
   if (!SettingsPart(0, data.Settings, data, file)) return;
   data.Counts[cat::Configuration] = -1;
   if (!built.empty()) FlushBatch(batch, file, "GetPut_DefaultData");
-  CheckReferences(data, "GetPut_DefaultData");
+  if (report.Finish("GetPut_DefaultData")) CheckReferences(data, "GetPut_DefaultData");
 }
 
 void InitStyle(Style& style, int32_t n) {

@@ -35,30 +35,69 @@ const std::string kContinued = " _";
 
 std::string Num0(int64_t v) { return std::to_string(v); }
 
-// The highest n for which the section holds the key itemKey followed by n (0 when none).
-int32_t HighestItem(const std::string& file, const std::string& section, const std::string& itemKey) {
-  int32_t highest = 0;
+// The item keys of a section (itemKey followed by a number from 1 in plain
+// decimal), ascending by number.
+struct ItemKey {
+  int64_t number;
+  std::string name;
+};
+
+std::vector<ItemKey> FindItemKeys(const std::string& file, const std::string& section, const std::string& itemKey) {
+  std::vector<ItemKey> keys;
   for (const std::string& name : ini::KeyNames(file, section)) {
-    if (name.size() <= itemKey.size() || name.size() > itemKey.size() + 9 || name[itemKey.size()] == '0' ||
+    if (name.size() <= itemKey.size() || name[itemKey.size()] == '0' ||
         !cp1252::EqualsNoCase(std::string_view(name).substr(0, itemKey.size()), itemKey) ||
         name.find_first_not_of("0123456789", itemKey.size()) != std::string::npos)
       continue;
-    highest = std::max(highest, static_cast<int32_t>(std::stol(name.substr(itemKey.size()))));
+    // A number of more than 18 digits lies beyond any count.
+    const std::string digits = name.substr(itemKey.size());
+    keys.push_back({digits.size() > 18 ? INT64_MAX : std::stoll(digits), name});
   }
-  return highest;
+  std::stable_sort(keys.begin(), keys.end(), [](const ItemKey& a, const ItemKey& b) { return a.number < b.number; });
+  return keys;
 }
 
-// Reads a count key; a count the section cannot hold (beyond its last item key
-// itemKey n, or negative) is reported and taken as far as it can be.
+// "Style3 of [StyleSheet]", or the first few of several keys and how many more.
+std::string KeyList(const std::vector<std::string>& keys, const std::string& section) {
+  constexpr size_t kShown = 3;
+  std::string text;
+  for (size_t i = 0; i < keys.size() && i < kShown; ++i) text += (i > 0 ? ", " : "") + keys[i];
+  if (keys.size() > kShown) text += " and " + std::to_string(keys.size() - kShown) + " more";
+  return text + " of [" + section + "]";
+}
+
+// Reads a count key. A count is limited by the number of item keys itemKey n
+// the section holds, so a file can never ask for more items than it has lines;
+// a count cut, item keys missing inside the count and item keys beyond it go to
+// the load report. present (when given) gets, for item i, whether its key exists.
 bool ReadCount(Steps& steps, const std::string& file, const std::string& section, const std::string& key,
-               const std::string& itemKey, int32_t& n) {
+               const std::string& itemKey, int32_t& n, std::vector<bool>* present = nullptr) {
   return steps.Run([&] {
     n = 0;
-    int32_t value = GetINIInt(section, key, file);
-    if (value == 0) return;
-    int32_t limit = HighestItem(file, section, itemKey);
-    n = std::clamp(value, 0, limit);
-    if (n != value) conv::In::ReportCount((key + " of [" + section + "]").c_str(), value, 0, limit);
+    const int32_t value = GetINIInt(section, key, file);
+    const std::vector<ItemKey> keys = FindItemKeys(file, section, itemKey);
+    const int32_t limit = static_cast<int32_t>(std::min<size_t>(keys.size(), INT32_MAX));
+    const int32_t count = std::clamp(value, 0, limit);
+    if (count != value)
+      LoadReport::Add(key + " of [" + section + "] " + std::to_string(value) + " is out of range (0 to " +
+                      std::to_string(limit) + ")");
+    std::vector<bool> found(static_cast<size_t>(count) + 1, false);
+    std::vector<std::string> beyond, missing;
+    for (const ItemKey& k : keys) {
+      if (k.number <= count)
+        found[static_cast<size_t>(k.number)] = true;
+      else
+        beyond.push_back(k.name);
+    }
+    for (int32_t i = 1; i <= count; ++i)
+      if (!found[static_cast<size_t>(i)]) missing.push_back(itemKey + std::to_string(i));
+    if (!beyond.empty())
+      LoadReport::Add(KeyList(beyond, section) + (beyond.size() == 1 ? " lies" : " lie") + " beyond " + key +
+                      " and " + (beyond.size() == 1 ? "is" : "are") + " ignored");
+    if (!missing.empty())
+      LoadReport::Add(KeyList(missing, section) + (missing.size() == 1 ? " is" : " are") + " missing");
+    if (present) *present = std::move(found);
+    n = count;
   });
 }
 
@@ -72,9 +111,11 @@ Result ReadItems(const char* proc, const std::string& file, const char* section,
                  const char* itemKey, std::vector<T>& items, bool (*read)(const std::string&, T&)) {
   Steps steps(proc);
   int32_t n = 0;
-  if (!ReadCount(steps, file, section, countKey, itemKey, n)) return std::nullopt;
+  std::vector<bool> present;
+  if (!ReadCount(steps, file, section, countKey, itemKey, n, &present)) return std::nullopt;
   if (!steps.Run([&] { items.assign(static_cast<size_t>(n) + 1, T{}); })) return std::nullopt;
   for (int32_t i = 1; i <= n; ++i) {
+    if (!present[static_cast<size_t>(i)]) continue;  // reported; the item stays cleared
     bool inner = true;
     if (!steps.Run([&] {
           std::string value = GetINIString(section, itemKey + std::to_string(i), file);
@@ -215,13 +256,15 @@ Result WriteUserFieldLevel(Steps& steps, const std::string& file, const char* se
 Result ReadDocument(const std::string& file, DocumentLayout& layout) {
   Steps steps("GetPut_DocumentToDisk");
   int32_t n = 0;
-  if (!ReadCount(steps, file, kDocumentLayout, "NumSections", "Section", n)) return std::nullopt;
+  std::vector<bool> present;
+  if (!ReadCount(steps, file, kDocumentLayout, "NumSections", "Section", n, &present)) return std::nullopt;
   if (!steps.Run([&] {
         layout.NumSections = n;
         layout.Sections.assign(static_cast<size_t>(n) + 1, DocSection{});
       }))
     return std::nullopt;
   for (int32_t j = 1; j <= n; ++j) {
+    if (!present[static_cast<size_t>(j)]) continue;  // reported; the section stays cleared
     std::string text;
     if (!steps.Run([&] {
           const std::string key = "Section" + std::to_string(j);
@@ -241,13 +284,14 @@ Result ReadDocument(const std::string& file, DocumentLayout& layout) {
       return std::nullopt;
   }
   int32_t files = 0;
-  if (!ReadCount(steps, file, kDocumentLayout, "NumRTFFiles", "RTFFile", files)) return std::nullopt;
+  if (!ReadCount(steps, file, kDocumentLayout, "NumRTFFiles", "RTFFile", files, &present)) return std::nullopt;
   if (!steps.Run([&] {
         layout.NumRTFFiles = files;
         layout.RTFFiles.assign(static_cast<size_t>(files) + 1, RTFFile{});
       }))
     return std::nullopt;
   for (int32_t j = 1; j <= files; ++j) {
+    if (!present[static_cast<size_t>(j)]) continue;
     bool inner = true;
     if (!steps.Run([&] {
           inner = ReadRTFFile(GetINIString(kDocumentLayout, "RTFFile" + std::to_string(j), file),
@@ -460,6 +504,35 @@ bool CheckReferences(TemplateData& d, const char* procName) {
   });
 }
 
+namespace {
+std::vector<std::string>* g_loadProblems = nullptr;  // the outermost load report's list
+}  // namespace
+
+LoadReport::LoadReport() : outer_(g_loadProblems == nullptr) {
+  if (outer_) g_loadProblems = &problems_;
+}
+
+LoadReport::~LoadReport() {
+  if (outer_) g_loadProblems = nullptr;
+}
+
+void LoadReport::Add(std::string problem) {
+  if (g_loadProblems != nullptr) g_loadProblems->push_back(std::move(problem));
+}
+
+bool LoadReport::Finish(const char* procName) {
+  if (!outer_ || problems_.empty()) return true;
+  return RunStep(procName, [&] {
+    if (problems_.empty()) return;  // a retry: already reported
+    constexpr size_t kShown = 10;
+    std::string text = "The file's counts and item keys do not agree; what the file holds was read:";
+    for (size_t i = 0; i < problems_.size() && i < kShown; ++i) text += "\r\n" + problems_[i];
+    if (problems_.size() > kShown) text += "\r\n... and " + std::to_string(problems_.size() - kShown) + " more";
+    problems_.clear();
+    Raise(err::kSubscriptOutOfRange, text);
+  });
+}
+
 bool FlushBatch(ini::Batch& batch, const std::string& file, const char* procName) {
   if (batch.Flush()) return true;
   RunStep(procName,
@@ -522,6 +595,7 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
   Steps steps("GetPut_DataToDisk");
   int32_t result = kind;
   if (mode == 0) {
+    LoadReport report;
     if (!ReadInfo(data.Info, file)) return 0;
     if (!steps.Run([&] {
           if (fillDefaults != 0) {
@@ -577,7 +651,7 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
       if (!r) return 0;
       data.Counts[static_cast<size_t>(c)] = *r;
     }
-    if (!CheckReferences(data, "GetPut_DataToDisk")) return 0;
+    if (!report.Finish("GetPut_DataToDisk") || !CheckReferences(data, "GetPut_DataToDisk")) return 0;
     return result;
   }
 
@@ -648,7 +722,11 @@ namespace {
 template <typename Part, typename Fn>
 int32_t RunPart(int mode, Part& part, const std::string& file, const char* proc, Fn fn) {
   if (mode != 0 && mode != 1) return 0;
-  if (mode == 0) return fn(0, part, file).value_or(0);
+  if (mode == 0) {
+    tplfile::LoadReport report;
+    const int32_t n = fn(0, part, file).value_or(0);
+    return report.Finish(proc) ? n : 0;
+  }
   ini::Batch batch;
   tplfile::Result r = fn(1, part, file);
   if (!r) return 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ini.h"
 #include "template/records.h"
@@ -27,6 +28,27 @@ bool SettingsPart(int mode, kelm::Settings& settings, const TemplateData& format
 // current items that the data does not hold, and reports them through the error
 // routine under procName. false after an Abort.
 bool CheckReferences(TemplateData& data, const char* procName);
+
+// Problems of a file's structure met while reading it: counts beyond the item
+// keys their section holds, item keys missing inside a count, item keys beyond
+// it. The outermost report alive collects them from every part read meanwhile
+// and Finish reports them together, once per load, through the error routine.
+class LoadReport {
+ public:
+  LoadReport();
+  ~LoadReport();
+  LoadReport(const LoadReport&) = delete;
+  LoadReport& operator=(const LoadReport&) = delete;
+  // Adds a problem to the outermost report (dropped when none is alive).
+  static void Add(std::string problem);
+  // Reports what was collected under procName (only the outermost report does);
+  // false after an Abort.
+  bool Finish(const char* procName);
+
+ private:
+  bool outer_;
+  std::vector<std::string> problems_;
+};
 
 // Saves the files written since the batch began; reports a failure (the files on
 // disk are then unchanged). false when something could not be saved.

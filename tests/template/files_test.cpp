@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "template/compare.h"
 #include "template/converters.h"
+#include "template/vocabulary.h"
 #include "template_testing.h"
 
 namespace kelm {
@@ -355,6 +356,62 @@ TEST_F(FilesTest, ABadFileLoadsWhatCanBeReadAndSaysWhatWasWrong) {
         "Number of values of the user field Author", "Number of values of the user field B 50 is out of range (0 to 0)", "Enumeration size -5", "Content item count 30",
         "LastRTFOutputFile 4", "Style 2: based-on style (77)", "Section 1: page layout (9)"})
     EXPECT_NE(all.find(what), std::string::npos) << what;
+}
+
+TEST_F(FilesTest, ACountIsBoundByTheItemKeysItsSectionHolds) {
+  // Each file holds a huge count and one item key far beyond the first: only as
+  // many items as the section has keys are made, and the far key is reported.
+  struct Case {
+    const char* section;
+    const char* lines;
+    const char* far;
+    size_t (*size)(const TemplateData&);
+  };
+  const Case cases[] = {
+      {"StyleSheet", "NumStyles=999999999\r\nStyle999999999=1,1,Far\r\n", "Style999999999",
+       [](const TemplateData& d) { return d.Styles.size(); }},
+      {"PageLayouts", "NumLayouts=2147483647\r\nLayout2147483647=Far\r\n", "Layout2147483647",
+       [](const TemplateData& d) { return d.PageLayouts.size(); }},
+      {"TableDefs", "NumTables=5000000\r\nTable5000000=Far\r\n", "Table5000000",
+       [](const TemplateData& d) { return d.TableDefs.size(); }},
+      {"DocumentLayout", "NumSections=200000\r\nSection200000=Far\r\n", "Section200000",
+       [](const TemplateData& d) { return d.Layout.Sections.size(); }},
+      {"DocumentLayout", "NumSections=1\r\nSection1=S\r\nNumRTFFiles=99999999\r\nRTFFile99999999=Far,far.rtf,1\r\n", "RTFFile99999999",
+       [](const TemplateData& d) { return d.Layout.RTFFiles.size(); }},
+      {"FileUserFields", "NumFields=50000000\r\nField50000000=Far,1,1\r\nFar1=x\r\n", "Field50000000",
+       [](const TemplateData& d) { return d.UserFields[0].Names.size(); }},
+      {"ProcUserFields", "NumFields=50000000\r\nField50000000=Far,1,1\r\n", "Field50000000",
+       [](const TemplateData& d) { return d.UserFields[1].Names.size(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.far);
+    const std::string file = File("far.kmt");
+    // As a template and as the default template (which writes the parts it builds).
+    for (bool defaults : {false, true}) {
+      testing::WriteFile(file, std::string("[General]\r\nName=Far\r\n[") + c.section + "]\r\n" + c.lines);
+      ini::ForgetAll();
+      IgnoringFront ignoring;
+      platform::ScopedFront scope(&ignoring);
+      TemplateData d = Fresh();
+      if (defaults)
+        GetPut_DefaultData(0, d, file);
+      else
+        EXPECT_EQ(GetPut_DataToDisk(0, d, file, kTemplateFile, 0, 0), kTemplateFile);
+      EXPECT_LE(c.size(d), 2u);
+      std::string all;
+      for (const std::string& m : ignoring.messages) all += m + "\n";
+      EXPECT_NE(all.find(c.far), std::string::npos) << all;
+    }
+  }
+  // Counts inside a record are bound by the record's own limit or by the cells its line holds.
+  testing::WriteFile(File("inner.kmt"), "[DocumentLayout]\r\nNumSections=1\r\n"
+                                        "Section1=S,J,1,1,{1,File,1,,-1,,999999999,A,B},1,,{,T,1,999999999},{},{}\r\n");
+  IgnoringFront ignoring;
+  platform::ScopedFront scope(&ignoring);
+  TemplateData d = Fresh();
+  ASSERT_EQ(GetPut_DataToDisk(0, d, File("inner.kmt"), kTemplateFile, 0, 0), kTemplateFile);
+  EXPECT_LE(d.Layout.Sections[1].Subtopics.Labels.size(), static_cast<size_t>(kEnumValueRows) + 1);
+  EXPECT_EQ(d.Layout.Sections[1].Topics[0].ContentCount, kMaxTopicContents);
 }
 
 TEST_F(FilesTest, AFailedSaveIsReportedAndGivesNoResult) {
