@@ -546,6 +546,18 @@ bool FlushBatch(ini::Batch& batch, const std::string& file, const char* procName
 
 namespace {
 
+// Whether the file holds at least one section of a project or template file.
+bool HoldsTemplateSection(const std::string& file) {
+  static constexpr const char* kPartSections[] = {"General",        "StyleSheet",     "PageLayouts",   "TableDefs",
+                                                  "FileUserFields", "ProcUserFields", "DocumentLayout"};
+  for (const std::string& name : ini::SectionNames(file)) {
+    for (const char* part : kPartSections)
+      if (cp1252::EqualsNoCase(name, part)) return true;
+    if (tplfile::IsSettingsSection(name)) return true;
+  }
+  return false;
+}
+
 // Reads a project's binary VB data file, offering to look elsewhere when it
 // cannot be read. false: the project stands as a template.
 bool ReadVBData(TemplateData& data, const std::string& file) {
@@ -595,6 +607,17 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
   Steps steps("GetPut_DataToDisk");
   int32_t result = kind;
   if (mode == 0) {
+    // Anything else (another kind of text, a UTF-16 file, binary data) is refused
+    // before data is touched, so it is neither shown as an empty template nor saved over.
+    bool holdsTemplate = false;
+    if (!steps.Run([&] {
+          holdsTemplate = HoldsTemplateSection(file);
+          if (!holdsTemplate && !FileExists(file)) Raise(err::kFileNotFound, file + " does not exist");
+          if (!holdsTemplate)
+            Raise(err::kInvalidFormat, file + " is not a project or template file: it holds none of their sections");
+        }) ||
+        !holdsTemplate)
+      return 0;
     LoadReport report;
     if (!ReadInfo(data.Info, file)) return 0;
     if (!steps.Run([&] {

@@ -21,6 +21,8 @@ Result Layouts(int mode, std::vector<PageLayout>& layouts, const std::string& fi
 Result Tables(int mode, std::vector<TableFormat>& tables, const std::string& file);
 Result UserFields(int mode, std::array<UserField, kNumUserFieldLevels>& fields, const std::string& file);
 Result Document(int mode, DocumentLayout& layout, const std::string& file);
+// Whether name is one of the thirteen settings sections (without regard to case).
+bool IsSettingsSection(const std::string& name);
 // false after an Abort.
 bool SettingsPart(int mode, kelm::Settings& settings, const TemplateData& formats, const std::string& file);
 

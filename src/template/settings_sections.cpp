@@ -7,6 +7,7 @@
 #include "core/ini_access.h"
 #include "core/shell.h"
 #include "template/aliases.h"
+#include "platform/cp1252.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/system.h"
@@ -364,6 +365,12 @@ bool SettingsPart(int mode, kelm::Settings& settings, const TemplateData& format
           }))
         return false;
   return true;
+}
+
+bool IsSettingsSection(const std::string& name) {
+  for (const Section& sec : Schema())
+    if (cp1252::EqualsNoCase(sec.name, name)) return true;
+  return false;
 }
 
 }  // namespace tplfile

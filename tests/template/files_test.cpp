@@ -414,6 +414,46 @@ TEST_F(FilesTest, ACountIsBoundByTheItemKeysItsSectionHolds) {
   EXPECT_EQ(d.Layout.Sections[1].Topics[0].ContentCount, kMaxTopicContents);
 }
 
+TEST_F(FilesTest, FilesThatAreNotTemplatesAreRefused) {
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string("[General]\r\nName=Wide\r\n[StyleSheet]\r\nNumStyles=0\r\n")) {
+    utf16 += c;
+    utf16 += '\0';
+  }
+  std::string noise;
+  uint32_t x = 2001;
+  for (int i = 0; i < 4096; ++i) {
+    x = x * 1103515245u + 12345u;
+    noise += static_cast<char>(x >> 16);
+  }
+  const std::pair<const char*, std::string> files[] = {
+      {"wide.kmt", utf16}, {"noise.kmt", noise}, {"other.ini", "[Window]\r\nLeft=10\r\n"}};
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    testing::WriteFile(File(name), bytes);
+    TemplateData d = Fresh();
+    d.Info.Info[0] = "Loaded before";
+    testing::ExpectError(front, "is not a project or template file", mb::kIgnore);
+    EXPECT_EQ(GetPut_DataToDisk(0, d, File(name), kTemplateFile, 0, 0), 0);
+    EXPECT_EQ(d.Info.Info[0], "Loaded before");
+    EXPECT_EQ(testing::ReadFile(File(name)), bytes);
+  }
+  EXPECT_TRUE(front.queue.empty());
+
+  // An item key missing inside a count is reported, once for the whole file.
+  testing::WriteFile(File("holes.kmt"),
+                     "[StyleSheet]\r\nNumStyles=2\r\nStyle1=1,1,A\r\nStyle3=3,1,C\r\n"
+                     "[PageLayouts]\r\nNumLayouts=2\r\nLayout2=P\r\nLayout3=Q\r\n");
+  testing::ExpectError(front, "Style2 of [StyleSheet] is missing", mb::kIgnore);
+  TemplateData d = Fresh();
+  EXPECT_EQ(GetPut_DataToDisk(0, d, File("holes.kmt"), kTemplateFile, 0, 0), kTemplateFile);
+  ASSERT_EQ(front.asked.size(), 4u);
+  EXPECT_NE(front.asked.back().text.find("Layout1 of [PageLayouts] is missing"), std::string::npos);
+  EXPECT_EQ(d.Styles[1].Name, "A");
+  EXPECT_EQ(d.Styles[2].Name, "");
+  EXPECT_EQ(d.PageLayouts[2].Name, "P");
+}
+
 TEST_F(FilesTest, AFailedSaveIsReportedAndGivesNoResult) {
   TemplateData d = testing::RichTemplate();
   testing::ExpectError(front, "could not be written", mb::kIgnore);
