@@ -712,8 +712,9 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
       case cat::VBProjectData:
         if (kind != kProjectFile) break;
         if (!steps.Run([&] {
-              // A project saved under another name gets a VB data file of its own.
-              if (!data.VBDataProjectFile.empty() && !cp1252::EqualsNoCase(data.VBDataProjectFile, file))
+              // A project saved under another name gets a VB data file of its own; file
+              // names are compared exactly, as the file system tells them apart by case.
+              if (!data.VBDataProjectFile.empty() && data.VBDataProjectFile != file)
                 data.FileNames[3].clear();
               if (data.FileNames[3].empty()) data.FileNames[3] = VBDataNameFor(file);
               data.VBDataProjectFile = file;

@@ -239,6 +239,10 @@ TEST_F(FilesTest, AProjectGetsAVBDataFileNamedAfterItsOwnFile) {
   EXPECT_EQ(d.FileNames[3], File("Other.kmb"));
   EXPECT_EQ(Value(File("Sample.kmd"), "General", "VBDataFile"), File("Sample.kmb"));
   EXPECT_EQ(Value(File("Other.kmd"), "General", "VBDataFile"), File("Other.kmb"));
+  // File names differ by the case of their letters: that is another project too.
+  ASSERT_EQ(GetPut_DataToDisk(1, d, File("other.kmd"), kProjectFile, -1, 0), kProjectFile);
+  EXPECT_EQ(d.FileNames[3], File("other.kmb"));
+  EXPECT_EQ(Value(File("Other.kmd"), "General", "VBDataFile"), File("Other.kmb"));
   // A VB data file chosen for a new project is kept.
   TemplateData fresh = testing::RichTemplate();
   fresh.FileNames[3] = File("Chosen.kmb");
