@@ -81,6 +81,14 @@ struct UserFieldOptions {
   bool operator==(const UserFieldOptions&) const = default;
 };
 
+// An output folder read from a template that does not exist here and holds no
+// alias: the run uses Run (the temporary folder) in its place, and saving writes
+// Stored, the folder as the file held it, while the folder is still Run.
+struct FolderStandIn {
+  std::string Stored;
+  std::string Run;
+};
+
 struct Settings {
   // Application part (the settings file).
   std::array<int32_t, 30> General{};
@@ -92,6 +100,7 @@ struct Settings {
   std::array<int32_t, 12> MsgState{};
   std::array<WindowStatus, kNumWindowSlots> Windows{};
   // Template part (project and template files).
+  std::array<FolderStandIn, 4> OutputFolderStandIns;  // by Paths index 1..3; empty when the folder exists
   OutputOptions Output;
   UserFieldOptions UserFieldOpts;
   // Session values, never stored.

@@ -30,6 +30,7 @@ struct Key {
   Kind kind = Kind::Number;
   std::function<int32_t&(Settings&)> number;
   std::function<std::string&(Settings&)> text;
+  int folder = 0;  // Paths index of an output folder
 };
 
 struct Section {
@@ -81,6 +82,14 @@ Key RefKey(const std::string& name, const std::string& def, Kind kind, std::func
   return k;
 }
 
+// An output folder: the text of Paths(index).
+Key FolderKey(const std::string& name, const std::string& def, int index) {
+  Key k = TextKey(name, def, Kind::Folder,
+                  [index](Settings& x) -> std::string& { return x.Paths[static_cast<size_t>(index)]; });
+  k.folder = index;
+  return k;
+}
+
 std::string ProgramBitmap(const char* name) {
   std::string path = platform::ProgramFile(name);
   return FileExists(path) ? path : std::string();
@@ -93,12 +102,9 @@ std::vector<Section> BuildSchema() {
     return std::string("%Project%") + platform::kSep + "Kelm" + platform::kSep + last;
   };
   s.push_back({"OutputFolders",
-               {TextKey(
-                    "Documents", folder("Docs"), Kind::Folder, [](Settings & x) -> auto& { return x.Paths[1]; }),
-                TextKey(
-                    "Hypertext", folder("Help"), Kind::Folder, [](Settings & x) -> auto& { return x.Paths[2]; }),
-                TextKey(
-                    "Bitmaps", folder("Bmps"), Kind::Folder, [](Settings & x) -> auto& { return x.Paths[3]; })}});
+               {FolderKey("Documents", folder("Docs"), path::Documents),
+                FolderKey("Hypertext", folder("Help"), path::Hypertext),
+                FolderKey("Bitmaps", folder("Bmps"), path::Bitmaps)}});
   for (int m = 0; m <= 1; ++m) {
     const std::string mode(GenerationModeNames[static_cast<size_t>(m)]);
     Section proc{mode + "Processing", {}};
@@ -283,9 +289,13 @@ void ReadKey(const Section& sec, const Key& k, Settings& settings, const Templat
   switch (k.kind) {
     case Kind::Folder: {
       std::string folder = AddBackslash(text);
+      FolderStandIn& standIn = settings.OutputFolderStandIns[static_cast<size_t>(k.folder)];
+      standIn = FolderStandIn{};
       if (!ContainsPathAlias(folder) && !DirExists(RemoveBackslash(folder))) {
+        standIn.Stored = folder;
         folder = settings.Paths[path::Temp];
         if (folder.empty()) folder = AddBackslash(platform::TempFolder());
+        standIn.Run = folder;
       }
       k.text(settings) = folder;
       return;
@@ -319,9 +329,12 @@ void WriteKey(const Section& sec, const Key& k, Settings& settings, const Templa
               const std::string& file) {
   std::string value;
   switch (k.kind) {
-    case Kind::Folder:
-      value = RemoveBackslash(k.text(settings));
+    case Kind::Folder: {
+      const FolderStandIn& standIn = settings.OutputFolderStandIns[static_cast<size_t>(k.folder)];
+      const std::string& folder = k.text(settings);
+      value = RemoveBackslash(!standIn.Stored.empty() && folder == standIn.Run ? standIn.Stored : folder);
       break;
+    }
     case Kind::Text:
       value = k.text(settings);
       break;

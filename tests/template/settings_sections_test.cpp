@@ -108,13 +108,24 @@ TEST_F(SettingsSectionsTest, WritingUsesValueNamesAndFormatNames) {
   EXPECT_EQ(UserFieldOptionsDiffer(s.UserFieldOpts, back.UserFieldOpts), 0);
 }
 
-TEST_F(SettingsSectionsTest, AMissingFolderWithoutAnAliasBecomesTheTempFolder) {
+TEST_F(SettingsSectionsTest, AMissingFolderIsUsedAsTheTempFolderButKeptInTheFile) {
   testing::WriteFile(File("f.kmt"), "[OutputFolders]\r\nDocuments=/no/such/folder\r\nBitmaps=$Temp/x\r\n");
   Settings s;
   s.Paths[path::Temp] = "/tmp/kelm-temp/";
   GetPut_SettingsToDisk(0, s, formats, File("f.kmt"));
   EXPECT_EQ(s.Paths[1], "/tmp/kelm-temp/");
   EXPECT_EQ(s.Paths[3], "$Temp/x/");
+  // Saved, the folder is the one the file held (a share that was briefly away stays).
+  GetPut_SettingsToDisk(1, s, formats, File("s.kmt"));
+  EXPECT_EQ(Value("OutputFolders", "Documents"), "/no/such/folder");
+  Settings copy = s;
+  copy.Paths[1] = programDir->path() + "/";
+  GetPut_SettingsToDisk(1, copy, formats, File("s.kmt"));
+  EXPECT_EQ(Value("OutputFolders", "Documents"), programDir->path());
+  // Read again where the folder exists, it is the folder.
+  GetPut_SettingsToDisk(0, s, formats, File("s.kmt"));
+  GetPut_SettingsToDisk(1, s, formats, File("t.kmt"));
+  EXPECT_EQ(ini::ReadString(File("t.kmt"), "OutputFolders", "Documents"), programDir->path());
 }
 
 }  // namespace
