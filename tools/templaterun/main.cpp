@@ -1,8 +1,9 @@
-// templaterun: reads a template file (or, with --write, writes the default
-// template to one), analyses a project and renders the template in Document and
-// in Hypertext mode. Every error box is answered Ignore and every other question
-// with its default button, so damaged templates run through as far as they go.
-// A test aid for bad input; not installed.
+// templaterun: reads a template file as Load Template does (never writing into
+// it), or with --write writes the default template to one; then analyses a
+// project and renders the template in Document and in Hypertext mode. Every error
+// box is answered Ignore and every other question with its default button, so
+// damaged templates run through as far as they go; a file the program would not
+// load stops the run. A test aid for bad input; not installed.
 //
 //   templaterun [--write] TEMPLATE.kmt PROJECT.vbp OUTFOLDER
 #include <QApplication>
@@ -60,7 +61,11 @@ int main(int argc, char** argv) {
   platform::ScopedFront scoped(&front);
   tools::InitForGeneration(out + "/Defaults.ini");
   if (write) return GetPut_DataToDisk(1, CurrentData, tmpl, kTemplateFile, 0, 0) != 0 ? 0 : 1;
-  const int32_t kind = GetPut_DataToDisk(0, CurrentData, tmpl, kTemplateFile, 0, 1);
+  const int32_t kind = GetPut_DataToDisk(0, CurrentData, tmpl, kTemplateFile, 0, 0);
+  if (kind != kTemplateFile) {
+    std::fprintf(stderr, "the template was not loaded (%d questions)\n", front.questions);
+    return 1;
+  }
   if (!tools::AnalyseProject(project, out + "/temp")) return 1;
 
   GenerationMode = kDocument;
