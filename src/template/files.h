@@ -19,7 +19,10 @@ constexpr int32_t kTemplateFile = 2;
 // categories when onlyChanged is non-zero); fillDefaults (reading) builds missing
 // parts from the built-in defaults. Returns kind, 2 when a project's VB data was
 // not read or written (the data then stands as a template), 0 after an Abort or a
-// failed save (the file on disk is then unchanged).
+// failed save (the file on disk is then unchanged), and 0 for a file that holds
+// none of the sections of a project or template file (reported through the error
+// routine; data is untouched). A count is read as far as its section holds item
+// keys; counts cut and item keys missing or beyond a count are reported once.
 int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file, int32_t kind, int32_t onlyChanged,
                           int32_t fillDefaults);
 
