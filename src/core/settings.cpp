@@ -134,13 +134,13 @@ void ReadWindowValue(const std::string& value, WindowStatus& w, const Settings& 
   if (settings.General[gen::RetainLastTab] != gen::RetainBetweenSessions) w.LastTab = 0;
 }
 
-// Saves the writes a batch holds in memory. A failed save drops them (the file
-// on disk stays as it was), so after Retry write() makes them again before the
-// next save. False when the writes or the error routine abort.
+// Makes the writes and saves them as one: nothing is saved when the writes
+// abort. A failed save is reported; Retry saves again. False when the writes,
+// the save or the error routine abort.
 bool SaveWrites(const std::string& procedureName, ini::Batch& batch, const std::function<bool()>& write) {
+  if (!write()) return false;
   for (;;) {
-    if (!write()) return false;
-    if (batch.Flush()) return true;
+    if (batch.Commit()) return true;
     int answer = ErrHandler(VBError(err::kPathFileAccess, ErrorDescription(err::kPathFileAccess)), {}, procedureName);
     if (answer == kErrIgnore) return true;
     if (answer == kErrAbort) {
@@ -148,6 +148,17 @@ bool SaveWrites(const std::string& procedureName, ini::Batch& batch, const std::
       return false;
     }
   }
+}
+
+// Reads the whole file under the error routine: false when it stands but cannot
+// be read (also after Ignore, so the caller goes on without it).
+bool FileReadable(Steps& steps, const std::string& file) {
+  bool read = false;
+  steps.Run([&] {
+    ini::SectionNames(file);
+    read = true;
+  });
+  return read;
 }
 
 std::string WindowValue(const WindowStatus& w) {
@@ -193,14 +204,17 @@ void GetPut_CFG(int mode, Settings& settings, const std::string& file) {
   auto& S = SettingsSchema;
   ini::Batch batch;
   if (mode == 0) {
-    if (!steps.Run([&] { settings.CaptureDelay = GetINIInt("General", "CaptureDelay", file); })) return;
+    // A file that cannot be read is reported once; Ignore goes on with the defaults.
+    const std::string source = FileReadable(steps, file) ? file : std::string();
+    if (steps.Aborted()) return;
+    if (!steps.Run([&] { settings.CaptureDelay = GetINIInt("General", "CaptureDelay", source); })) return;
     for (int sec = 1; sec <= 8; ++sec) {
       const std::string& secName = S.Keys[0][0][sec];
       for (int key = 1; key <= 30; ++key) {
         const std::string& keyName = S.Keys[0][key][sec];
         if (keyName.empty()) break;
         bool ok = steps.Run([&] {
-          std::string value = GetINIStringDef(secName, keyName, S.Keys[1][key][sec], file, 2048);
+          std::string value = GetINIStringDef(secName, keyName, S.Keys[1][key][sec], source, 2048);
           double number = vb::Val(value);
           for (int v = 0; v < 16 && !S.ValueNames[v][key][sec].empty(); ++v) {
             if (value == S.ValueNames[v][key][sec]) {
@@ -241,11 +255,12 @@ void GetPut_CFG(int mode, Settings& settings, const std::string& file) {
         if (!ok) return;
       }
     }
-    steps.Run([&] { GetPut_MsgSuppression(0, settings.MsgState, file); });
+    steps.Run([&] { GetPut_MsgSuppression(0, settings.MsgState, source); });
     return;
   }
-  // Write.
+  // Write: nothing over a file that cannot be read.
   SaveWrites("GetPut_CFG", batch, [&] {
+    if (!FileReadable(steps, file)) return false;
     for (int sec = 1; sec <= 8; ++sec) {
       const std::string& secName = S.Keys[0][0][sec];
       if (sec == kRecentFiles) {
@@ -291,21 +306,21 @@ void GetPut_CFG(int mode, Settings& settings, const std::string& file) {
 }
 
 void GetPut_MsgSuppression(int mode, std::array<int32_t, 12>& msgState, const std::string& file) {
-  try {
-    if (mode == 0) {
+  if (mode == 0) {
+    try {
       auto v = ini::Read(file, "General", "MsgSuppression");
       if (!v) return;
       for (size_t n = 1; n <= 11 && n <= v->size(); ++n) {
         char c = (*v)[n - 1];
         msgState[n] = (c >= '0' && c <= '9') ? c - '0' : 0;
       }
-    } else if (mode == 1) {
-      std::string digits;
-      for (size_t n = 1; n <= 11; ++n) digits += msgState[n] != 0 ? '1' : '0';
-      PutINIString("General", "MsgSuppression", digits, file);
+    } catch (...) {
+      // A missing or short value simply sets fewer flags.
     }
-  } catch (...) {
-    // A missing or short value simply sets fewer flags.
+  } else if (mode == 1) {
+    std::string digits;
+    for (size_t n = 1; n <= 11; ++n) digits += msgState[n] != 0 ? '1' : '0';
+    PutINIString("General", "MsgSuppression", digits, file);
   }
 }
 

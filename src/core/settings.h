@@ -130,8 +130,12 @@ extern SettingsSchemaRec SettingsSchema;
 void AddCfgKey(int section, int& keyCount, const std::string& entryText, const std::string& defaultText,
                SettingsSchemaRec& schema);
 
-// Mode 0 reads the settings file into settings, mode 1 writes it.
+// Mode 0 reads the settings file into settings, mode 1 writes it (all of it or,
+// when a step aborts or the save fails, nothing). A file that stands but cannot
+// be read is reported once; reading then goes on with the defaults and nothing
+// is written over it.
 void GetPut_CFG(int mode, Settings& settings, const std::string& file);
+// Reading ignores every error; writing raises as PutINIString does.
 void GetPut_MsgSuppression(int mode, std::array<int32_t, 12>& msgState, const std::string& file);
 
 // The file-extension map of [FileExtensionMap] (1-based; element 0 unused).

@@ -1,5 +1,8 @@
 #include "platform/ini.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <map>
 #include <unordered_map>
 
@@ -84,10 +87,13 @@ struct Document {
   }
 };
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 Document Parse(const std::string& bytes) {
   Document d;
   d.sections.emplace_back();
-  size_t pos = 0;
+  // A byte-order mark left by an editor would hide the first section header.
+  size_t pos = std::string_view(bytes).substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
   const size_t n = bytes.size();
   while (pos < n) {
     size_t end = pos;
@@ -132,11 +138,25 @@ struct Cached {
 struct Cache {
   std::map<std::string, Cached> files;
   int batchDepth = 0;
+  uint64_t edits = 0;     // changes made to cached files so far
+  bool spoiled = false;   // an inner batch ended with writes it did not commit
 };
 
 Cache& TheCache() {
   static Cache c;
   return c;
+}
+
+WriteFaultHook& FaultHook() {
+  static WriteFaultHook hook;
+  return hook;
+}
+
+bool StepAllowed(WriteStep step, const std::string& file) { return !FaultHook() || FaultHook()(step, file); }
+
+// Called by every call that changes a file, before it changes anything.
+void BeginEdit(const std::string& file) {
+  if (!StepAllowed(WriteStep::Edit, file)) Raise(err::kPathFileAccess);
 }
 
 Section& AddSection(Document& d, const std::string& name) {
@@ -149,25 +169,41 @@ Section& AddSection(Document& d, const std::string& name) {
   return d.sections.back();
 }
 
+[[noreturn]] void RaiseUnreadable(const std::string& file) {
+  Raise(err::kPathFileAccess, "The file " + file + " can't be read; it is left as it is");
+}
+
+// For a name at which no file was found: raises unless nothing stands there at
+// all (a folder, or a name that cannot be looked up, is not a missing file).
+void CheckNothingStands(const std::string& file) {
+  struct stat st {};
+  if (::stat(platform::FsPath(file).c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return;
+  RaiseUnreadable(file);
+}
+
 Cached& Load(const std::string& file) {
   auto& cache = TheCache();
   auto it = cache.files.find(file);
   if (it != cache.files.end() && it->second.dirty) return it->second;
   platform::FileStamp stamp = platform::Stamp(file);
+  if (!stamp.exists) CheckNothingStands(file);
   if (it != cache.files.end() && it->second.stamp == stamp) return it->second;
   Cached c;
   c.stamp = stamp;
   std::string bytes;
-  if (stamp.exists && platform::ReadWholeFile(file, bytes))
+  if (stamp.exists) {
+    if (!platform::ReadWholeFile(file, bytes)) RaiseUnreadable(file);
     c.doc = Parse(bytes);
-  else
+  } else {
     c.doc.sections.emplace_back();
+  }
   auto& slot = cache.files[file];
   slot = std::move(c);
   return slot;
 }
 
 bool Save(const std::string& file, Cached& c) {
+  if (!StepAllowed(WriteStep::Save, file)) return false;
   std::string error;
   if (!platform::AtomicWriteFile(file, Serialize(c.doc), &error)) return false;
   c.dirty = false;
@@ -175,16 +211,22 @@ bool Save(const std::string& file, Cached& c) {
   return true;
 }
 
-bool Commit(const std::string& file, Cached& c) {
+// Notes a change made to a cached file: saved at once outside a batch.
+bool NoteChange(const std::string& file, Cached& c) {
   c.dirty = true;
+  ++TheCache().edits;
   if (TheCache().batchDepth > 0) return true;
   if (!Save(file, c)) {
-    c.dirty = false;
-    c.stamp = {};  // reload from disk next time: the write did not happen
-    TheCache().files.erase(file);
+    TheCache().files.erase(file);  // what is on disk stays the truth
     Raise(err::kPathFileAccess);
   }
   return true;
+}
+
+// Forgets every pending write: the files are read from disk again.
+void DropPending() {
+  auto& files = TheCache().files;
+  for (auto it = files.begin(); it != files.end();) it = it->second.dirty ? files.erase(it) : std::next(it);
 }
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
@@ -244,6 +286,7 @@ std::string ReadString(const std::string& file, const std::string& section, cons
 
 bool Write(const std::string& file, const std::string& section, const std::string& key, const std::string& value) {
   CheckKeyAndValue(section, key, value);
+  BeginEdit(file);
   Cached& c = Load(file);
   std::string raw = key + "=" + QuoteIfNeeded(value);
   Section* s = c.doc.Find(section);
@@ -256,7 +299,7 @@ bool Write(const std::string& file, const std::string& section, const std::strin
   } else {
     AppendLine(*s, key, raw);
   }
-  return Commit(file, c);
+  return NoteChange(file, c);
 }
 
 std::optional<std::string> ReadExact(const std::string& file, const std::string& section, const std::string& key) {
@@ -270,14 +313,16 @@ std::optional<std::string> ReadExact(const std::string& file, const std::string&
 
 bool AppendKey(const std::string& file, const std::string& section, const std::string& key, const std::string& value) {
   CheckKeyAndValue(section, key, value);
+  BeginEdit(file);
   Cached& c = Load(file);
   Section* s = c.doc.Find(section);
   if (!s) s = &AddSection(c.doc, section);
   AppendLine(*s, key, key + "=" + QuoteIfNeeded(value));
-  return Commit(file, c);
+  return NoteChange(file, c);
 }
 
 bool DeleteKey(const std::string& file, const std::string& section, const std::string& key) {
+  BeginEdit(file);
   Cached& c = Load(file);
   Section* s = c.doc.Find(section);
   if (!s) return true;
@@ -285,10 +330,11 @@ bool DeleteKey(const std::string& file, const std::string& section, const std::s
   if (it == s->keyIndex.end()) return true;
   s->lines.erase(s->lines.begin() + static_cast<std::ptrdiff_t>(it->second));
   s->Reindex();
-  return Commit(file, c);
+  return NoteChange(file, c);
 }
 
 bool DeleteSection(const std::string& file, const std::string& section) {
+  BeginEdit(file);
   Cached& c = Load(file);
   bool found = false;
   for (size_t i = 1; i < c.doc.sections.size();) {
@@ -301,7 +347,7 @@ bool DeleteSection(const std::string& file, const std::string& section) {
   }
   if (!found) return true;
   c.doc.ReindexSections();
-  return Commit(file, c);
+  return NoteChange(file, c);
 }
 
 std::vector<std::string> KeyNames(const std::string& file, const std::string& section) {
@@ -330,34 +376,38 @@ bool HasSection(const std::string& file, const std::string& section) {
 
 bool EnsureSection(const std::string& file, const std::string& section) {
   CheckName(section);
+  BeginEdit(file);
   Cached& c = Load(file);
   if (c.doc.Find(section)) return true;
   AddSection(c.doc, section);
-  return Commit(file, c);
+  return NoteChange(file, c);
 }
 
-Batch::Batch() { ++TheCache().batchDepth; }
+Batch::Batch() : outermost_(TheCache().batchDepth == 0), editsSeen_(TheCache().edits) { ++TheCache().batchDepth; }
 
 Batch::~Batch() {
-  if (--TheCache().batchDepth == 0) {
-    ++TheCache().batchDepth;
-    Flush();
-    --TheCache().batchDepth;
+  Cache& c = TheCache();
+  --c.batchDepth;
+  if (!outermost_) {
+    if (c.edits != editsSeen_) c.spoiled = true;
+    return;
   }
+  DropPending();
+  c.spoiled = false;
 }
 
-bool Batch::Flush() {
+bool Batch::Commit() {
+  Cache& c = TheCache();
+  editsSeen_ = c.edits;
+  if (c.spoiled) return false;
+  if (!outermost_) return true;
   bool ok = true;
-  for (auto it = TheCache().files.begin(); it != TheCache().files.end();) {
-    if (it->second.dirty && !Save(it->first, it->second)) {
-      ok = false;
-      it = TheCache().files.erase(it);  // what is on disk stays the truth
-      continue;
-    }
-    ++it;
-  }
+  for (auto& [file, cached] : c.files)
+    if (cached.dirty && !Save(file, cached)) ok = false;
   return ok;
 }
+
+void SetWriteFaultHook(WriteFaultHook hook) { FaultHook() = std::move(hook); }
 
 void ForgetAll() { TheCache().files.clear(); }
 

@@ -3,8 +3,18 @@
 // values are read whole; a write replaces the key in place, appends it to its
 // section, or creates the section and the file; lines that are not keys stay as
 // they are. Text is Windows-1252; lines are written with CR LF and read with
-// CR LF, LF or CR. Parsed files are cached and saved atomically.
+// CR LF, LF or CR; a UTF-8 byte-order mark at the start is skipped (and not
+// written back). Parsed files are cached and saved atomically; a save through a
+// symbolic link writes the file it points to.
+//
+// A name at which something stands that cannot be read (a file without read
+// permission, a folder) raises 75 on every call, reading or writing, so such a
+// file is never written over. A read-only file (no write permission for its
+// owner, whoever runs the program) is never saved: a write raises 75, a batch's
+// Commit answers false.
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,17 +51,37 @@ bool HasSection(const std::string& file, const std::string& section);
 // Adds an empty section when the file has none of that name.
 bool EnsureSection(const std::string& file, const std::string& section);
 
-// While a Batch is alive, writes stay in memory and are saved when the outermost
-// batch ends (or at Flush). Reads inside the batch see the pending writes.
+// While a Batch is alive, writes stay in memory; reads inside it see them.
+// Commit saves every file with pending writes (each atomically); a batch that
+// ends without a successful Commit drops its pending writes, so a save that is
+// aborted or fails part-way leaves the files on disk as they were. Batches nest:
+// an inner batch joins the outermost one, whose Commit alone saves; an inner
+// batch that ends with writes it did not commit makes the outermost Commit fail
+// and save nothing.
 class Batch {
  public:
   Batch();
   ~Batch();
   Batch(const Batch&) = delete;
   Batch& operator=(const Batch&) = delete;
-  // Saves every pending file now; false when one could not be written.
-  bool Flush();
+  // Saves every pending file now; false when one could not be written (that
+  // file is unchanged on disk and its writes stay pending for another Commit).
+  // In an inner batch: saves nothing, false when the batch is already spoiled.
+  bool Commit();
+
+ private:
+  bool outermost_;
+  uint64_t editsSeen_;  // changes made up to the start or the last Commit
 };
+
+// Test aid, as careful storage engines have one: the hook is asked before each
+// change a call makes to a file in memory (Edit) and before each save of a file
+// to disk (Save). When it answers false that step fails as it does for a file
+// that cannot be written: the edit raises 75, the save is not done. An empty
+// hook (the default) lets every step through.
+enum class WriteStep { Edit, Save };
+using WriteFaultHook = std::function<bool(WriteStep step, const std::string& file)>;
+void SetWriteFaultHook(WriteFaultHook hook);
 
 // Drops every cached file (tests, or after a file was changed behind our back
 // within the same clock tick).

@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,35 +117,78 @@ std::string ResolveVBPath(std::string_view vbPath, std::string_view baseFolder) 
   return resolved;
 }
 
+namespace {
+
+bool Fail(std::string* error, int errorNumber) {
+  if (error) *error = std::strerror(errorNumber);
+  return false;
+}
+
+// The file a path names once symbolic links in its last component are followed
+// (a relative link counts from the link's folder); false for a loop of links.
+bool FollowLinks(fs::path p, fs::path& file) {
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) {
+      file = p;
+      return true;
+    }
+    fs::path to = fs::read_symlink(p, ec);
+    if (ec) return false;
+    p = to.is_absolute() ? to : p.parent_path() / to;
+  }
+  return false;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Makes a rename in the folder durable.
+void SyncFolder(const fs::path& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
 bool AtomicWriteFile(const std::string& path, std::string_view bytes, std::string* error) {
-  fs::path target = FsPath(path);
+  fs::path target;
+  if (!FollowLinks(FsPath(path), target)) return Fail(error, ELOOP);
+  struct stat st {};
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  // A file without its owner's write permission is read-only, for every user.
+  if (exists && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return Fail(error, EACCES);
   fs::path tmp = target;
   tmp += ".~kelm" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      if (error) *error = std::strerror(errno);
-      return false;
-    }
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      if (error) *error = std::strerror(errno);
-      std::error_code ec;
-      out.close();
-      fs::remove(tmp, ec);
-      return false;
-    }
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return Fail(error, errno);
+  // Keep the permissions of the file being replaced. The new file reaches the
+  // disk before it takes the name, and the rename before the call returns.
+  if (exists) ::fchmod(fd, st.st_mode & 07777);
+  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  int e = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    e = errno;
   }
-  // Keep the permissions of the file being replaced.
-  struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) ::chmod(tmp.c_str(), st.st_mode & 07777);
-  if (::rename(tmp.c_str(), target.c_str()) != 0) {
-    if (error) *error = std::strerror(errno);
-    std::error_code ec;
-    fs::remove(tmp, ec);
-    return false;
+  if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    e = errno;
   }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return Fail(error, e);
+  }
+  SyncFolder(target.parent_path());
   return true;
 }
 

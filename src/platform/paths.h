@@ -31,7 +31,11 @@ bool SetCurrentFolder(const std::string& folder);
 std::string ResolveVBPath(std::string_view vbPath, std::string_view baseFolder);
 
 // Writes bytes to a temporary file beside the target and renames it over the
-// target, so a failed write leaves the old file as it was.
+// target, so a failed write leaves the old file as it was; the new file is
+// synced before the rename and its folder after it. A symbolic link is
+// followed: the file it points to is replaced in its own folder, the link
+// stays. A read-only target (no write permission for its owner, whoever runs
+// the program) is refused. False with error set when the file is not written.
 bool AtomicWriteFile(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 // Reads the whole file; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);

@@ -534,10 +534,13 @@ bool LoadReport::Finish(const char* procName) {
 }
 
 bool FlushBatch(ini::Batch& batch, const std::string& file, const char* procName) {
-  if (batch.Flush()) return true;
-  RunStep(procName,
-          [&] { Raise(err::kPathFileAccess, "The file " + file + " could not be written; it is unchanged"); });
-  return false;
+  // Retry saves again; what the batch holds stays pending until it ends.
+  bool saved = false;
+  RunStep(procName, [&] {
+    saved = batch.Commit();
+    if (!saved) Raise(err::kPathFileAccess, "The file " + file + " could not be written; it is unchanged");
+  });
+  return saved;
 }
 
 }  // namespace tplfile

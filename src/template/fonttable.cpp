@@ -116,11 +116,12 @@ int32_t GetPut_FontTableToDisk(int mode, std::vector<SFont>& table, const std::s
     }
   });
   if (!ok) return 0;
-  if (!batch.Flush()) {
-    RunStep("GetPut_FontTableToDisk",
-            [&] { Raise(err::kPathFileAccess, "The font table " + file + " could not be written"); });
-    return 0;
-  }
+  bool saved = false;
+  RunStep("GetPut_FontTableToDisk", [&] {
+    saved = batch.Commit();
+    if (!saved) Raise(err::kPathFileAccess, "The font table " + file + " could not be written");
+  });
+  if (!saved) return 0;
   if (mode == 1 && n == 0) return 0;
   return table.empty() ? 0 : -1;
 }

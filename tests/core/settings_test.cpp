@@ -1,6 +1,11 @@
+// The settings file: defaults, odd values, round trips, the extension map, and
+// files that cannot be read or written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "core/files.h"
 #include "core/settings.h"
@@ -157,6 +162,74 @@ TEST_F(SettingsTest, GarbageReadsWithoutHarm) {
   EXPECT_EQ(s.Windows[27].Left, 0);
   GetPut_CFG(1, s, file);
   EXPECT_EQ(testing::ReadFile(file).find(garbage + "\r\n"), 0u);  // lines it does not understand stay
+}
+
+// A settings file that stands but cannot be read is reported once when read
+// (Ignore goes on with the defaults) and once when written, and stays as it is:
+// a folder of that name, or (where permission bits bind the user) a file
+// without read permission.
+TEST_F(SettingsTest, AnUnreadableSettingsFileIsReportedAndKept) {
+  const std::string content = "[General]\r\nTVFraction=55\r\nUnknownKey=kept\r\n";
+  struct Case {
+    const char* what;
+    std::function<bool()> make;
+    std::function<bool()> unchanged;
+  };
+  const Case cases[] = {
+      {"a folder", [&] { return std::filesystem::create_directory(file); },
+       [&] { return std::filesystem::is_directory(file) && std::filesystem::is_empty(file); }},
+      {"no read permission",
+       [&] {
+         testing::WriteFile(file, content);
+         return ::geteuid() != 0 && ::chmod(file.c_str(), 0200) == 0;
+       },
+       [&] {
+         ::chmod(file.c_str(), 0600);
+         return testing::ReadFile(file) == content;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(file);
+    ini::ForgetAll();
+    if (!c.make()) continue;
+    front.asked.clear();
+    front.ExpectButton("Error Code 75", platform::mb::kIgnore);
+    Settings s = Read();
+    EXPECT_EQ(front.asked.size(), 1u);
+    EXPECT_EQ(s.General[gen::TVFraction], 39);
+    front.ExpectButton("Error Code 75", platform::mb::kIgnore);
+    GetPut_CFG(1, s, file);
+    EXPECT_EQ(front.asked.size(), 2u);
+    EXPECT_TRUE(c.unchanged());
+  }
+}
+
+TEST_F(SettingsTest, AReadOnlySettingsFileGivesAWriteErrorAndStaysAsItIs) {
+  const std::string content = "[General]\r\nTVFraction=55\r\n";
+  testing::WriteFile(file, content);
+  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+  Settings s = Read();
+  s.General[gen::TVFraction] = 44;
+  front.ExpectButton("\"Path/File access error\", Error Code 75", platform::mb::kIgnore);
+  GetPut_CFG(1, s, file);
+  EXPECT_EQ(testing::ReadFile(file), content);
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
+
+TEST_F(SettingsTest, ASymbolicLinkedSettingsFileHasItsTargetWritten) {
+  const std::string target = programDir->File("store/KELM.INI");
+  testing::WriteFile(target, "[General]\r\nTVFraction=55\r\n");
+  std::filesystem::create_symlink("store/KELM.INI", file);
+  Settings s = Read();
+  EXPECT_EQ(s.General[gen::TVFraction], 55);
+  s.General[gen::TVFraction] = 44;
+  GetPut_CFG(1, s, file);
+  EXPECT_TRUE(std::filesystem::is_symlink(file));
+  ini::ForgetAll();
+  EXPECT_EQ(ini::ReadString(target, "General", "TVFraction"), "44");
 }
 
 TEST_F(SettingsTest, FileExtensionMapReadsEveryKeyAndWritesKindNames) {

@@ -1,4 +1,11 @@
+// The INI engine: private-profile lookups and writes, batches that save only
+// when committed, and files that cannot be read or written or stand behind links.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "platform/errors.h"
 #include "platform/ini.h"
@@ -8,6 +15,21 @@ namespace kelm {
 namespace {
 
 using testing::TempDir;
+namespace fs = std::filesystem;
+
+int ErrorNumberOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const VBError& e) {
+    return e.Number();
+  }
+  return 0;
+}
+
+int ModeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
 
 class IniTest : public ::testing::Test {
  protected:
@@ -89,9 +111,127 @@ TEST_F(IniTest, BatchWritesOnceAtTheEnd) {
     for (int i = 0; i < 1000; ++i) ini::Write(file, "S", "k" + std::to_string(i), std::to_string(i));
     EXPECT_EQ(ini::Read(file, "S", "k999").value(), "999");
     EXPECT_TRUE(dir.Read("t.ini").empty());
+    EXPECT_TRUE(batch.Commit());
   }
   ini::ForgetAll();
   EXPECT_EQ(ini::Read(file, "S", "k500").value(), "500");
+}
+
+TEST_F(IniTest, ABatchSavesOnlyWhenCommitted) {
+  dir.Write("t.ini", "[S]\r\nk=1\r\n");
+  {
+    ini::Batch batch;
+    ini::Write(file, "S", "k", "2");
+    ini::DeleteSection(file, "S");
+  }
+  EXPECT_EQ(dir.Read("t.ini"), "[S]\r\nk=1\r\n");
+  EXPECT_EQ(ini::Read(file, "S", "k").value(), "1");
+  // A nested batch joins the outer one: only the outer Commit saves.
+  {
+    ini::Batch outer;
+    ini::Write(file, "S", "a", "1");
+    {
+      ini::Batch inner;
+      ini::Write(file, "S", "b", "2");
+      EXPECT_TRUE(inner.Commit());
+    }
+    EXPECT_EQ(dir.Read("t.ini"), "[S]\r\nk=1\r\n");
+    EXPECT_TRUE(outer.Commit());
+  }
+  EXPECT_EQ(dir.Read("t.ini"), "[S]\r\nk=1\r\na=1\r\nb=2\r\n");
+  // A nested batch left without Commit spoils the outer one.
+  {
+    ini::Batch outer;
+    ini::Write(file, "S", "c", "3");
+    {
+      ini::Batch inner;
+      ini::Write(file, "S", "d", "4");
+    }
+    EXPECT_FALSE(outer.Commit());
+  }
+  EXPECT_EQ(dir.Read("t.ini"), "[S]\r\nk=1\r\na=1\r\nb=2\r\n");
+  EXPECT_FALSE(ini::Read(file, "S", "c").has_value());
+}
+
+TEST_F(IniTest, AByteOrderMarkIsSkippedAndNotWrittenBack) {
+  dir.Write("t.ini", "\xEF\xBB\xBF[General]\r\nk=1\r\n");
+  EXPECT_EQ(ini::Read(file, "General", "k").value(), "1");
+  ASSERT_TRUE(ini::Write(file, "General", "k", "2"));
+  EXPECT_EQ(dir.Read("t.ini"), "[General]\r\nk=2\r\n");
+}
+
+// Something stands at the file's name but cannot be read: a folder, or (for a
+// user whom permission bits bind, so not root) a file without read permission.
+TEST_F(IniTest, AFileThatCannotBeReadIsAnErrorAndIsNeverOverwritten) {
+  struct Case {
+    const char* what;
+    std::function<bool()> make;  // false: the case cannot be made for this user
+    std::function<bool()> unchanged;
+  };
+  const Case cases[] = {
+      {"a folder", [&] { return fs::create_directory(file); }, [&] { return fs::is_directory(file); }},
+      {"no read permission",
+       [&] {
+         if (::geteuid() == 0) return false;
+         dir.Write("t.ini", "[S]\r\nk=1\r\n");
+         return ::chmod(file.c_str(), 0200) == 0;
+       },
+       [&] {
+         ::chmod(file.c_str(), 0600);
+         return dir.Read("t.ini") == "[S]\r\nk=1\r\n";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(file);
+    ini::ForgetAll();
+    if (!c.make()) continue;
+    EXPECT_EQ(ErrorNumberOf([&] { ini::Read(file, "S", "k"); }), 75);
+    EXPECT_EQ(ErrorNumberOf([&] { ini::Write(file, "S", "k", "2"); }), 75);
+    EXPECT_EQ(ErrorNumberOf([&] {
+                ini::Batch batch;
+                ini::Write(file, "S", "k", "2");
+                batch.Commit();
+              }),
+              75);
+    EXPECT_TRUE(c.unchanged());
+  }
+}
+
+// Read-only is the file's own permission bits, for root as well.
+TEST_F(IniTest, AReadOnlyFileIsNotWritten) {
+  dir.Write("t.ini", "[S]\r\nk=1\r\n");
+  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+  EXPECT_EQ(ErrorNumberOf([&] { ini::Write(file, "S", "k", "2"); }), 75);
+  {
+    ini::Batch batch;
+    ini::Write(file, "S", "k", "3");
+    EXPECT_FALSE(batch.Commit());
+  }
+  EXPECT_EQ(dir.Read("t.ini"), "[S]\r\nk=1\r\n");
+  EXPECT_EQ(ModeOf(file), 0444);
+  EXPECT_EQ(ini::Read(file, "S", "k").value(), "1");
+}
+
+TEST_F(IniTest, WritingThroughASymbolicLinkWritesItsTarget) {
+  dir.Write("real/t.ini", "[S]\r\nk=1\r\n");
+  ASSERT_EQ(::chmod(dir.File("real/t.ini").c_str(), 0640), 0);
+  fs::create_symlink("real/t.ini", dir.File("link.ini"));
+  fs::create_symlink(dir.File("link.ini"), dir.File("chain.ini"));
+  fs::create_symlink("real/later.ini", dir.File("dangling.ini"));
+  ASSERT_TRUE(ini::Write(dir.File("link.ini"), "S", "k", "2"));
+  ASSERT_TRUE(ini::Write(dir.File("chain.ini"), "S", "j", "3"));
+  ASSERT_TRUE(ini::Write(dir.File("dangling.ini"), "S", "k", "4"));
+  for (const char* link : {"link.ini", "chain.ini", "dangling.ini"})
+    EXPECT_TRUE(fs::is_symlink(dir.File(link))) << link;
+  EXPECT_EQ(dir.Read("real/t.ini"), "[S]\r\nk=2\r\nj=3\r\n");
+  EXPECT_EQ(ModeOf(dir.File("real/t.ini")), 0640);
+  EXPECT_EQ(dir.Read("real/later.ini"), "[S]\r\nk=4\r\n");
+  // No temporary file is left behind in either folder.
+  size_t entries = 0;
+  for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+    entries += e.is_regular_file() && !e.is_symlink() ? 1 : 0;
+  EXPECT_EQ(entries, 2u);
 }
 
 TEST_F(IniTest, RefusesWhatCannotBeStoredAndReportsUnwritableFiles) {
