@@ -64,7 +64,9 @@ void ApplyNoStopSwitch() {
 std::string LocateSettingsFile(const CommandLine& args) {
   if (!args.hasIni) return platform::ProgramFile(kSettingsFileName);
   std::string path = args.iniFile;
-  while (!FileExists(path)) {
+  // Any file of that name counts, also one whose name starts with "." (which
+  // FileExists passes over as hidden).
+  while (!platform::Stamp(path).exists) {
     platform::Beep();
     std::string answer = platform::InputBox(
         path + " not found\r\n\r\nEnter a new ini file, enter to create with defaults, or cancel to quit.", kWhoops,

@@ -37,4 +37,10 @@ int32_t PutINIString(const std::string& section, const std::string& key, const s
   return ini::Write(file, section, key, value) ? 1 : 0;
 }
 
+int32_t PutINISetting(const std::string& section, const std::string& key, const std::string& value,
+                      const std::string& defaultValue, const std::string& file) {
+  if (value.empty() && !defaultValue.empty()) return ini::Write(file, section, key, value) ? 1 : 0;
+  return PutINIString(section, key, value, file);
+}
+
 }  // namespace kelm

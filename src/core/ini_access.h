@@ -16,5 +16,10 @@ std::string GetINIStringDef(const std::string& section, const std::string& key, 
 // deletes the key. Non-zero on success; raises a VBError when the file cannot be written.
 int32_t PutINIString(const std::string& section, const std::string& key, const std::string& value,
                      const std::string& file);
+// Writes a setting whose missing key reads as defaultValue: as PutINIString, but
+// an empty value is written as "key=" when the default is not empty, so that a
+// cleared text reads back empty instead of as its default.
+int32_t PutINISetting(const std::string& section, const std::string& key, const std::string& value,
+                      const std::string& defaultValue, const std::string& file);
 
 }  // namespace kelm

@@ -1,5 +1,6 @@
 #include "core/settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -161,6 +162,9 @@ bool FileReadable(Steps& steps, const std::string& file) {
   return read;
 }
 
+// The tree takes between a tenth and nine tenths of the main window's width.
+constexpr int32_t kMinTreePercent = 10, kMaxTreePercent = 90;
+
 std::string WindowValue(const WindowStatus& w) {
   return std::to_string(w.Left) + "," + std::to_string(w.Top) + "," + std::to_string(w.Width) + "," +
          std::to_string(w.Height) + "," + std::to_string(w.WindowState) + "," + std::to_string(w.LastTab);
@@ -229,6 +233,7 @@ void GetPut_CFG(int mode, Settings& settings, const std::string& file) {
                 if (n > 10) n = 10;
                 S.RecentFilesAtStart = n;
               }
+              if (key - 1 == gen::TVFraction) n = std::clamp(n, kMinTreePercent, kMaxTreePercent);
               settings.General[static_cast<size_t>(key - 1)] = n;
               break;
             }
@@ -296,7 +301,10 @@ void GetPut_CFG(int mode, Settings& settings, const std::string& file) {
             case kRecentFiles: value = settings.RecentFiles[static_cast<size_t>(key - 1)]; break;
             case kWindows: value = WindowValue(settings.Windows[static_cast<size_t>(key - 1)]); break;
           }
-          PutINIString(secName, keyName, value, file);
+          if (sec == kOutputFolders)
+            PutINIString(secName, keyName, value, file);
+          else
+            PutINISetting(secName, keyName, value, S.Keys[1][key][sec], file);
         });
         if (!ok) return false;
       }

@@ -356,7 +356,11 @@ void WriteKey(const Section& sec, const Key& k, Settings& settings, const Templa
       break;
     }
   }
-  PutINIString(sec.name, k.name, value, file);
+  // A cleared text stays cleared; the other kinds go back to their default.
+  if (k.kind == Kind::Text)
+    PutINISetting(sec.name, k.name, value, k.def, file);
+  else
+    PutINIString(sec.name, k.name, value, file);
 }
 
 }  // namespace

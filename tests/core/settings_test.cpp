@@ -10,6 +10,7 @@
 #include "core/files.h"
 #include "core/settings.h"
 #include "core/shell.h"
+#include "app/startup.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/screen.h"
@@ -157,11 +158,57 @@ TEST_F(SettingsTest, GarbageReadsWithoutHarm) {
   testing::WriteFile(file, garbage + "\r\n[General]\r\nTVFraction=" + std::string(100000, '9') +
                                "\r\nNumRecentFiles=-5\r\n[Windows]\r\nKelm=,,x,99999999999999,\r\n" + garbage);
   Settings s = Read();
-  EXPECT_EQ(s.General[gen::TVFraction], INT32_MAX);
+  EXPECT_EQ(s.General[gen::TVFraction], 90);
   EXPECT_EQ(s.Windows[27].Height, INT32_MAX);
   EXPECT_EQ(s.Windows[27].Left, 0);
   GetPut_CFG(1, s, file);
   EXPECT_EQ(testing::ReadFile(file).find(garbage + "\r\n"), 0u);  // lines it does not understand stay
+}
+
+// The tree's share of the window is held between a tenth and nine tenths.
+TEST_F(SettingsTest, TVFractionIsHeldInRange) {
+  const std::pair<const char*, int32_t> cases[] = {{"39", 39}, {"5", 10}, {"-2000000000", 10}, {"95", 90},
+                                                   {"99999999999", 90}, {"x", 10}};
+  for (const auto& [text, held] : cases) {
+    SCOPED_TRACE(text);
+    testing::WriteFile(file, std::string("[General]\r\nTVFraction=") + text + "\r\n");
+    ini::ForgetAll();
+    Settings s = Read();
+    EXPECT_EQ(s.General[gen::TVFraction], held);
+    GetPut_CFG(1, s, file);
+    EXPECT_EQ(Value("General", "TVFraction"), std::to_string(held));
+  }
+}
+
+TEST_F(SettingsTest, ClearedTextsStayClearedAfterSaveAndReload) {
+  Settings s = Read();
+  s.FilePaths[fpath::ReservedWords].clear();
+  s.Extensions[ext::VBData].clear();
+  VBKeys[5].clear();
+  s.RecentFiles[0].clear();  // no default: the key goes
+  GetPut_CFG(1, s, file);
+  EXPECT_EQ(Value("FilePaths", "ReservedWords"), "");
+  EXPECT_EQ(Value("VBKeys", "RestoreMin"), "");
+  EXPECT_EQ(Value("RecentFiles", "RecentFile1"), "<missing>");
+  Settings back = Read();
+  EXPECT_EQ(back.FilePaths[fpath::ReservedWords], "");
+  EXPECT_EQ(back.Extensions[ext::VBData], "");
+  EXPECT_EQ(VBKeys[5], "");
+}
+
+TEST_F(SettingsTest, AByteOrderMarkHidesNoSection) {
+  testing::WriteFile(file, "\xEF\xBB\xBF[General]\r\nTVFraction=55\r\n");
+  Settings s = Read();
+  EXPECT_EQ(s.General[gen::TVFraction], 55);
+  GetPut_CFG(1, s, file);
+  const std::string written = testing::ReadFile(file);
+  EXPECT_EQ(written.find("[General]"), 0u);
+  EXPECT_EQ(written.find("[General]", 1), std::string::npos);
+}
+
+TEST_F(SettingsTest, ASettingsFileWhoseNameStartsWithADotIsFound) {
+  testing::WriteFile(programDir->File(".kelmrc"), "[General]\r\n");
+  EXPECT_EQ(LocateSettingsFile(ParseCommandLine({"/INI", programDir->File(".kelmrc")})), programDir->File(".kelmrc"));
 }
 
 // A settings file that stands but cannot be read is reported once when read

@@ -108,6 +108,24 @@ TEST_F(SettingsSectionsTest, WritingUsesValueNamesAndFormatNames) {
   EXPECT_EQ(UserFieldOptionsDiffer(s.UserFieldOpts, back.UserFieldOpts), 0);
 }
 
+TEST_F(SettingsSectionsTest, ClearedTextsStayClearedAfterSaveAndReload) {
+  Settings s = formats.Settings;
+  for (auto& t : s.Output.HPJText) t.clear();
+  for (auto& p : s.Output.FilePrefix) p.clear();
+  s.UserFieldOpts.FieldNameDelimiters.clear();
+  s.UserFieldOpts.SkipPrefixes.clear();
+  GetPut_SettingsToDisk(1, s, formats, File("s.kmt"));
+  ini::ForgetAll();
+  EXPECT_EQ(Value("HPJ", "Title"), "");
+  EXPECT_EQ(Value("RuntimeBitmaps", "FilePrefix"), "");
+  EXPECT_EQ(Value("UserFields", "SkipPrefixes"), "<missing>");  // its default is empty anyway
+  Settings back;
+  GetPut_SettingsToDisk(0, back, formats, File("s.kmt"));
+  EXPECT_EQ(testing::AsStrings(back.Output.HPJText), (testing::Strings{"", "", ""}));
+  EXPECT_EQ(testing::AsStrings(back.Output.FilePrefix), (testing::Strings{"", "", ""}));
+  EXPECT_EQ(back.UserFieldOpts.FieldNameDelimiters, "");
+}
+
 TEST_F(SettingsSectionsTest, AMissingFolderIsUsedAsTheTempFolderButKeptInTheFile) {
   testing::WriteFile(File("f.kmt"), "[OutputFolders]\r\nDocuments=/no/such/folder\r\nBitmaps=$Temp/x\r\n");
   Settings s;
