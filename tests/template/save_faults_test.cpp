@@ -4,9 +4,9 @@
 // everything.
 #include <functional>
 
-#include "app/settings.h"
-#include "app/shell.h"
-#include "generate/fonttable.h"
+#include "core/settings.h"
+#include "core/shell.h"
+#include "template/fonttable.h"
 #include "platform/ini.h"
 #include "template/files.h"
 #include "template_testing.h"
