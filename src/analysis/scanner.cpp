@@ -321,6 +321,7 @@ struct Statement {
   int32_t line = 0;        // line number of its first physical line
   int32_t lineCount = 0;   // physical lines
   int32_t start = 0;       // 1-based file position of its first line
+  bool midLine = false;    // begins after a colon of a line counted with the statement before
 };
 
 struct Alternative {
@@ -355,7 +356,7 @@ class Scanner {
   void KeywordLoop(Statement& s);
   void ScopeKeyword(const std::string& token);
   void ConstStatement(const Statement& s, const std::string& n, size_t afterKeywords);
-  void DeclareStatement(const Statement& s, const std::string& n, int32_t position);
+  void DeclareStatement(const Statement& s, const std::string& keyword, int32_t position);
   void TypeOrEnum(const Statement& s, const std::string& n, bool isEnum);
   void EventStatement(const Statement& s, const std::string& n);
   void Variables(const Statement& s);
@@ -390,6 +391,7 @@ class Scanner {
   int32_t lineNumber_ = 0;
   std::vector<int32_t> lineOffsets_;
   bool prevCommentContinues_ = false;
+  bool midLine_ = false;  // the read position is after a colon that separated two statements
   bool inProc_ = false;
   int state_ = 1;
   int32_t condition_ = 0;
@@ -455,14 +457,36 @@ std::string_view Scanner::PhysicalLineAt(size_t& next) {
 
 namespace {
 
-// True when the comment of line (tabs made blanks, trimmed) starts after its
-// first colon, at head.size(); head is the line's text before that colon. Only
-// the head is looked at unless it holds a comment start.
-bool CommentStartsAfterColon(const std::string& head, std::string_view line) {
-  if (StripCommentLinear(head).size() == head.size()) return true;
-  std::string whole(line);
-  std::replace(whole.begin(), whole.end(), '\t', ' ');
-  return StripCommentLinear(whole).find(':') != std::string::npos;
+// The position of the first colon of line (trimmed) that separates two
+// statements: outside string literals and date literals, before the comment,
+// not the colon of a named argument (":="), and with text after it (a line
+// label "Lbl:" alone is one statement). npos when there is none. The comment is
+// found as StripComment finds it; only the text up to that colon is looked at
+// unless it holds a Rem, so a line of many statements is read in linear time.
+size_t SeparatorColon(std::string_view line) {
+  if (line.find(':') == std::string_view::npos) return std::string_view::npos;
+  auto blanks = [](std::string_view text) {
+    std::string t(text);
+    std::replace(t.begin(), t.end(), '\t', ' ');
+    return t;
+  };
+  bool literal = false;
+  bool date = false;
+  for (size_t i = 0; i + 1 < line.size(); ++i) {
+    char c = line[i];
+    if (c == '"') literal = !literal;
+    if (literal) continue;
+    if (c == '#') {
+      date = !date;
+    } else if (c == '\'') {
+      return std::string_view::npos;
+    } else if (c == ':' && !date && line[i + 1] != '=') {
+      std::string head = blanks(line.substr(0, i));
+      if (StripCommentLinear(head).size() == head.size()) return i;
+      return StripCommentLinear(blanks(line)).size() > i ? i : std::string_view::npos;
+    }
+  }
+  return std::string_view::npos;
 }
 
 }  // namespace
@@ -477,11 +501,13 @@ bool Scanner::ReadStatement(Statement& s) {
     while (true) {
       size_t slot = static_cast<size_t>(std::max(lineNumber_, 0)) + 1;
       if (slot >= lineOffsets_.size()) lineOffsets_.resize(slot + 100, 0);
-      lineOffsets_[slot] = Position();
+      if (!midLine_) lineOffsets_[slot] = Position();
       int32_t lineStart = Position();
       if (pos_ >= bytes_.size()) break;
       size_t next = 0;
       std::string_view raw = PhysicalLineAt(next);
+      const bool midLine = midLine_;
+      if (n == 0) s.midLine = midLine;
       ++n;
       // t: the line with tabs as blanks, trimmed. It is a comment line when it
       // starts with an apostrophe (its code part is empty).
@@ -492,20 +518,17 @@ bool Scanner::ReadStatement(Statement& s) {
       if (prevCommentContinues_) comment = true;
       bool split = false;
       std::string t;
-      if (!inProc_ && !blank && !comment) {
-        // A label split looks at the text before the first colon only, so that a
-        // line of many statements is read in linear time.
-        size_t colon = trimmed.find(':');
-        if (colon != std::string_view::npos && colon + 1 < trimmed.size() && trimmed[colon + 1] != '=') {
+      if (!blank && !comment) {
+        // Statements joined by colons are read one by one, with the line number
+        // of their line; inside a procedure body too, where an End statement
+        // after a colon closes the procedure on its header's line.
+        size_t colon = SeparatorColon(trimmed);
+        if (colon != std::string_view::npos) {
           std::string head(trimmed.substr(0, colon));
           std::replace(head.begin(), head.end(), '\t', ' ');
-          bool inQuotes = std::count(head.begin(), head.end(), '"') % 2 == 1;
-          bool inDate = std::count(head.begin(), head.end(), '#') % 2 == 1;
-          if (!inQuotes && !inDate && CommentStartsAfterColon(head, trimmed)) {
-            t = vb::Trim(head);
-            pos_ = static_cast<size_t>(lineStart - 1) + lead + colon + 1;
-            split = true;
-          }
+          t = vb::Trim(head);
+          pos_ = static_cast<size_t>(lineStart - 1) + lead + colon + 1;
+          split = true;
         }
       }
       if (!split) {
@@ -513,6 +536,7 @@ bool Scanner::ReadStatement(Statement& s) {
         std::replace(t.begin(), t.end(), '\t', ' ');
         pos_ = next;
       }
+      midLine_ = split;
       CountLine();
       prevCommentContinues_ = comment && t.size() >= 2 && t.compare(t.size() - 2, 2, " _") == 0;
       if (blank && !comment) {
@@ -526,7 +550,9 @@ bool Scanner::ReadStatement(Statement& s) {
           s.text += " " + t;
         }
         continues = !split && t.size() >= 2 && t.compare(t.size() - 2, 2, " _") == 0;
-        if (comment) {
+        // The rest of a line after a colon is no line of its own: a comment
+        // there counts no comment line.
+        if (comment && !midLine) {
           if (!inProc_) {
             if (!blockOpen_) {
               blockOpen_ = true;
@@ -616,6 +642,29 @@ void Scanner::Run() {
   StatusOverall(PercentText(0.2));
 }
 
+namespace {
+
+// Empties what the scan fills in a file's record, so that a scan run again
+// without a new read of the project (after a cancelled one) fills it as the
+// first did. The component name, the startup mark and what the project reader
+// set stay.
+void ClearScannedFields(ProjectFileRec& f) {
+  for (int k = pc::ControlInstances; k <= pc::Events; ++k) f.Counts[static_cast<size_t>(k)] = 0;
+  f.Referenced = 0;
+  f.FirstEventIndex = f.EventCount = 0;
+  f.HeaderEndOffset = f.HeaderEndLine = 0;
+  f.ProcSectionOffset = 0;
+  f.OptionExplicit = f.OptionCompare = f.OptionBase = f.OptionPrivate = 0;
+  f.OptionExplicitLine = f.OptionCompareLine = f.OptionBaseLine = f.OptionPrivateLine = 0;
+  f.PublicSeen = 0;
+  f.DefTypeMap = DefaultDefTypeMap();
+  f.DefLines.clear();
+  f.FileAttributes = FileAttributesRec{};
+  f.ImplementsCount = 0;
+}
+
+}  // namespace
+
 bool Scanner::ScanFile(int32_t file) {
   file_ = file;
   ProjectFileRec& f = File();
@@ -626,6 +675,7 @@ bool Scanner::ScanFile(int32_t file) {
   lineNumber_ = 0;
   lineOffsets_.assign(static_cast<size_t>(std::max(f.File.Lines, 0)) + 101, 0);
   prevCommentContinues_ = false;
+  midLine_ = false;
   inProc_ = false;
   state_ = 1;
   condition_ = 0;
@@ -637,6 +687,7 @@ bool Scanner::ScanFile(int32_t file) {
   alternatives_.clear();
   alternativeOpen_ = false;
   nested_ = 0;
+  ClearScannedFields(f);
   if (!platform::ReadWholeFile(f.File.FullPath, bytes_)) {
     bool read = false;
     for (;;) {
@@ -819,7 +870,10 @@ void Scanner::ConstStatement(const Statement& s, const std::string& first, size_
   ForgetCommentBlock();
 }
 
-void Scanner::DeclareStatement(const Statement& s, const std::string& n, int32_t position) {
+void Scanner::DeclareStatement(const Statement& s, const std::string& keyword, int32_t position) {
+  // "Declare PtrSafe Function" (VBA7, often in #If Win64 branches of VB6 code).
+  std::string n = keyword;
+  if (cp1252::EqualsNoCase(n, "PtrSafe") && position != 0) n = GetToken(position, s.text, ", (");
   int32_t index = ++Count(pc::Declares);
   SetMap(DeclareMap, file_, ++declares_, index);
   DeclareRec& d = Slot(DeclareTable, index);
@@ -1040,7 +1094,8 @@ void Scanner::ReadFormDescription() {
     if (cp1252::EqualsNoCase(t1, "Begin")) {
       if (controls_ == 0 && depth == 0) {
         if (f.ObjectName.empty()) f.ObjectName = t3;
-        if (cp1252::EqualsNoCase(t2, "MDIForm")) f.Referenced = 1;
+        // The class without its library ("VB.MDIForm" from VB4 on, "MDIForm" before).
+        if (cp1252::EqualsNoCase(std::string_view(t2).substr(t2.rfind('.') + 1), "MDIForm")) f.Referenced = 1;
         if (!f.ObjectName.empty() && cp1252::EqualsNoCase(f.ObjectName, project_.Startup)) {
           project_.StartupFile = file_;
           f.IsStartup = -1;
@@ -1121,8 +1176,14 @@ void Scanner::ScanPage(const std::string& path) {
   platform::CloseChannel(f);
   size_t from = 0;
   std::vector<std::string> tokens;
+  // An attribute named id: not the end of a longer name such as classid.
+  auto isNameChar = [](char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return cp1252::IsAlpha(u) || (u >= '0' && u <= '9') || u == '_' || u == '-' || u == ':' || u == '.';
+  };
   while (from < page.size()) {
     size_t at = cp1252::FindNoCase(page, "id=", from);
+    while (at != std::string::npos && at > 0 && isNameChar(page[at - 1])) at = cp1252::FindNoCase(page, "id=", at + 1);
     if (at == std::string::npos) break;
     size_t gt = page.find('>', at);
     bool last = gt == std::string::npos;
@@ -1131,8 +1192,9 @@ void Scanner::ScanPage(const std::string& path) {
     std::string id, type;
     for (int32_t i = 1; i < n; ++i) {
       std::string lower = cp1252::LowerCase(tokens[static_cast<size_t>(i)]);
-      if (lower == "id" && id.empty()) id = tokens[static_cast<size_t>(i) + 1];
-      else if (lower == "type" && type.empty()) type = tokens[static_cast<size_t>(i) + 1];
+      // Values are written with or without quotes.
+      if (lower == "id" && id.empty()) id = StripQuotes(tokens[static_cast<size_t>(i) + 1]);
+      else if (lower == "type" && type.empty()) type = StripQuotes(tokens[static_cast<size_t>(i) + 1]);
     }
     if (!id.empty()) {
       int16_t classId = type.empty() ? 0 : ToInteger(IsOnTable(DesignerObjectClassTable, Count(pc::DesignerObjectClasses), type));
@@ -1378,7 +1440,7 @@ void Scanner::BodyStatement(Statement& s) {
       a.nextLine = s.line + s.lineCount;
     }
   }
-  p.LineCount += s.lineCount;
+  p.LineCount += s.midLine ? s.lineCount - 1 : s.lineCount;
   int32_t position = 1;
   std::string first = GetToken(position, s.text, "( ");
   if (cp1252::EqualsNoCase(first, "End") && position != 0) {

@@ -35,6 +35,9 @@ TEST_F(GoldenTest, ProjectNamingAMissingFileStops) {
             std::string::npos);
 }
 TEST_F(GoldenTest, LineFeedOnlyModule) { Check("lf/Lf.vbp", "lf/Lf.golden", true); }
+TEST_F(GoldenTest, OneLineProceduresPtrSafeDeclaresMdiFormAndDhtmlPage) {
+  Check("compact/Compact.vbp", "compact/Compact.golden", true);
+}
 
 }  // namespace
 }  // namespace kelm

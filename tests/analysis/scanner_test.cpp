@@ -1,3 +1,4 @@
+// The source scanner: type routines, logical lines, declarations, headers, forms and designers.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -153,17 +154,17 @@ TEST_F(ScanTest, LabelSplitsFollowTheCommentRules) {
        "Dim v3 rem note: Dim v4\r\n"
        "Dim v5: ' note: Dim v6\r\n"
        "Dim v7 ' note: Dim v8\r\n"
-       "Dim v9: x = \"a:b\": Dim v10\r\n"  // only the first colon of a line is looked at
+       "Dim v9: x = \"a:b\": Dim v10\r\n"  // the colon inside the string is passed over
        "\tDim v11\t:\tDim v12 \r\n" +
        many + "\r\n");
   const ProjectState& s = S();
   std::string names;
-  for (size_t i = 1; i < s.VariableTable.size() && i <= 8; ++i)
+  for (size_t i = 1; i < s.VariableTable.size() && i <= 9; ++i)
     names += s.VariableTable[i].Name + "@" + std::to_string(s.VariableTable[i].Line) + " ";
-  EXPECT_EQ(names, "v1@1 v2@1 v3@2 v5@3 v7@4 v9@5 v11@6 v12@6 ");
-  ASSERT_EQ(s.VariableTable.size(), 20009u);
-  EXPECT_EQ(s.VariableTable[20008].Name, "w19999");
-  EXPECT_EQ(s.VariableTable[20008].Line, 7);
+  EXPECT_EQ(names, "v1@1 v2@1 v3@2 v5@3 v7@4 v9@5 v10@5 v11@6 v12@6 ");
+  ASSERT_EQ(s.VariableTable.size(), 20010u);
+  EXPECT_EQ(s.VariableTable[20009].Name, "w19999");
+  EXPECT_EQ(s.VariableTable[20009].Line, 7);
 }
 
 TEST_F(ScanTest, CommentBlocksAndProcedureText) {
@@ -231,10 +232,103 @@ TEST_F(ScanTest, FileWithTooManyControlsIsReportedNotWrapped) {
   EXPECT_NE(testing::ReadFile(programDir->File("KELMERR.LOG")).find("Overflow"), std::string::npos);
 }
 
+// A procedure written on one line ends on that line: its End statement after a
+// colon closes it, and every procedure after it is found.
+TEST_F(ScanTest, OneLineProceduresEndOnTheirLine) {
+  struct Case {
+    const char* line;
+    const char* name;
+    int32_t kind;
+  } cases[] = {
+      {"Private Sub Beep1(): Debug.Print 1: End Sub", "Beep1", pk::Sub},
+      {"Public Function Twice(ByVal n As Long) As Long: Twice = 2 * n: End Function", "Twice", pk::Function},
+      {"Public Property Get Caption() As String: Caption = mCaption: End Property", "Caption", pk::PropertyGet},
+      {"Public Property Let Caption(ByVal v As String): mCaption = v: End Property", "Caption", pk::PropertyLet},
+      {"Public Property Set Owner(ByVal v As Object): Set mOwner = v: End Property", "Owner", pk::PropertySet},
+      {"Private Sub Sep(): s = \"a: End Sub\": End Sub", "Sep", pk::Sub},           // a colon inside a string
+      {"Private Sub Tick(): t = #12:30:00 PM#: End Sub ' note: x", "Tick", pk::Sub},  // a date literal, a comment
+      {"Private Sub Named(): MsgBox Prompt:=\"x\": End Sub", "Named", pk::Sub},     // a named argument
+      {"Private Sub Quiet(): End Sub", "Quiet", pk::Sub},
+  };
+  std::string text = "Private mCaption As String\r\nPrivate mOwner As Object\r\n";
+  std::vector<int32_t> starts;
+  for (const Case& c : cases) {
+    starts.push_back(static_cast<int32_t>(text.size()) + 1);
+    text += std::string(c.line) + "\r\n";
+  }
+  // A comment apostrophe hides the colon after it; a label before End ends the procedure too.
+  text += "Private Sub Remark() ' one: End Sub\r\n    x = 1\r\nDone: End Sub\r\n"
+          "Public Sub After()\r\n    x = 1\r\nEnd Sub\r\n";
+  Scan(text);
+  const ProjectState& s = S();
+  ASSERT_EQ(s.ProcTable.size(), std::size(cases) + 3);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const ProcRec& p = s.ProcTable[i + 1];
+    SCOPED_TRACE(cases[i].line);
+    EXPECT_EQ(p.Name, cases[i].name);
+    EXPECT_EQ(p.Kind, cases[i].kind);
+    EXPECT_EQ(p.StartOffset, starts[i]);
+    EXPECT_EQ(text.substr(static_cast<size_t>(p.StartOffset) - 1, static_cast<size_t>(p.Length)),
+              std::string(cases[i].line) + "\r\n");
+    EXPECT_EQ(p.StartOffset + p.Length, p.BodyOffset + p.BodyLength);
+    EXPECT_EQ(p.LineCount, 1);
+    EXPECT_EQ(p.HeaderLines, 1);
+    EXPECT_EQ(p.BodyLines, 1);
+  }
+  const ProcRec& remark = s.ProcTable[std::size(cases) + 1];
+  EXPECT_EQ(remark.Name, "Remark");
+  EXPECT_EQ(remark.LineCount, 3);
+  EXPECT_EQ(s.ProcTable[std::size(cases) + 2].Name, "After");
+  EXPECT_EQ(s.ProcTable[std::size(cases) + 2].LineCount, 3);
+  EXPECT_EQ(s.Files[1].Counts[pc::Procs], static_cast<int32_t>(std::size(cases)) + 2);
+}
+
+// VBA7 declarations (inside #If Win64 branches of VB6 code) name their routine
+// after PtrSafe.
+TEST_F(ScanTest, PtrSafeDeclares) {
+  Scan("#If Win64 Then\r\n"
+       "Private Declare PtrSafe Function GetTickCount Lib \"kernel32\" () As Long\r\n"
+       "Private Declare PtrSafe Sub Sleep Lib \"kernel32\" (ByVal ms As Long)\r\n"
+       "#Else\r\n"
+       "Private Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n"
+       "#End If\r\n");
+  const ProjectState& s = S();
+  ASSERT_EQ(s.DeclareTable.size(), 4u);
+  std::string declares;
+  for (size_t i = 1; i < s.DeclareTable.size(); ++i) {
+    const DeclareRec& d = s.DeclareTable[i];
+    declares += d.Name + ":" + std::to_string(d.Kind) + ":" + std::to_string(d.ReturnType) + ":" + d.ParamText + ";";
+  }
+  EXPECT_EQ(declares, "GetTickCount:4:2:;Sleep:3:0:ByVal ms As Long;GetTickCount:4:2:;");
+  EXPECT_NE(s.DeclareTable[1].CondBlock, s.DeclareTable[3].CondBlock);
+}
+
+// The MDI form of VB4 to VB6 (written with its library) is referenced; the ids
+// of a DHTML page lose their quotes, an attribute that only ends in "id" names
+// no element, and an element's event procedure is an entry point.
+TEST_F(ScanTest, MdiFormsAndDhtmlElements) {
+  driver::Options options;
+  options.project = testing::FixturePath("projects/compact/Compact.vbp");
+  ASSERT_TRUE(driver::Analyze(options));
+  const ProjectState& s = S();
+  ASSERT_EQ(s.Files[1].ObjectName, "MDIForm1");
+  EXPECT_EQ(s.Files[1].Referenced, 1);
+  std::string tags;
+  for (size_t i = 1; i < DesignerObjectTable.size(); ++i)
+    tags += DesignerObjectTable[i].Tag + "/" + DesignerObjectTable[i].PropertyPath + ";";
+  EXPECT_EQ(tags, "Panel/Panel;Player/Player;btnGo/btnGo;");
+  ASSERT_EQ(DesignerObjectClassTable.size() > 1 ? DesignerObjectClassTable[1].Name : "", "button");
+  std::string entries;
+  for (const ProcRec& p : s.ProcTable)
+    if (p.Component == 2) entries += p.Name + (p.Referenced != 0 ? "+" : "-") + " ";
+  EXPECT_EQ(entries, "Panel_onclick+ Player_onclick+ btnGo_onclick+ ");
+}
+
 // Every procedure's text, cut from its file by its offsets, runs from its
-// comment block or header to the line end after its End line.
+// comment block or header to the line end after its End statement.
 TEST_F(ScanTest, ProcedureOffsetsCutExactText) {
-  for (const char* project : {"vb6/Full.vbp", "vb4/Cond.vbp", "vb3/PROJECT.MAK", "lf/Lf.vbp", "malformed/Bad.vbp"}) {
+  for (const char* project :
+       {"vb6/Full.vbp", "vb4/Cond.vbp", "vb3/PROJECT.MAK", "lf/Lf.vbp", "malformed/Bad.vbp", "compact/Compact.vbp"}) {
     SCOPED_TRACE(project);
     driver::Options options;
     options.project = testing::FixturePath(std::string("projects/") + project);
@@ -255,7 +349,8 @@ TEST_F(ScanTest, ProcedureOffsetsCutExactText) {
       std::string last = text.substr(0, text.size() - 1);
       if (!last.empty() && last.back() == '\r') last.pop_back();
       last = last.substr(last.find_last_of('\n') + 1);
-      EXPECT_EQ(cp1252::UpperCase(last.substr(0, 4)), "END ") << p.Name << ": " << last;
+      std::string upper = cp1252::UpperCase(last);
+      EXPECT_TRUE(upper.compare(0, 4, "END ") == 0 || upper.find(": END ") != std::string::npos) << p.Name << ": " << last;
       EXPECT_EQ(text.substr(text.size() - body.size()), body) << p.Name;
       ++checked;
     }
