@@ -117,4 +117,46 @@ void TransferProjectStateFromType(VBProjectRec& project, std::vector<ProjectFile
   });
 }
 
+// The live state that only AnalysisBackup keeps, beside the ProjectState's tables.
+#define KELM_BACKUP_ONLY(X) \
+  X(RelatedDocs) \
+  X(ProjectFileKinds) \
+  X(DesignerClassTable) \
+  X(DesignerObjectClassTable) \
+  X(ExternalTypeCount) \
+  X(DesignerObjectTable) \
+  X(CollectionTable) \
+  X(NumCollections) \
+  X(SortedEnumMembers) \
+  X(NamesSorted) \
+  X(DesignerObjectMap) \
+  X(RelatedPageFiles) \
+  X(VBVBAIndex) \
+  X(CurProjectName) \
+  X(CurProjectFile)
+
+AnalysisBackup BackUpAnalysis(const VBProjectRec& project, const std::vector<ProjectFileRec>& files) {
+  AnalysisBackup b;
+  b.state.Project = project;
+  b.state.Files = files;
+#define KELM_BACK_UP(name) b.state.name = name;
+  KELM_STATE_TABLES(KELM_BACK_UP)
+#undef KELM_BACK_UP
+#define KELM_BACK_UP(name) b.name = name;
+  KELM_BACKUP_ONLY(KELM_BACK_UP)
+#undef KELM_BACK_UP
+  return b;
+}
+
+void RestoreAnalysis(const AnalysisBackup& b, VBProjectRec& project, std::vector<ProjectFileRec>& files) {
+  project = b.state.Project;
+  files = b.state.Files;
+#define KELM_RESTORE(name) name = b.state.name;
+  KELM_STATE_TABLES(KELM_RESTORE)
+#undef KELM_RESTORE
+#define KELM_RESTORE(name) name = b.name;
+  KELM_BACKUP_ONLY(KELM_RESTORE)
+#undef KELM_RESTORE
+}
+
 }  // namespace kelm

@@ -115,4 +115,29 @@ void TransferProjectStateToType(const VBProjectRec& project, const std::vector<P
 void TransferProjectStateFromType(VBProjectRec& project, std::vector<ProjectFileRec>& files, const ProjectState& state,
                                   int32_t withProject);
 
+// What a read of the project file and an analysis run change: the project
+// record, its files and every live table, also those the ProjectState does not
+// keep (their members are named as the live tables). Taken before a run and put
+// back when the run ends without a result, so that the analysis kept before
+// stays whole.
+struct AnalysisBackup {
+  ProjectState state;  // the project record, the files and the tables it keeps
+  std::vector<RelatedDocRec> RelatedDocs;
+  std::vector<int32_t> ProjectFileKinds;
+  NameTable DesignerClassTable, DesignerObjectClassTable;
+  int32_t ExternalTypeCount = 0;
+  std::vector<DesignerObjectRec> DesignerObjectTable;
+  std::vector<CollectionRec> CollectionTable;
+  int32_t NumCollections = 0;
+  std::vector<int32_t> SortedEnumMembers;
+  bool NamesSorted = false;
+  FileMap DesignerObjectMap;
+  std::vector<std::string> RelatedPageFiles;
+  int32_t VBVBAIndex = 0;
+  std::string CurProjectName, CurProjectFile;
+};
+AnalysisBackup BackUpAnalysis(const VBProjectRec& project, const std::vector<ProjectFileRec>& files);
+// Puts everything back as it was when the backup was taken.
+void RestoreAnalysis(const AnalysisBackup& backup, VBProjectRec& project, std::vector<ProjectFileRec>& files);
+
 }  // namespace kelm

@@ -3,9 +3,11 @@
 #include <QPushButton>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "analysis/passes.h"
 #include "analysis/project_reader.h"
+#include "analysis/project_state.h"
 #include "analysis/scanner.h"
 #include "analysis/tables.h"
 #include "core/errhandl.h"
@@ -54,21 +56,27 @@ bool Stop() {
 void AnalyzeButton() {
   Steps steps("frmKelm.cmd_Click");
   bool go = true;
+  bool kept = false;
+  std::optional<AnalysisBackup> before;
   steps.Run([&] {
     if (!FileExists(Project().File.FullPath)) {
       go = false;
       return;
     }
+    // The read and the run change the project record, its files and the live
+    // tables in place: a run that keeps no result puts them back.
+    before = BackUpAnalysis(Project(), Files());
     if (CurrentData.Project.DateAnalysed != 0) {
       bool read = GetVBProject(Project(), Files());
       RestorePointer();
       if (!read) go = false;
     }
   });
-  if (go && !steps.Aborted()) steps.Run([] { BooogaMaster(); });
+  if (go && !steps.Aborted()) steps.Run([&] { kept = BooogaMaster(); });
+  if (before && !kept) RestoreAnalysis(*before, Project(), Files());
 }
 
-void BooogaMaster() {
+bool BooogaMaster() {
   bool ok;
   if (CurrentSettings().General[gen::ShowAnalysisOptions] != 0 || CurrentData.Project.DateAnalysed == 0) {
     ok = CheckChangeAnalysisParams();
@@ -76,10 +84,12 @@ void BooogaMaster() {
     FigureAndSetVBVersion(Parameters()[7]);
     ok = true;
   }
+  bool kept = false;
   if (ok) {
-    BoogaBoogaBooga();
+    kept = BoogaBoogaBooga();
     if (MainForm) MainForm->update();  // the project-information panel
   }
+  return kept;
 }
 
 bool CheckChangeAnalysisParams() {
@@ -116,10 +126,11 @@ void FigureAndSetVBVersion(int32_t& setting) {
   });
 }
 
-void BoogaBoogaBooga() {
+bool BoogaBoogaBooga() {
   Steps steps("BoogaBoogaBooga");
   Settings& s = CurrentSettings();
   bool run = true;
+  bool kept = false;
   steps.Run([&] {
     if (Project().CodeFileCount <= 0) {
       run = false;
@@ -135,7 +146,7 @@ void BoogaBoogaBooga() {
       }
     }
   });
-  if (!run || steps.Aborted()) return;
+  if (!run || steps.Aborted()) return false;
   bool completed = false;
   steps.Run([&] {
     if (!BatchRunning && MainForm) {
@@ -150,7 +161,10 @@ void BoogaBoogaBooga() {
   }) && steps.Run([&] { completed = AnalyzeProject(); });
   if (completed && !steps.Aborted()) {
     bool autoMode = Parameters()[0] != 0;
-    steps.Run([&] { TransferProjectStateToType(Project(), Files(), CurrentData.Project, 0); }) &&
+    steps.Run([&] {
+      kept = true;  // the new tables replace the kept ones from here on
+      TransferProjectStateToType(Project(), Files(), CurrentData.Project, 0);
+    }) &&
         steps.Run([&] { PreprocessRTF(false); }) && steps.Run([&] {
           UserFieldOptions& u = s.UserFieldOpts;
           bool wantFields = autoMode ? DataNeededFlags[2] != 0 : Parameters()[2] != 0;
@@ -196,6 +210,7 @@ void BoogaBoogaBooga() {
       ResaveFiles(Project(), Files(), 0, mode);
     }
   });
+  return kept;
 }
 
 bool AnalyzeProject() {

@@ -1,3 +1,4 @@
+// The Analyze command, the analysis pipeline and the status window.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include "projgen.h"
 #include "template/records.h"
 #include "analysis_testing.h"
+#include "dump.h"
 #include "testing.h"
 
 namespace kelm {
@@ -134,15 +136,15 @@ TEST_F(PipelineTest, VersionSlots) {
   EXPECT_EQ(CurrentSettings().RunState[16], 3);
 }
 
-// Cancel in the status window during a second analysis leaves the first one's result.
+// Cancel in the status window during a second analysis leaves the first one's
+// result whole: the project record, the file list and every table.
 TEST_F(PipelineTest, CancelFromTheStatusWindowKeepsThePreviousAnalysis) {
   std::string project = projgen::Generate(dir.path(), 100, 150000);
   LoadPath(project);
   AnalyzeButton();
   ASSERT_NE(State().DateAnalysed, 0);
   State().DateAnalysed = 1234.5;
-  std::vector<std::string> before;
-  for (const ProcRec& p : State().ProcTable) before.push_back(p.Name);
+  const std::string before = driver::Dump();
   int32_t changed7 = CurrentData.Changed[7] = 0;
 
   front.ExpectButton("Cancel analysis?", kYes);
@@ -163,12 +165,39 @@ TEST_F(PipelineTest, CancelFromTheStatusWindowKeepsThePreviousAnalysis) {
   EXPECT_EQ(front.asked.back().style, platform::mb::kYesNo | platform::mb::kQuestion);
   EXPECT_TRUE(CancelFlag);
   EXPECT_FALSE(StatusWindowLoaded);
+  EXPECT_LT(std::stoi(StatusText(StatusField::Overall)), 20);  // the scan stopped early
   EXPECT_DOUBLE_EQ(State().DateAnalysed, 1234.5);
   EXPECT_EQ(CurrentData.Changed[7], changed7);
-  std::vector<std::string> after;
-  for (const ProcRec& p : State().ProcTable) after.push_back(p.Name);
-  EXPECT_EQ(after, before);
-  EXPECT_LT(ProcTable.size(), before.size());  // the live scan stopped early
+  EXPECT_EQ(driver::Dump(), before);
+}
+
+// A second analysis whose new read of the project fails keeps the first one's result.
+TEST_F(PipelineTest, AFailedReadKeepsThePreviousAnalysis) {
+  Load("vb6", "Full.vbp");
+  AnalyzeButton();
+  ASSERT_NE(State().DateAnalysed, 0);
+  const std::string before = driver::Dump();
+  std::filesystem::remove(dir.File("IShape.cls"));
+  front.ExpectButton("Project file " + dir.File("IShape.cls") + " doesn't exist!", platform::mb::kOK);
+  AnalyzeButton();
+  EXPECT_EQ(driver::Dump(), before);
+  EXPECT_EQ(State().Project.CodeFileCount, 10);
+}
+
+// The pipeline run again without a new read of the project (as after a cancelled
+// first analysis) fills the file records as the first run did.
+TEST_F(PipelineTest, ARunAgainWithoutANewReadGivesTheSameFileRecords) {
+  for (const char* project : {"vb6/Full.vbp", "compact/Compact.vbp"}) {
+    SCOPED_TRACE(project);
+    std::string folder(project, std::string_view(project).find('/'));
+    Load(folder, std::string(project).substr(folder.size() + 1));
+    AnalyzeButton();
+    ASSERT_NE(State().DateAnalysed, 0);
+    const std::string first = driver::Dump();
+    ASSERT_TRUE(AnalyzeProject());
+    UnloadStatusWindow();
+    EXPECT_EQ(driver::Dump(), first);
+  }
 }
 
 class StatusWindowTest : public testing::ProgramFixture {
