@@ -2,8 +2,13 @@
 // file (reviewed by hand).
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include "core/shell.h"
 #include "dump.h"
+#include "platform/system.h"
+#include "platform/vbrt.h"
 #include "testing.h"
 
 namespace kelm {
@@ -37,6 +42,38 @@ TEST_F(GoldenTest, ProjectNamingAMissingFileStops) {
 TEST_F(GoldenTest, LineFeedOnlyModule) { Check("lf/Lf.vbp", "lf/Lf.golden", true); }
 TEST_F(GoldenTest, OneLineProceduresPtrSafeDeclaresMdiFormAndDhtmlPage) {
   Check("compact/Compact.vbp", "compact/Compact.golden", true);
+}
+
+// The driver program runs as a private copy of the program: its error log goes
+// to the program folder it is given, or else to stderr, never beside the
+// executable, and names the system it runs on.
+TEST_F(GoldenTest, TheDriverProgramKeepsItsErrorLogInItsOwnProgramFolder) {
+  const QString driver = KELMDRIVER_PROGRAM;
+  const QString besideIt = QFileInfo(driver).absolutePath() + "/KELMERR.LOG";
+  QFile::remove(besideIt);
+  const QString project = QString::fromStdString(testing::FixturePath("projects/malformed/Missing.vbp"));
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("KELM_PROGRAM_FOLDER");
+  QProcess run;
+  run.setProcessEnvironment(env);
+  testing::TempDir folder;
+  run.start(driver, {"--program-folder", QString::fromStdString(folder.path()), project});
+  ASSERT_TRUE(run.waitForFinished(60000));
+  EXPECT_EQ(run.exitCode(), 1);
+  std::string log = testing::ReadFile(folder.File("KELMERR.LOG"));
+  EXPECT_NE(log.find("NotThere.bas doesn't exist!"), std::string::npos) << log;
+  platform::OSVersionRecord os = platform::ReadOSVersion();
+  std::string osLine = "OS Info: Linux" + vb::Str(os.majorVersion) + " ." + std::to_string(os.minorVersion) +
+                       ", Build=" + std::to_string(os.buildNumber) + " ";
+  EXPECT_NE(log.find(osLine), std::string::npos) << log;
+
+  run.start(driver, {project});
+  ASSERT_TRUE(run.waitForFinished(60000));
+  EXPECT_EQ(run.exitCode(), 1);
+  std::string errors = run.readAllStandardError().toStdString();
+  EXPECT_NE(errors.find("NotThere.bas doesn't exist!"), std::string::npos) << errors;
+  EXPECT_NE(errors.find(osLine), std::string::npos) << errors;
+  EXPECT_FALSE(QFile::exists(besideIt));
 }
 
 }  // namespace

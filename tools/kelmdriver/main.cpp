@@ -1,31 +1,59 @@
 // kelmdriver: runs the analysis of a project without windows and prints the
 // result. A test aid and benchmark driver; not installed.
 //
-//   kelmdriver [--thorough] [--registry FILE.reg] [--stats] PROJECT
+//   kelmdriver [--thorough] [--registry FILE.reg] [--program-folder DIR] [--stats] PROJECT
+//
+// The driver runs as a private copy of the program: its program folder, where
+// the error log is written, is DIR, or else a temporary folder of its own whose
+// error log (when one was written) is copied to stderr before it is removed.
 #include <sys/resource.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 
+#include "app/errhandl.h"
+#include "app/shell.h"
 #include "dump.h"
+#include "platform/paths.h"
+#include "platform/system.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   kelm::driver::Options options;
   bool stats = false;
+  std::string programFolder;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--thorough") == 0) options.thorough = true;
     else if (std::strcmp(argv[i], "--stats") == 0) stats = true;
     else if (std::strcmp(argv[i], "--registry") == 0 && i + 1 < argc) options.registry = argv[++i];
+    else if (std::strcmp(argv[i], "--program-folder") == 0 && i + 1 < argc) programFolder = argv[++i];
     else options.project = argv[i];
   }
   if (options.project.empty()) {
-    std::fprintf(stderr, "usage: kelmdriver [--thorough] [--registry FILE.reg] [--stats] PROJECT\n");
+    std::fprintf(stderr,
+                 "usage: kelmdriver [--thorough] [--registry FILE.reg] [--program-folder DIR] [--stats] PROJECT\n");
     return 2;
   }
+  std::optional<QTemporaryDir> privateFolder;
+  if (programFolder.empty()) {
+    privateFolder.emplace(QDir::tempPath() + "/kelmdriver-XXXXXX");
+    if (!privateFolder->isValid()) {
+      std::fprintf(stderr, "kelmdriver: no temporary program folder: %s\n", qPrintable(privateFolder->errorString()));
+      return 2;
+    }
+    programFolder = privateFolder->path().toStdString();
+  }
+  setenv("KELM_PROGRAM_FOLDER", programFolder.c_str(), 1);
+  // As the program's start-up does, for the error log's OS line.
+  kelm::OSVersionInfo = kelm::platform::ReadOSVersion();
+
   auto start = std::chrono::steady_clock::now();
   bool ok = kelm::driver::Analyze(options);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -37,5 +65,8 @@ int main(int argc, char** argv) {
   } else {
     std::cout << kelm::driver::Dump();
   }
+  std::cout.flush();
+  std::string log;
+  if (privateFolder && kelm::platform::ReadWholeFile(kelm::ErrorLogPath(), log)) std::cerr << log;
   return ok ? 0 : 1;
 }
