@@ -18,8 +18,8 @@
 #include <iostream>
 #include <optional>
 
-#include "app/errhandl.h"
-#include "app/shell.h"
+#include "core/errhandl.h"
+#include "core/shell.h"
 #include "dump.h"
 #include "platform/paths.h"
 #include "platform/system.h"
