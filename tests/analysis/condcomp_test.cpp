@@ -1,3 +1,4 @@
+// Conditional compilation: expression evaluation, #If chains and compatibility of conditions.
 #include <gtest/gtest.h>
 
 #include "analysis/condcomp.h"

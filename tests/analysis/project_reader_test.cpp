@@ -1,3 +1,4 @@
+// Reading .vbp and .mak projects: keys, files, versions, sorting, control and binary files.
 #include <gtest/gtest.h>
 
 #include <map>

@@ -1,3 +1,4 @@
+// The registry stand-in read from an export file, and the lookups of the analysis.
 #include <gtest/gtest.h>
 
 #include "analysis/ole_refs.h"

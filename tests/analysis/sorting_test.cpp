@@ -1,3 +1,4 @@
+// Sorting of names and name tables, with duplicates counted.
 #include <gtest/gtest.h>
 
 #include <random>

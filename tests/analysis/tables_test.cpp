@@ -1,3 +1,4 @@
+// Item codes, cross-reference lists and DefType strings.
 #include <gtest/gtest.h>
 
 #include "analysis/tables.h"

@@ -1,3 +1,4 @@
+// The analysis vocabulary: built names, interned tables and the reserved-words list.
 #include <gtest/gtest.h>
 
 #include "analysis/tables.h"

@@ -1,3 +1,4 @@
+// The error routine: message texts, answers, the error log and NoStop.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

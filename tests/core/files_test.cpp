@@ -1,3 +1,4 @@
+// File and path helpers: path text, aliases, existence, line counts, opening and path validation.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// The lexers: tokens, identifiers, code tokens, comments and their helpers.
 #include <gtest/gtest.h>
 
 #include "core/lexers.h"

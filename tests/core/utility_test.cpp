@@ -1,3 +1,4 @@
+// Text helpers: data type names, elapsed times, conversions, inserted text and window titles of forms.
 #include <gtest/gtest.h>
 
 #include "core/shell.h"

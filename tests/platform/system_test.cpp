@@ -1,3 +1,4 @@
+// Starting programs, system information, the clock and reading whole files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

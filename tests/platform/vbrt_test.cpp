@@ -1,3 +1,4 @@
+// The Visual Basic runtime helpers: Val, rounding, number and date formats, text functions, the 1252 table.
 #include <gtest/gtest.h>
 
 #include <cmath>

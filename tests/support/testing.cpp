@@ -1,3 +1,4 @@
+// Shared test aids: temporary folders, fixture paths, the program fixture with its scripted front.
 #include "testing.h"
 
 #include <unistd.h>
