@@ -1,6 +1,7 @@
 // The real program on the offscreen platform: it starts, refuses nothing, and on
 // SIGTERM runs the close path, writing its settings file. A damaged default
-// template neither stops an unattended start nor keeps a closing one waiting.
+// template neither stops an unattended start nor keeps a closing one waiting; an
+// unattended start asks nothing about a missing settings file or word list.
 #include <signal.h>
 
 #include <QFile>
@@ -26,7 +27,10 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
 struct Installation : kelm::testing::ProgramInstallation {
   QProcess kelm;
 
-  Installation() { kelm.setProcessEnvironment(env); }
+  Installation() {
+    kelm.setProcessEnvironment(env);
+    kelm.setStandardInputFile(QProcess::nullDevice());
+  }
   // A default template whose counts name items it does not hold: each count
   // gives an error report while the program starts.
   void DamageDefaultTemplate() {
@@ -76,6 +80,31 @@ class ShutdownTest : public QObject {
     QVERIFY(ReadAll(app.File("KELMERR.LOG")).contains("==> Abort"));
     app.Terminate();
     QCOMPARE(app.kelm.exitCode(), 0);
+  }
+
+  // The settings file named with /INI is missing: it is created with the defaults.
+  void unattendedStartCreatesAMissingSettingsFile() {
+    Installation app;
+    const QString ini = app.File("new settings.ini");
+    app.Start({"/INI", ini, "/NOS"});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(app.runtimeDir.filePath("kelm6.lock")), 20000);
+    app.Terminate();
+    QCOMPARE(app.kelm.exitCode(), 0);
+    QByteArray text = ReadAll(ini);
+    QVERIFY(text.contains("NoStop=Yes\r\n"));
+    QVERIFY(text.contains("Template=.kmt\r\n"));
+    QVERIFY(!QFile::exists(app.File("KELMERR.LOG")));
+  }
+
+  // Without its reserved words list the program cannot run: unattended, it ends
+  // at once with the reason in the error log.
+  void unattendedStartWithoutTheWordListEnds() {
+    Installation app;
+    QVERIFY(QFile::remove(app.File("ResWords.lst")));
+    app.kelm.start(QStringLiteral(KELM_BIN_DIR) + "/kelm6", {"/NOS"});
+    QVERIFY(app.kelm.waitForFinished(20000));
+    QCOMPARE(app.kelm.exitCode(), 3);
+    QVERIFY(ReadAll(app.File("KELMERR.LOG")).contains("can't run without its reserved words list"));
   }
 
   // A close request during the start-up closes the error box shown and answers
