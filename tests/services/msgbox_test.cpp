@@ -107,6 +107,12 @@ TEST(MsgBoxLayout, TextWiderThanTheLimitWrapsInTheWidestLabel) {
   EXPECT_EQ(l.labelWidth, 8762);
   // 20000 / 8762.4 as a whole number is 2, plus 2, plus two line breaks: 6 lines.
   EXPECT_EQ(l.labelHeight, 6 * 240);
+  // Measured at the label's width, the wrapped text's own height is taken.
+  MsgBoxLayoutInput measured = Input(3, false, 20000, 2, false);
+  measured.wrappedHeight = [](int32_t width) { return width == 8762 ? 11 * 240 : 0; };
+  l = LayOutMsgBox(measured);
+  EXPECT_EQ(l.labelHeight, 11 * 240);
+  EXPECT_EQ(l.buttonTop, 11 * 240 + 450);
 }
 
 TEST(MsgBoxLayout, CheckBoxSitsUnderTheButtonsAndFits) {
