@@ -3,13 +3,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
 #include "app/msgbox.h"
+#include "platform/qt_front.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
 
@@ -180,6 +183,45 @@ class MsgBoxDialogTest : public QObject {
     ShowMsgBoxDialog(Ask(path, 48, "x"));
     QVERIFY(lines >= 3);
     QVERIFY2(ink.bands >= lines, qPrintable(QString("%1 lines drawn of %2").arg(ink.bands).arg(lines)));
+  }
+
+  // The platform box (mode 0, the error box) shows its buttons in the order of
+  // their set, and each answers its own code.
+  void thePlatformBoxShowsItsButtonsInTheOrderOfTheSet_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("abort retry ignore") << (mb::kAbortRetryIgnore | mb::kDefaultButton2 | mb::kCritical)
+                                        << QStringList({"Abort", "Retry", "Ignore"});
+    QTest::newRow("yes no cancel") << (mb::kYesNoCancel | mb::kQuestion) << QStringList({"Yes", "No", "Cancel"});
+    QTest::newRow("retry cancel") << mb::kRetryCancel << QStringList({"Retry", "Cancel"});
+  }
+  void thePlatformBoxShowsItsButtonsInTheOrderOfTheSet() {
+    QFETCH(int, style);
+    QFETCH(QStringList, captions);
+    QStringList shown;
+    auto* timer = new QTimer();
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      timer->stop();
+      timer->deleteLater();
+      QList<QAbstractButton*> buttons = box->buttons();
+      std::sort(buttons.begin(), buttons.end(),
+                [](QAbstractButton* a, QAbstractButton* b) { return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x(); });
+      for (QAbstractButton* b : buttons) shown << b->text().remove('&');
+      buttons.last()->click();
+    });
+    timer->start();
+    platform::Question q;
+    q.kind = platform::QuestionKind::Message;
+    q.title = "Whoops!";
+    q.text = "Something happened.";
+    q.style = style;
+    const int answer = platform::ProgramFront().Ask(q).button;
+    QCOMPARE(shown, captions);
+    const int lastAnswer = (style & 7) == mb::kAbortRetryIgnore ? mb::kIgnore : mb::kCancel;
+    QCOMPARE(answer, lastAnswer);
   }
 };
 

@@ -160,6 +160,17 @@ int main(int argc, char** argv) {
              49, 2, third, platform::mb::kOK);
   }
 
+  // The error box: Abort, Retry and Ignore in that order.
+  {
+    WhenModalShown("errorbox", [](QWidget* w) {
+      for (auto* b : w->findChildren<QPushButton*>())
+        if (b->text() == "&Ignore") b->click();
+    });
+    platform::MsgBox("\"File not found\", Error Code 53\r\n\r\nHow do you want to handle it?",
+                     platform::mb::kAbortRetryIgnore | platform::mb::kDefaultButton2 | platform::mb::kCritical,
+                     "Whoops! -- An Unexpected Error has Occurred");
+  }
+
   // The help viewer on a topic and on its index.
   {
     HelpAvailable = FindHelpFile();
