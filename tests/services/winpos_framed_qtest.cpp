@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/shell.h"
+#include "core/shell.h"
 #include "app/winpos.h"
 #include "framed_display.h"
 
