@@ -1,3 +1,4 @@
+// The start-up: the settings file from the command line, the first window, a second instance, unattended starts.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
