@@ -8,6 +8,7 @@
 #include "analysis/tables.h"
 #include "analysis/vocabulary.h"
 #include "app/analyze.h"
+#include "core/utility.h"
 #include "core/shell.h"
 #include "platform/registry.h"
 #include "template/records.h"
@@ -18,6 +19,7 @@ namespace {
 
 std::string gProjectFolder;
 bool gRead = false;
+bool gThorough = false;
 
 // Text with its quotes; bytes outside printable ASCII escaped as \xNN.
 std::string Q(const std::string& text) {
@@ -47,17 +49,60 @@ std::string P(const std::string& path) {
   return Q(path);
 }
 
-// A cross-reference list as kind:index codes.
+// The name of the item an item code refers to ("?" when no table holds it).
+std::string ItemName(int kind, int32_t index) {
+  const ProjectState& st = CurrentData.Project;
+  auto pick = [index](const auto& table) -> std::string {
+    return index >= 1 && static_cast<size_t>(index) < table.size() ? Q(table[static_cast<size_t>(index)].Name) : "?";
+  };
+  switch (kind) {
+    case ik::Component:
+      return index >= 1 && static_cast<size_t>(index) < st.Files.size() ? Q(st.Files[static_cast<size_t>(index)].ObjectName)
+                                                                        : "?";
+    case ik::Control: return pick(st.ControlTable);
+    case ik::Constant: return pick(st.ConstantTable);
+    case ik::Variable: return pick(st.VariableTable);
+    case ik::Type: return pick(st.TypeTable);
+    case ik::Enum: return pick(st.EnumTable);
+    case ik::Declare: return pick(st.DeclareTable);
+    case ik::Event: return pick(st.EventTable);
+    case ik::Procedure: return pick(st.ProcTable);
+    case ik::OLECoClass: return pick(st.OLECoClassTable);
+    case ik::OLEDispinterface: return pick(st.OLEDispinterfaceTable);
+    case ik::OLEConstantGroup: return pick(st.OLEConstantGroupTable);
+    case ik::OLEConstant: return pick(st.OLEConstantTable);
+    case ik::OLEProcedure: return pick(st.OLEProcedureTable);
+    default: return "?";
+  }
+}
+
+// A cross-reference list as kind:index codes with the names they refer to.
 std::string X(const std::string& list) {
   std::string out = "[";
-  for (size_t i = 0; i + 2 < list.size() + 0 && i + 3 <= list.size(); i += 3) {
+  for (size_t i = 0; i + 3 <= list.size(); i += 3) {
     int kind = static_cast<unsigned char>(list[i]);
     int index = static_cast<unsigned char>(list[i + 1]) * 256 + static_cast<unsigned char>(list[i + 2]);
     if (i) out += ",";
-    out += kind == 0 && index == 0 ? std::string("FULL") : std::to_string(kind) + ":" + std::to_string(index);
+    out += kind == 0 && index == 0 ? std::string("FULL")
+                                   : std::to_string(kind) + ":" + std::to_string(index) + " " + ItemName(kind, index);
   }
   if (list.size() % 3 != 0) out += "+" + std::to_string(list.size() % 3);
   return out + "]";
+}
+
+// A data-type code with its meaning.
+std::string T(int32_t code) {
+  const ProjectState& st = CurrentData.Project;
+  std::string meaning;
+  if (code > 10000 && code <= 20000) meaning = "UDT " + ItemName(ik::Type, code - 10000);
+  else if (code > 20000 && code <= 30000) meaning = "Enum " + ItemName(ik::Enum, code - 20000);
+  else if (code > 30000 && code <= 40000) meaning = "Component " + ItemName(ik::Component, code - 30000);
+  else if (code > 40000)
+    meaning = "External " + (static_cast<size_t>(code - 40000) < st.ExternalTypeTable.size()
+                                 ? Q(st.ExternalTypeTable[static_cast<size_t>(code - 40000)].Name)
+                                 : std::string("?"));
+  else meaning = BasicDataTypeName(code);
+  return std::to_string(code) + "(" + meaning + ")";
 }
 
 std::string Map(const std::string& map) {
@@ -111,6 +156,115 @@ void OLERefLines(std::ostringstream& o, const char* title, const std::vector<OLE
   }
 }
 
+// ---------------------------------------------------------------------------
+// What the evaluation passes add (thorough runs only).
+
+void ParamLine(std::ostringstream& o, size_t i, const ParamRec& r) {
+  o << "  " << i << " Name=" << Q(r.Name) << " Type=" << T(r.Type) << " EvaluatedType=" << T(r.EvaluatedType)
+    << " TypeSource=" << r.TypeSource << " TypeText=" << Q(r.TypeText) << " ByVal=" << r.ByVal
+    << " Optional=" << r.Optional << " ParamArray=" << r.ParamArray << " ArrayKind=" << r.ArrayKind;
+}
+
+void EvaluatedConstantLines(std::ostringstream& o) {
+  const ProjectState& st = CurrentData.Project;
+  o << "Evaluated constants\n";
+  for (size_t i = 1; i < st.ConstantTable.size(); ++i) {
+    const ConstRec& c = st.ConstantTable[i];
+    o << "  " << i << " Name=" << Q(c.Name) << " Value=" << Q(c.Value) << " UseCount=" << c.UseCount
+      << " RefTo=" << X(c.RefTo) << " RefBy=" << X(c.RefBy) << "\n";
+  }
+}
+
+void EvaluatedTypeLines(std::ostringstream& o) {
+  const ProjectState& st = CurrentData.Project;
+  o << "Evaluated types\n";
+  for (size_t i = 1; i < st.TypeTable.size(); ++i) {
+    const UdtRec& u = st.TypeTable[i];
+    o << "  " << i << " Name=" << Q(u.Name) << " TypeText=" << Q(u.TypeText) << " FirstMember=" << u.FirstMember
+      << " MemberCount=" << u.MemberCount << " UseCount=" << u.UseCount << " RefTo=" << X(u.RefTo)
+      << " RefBy=" << X(u.RefBy) << "\n";
+  }
+  o << "TypeMemberTable (" << st.Project.Counts[pc::TypeMembers] << ")\n";
+  for (size_t i = 1; i < st.TypeMemberTable.size(); ++i) {
+    const UdtMemberRec& m = st.TypeMemberTable[i];
+    o << "  " << i << " Owner=" << m.Owner << " " << ItemName(ik::Type, m.Owner) << " Name=" << Q(m.Name)
+      << " Type=" << T(m.Type) << " ArrayKind=" << m.ArrayKind << " CondBlock=" << m.CondBlock << "\n";
+  }
+}
+
+void EvaluatedEnumLines(std::ostringstream& o) {
+  const ProjectState& st = CurrentData.Project;
+  o << "Evaluated enums\n";
+  for (size_t i = 1; i < st.EnumTable.size(); ++i) {
+    const UdtRec& u = st.EnumTable[i];
+    o << "  " << i << " Name=" << Q(u.Name) << " FirstMember=" << u.FirstMember << " MemberCount=" << u.MemberCount
+      << " UseCount=" << u.UseCount << " RefTo=" << X(u.RefTo) << " RefBy=" << X(u.RefBy) << "\n";
+  }
+  o << "EnumMemberTable (" << st.Project.Counts[pc::EnumMembers] << ")\n";
+  for (size_t i = 1; i < st.EnumMemberTable.size(); ++i) {
+    const EnumMemberRec& m = st.EnumMemberTable[i];
+    o << "  " << i << " Owner=" << m.Owner << " " << ItemName(ik::Enum, m.Owner) << " Name=" << Q(m.Name)
+      << " DupCount=" << m.DupCount << " CondBlock=" << m.CondBlock << " UseCount=" << m.UseCount
+      << " RefBy=" << X(m.RefBy) << "\n";
+  }
+  IndexLine(o, "SortedEnumMembers", st.SortedEnumMembers);
+}
+
+void EvaluatedVariableLines(std::ostringstream& o) {
+  const ProjectState& st = CurrentData.Project;
+  o << "Evaluated variables\n";
+  for (size_t i = 1; i < st.VariableTable.size(); ++i) {
+    const VarRec& v = st.VariableTable[i];
+    o << "  " << i << " Name=" << Q(v.Name) << " Type=" << T(v.Type) << " EvaluatedType=" << T(v.EvaluatedType)
+      << " UseCount=" << v.UseCount << " RefTo=" << X(v.RefTo) << " RefBy=" << X(v.RefBy) << "\n";
+  }
+}
+
+void EvaluatedDeclareLines(std::ostringstream& o) {
+  const ProjectState& st = CurrentData.Project;
+  o << "Evaluated declares\n";
+  for (size_t i = 1; i < st.DeclareTable.size(); ++i) {
+    const DeclareRec& d = st.DeclareTable[i];
+    o << "  " << i << " Name=" << Q(d.Name) << " ReturnType=" << T(d.ReturnType) << " FirstParam=" << d.FirstParam
+      << " ParamCount=" << d.ParamCount << " UseCount=" << d.UseCount << " RefTo=" << X(d.RefTo)
+      << " RefBy=" << X(d.RefBy) << "\n";
+  }
+  o << "DeclareParamTable (" << st.Project.Counts[pc::DeclareParams] << ")\n";
+  for (size_t i = 1; i < st.DeclareParamTable.size(); ++i) {
+    ParamLine(o, i, st.DeclareParamTable[i]);
+    o << "\n";
+  }
+}
+
+void EvaluatedRoutineLines(std::ostringstream& o) {
+  const ProjectState& st = CurrentData.Project;
+  o << "Evaluated procedures\n";
+  for (size_t i = 1; i < st.ProcTable.size(); ++i) {
+    const ProcRec& r = st.ProcTable[i];
+    o << "  " << i << " Name=" << Q(r.Name) << " ReturnType=" << T(r.ReturnType)
+      << " EvaluatedReturnType=" << T(r.EvaluatedReturnType) << " ReturnTypeSource=" << r.ReturnTypeSource
+      << " NonObjectParams=" << r.NonObjectParams;
+    if (i < st.ProcIndexTable.size())
+      o << " FirstParam=" << st.ProcIndexTable[i].FirstParam << " ParamCount=" << st.ProcIndexTable[i].ParamCount;
+    o << " RefTo=" << X(r.RefTo) << " RefBy=" << X(r.RefBy) << "\n";
+  }
+  o << "ProcParamTable (" << st.Project.Counts[pc::ProcParams] << ")\n";
+  for (size_t i = 1; i < st.ProcParamTable.size(); ++i) {
+    const ParamRec& p = st.ProcParamTable[i];
+    ParamLine(o, i, p);
+    o << " Owner=" << p.Owner << " " << ItemName(ik::Procedure, p.Owner) << " Component=" << p.Component << "\n";
+  }
+}
+
+void OLEUseLines(std::ostringstream& o) {
+  const ProjectState& st = CurrentData.Project;
+  o << "Used type-library constants\n";
+  for (size_t i = 1; i < st.OLEConstantTable.size(); ++i)
+    if (st.OLEConstantTable[i].UseCount != 0)
+      o << "  " << i << " Name=" << Q(st.OLEConstantTable[i].Name) << " UseCount=" << st.OLEConstantTable[i].UseCount
+        << "\n";
+}
+
 }  // namespace
 
 bool Analyze(const Options& options) {
@@ -124,6 +278,8 @@ bool Analyze(const Options& options) {
   s.Output.AnalysisParameters[1] = options.thorough ? 1 : 0;
   s.Output.AnalysisParameters[7] = -1;
   s.RunState[16] = -1;
+  s.General[gen::DebugMode] = options.debugLog.empty() ? 0 : 1;
+  s.FilePaths[fpath::DebugLog] = options.debugLog;
   DisplayUpdating = 2;
   CancelFlag = false;
   InitAnalysisTables();
@@ -134,6 +290,7 @@ bool Analyze(const Options& options) {
   else platform::registry::LoadExportText("REGEDIT4\r\n");
   VBProjectRec& project = CurrentData.Project.Project;
   project.File.FullPath = options.project;
+  gThorough = options.thorough;
   gRead = GetVBProject(project, CurrentData.Project.Files);
   gProjectFolder = project.File.Directory;
   if (!gRead) return false;
@@ -318,6 +475,15 @@ std::string Dump() {
   MapLines(o, "EventMap", st.EventMap);
   MapLines(o, "DesignerObjectMap", DesignerObjectMap);
   MapLines(o, "ImplementsLineMap", st.ImplementsLineMap);
+  if (gThorough) {
+    EvaluatedConstantLines(o);
+    EvaluatedTypeLines(o);
+    EvaluatedEnumLines(o);
+    EvaluatedVariableLines(o);
+    EvaluatedDeclareLines(o);
+    EvaluatedRoutineLines(o);
+    OLEUseLines(o);
+  }
   return o.str();
 }
 

@@ -10,6 +10,7 @@ struct Options {
   std::string project;   // the project file
   std::string registry;  // an optional registry export file (".reg")
   bool thorough = false; // the analysis parameter Thorough
+  std::string debugLog;  // when set, the debug log is on and written there
 };
 
 // Sets up the program's state, reads the project and runs the pipeline under

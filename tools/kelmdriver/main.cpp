@@ -1,7 +1,7 @@
 // kelmdriver: runs the analysis of a project without windows and prints the
 // result. A test aid and benchmark driver; not installed.
 //
-//   kelmdriver [--thorough] [--registry FILE.reg] [--program-folder DIR] [--stats] PROJECT
+//   kelmdriver [--thorough] [--registry FILE.reg] [--program-folder DIR] [--debug-log FILE] [--stats] PROJECT
 //
 // The driver runs as a private copy of the program: its program folder, where
 // the error log is written, is DIR, or else a temporary folder of its own whose
@@ -34,11 +34,13 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--stats") == 0) stats = true;
     else if (std::strcmp(argv[i], "--registry") == 0 && i + 1 < argc) options.registry = argv[++i];
     else if (std::strcmp(argv[i], "--program-folder") == 0 && i + 1 < argc) programFolder = argv[++i];
+    else if (std::strcmp(argv[i], "--debug-log") == 0 && i + 1 < argc) options.debugLog = argv[++i];
     else options.project = argv[i];
   }
   if (options.project.empty()) {
     std::fprintf(stderr,
-                 "usage: kelmdriver [--thorough] [--registry FILE.reg] [--program-folder DIR] [--stats] PROJECT\n");
+                 "usage: kelmdriver [--thorough] [--registry FILE.reg] [--program-folder DIR] [--debug-log FILE] "
+                 "[--stats] PROJECT\n");
     return 2;
   }
   std::optional<QTemporaryDir> privateFolder;
