@@ -5,6 +5,7 @@
 
 #include "analysis/condcomp.h"
 #include "analysis/project_reader.h"
+#include "analysis/project_state_file.h"
 #include "analysis/tables.h"
 #include "analysis/vocabulary.h"
 #include "app/analyze.h"
@@ -267,7 +268,10 @@ void OLEUseLines(std::ostringstream& o) {
 
 }  // namespace
 
-bool Analyze(const Options& options) {
+namespace {
+
+// The program's state for an unattended run, as the start-up leaves it.
+void SetUpProgram(const Options& options) {
   CurrentData = TemplateData{};
   ClearAnalysisTables();
   BranchConditions.clear();
@@ -288,6 +292,12 @@ bool Analyze(const Options& options) {
   platform::registry::Reset();
   if (!options.registry.empty()) platform::registry::LoadExportFile(options.registry);
   else platform::registry::LoadExportText("REGEDIT4\r\n");
+}
+
+}  // namespace
+
+bool Analyze(const Options& options) {
+  SetUpProgram(options);
   VBProjectRec& project = CurrentData.Project.Project;
   project.File.FullPath = options.project;
   gThorough = options.thorough;
@@ -298,6 +308,23 @@ bool Analyze(const Options& options) {
   LoadState = 2;
   BooogaMaster();
   return CurrentData.Project.DateAnalysed != 0;
+}
+
+bool LoadVBData(const Options& options) {
+  SetUpProgram(options);
+  ProjectState& state = CurrentData.Project;
+  gRead = GetPut_ProjectStateToDisk(vbdata::kRead, state, options.loadVBData) != 0;
+  gProjectFolder = state.Project.File.Directory;
+  if (!gRead) return false;
+  CurrentData.FileNames[3] = options.loadVBData;
+  LoadState = 2;
+  FigureAndSetVBVersion(CurrentSettings().Output.AnalysisParameters[7]);
+  TransferProjectStateFromType(state.Project, state.Files, state, 0);
+  return state.DateAnalysed != 0;
+}
+
+bool SaveVBData(const std::string& file) {
+  return GetPut_ProjectStateToDisk(vbdata::kWrite, CurrentData.Project, file) == vbdata::kWritten;
 }
 
 std::string Stats() {
@@ -311,7 +338,8 @@ std::string Stats() {
   return o.str();
 }
 
-std::string Dump() {
+std::string Dump(DumpScope scope) {
+  const bool all = scope == DumpScope::All;
   const ProjectState& st = CurrentData.Project;
   const VBProjectRec& p = st.Project;
   std::ostringstream o;
@@ -363,21 +391,25 @@ std::string Dump() {
   }
   OLERefLines(o, "ObjectRefs", st.ObjectRefs, p.ObjectCount);
   OLERefLines(o, "ReferenceRefs", st.ReferenceRefs, p.ReferenceCount);
-  o << "RelatedDocs (" << p.RelatedDocCount << ")\n";
-  for (size_t i = 1; i < RelatedDocs.size(); ++i) {
-    o << "  " << i << " Line=" << RelatedDocs[i].LineNumber << " ";
-    FileSpecLine(o, RelatedDocs[i].File);
-    o << "\n";
+  if (all) {
+    o << "RelatedDocs (" << p.RelatedDocCount << ")\n";
+    for (size_t i = 1; i < RelatedDocs.size(); ++i) {
+      o << "  " << i << " Line=" << RelatedDocs[i].LineNumber << " ";
+      FileSpecLine(o, RelatedDocs[i].File);
+      o << "\n";
+    }
+    o << "RelatedPageFiles\n";
+    for (const std::string& page : RelatedPageFiles) o << "  " << P(page) << "\n";
   }
-  o << "RelatedPageFiles\n";
-  for (const std::string& page : RelatedPageFiles) o << "  " << P(page) << "\n";
 
   NameTableLines(o, "ConditionTable", st.ConditionTable, static_cast<size_t>(st.ConditionCount));
   NameTableLines(o, "ControlClassTable", st.ControlClassTable, static_cast<size_t>(p.Counts[pc::ControlClasses]));
   NameTableLines(o, "DLLNameTable", st.DLLNameTable, static_cast<size_t>(p.Counts[pc::DLLNames]));
-  NameTableLines(o, "DesignerClassTable", DesignerClassTable, static_cast<size_t>(p.Counts[pc::DesignerClasses]));
-  NameTableLines(o, "DesignerObjectClassTable", DesignerObjectClassTable,
-                 static_cast<size_t>(p.Counts[pc::DesignerObjectClasses]));
+  if (all) {
+    NameTableLines(o, "DesignerClassTable", DesignerClassTable, static_cast<size_t>(p.Counts[pc::DesignerClasses]));
+    NameTableLines(o, "DesignerObjectClassTable", DesignerObjectClassTable,
+                   static_cast<size_t>(p.Counts[pc::DesignerObjectClasses]));
+  }
   NameTableLines(o, "ExternalTypeTable", st.ExternalTypeTable, static_cast<size_t>(ExternalTypeCount));
 
   o << "ComponentNameTable\n";
@@ -390,8 +422,8 @@ std::string Dump() {
       << " ElementCount=" << c.ElementCount << " IndexInForm=" << c.IndexInForm
       << " EventProcCount=" << c.EventProcCount << " UseCount=" << c.UseCount << " RefBy=" << X(c.RefBy) << "\n";
   }
-  o << "DesignerObjectTable\n";
-  for (size_t i = 1; i < DesignerObjectTable.size(); ++i) {
+  if (all) o << "DesignerObjectTable\n";
+  for (size_t i = 1; all && i < DesignerObjectTable.size(); ++i) {
     const DesignerObjectRec& d = DesignerObjectTable[i];
     o << "  " << i << " Component=" << d.Component << " Tag=" << Q(d.Tag) << " PropertyPath=" << Q(d.PropertyPath)
       << " Name=" << Q(d.Name) << " ClassId=" << d.ClassId << " ElementCount=" << d.ElementCount
@@ -453,8 +485,8 @@ std::string Dump() {
       << " BodyOffset=" << r.BodyOffset << " BodyLength=" << r.BodyLength << " BodyLines=" << r.BodyLines
       << "\n    DeclText=" << Q(r.DeclText) << "\n";
   }
-  o << "CollectionTable\n";
-  for (size_t i = 1; i < CollectionTable.size(); ++i)
+  if (all) o << "CollectionTable\n";
+  for (size_t i = 1; all && i < CollectionTable.size(); ++i)
     o << "  " << i << " Name=" << Q(CollectionTable[i].Name) << " Component=" << CollectionTable[i].Component
       << " VariableIndex=" << CollectionTable[i].VariableIndex << "\n";
   IndexLine(o, "SortedComponents", st.SortedComponents);
@@ -473,7 +505,7 @@ std::string Dump() {
   MapLines(o, "TypeMap", st.TypeMap);
   MapLines(o, "EnumMap", st.EnumMap);
   MapLines(o, "EventMap", st.EventMap);
-  MapLines(o, "DesignerObjectMap", DesignerObjectMap);
+  if (all) MapLines(o, "DesignerObjectMap", DesignerObjectMap);
   MapLines(o, "ImplementsLineMap", st.ImplementsLineMap);
   if (gThorough) {
     EvaluatedConstantLines(o);
