@@ -364,7 +364,9 @@ TEST(ProjectStateRoundTrip, EachFixtureLoadsFromItsVBDataFileAsItWasAnalysed) {
       DriverRun saved = RunDriver(analyse);
       ASSERT_EQ(saved.exitCode, 0) << saved.err;
       ASSERT_NE(saved.out.find("analysed=1"), std::string::npos) << saved.out;
-      DriverRun loaded = RunDriver({"--load-kmb", kmb});
+      QStringList load = {"--load-kmb", kmb};
+      if (thorough) load << "--thorough";  // the dump shows what a thorough analysis adds
+      DriverRun loaded = RunDriver(load);
       ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
       EXPECT_EQ(loaded.out, saved.out);
     }

@@ -12,7 +12,7 @@ struct Options {
   bool thorough = false; // the analysis parameter Thorough
   std::string debugLog;  // when set, the debug log is on and written there
   std::string saveVBData;  // where to save the VB data file after the analysis
-  std::string loadVBData;  // a VB data file to load instead of analysing
+  std::string loadVBData;  // a VB data file to load instead of analysing (with thorough: dumped as thorough)
 };
 
 // What a dump shows: everything, or only what the VB data file keeps (the

@@ -6,8 +6,9 @@
 //   kelmdriver [--thorough] [--program-folder DIR] --load-kmb FILE.kmb
 //
 // --save-kmb saves the analysis to a VB data file; --load-kmb loads one instead
-// of analysing, as opening a saved project does. Either prints only what the VB
-// data file keeps, so that the two dumps of one project can be compared.
+// of analysing, as opening a saved project does (--thorough then dumps what a
+// thorough analysis adds). Either prints only what the VB data file keeps, so
+// that the two dumps of one project can be compared.
 //
 // The driver runs as a private copy of the program: its program folder, where
 // the error log is written, is DIR, or else a temporary folder of its own whose
