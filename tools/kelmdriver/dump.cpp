@@ -313,6 +313,7 @@ bool Analyze(const Options& options) {
 bool LoadVBData(const Options& options) {
   SetUpProgram(options);
   ProjectState& state = CurrentData.Project;
+  gThorough = options.thorough;
   gRead = GetPut_ProjectStateToDisk(vbdata::kRead, state, options.loadVBData) != 0;
   gProjectFolder = state.Project.File.Directory;
   if (!gRead) return false;
