@@ -8,8 +8,6 @@ namespace kelm {
 
 void FindProcedureCalls(VBProjectRec&, ProjectState&) {}
 void ReadRoutines(VBProjectRec&, ProjectState&) {}
-void ResolveFileReferences(VBProjectRec&, std::vector<ProjectFileRec>&) {}
-void ResolveReferences(VBProjectRec&) {}
 void LoadOLELibraries(VBProjectRec&) {}
 void FindUserFields(int) {}
 bool RunCodeAnalysisDialog(std::array<int32_t, 65>&) { return true; }
