@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QPushButton>
@@ -10,6 +13,8 @@
 #include <cmath>
 
 #include "app/analyze.h"
+#include "app/batch.h"
+#include "app/file_commands.h"
 #include "core/files.h"
 #include "app/msgbox.h"
 #include "app/recent.h"
@@ -50,16 +55,46 @@ MainWindow::MainWindow() {
 
   fileMenu_ = menuBar()->addMenu("&File");
   fileMenu_->setObjectName("mnuFile");
-  exitAction_ = fileMenu_->addAction("E&xit");
-  exitAction_->setObjectName("mnuFile(11)");
-  exitAction_->setShortcut(QKeySequence("Ctrl+X"));
-  connect(exitAction_, &QAction::triggered, this, [this] { FileMenuClick(11); });
+  BuildFileMenu(fileMenu_);
+  for (QAction* a : fileMenu_->actions())
+    if (a->objectName() == QString("mnuFile(%1)").arg(filemenu::kExit)) exitAction_ = a;
+  BuildBatchMenu(menuBar());
+  setAcceptDrops(true);
   connect(cmd_[0], &QPushButton::clicked, this, [] { AnalyzeButton(); });
   connect(cmd_[3], &QPushButton::clicked, this, [this] { FileMenuClick(11); });
   connect(cmd_[2], &QPushButton::clicked, this, [this] { ShowHelp(this, 20400); });
 }
 
 void MainWindow::EnableGenerate(bool on) { cmd_[1]->setEnabled(on); }
+
+void MainWindow::EnableAnalyze(bool on) { cmd_[0]->setEnabled(on); }
+
+void MainWindow::ShowProjectInfo() {
+  panelNotice_.clear();
+  update();
+}
+
+void MainWindow::ShowPanelNotice(const std::string& text) {
+  panelNotice_ = text;
+  repaint();
+}
+
+void MainWindow::ManageMenus() {
+  for (QAction* a : fileMenu_->actions())
+    if (a->objectName() == QString("mnuFile(%1)").arg(filemenu::kSaveTemplate))
+      a->setEnabled(!CurrentData.FileNames[2].empty());
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+  event->acceptProposedAction();
+  DropFile(cp1252::FromQString(urls.first().toLocalFile()));
+}
 
 void MainWindow::FormLoad() {
   Steps steps("frmKelm.Form_Load");
@@ -97,31 +132,10 @@ void MainWindow::FormLoad() {
 }
 
 void MainWindow::FileMenuClick(int index) {
-  Steps steps("frmKelm.mnuFile_Click");
-  bool stop = false;
-  steps.Run([&] {
-    if (LoadState == 0) {
-      DefaultData = CurrentData;
-      CurrentData.Changed.fill(0);
-      if (CurrentSettings().General[gen::PreserveTreeState] != 0)
-        GetPut_TreeStateToDisk(1, tree_, CurrentSettings().FilePaths[fpath::SettingsFile]);
-    } else if (AnyNonZero(CurrentData.Changed) && (index == 0 || index == 1 || index == 11 || index >= 13)) {
-      std::string file = GetFileNamePart(CurrentData.FileNames[LoadState == 2 ? 1 : 2]);
-      int answer = platform::MsgBox("You have made changes to " + file + " that are not saved.\r\n\r\n" +
-                                        "Save them now before continuing?",
-                                    platform::mb::kYesNoCancel | platform::mb::kQuestion, kProductTitle);
-      WaitMS(10);
-      if (answer == platform::mb::kCancel) stop = true;
-      else if (answer == platform::mb::kNo) CurrentData.Changed.fill(0);
-    }
-  });
-  if (stop || steps.Aborted()) return;
-  if (index == 11) {
-    programClosing_ = true;
-    // Inside an outside close the window is already closing: let that close go on.
-    if (!inOutsideClose_) close();
-  }
-  if (index >= 13 && index <= 22) OpenRecentFile(fileMenu_, 12, index - 12);
+  if (FileMenuCommand(index) != FileCommandOutcome::kExit) return;
+  programClosing_ = true;
+  // Inside an outside close the window is already closing: let that close go on.
+  if (!inOutsideClose_) close();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

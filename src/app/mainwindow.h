@@ -2,6 +2,7 @@
 #pragma once
 #include <QMainWindow>
 #include <array>
+#include <string>
 
 class QTreeWidget;
 class QPushButton;
@@ -26,9 +27,20 @@ class MainWindow : public QMainWindow {
   bool Unloaded() const { return unloaded_; }
   // The Generate button, enabled after an analysis.
   void EnableGenerate(bool on);
+  // The Analyze button, enabled once a project is loaded.
+  void EnableAnalyze(bool on);
+  QMenu* FileMenu() const { return fileMenu_; }
+  // Draws the project-information panel again.
+  void ShowProjectInfo();
+  // Clears the panel and shows text on its first line until it is drawn again.
+  void ShowPanelNotice(const std::string& text);
+  // The menu states that follow the load state.
+  void ManageMenus();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // The unload handler; false when the user keeps the program running.
@@ -38,6 +50,7 @@ class MainWindow : public QMainWindow {
   std::array<QPushButton*, 4> cmd_{};
   QMenu* fileMenu_ = nullptr;
   QAction* exitAction_ = nullptr;
+  std::string panelNotice_;
   int32_t layoutMargin_ = 4;
   float treeFraction_ = 0.39f;
   bool programClosing_ = false;
@@ -47,8 +60,5 @@ class MainWindow : public QMainWindow {
 
 // The main window while the program runs (nullptr before it is loaded).
 extern MainWindow* MainForm;
-
-// Opens a project file named on the command line or chosen by the user; 1 when read as a project.
-int LoadFile(const std::string& fileName);
 
 }  // namespace kelm
