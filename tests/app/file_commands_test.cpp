@@ -4,14 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QUrl>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "analysis/project_state_file.h"
@@ -290,6 +298,332 @@ TEST_F(FileCommandsTest, ProtectionOfUnsavedWorkRunsTheCommandOnlyAfterAWrittenS
     front.queue.clear();
     front.asked.clear();
   }
+}
+
+// ---------------------------------------------------------------- templates, new projects, drops
+
+TEST_F(FileCommandsTest, LoadTemplateAndNewProjectKeepTheirParts) {
+  // A template alone makes the load state 1.
+  ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
+  ExpectFileDialog("Save VB Scrivane Template", Sample("T.kmt"));
+  FileMenuCommand(kSaveTemplateAs);
+  EXPECT_EQ(CurrentData.FileNames[2], Sample("T.kmt"));
+  EXPECT_TRUE(FileItem(kSaveTemplate)->isEnabled());
+
+  // Loaded into a project, a template marks every template part changed, not the VB data.
+  CurrentData.Changed.fill(0);
+  ExpectFileDialog("Open VB Scrivane Template", Sample("T.kmt"));
+  FileMenuCommand(kLoadTemplate);
+  EXPECT_EQ(LoadState, loadstate::kProject);
+  for (int c = 1; c <= 9; ++c) EXPECT_EQ(CurrentData.Changed[static_cast<size_t>(c)], c == 7 || c == 9 ? 0 : 1) << c;
+
+  // New Project over a project starts from the default template, keeping the
+  // program's own options (the recent files among them).
+  DefaultData.Info.Info[2] = "Default author";
+  CurrentData.Info.Info[2] = "Project author";
+  front.ExpectButton("You have made changes to StockKeeper.kmd", mb::kNo);
+  ExpectFileDialog("Select VB Project", Sample(kVbp));
+  FileMenuCommand(kNewProject);
+  EXPECT_EQ(LoadState, loadstate::kProject);
+  EXPECT_EQ(CurrentData.Info.Info[2], "Default author");
+  EXPECT_EQ(CurrentData.Info.Info[0].rfind("Inherited from ", 0), 0u);
+  EXPECT_EQ(CurrentData.FileNames[1], "%" + Sample("StockKeeper.kmd"));
+  EXPECT_EQ(CurrentData.FileNames[2], "");
+  EXPECT_EQ(CurrentData.Project.DateAnalysed, 0);
+  EXPECT_EQ(CurrentSettings().RecentFiles[0], Sample("StockKeeper.kmd"));
+  EXPECT_EQ(AnyNonZero(CurrentData.Changed), 0);
+  EXPECT_TRUE(Enabled("cmd(0)"));
+  EXPECT_FALSE(Enabled("cmd(1)"));
+
+  // From nothing loaded, a template alone.
+  Restart();
+  ExpectFileDialog("Open VB Scrivane Template", Sample("T.kmt"));
+  FileMenuCommand(kLoadTemplate);
+  EXPECT_EQ(LoadState, loadstate::kTemplate);
+  EXPECT_EQ(CurrentData.FileNames[2], Sample("T.kmt"));
+  EXPECT_FALSE(Enabled("cmd(0)"));
+}
+
+// Files dropped on the window load as the File menu loads them, after its
+// question about unsaved work.
+TEST_F(FileCommandsTest, DroppedFilesLoadAfterTheUnsavedWorkQuestion) {
+  auto drop = [](const std::string& file) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+    // The drop goes to the widget that took the drag when it entered.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(MainForm, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(MainForm, &event);
+  };
+  EXPECT_TRUE(MainForm->acceptDrops());
+  drop(Sample(kVbp));
+  EXPECT_EQ(LoadState, loadstate::kProject);
+  EXPECT_EQ(CurrentData.FileNames[1], "%" + Sample("StockKeeper.kmd"));
+
+  CurrentData.Changed[cat::Styles] = 1;
+  front.ExpectButton("You have made changes to StockKeeper.kmd", mb::kNo);
+  drop(Sample("StockKeeper.kmd"));
+  EXPECT_EQ(CurrentData.FileNames[1], Sample("StockKeeper.kmd"));
+  EXPECT_GT(CurrentData.Project.DateAnalysed, 0);
+  EXPECT_TRUE(Enabled("cmd(1)"));
+
+  // A template file is loaded as a template, into the project.
+  ExpectFileDialog("Save VB Scrivane Template", Sample("T.kmt"));
+  FileMenuCommand(kSaveTemplateAs);
+  CurrentData.Changed.fill(0);
+  drop(Sample("T.kmt"));
+  EXPECT_EQ(CurrentData.FileNames[2], Sample("T.kmt"));
+  EXPECT_EQ(CurrentData.FileNames[1], Sample("StockKeeper.kmd"));
+  EXPECT_EQ(CurrentData.Changed[cat::Styles], 1);
+}
+
+TEST_F(FileCommandsTest, NewestFileTellsWhetherTheProjectChangedSinceItsAnalysis) {
+  ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
+  auto& changed = CurrentSettings().Output.AnalysisParameters[32];
+  const auto touch = [](const std::string& file, int seconds) {
+    fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::seconds(seconds));
+  };
+  touch(Sample(kVbp), -30);
+  for (const char* name : {"frmMain.frm", "dlgOptions.frm", "CStock.cls"}) touch(Sample(name), -20);
+  touch(Sample("modStock.bas"), -10);
+  struct Row {
+    const char* name;
+    double analysed;  // DateAnalysed
+    bool removeClass;
+    std::string newest;
+    int32_t changedSince;
+  };
+  const Row rows[] = {
+      {"analysed before the newest file", 1.0, false, Sample("modStock.bas"), -1},
+      {"analysed after every file", 1e6, false, Sample("modStock.bas"), 0},
+      {"a code file is missing", 1e6, true, "??? (A project file cannot be found)", -1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.removeClass) fs::remove(Sample("CStock.cls"));
+    CurrentData.Project.DateAnalysed = row.analysed;
+    NewestFileDate = 0;
+    changed = 5;
+    SetNewestFile();
+    EXPECT_EQ(NewestFileName, row.newest);
+    EXPECT_EQ(changed, row.changedSince);
+    if (row.removeClass) {
+      EXPECT_EQ(NewestFileDate, platform::Now());
+    }
+  }
+  // Known once per project: a second call changes nothing.
+  changed = 5;
+  SetNewestFile();
+  EXPECT_EQ(changed, 5);
+}
+
+// ---------------------------------------------------------------- bad input
+
+// A folder that refuses new files, also to root where the file system allows
+// the immutable flag; false when neither works here.
+bool MakeReadOnlyFolder(const std::string& folder) {
+  ::chmod(folder.c_str(), 0555);
+  if (::geteuid() == 0) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags |= FS_IMMUTABLE_FL;
+      ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  const std::string probe = folder + "/probe";
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT, 0644);
+  if (fd < 0) return true;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return false;
+}
+
+void MakeWritableFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  int flags = 0;
+  if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL) != 0) {
+    flags &= ~FS_IMMUTABLE_FL;
+    ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+  }
+  if (fd >= 0) ::close(fd);
+  ::chmod(folder.c_str(), 0755);
+}
+
+enum class Way { kOpen, kLoadTemplate, kNewProject, kDrop };
+
+struct BadInput {
+  const char* name;
+  Way way;
+  std::function<std::string(const testing::TempDir&, const std::string& sampleKmd)> make;  // the file to load
+  std::vector<std::pair<std::string, int>> questions;  // text and answer, in order
+};
+
+std::string Cut(const std::string& bytes) { return bytes.substr(0, bytes.find("Style5=")); }
+std::string Garbage() {
+  std::string g;
+  for (int i = 0; i < 5000; ++i) g += static_cast<char>((i * 7919) % 256);
+  return g;
+}
+std::string OneLongLine() { return std::string(10 * 1024 * 1024, 'x'); }
+
+// Each bad file gives its message and changes nothing: the project in use, its
+// unsaved changes, its file names, the analysis tables and the window stay.
+TEST_F(FileCommandsTest, BadInputChangesNothing) {
+  const std::string notAProject = "is not a project or template file: it holds none of their sections";
+  const std::vector<BadInput> cases = {
+      {"a truncated project file", Way::kOpen,
+       [](const testing::TempDir& d, const std::string& kmd) {
+         d.Write("Cut.kmd", Cut(testing::ReadFile(kmd)));
+         d.Write("StockKeeper.kmb", testing::ReadFile(GetPathPart(kmd, 1) + "/StockKeeper.kmb"));
+         return d.File("Cut.kmd");
+       },
+       {{"The file's counts and item keys do not agree", mb::kAbort}}},
+      {"a project file of garbage", Way::kOpen,
+       [](const testing::TempDir& d, const std::string&) {
+         d.Write("Garbage.kmd", Garbage());
+         return d.File("Garbage.kmd");
+       },
+       {{notAProject, mb::kIgnore}}},
+      {"a project file of 10 MB in one line", Way::kOpen,
+       [](const testing::TempDir& d, const std::string&) {
+         d.Write("Long.kmd", OneLongLine());
+         return d.File("Long.kmd");
+       },
+       {{notAProject, mb::kAbort}}},
+      {"a project file whose VB data file is missing, loaded as a template", Way::kOpen,
+       [](const testing::TempDir& d, const std::string& kmd) {
+         d.Write("NoData.kmd", testing::ReadFile(kmd));
+         return d.File("NoData.kmd");
+       },
+       {{"specified in the KMD file does not exist.", mb::kNo}}},
+      {"a project file whose VB data file is missing, not looked for", Way::kOpen,
+       [](const testing::TempDir& d, const std::string& kmd) {
+         d.Write("NoData.kmd", testing::ReadFile(kmd));
+         return d.File("NoData.kmd");
+       },
+       {{"specified in the KMD file does not exist.", mb::kYes}, {"Open VB Scrivane VB Data file", mb::kCancel}}},
+      {"a project file that does not exist", Way::kOpen,
+       [](const testing::TempDir& d, const std::string&) { return d.File("Gone.kmd"); },
+       {{"Gone.kmd does not exist!", mb::kOK}}},
+      {"a truncated template file", Way::kLoadTemplate,
+       [](const testing::TempDir& d, const std::string& kmd) {
+         d.Write("Cut.kmt", Cut(testing::ReadFile(kmd)));
+         return d.File("Cut.kmt");
+       },
+       {{"The file's counts and item keys do not agree", mb::kAbort}}},
+      {"a template file of garbage", Way::kLoadTemplate,
+       [](const testing::TempDir& d, const std::string&) {
+         d.Write("Garbage.kmt", Garbage());
+         return d.File("Garbage.kmt");
+       },
+       {{notAProject, mb::kAbort}}},
+      {"a template file of 10 MB in one line", Way::kLoadTemplate,
+       [](const testing::TempDir& d, const std::string&) {
+         d.Write("Long.kmt", OneLongLine());
+         return d.File("Long.kmt");
+       },
+       {{notAProject, mb::kAbort}}},
+      {"a Visual Basic project that is a folder", Way::kNewProject,
+       [](const testing::TempDir& d, const std::string&) {
+         fs::create_directory(d.File("Folder.vbp"));
+         return d.File("Folder.vbp");
+       },
+       {{"Folder.vbp doesn't exist: Can't continue!", mb::kOK}}},
+      {"a dropped file of another kind", Way::kDrop,
+       [](const testing::TempDir& d, const std::string&) {
+         d.Write("notes.txt", "Type=Exe\r\n");
+         return d.File("notes.txt");
+       },
+       {}},
+      {"a dropped project file, Cancel at the unsaved-work question", Way::kDrop,
+       [](const testing::TempDir& d, const std::string& kmd) {
+         d.Write("Other.kmd", testing::ReadFile(kmd));
+         return d.File("Other.kmd");
+       },
+       {{"You have made changes to StockKeeper.kmd that are not saved.", mb::kCancel}}},
+  };
+  ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
+  CurrentData.Changed[cat::Styles] = 1;
+  CurrentData.Info.Info[2] = "Unsaved author";
+  const std::string before = State();
+  for (const BadInput& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testing::TempDir dir;
+    const std::string file = c.make(dir, Sample("StockKeeper.kmd"));
+    if (c.way == Way::kLoadTemplate) ExpectFileDialog("Open VB Scrivane Template", file);
+    for (const auto& [text, button] : c.questions) {
+      if (text.rfind("Open VB Scrivane", 0) == 0)
+        ExpectCancelledFileDialog(text);
+      else
+        front.ExpectButton(text, button);
+    }
+    switch (c.way) {
+      case Way::kOpen: EXPECT_EQ(LoadFile(file), 0); break;
+      case Way::kLoadTemplate: FileMenuCommand(kLoadTemplate); break;
+      case Way::kNewProject: EXPECT_EQ(NewProject(file), loaded::kNothing); break;
+      case Way::kDrop: DropFile(file); break;
+    }
+    EXPECT_EQ(State(), before);
+    EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
+    EXPECT_TRUE(front.queue.empty()) << front.queue.front().textContains;
+    front.unexpected.clear();
+    front.queue.clear();
+    CancelFlag = false;
+  }
+}
+
+// A project file naming a Visual Basic project that is gone opens with its
+// analysis; the panel says so and Analyze does nothing.
+TEST_F(FileCommandsTest, MissingVisualBasicProjectLoadsAndIsNotAnalysed) {
+  fs::remove(Sample(kVbp));
+  ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
+  EXPECT_EQ(NewestFileDate, 0);
+  EXPECT_EQ(NewestFileName, "Parent Project not found");
+  const std::string before = State();
+  AnalyzeButton();
+  EXPECT_EQ(State(), before);
+  EXPECT_TRUE(front.asked.empty());
+}
+
+TEST_F(FileCommandsTest, UnreadableVisualBasicProjectChangesNothing) {
+  ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
+  const std::string before = State();
+  ASSERT_EQ(::chmod(Sample(kVbp).c_str(), 0), 0);
+  if (!testing::ReadFile(Sample(kVbp)).empty()) GTEST_SKIP() << "files without read permission are read here (root)";
+  front.ExpectButton("\"GetVBProject\" Procedure", mb::kAbort);
+  EXPECT_EQ(NewProject(Sample(kVbp)), loaded::kNothing);
+  EXPECT_EQ(State(), before);
+}
+
+// Saving into a folder that refuses new files: the files there and the data in
+// use stay as they were, changed flags included.
+TEST_F(FileCommandsTest, SaveIntoAReadOnlyFolderKeepsEverything) {
+  ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
+  CurrentData.Changed[cat::Styles] = 1;
+  CurrentData.Info.Info[2] = "Unsaved author";
+  const std::string before = State();
+  const double dateSaved = CurrentData.Project.DateSaved;
+  const std::string kmd = testing::ReadFile(Sample("StockKeeper.kmd")), kmb = testing::ReadFile(Sample("StockKeeper.kmb"));
+  const bool readOnly = MakeReadOnlyFolder(sampleDir->path());
+  if (readOnly) {
+    front.ExpectButton("\"GetPut_ProjectStateToDisk\" Procedure", mb::kIgnore);
+    front.ExpectButton("\"GetPut_DataToDisk\" Procedure", mb::kAbort);
+    FileMenuCommand(kSaveProject);
+  }
+  MakeWritableFolder(sampleDir->path());
+  if (!readOnly) GTEST_SKIP() << "no folder refuses new files here";
+  EXPECT_EQ(State(), before);
+  EXPECT_EQ(CurrentData.Project.DateSaved, dateSaved);
+  EXPECT_EQ(testing::ReadFile(Sample("StockKeeper.kmd")), kmd);
+  EXPECT_EQ(testing::ReadFile(Sample("StockKeeper.kmb")), kmb);
+  // Once the folder takes files again, the same Save writes them.
+  FileMenuCommand(kSaveProject);
+  EXPECT_EQ(AnyNonZero(CurrentData.Changed), 0);
+  EXPECT_NE(testing::ReadFile(Sample("StockKeeper.kmd")).find("Author=Unsaved author"), std::string::npos);
 }
 
 }  // namespace
