@@ -1,0 +1,169 @@
+// The main window on the offscreen platform: its menus and their starting and load-state rules, its layout and
+// splitter driven by the mouse, the panel's message line, and the tree menus put on the real menu entries.
+#include <QAction>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "app/mainwindow.h"
+#include "core/shell.h"
+#include "template/records.h"
+
+using namespace kelm;
+
+namespace {
+
+QAction* Named(QWidget* window, const QString& name) {
+  for (QAction* a : window->findChildren<QAction*>())
+    if (a->objectName() == name) return a;
+  return nullptr;
+}
+
+void ResetState() {
+  CurrentData = TemplateData{};
+  LoadState = 0;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { ResetState(); }
+  void cleanup() { ResetState(); }
+
+  void menusCarryTheirNamesCaptionsAndStartingStates() {
+    MainWindow w;
+    struct Item {
+      const char* name;
+      const char* caption;
+      const char* shortcut;
+      bool enabled, visible;
+    };
+    const Item items[] = {
+        {"mnuFile(0)", "&New Project", "Ctrl+N", true, true},
+        {"mnuFile(3)", "&Save Project", "Ctrl+S", false, true},
+        {"mnuFile(4)", "Save Project &As...", "Ctrl+A", false, true},
+        {"mnuFile(8)", "Sa&ve Template As...", "Ctrl+V", true, true},
+        {"mnuFile(9)", "&Print Template...", "Ctrl+P", false, false},
+        {"mnuFile(11)", "E&xit", "Ctrl+X", true, true},
+        {"mnuFile(13)", "", "", false, false},  // a hidden entry cannot be chosen
+        {"mnuBatch(2)", "Process All in &List File...", "Ctrl+I", true, true},
+        {"mnuBitmaps(0)", "S&tatus Report", "Ctrl+R", true, true},
+        {"mnuBitmaps(3)", "Generate &Schematic Bitmaps", "", false, false},
+        {"mnuBitmaps(4)", "Generate &All Bitmaps", "", false, true},
+        {"mnuOptions(0)", "&General...", "Ctrl+G", true, true},
+        {"mnuOptions(6)", "&Hypertext...", "Ctrl+H", true, true},
+        {"mnuHelp(4)", "&About VB Scrivane", "", true, true},
+        {"mnuTVEdit(9)", "&Collapse Branch", "", true, true},
+        {"mnuInsert(3)", "At B&ottom", "", true, true},
+        {"mnuTVEditFormat(5)", "", "", false, false},
+    };
+    for (const Item& it : items) {
+      QAction* a = Named(&w, it.name);
+      QVERIFY2(a, it.name);
+      QCOMPARE(a->text(), QString(it.caption));
+      QCOMPARE(a->shortcut(), QKeySequence(it.shortcut));
+      QVERIFY2(a->isEnabled() == it.enabled, it.name);
+      QCOMPARE(a->isVisible(), it.visible);
+    }
+    QVERIFY(!Named(&w, "mnuOptions(1)"));
+    QVERIFY(Named(&w, "mnuFile(12)")->isSeparator());
+    // The Batch menu is neither shown nor usable; the pop-ups are not on the menu bar.
+    QStringList bar;
+    for (QAction* a : w.menuBar()->actions())
+      if (a->isVisible()) bar << a->text();
+    QCOMPARE(bar, (QStringList{"&File", "Bit&maps", "&Options", "&Help"}));
+    QVERIFY(!w.Menus().batch->menuAction()->isEnabled());
+    QCOMPARE(w.Command(mainbutton::Analyze)->text(), QString("&Analyze"));
+    QVERIFY(!w.Command(mainbutton::Analyze)->isEnabled());
+    QVERIFY(!w.Command(mainbutton::Generate)->isEnabled());
+    QVERIFY(w.Command(mainbutton::Exit)->isEnabled());
+  }
+
+  void menuStatesFollowTheLoadState() {
+    struct Case {
+      int32_t loadState;
+      const char* templateFile;
+      bool saveTemplate;
+    };
+    const Case cases[] = {{0, "", false}, {1, "/t/a.kmt", true}, {2, "", false}, {2, "/t/a.kmt", true}};
+    MainWindow w;
+    for (const Case& c : cases) {
+      LoadState = c.loadState;
+      CurrentData.FileNames[2] = c.templateFile;
+      w.ManageMenus();
+      QCOMPARE(Named(&w, "mnuFile(7)")->isEnabled(), c.saveTemplate);
+      // Without the bitmap subsystem no bitmap command can be chosen, whatever is loaded.
+      for (int i = 0; i <= 4; ++i) QVERIFY(!Named(&w, QString("mnuBitmaps(%1)").arg(i))->isEnabled());
+    }
+  }
+
+  void layoutAndSplitterFollowTheMouse() {
+    MainWindow w;
+    w.resize(700, 500);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QWidget* client = w.centralWidget();
+    const MainLayout& l = w.Layout();
+    QCOMPARE(w.Tree()->geometry(), QRect(l.tree.Left, l.tree.Top, l.tree.Width, l.tree.Height));
+    QCOMPARE(w.Border()->geometry(), QRect(l.border.Left, l.border.Top, l.border.Width, l.border.Height));
+    for (int i = 0; i < mainbutton::kCount; ++i) {
+      QCOMPARE(w.Command(i)->pos(), QPoint(l.buttonLeft[static_cast<size_t>(i)], l.buttonTop));
+      QVERIFY(client->rect().contains(w.Command(i)->geometry()));
+    }
+    QVERIFY(w.Command(mainbutton::Exit)->geometry().right() < l.border.Left + l.border.Width + 4);
+
+    const int width = client->width();
+    const int y = l.tree.Top + 50;
+    QTest::mousePress(client, Qt::LeftButton, {}, QPoint(l.splitter.Left + 1, y));
+    QCOMPARE(client->cursor().shape(), Qt::SplitHCursor);
+    QTest::mouseMove(client, QPoint(width / 2, y));
+    QCOMPARE(w.TreeFraction(), 0.5f);
+    // On to 95% and 5% of the width: the tree keeps the last share it was allowed.
+    QTest::mouseMove(client, QPoint(width * 95 / 100, y));
+    QTest::mouseMove(client, QPoint(width * 5 / 100, y));
+    QCOMPARE(w.TreeFraction(), 0.5f);
+    QTest::mouseRelease(client, Qt::LeftButton, {}, QPoint(width * 5 / 100, y));
+    QCOMPARE(client->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(w.Tree()->width(), qRound((width - 3 * l.tree.Left) * 0.5));
+    // The panel starts right of the splitter.
+    QCOMPARE(w.Border()->x(), w.Tree()->width() + 2 * l.tree.Left);
+  }
+
+  void panelDrawsTheDataOrAMessage() {
+    MainWindow w;
+    w.resize(700, 500);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QImage empty = w.centralWidget()->grab().toImage();
+    w.ShowPanelMessage("Reading Demo.vbp...");
+    const QImage message = w.centralWidget()->grab().toImage();
+    QVERIFY(message != empty);
+    w.ShowProjectInfo();
+    QCOMPARE(w.centralWidget()->grab().toImage(), empty);
+  }
+
+  void treeMenusGiveBackTheInsertPositionsTheSectionsGroupHid() {
+    MainWindow w;
+    TVEditMenuInput group{2, -1, -1, 0, "Sections", true, false, 2, 0};
+    ApplyTVEditMenu(w.Menus(), TVEditMenuFor(group));
+    QVERIFY(!Named(&w, "mnuInsert(0)")->isVisible());
+    QVERIFY(!Named(&w, "mnuTVEdit(0)")->isVisible());
+    QCOMPARE(Named(&w, "mnuTVEdit(2)")->text(), QString("&Add New Section"));
+    TVEditMenuInput content{4, 1, 0, 2, "C2: Text Body", false, false, 2, 3};
+    ApplyTVEditMenu(w.Menus(), TVEditMenuFor(content));
+    QVERIFY(Named(&w, "mnuInsert(0)")->isVisible());
+    QCOMPARE(Named(&w, "mnuInsert(1)")->text(), QString("&After C2"));
+    QCOMPARE(Named(&w, "mnuTVEdit(0)")->text(), QString("&Edit Content C2"));
+    QVERIFY(Named(&w, "mnuTVEdit(5)")->isVisible());
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_qtest.moc"
