@@ -6,17 +6,12 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "editors/tree.h"
 #include "platform/cp1252.h"
 
 namespace kelm {
 
 namespace {
-
-// Kinds of tree nodes.
-namespace nodekind {
-constexpr int32_t Group = 0, Summary = 1, Section = 2, Topic = 3, Content = 4, Style = 6, PageLayout = 7,
-                  TableDef = 8, UserFields = 9;
-}
 
 struct ItemSpec {
   int index;
@@ -126,7 +121,7 @@ void SetUpPopup(TVEditMenuState& st, const TVEditMenuInput& in) {
   using namespace tvedit;
   auto& e = st.popup;
   std::string text = in.nodeText;
-  if (in.kind == nodekind::Section || in.kind == nodekind::Content) {
+  if (in.kind == node::Section || in.kind == node::Content) {
     const size_t colon = text.find(':');
     if (colon != std::string::npos) text.erase(colon);
   }
@@ -135,14 +130,14 @@ void SetUpPopup(TVEditMenuState& st, const TVEditMenuInput& in) {
     for (int i = from; i <= to; ++i) e[static_cast<size_t>(i)].enabled = false;
   };
   switch (in.kind) {
-    case nodekind::Group: disable(Edit, Separator7); break;
-    case nodekind::Summary:
-    case nodekind::Topic:
-    case nodekind::UserFields:
+    case node::Root: disable(Edit, Separator7); break;
+    case node::Summary:
+    case node::Topic:
+    case node::UserFields:
       disable(Separator1, Separator7);
-      if (in.kind == nodekind::Topic) noun = "Topic";
+      if (in.kind == node::Topic) noun = "Topic";
       break;
-    case nodekind::Section: {
+    case node::Section: {
       noun = "Section";
       const bool real = in.section > 0;
       e[MoveUp].enabled = in.section > 1;
@@ -151,7 +146,7 @@ void SetUpPopup(TVEditMenuState& st, const TVEditMenuInput& in) {
       st.insert[insertpos::Before].enabled = st.insert[insertpos::After].enabled = real;
       break;
     }
-    case nodekind::Content:
+    case node::Content:
       noun = "Content";
       e[MoveUp].enabled = in.item > 1;
       e[MoveDown].enabled = in.item < in.contentCount;
@@ -175,7 +170,7 @@ void SetUpPopup(TVEditMenuState& st, const TVEditMenuInput& in) {
 void SetUpPopup2(TVEditMenuState& st, const TVEditMenuInput& in) {
   using namespace tvedit;
   auto& e = st.popup2;
-  const char* noun = in.kind == nodekind::Style ? "Style" : in.kind == nodekind::PageLayout ? "Page Layout"
+  const char* noun = in.kind == node::Style ? "Style" : in.kind == node::PageLayout ? "Page Layout"
                                                                                               : "Table Definition";
   const bool isItem = in.item != 0;
   for (int i = Edit; i <= Separator4; ++i) e[static_cast<size_t>(i)].enabled = isItem;
@@ -267,7 +262,7 @@ TVEditMenuState TVEditMenuFor(const TVEditMenuInput& in) {
   StartWith(st.insert, kInsertCaptions);
   StartWith(st.popup2, kPopup2Captions);
   st.popup2[tvedit::MoveUp] = st.popup2[tvedit::MoveDown] = {false, false, ""};
-  if (in.kind == nodekind::Style || in.kind == nodekind::PageLayout || in.kind == nodekind::TableDef)
+  if (in.kind == node::Style || in.kind == node::PageLayout || in.kind == node::TableDef)
     SetUpPopup2(st, in);
   else
     SetUpPopup(st, in);
@@ -284,14 +279,14 @@ void ApplyTVEditMenu(MainMenus& menus, const TVEditMenuState& state) {
 
 bool OKToEdit(int32_t kind, int32_t section, int32_t topic, int32_t item) {
   switch (kind) {
-    case nodekind::Summary:
-    case nodekind::UserFields: return true;
-    case nodekind::Section: return section > 0;
-    case nodekind::Topic: return topic >= 0;
-    case nodekind::Content:
-    case nodekind::Style:
-    case nodekind::PageLayout:
-    case nodekind::TableDef: return item > 0;
+    case node::Summary:
+    case node::UserFields: return true;
+    case node::Section: return section > 0;
+    case node::Topic: return topic >= 0;
+    case node::Content:
+    case node::Style:
+    case node::PageLayout:
+    case node::TableDef: return item > 0;
     default: return false;
   }
 }

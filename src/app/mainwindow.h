@@ -9,6 +9,7 @@
 #include "app/main_layout.h"
 #include "app/main_menus.h"
 #include "app/pending_commands.h"
+#include "editors/tree.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -64,6 +65,8 @@ class MainWindow : public QMainWindow {
   void SetUpTVEditMenu();
 
   QTreeWidget* Tree() const { return tree_; }
+  // The item of the selected node.
+  const CTI& CurrentItem() const { return cti_; }
   QPushButton* Command(int index) const { return cmd_[static_cast<size_t>(index)]; }
   MainMenus& Menus() { return menus_; }
   QMenu* FileMenu() const { return menus_.file; }
@@ -99,7 +102,7 @@ class MainWindow : public QMainWindow {
   bool ProtectUnsavedWork(int index);
   // Keeps the help window's state with the main window's.
   void FollowWithHelpWindow();
-  void TreeMouseUp(QMouseEvent* event);
+  void TreeMouseUp();
   void TreeDoubleClick();
   void ShowPopup(QMenu* menu);
 
@@ -109,6 +112,7 @@ class MainWindow : public QMainWindow {
   std::array<QPushButton*, mainbutton::kCount> cmd_{};
   MainMenus menus_;
   MainLayout layout_;
+  CTI cti_;
   int32_t layoutMargin_ = 4;
   float treeFraction_ = 0.39f;
   bool dragging_ = false;

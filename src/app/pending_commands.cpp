@@ -26,6 +26,12 @@ void ShowBitmapOptions() {}
 void ShowGeneralOptions() {}
 void ManageUserFields(int32_t) {}
 void ShowDocHypOptions(int32_t) {}
+bool EditTemplateInfoFromTV(int32_t, CTI&) { return false; }
+bool EditSectionFromTV(int32_t, CTI&, int32_t) { return false; }
+bool EditContentFromTV(int32_t, int32_t, int32_t) { return false; }
+bool EditFormatFromTV(int32_t, CTI&) { return false; }
+void DataCache(int32_t) {}
+std::string InsertedNodeKey() { return {}; }
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The main window on the offscreen platform: its menus and their starting and load-state rules, its layout and
-// splitter driven by the mouse, the panel's message line, and the tree menus put on the real menu entries.
+// splitter driven by the mouse, the panel's message line, and the tree's events on the default template: the
+// current item, the menu a right click opens, the entries offered and whole-branch expanding.
 #include <QAction>
 #include <QImage>
 #include <QMenu>
@@ -11,7 +12,13 @@
 
 #include "app/mainwindow.h"
 #include "core/shell.h"
+#include "editors/tree.h"
+#include "editors/tree_nodes.h"
+#include "template/aliases.h"
+#include "template/files.h"
 #include "template/records.h"
+#include "template/vocabulary.h"
+#include "testing.h"
 
 using namespace kelm;
 
@@ -25,7 +32,34 @@ QAction* Named(QWidget* window, const QString& name) {
 
 void ResetState() {
   CurrentData = TemplateData{};
+  CurrentCTI = CTI{};
   LoadState = 0;
+}
+
+// CurrentData holds the default template the program ships.
+void LoadDefaultTemplate() {
+  InitChoiceLists();
+  InitAliasTable();
+  DefaultsFile = std::string(KELM_DATA_DIR) + "/Defaults.ini";
+  GetPut_DefaultData(0, CurrentData, "");
+}
+
+// Right-clicks the node of key and returns the name of the pop-up menu that opens.
+QString RightClickMenu(MainWindow& w, const std::string& key) {
+  QTreeWidget* tree = w.Tree();
+  QTreeWidgetItem* node = TreeNodes(tree).Item(key);
+  tree->scrollToItem(node);
+  const QPoint at = tree->visualItemRect(node).center();
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      shown = popup->objectName();
+      popup->close();
+    }
+  });
+  QTest::mousePress(tree->viewport(), Qt::RightButton, {}, at);
+  QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, at);
+  return shown;
 }
 
 }  // namespace
@@ -147,6 +181,63 @@ class MainWindowTest : public QObject {
     QVERIFY(message != empty);
     w.ShowProjectInfo();
     QCOMPARE(w.centralWidget()->grab().toImage(), empty);
+  }
+
+  void aClickedNodeBecomesTheCurrentItem() {
+    LoadDefaultTemplate();
+    MainWindow w;
+    LoadTreeView(w.Tree(), -1);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const int32_t sections = CurrentData.Layout.NumSections;
+    QVERIFY(sections > 2);
+
+    QVERIFY(TVSelectKey(w.Tree(), TVNodeKeyString(2, 0, 1)));
+    QCOMPARE(w.CurrentItem(), (CTI{node::Content, 2, 0, 1}));
+    QCOMPARE(CurrentCTI, w.CurrentItem());
+    QCOMPARE(CurrentData.Current[cat::DocumentLayout], 2);
+    QVERIFY(Named(&w, "mnuTVEdit(0)")->text().startsWith("&Edit Content C1"));
+
+    QVERIFY(TVSelectKey(w.Tree(), "Sections"));
+    QCOMPARE(w.CurrentItem().Kind, node::Section);
+    QVERIFY(!Named(&w, "mnuTVEdit(0)")->isVisible());
+    QVERIFY(!Named(&w, "mnuInsert(0)")->isVisible());
+    QVERIFY(Named(&w, "mnuInsert(2)")->isVisible());
+
+    // Move Down is not offered on the last section, Move Up not on the first.
+    QVERIFY(TVSelectKey(w.Tree(), TVNodeKeyString(sections, -1, -1)));
+    QVERIFY(Named(&w, "mnuTVEdit(5)")->isVisible());
+    QVERIFY(!Named(&w, "mnuTVEdit(6)")->isVisible());
+    QVERIFY(TVSelectKey(w.Tree(), TVNodeKeyString(1, -1, -1)));
+    QVERIFY(!Named(&w, "mnuTVEdit(5)")->isVisible());
+    QVERIFY(Named(&w, "mnuTVEdit(6)")->isVisible());
+
+    // Expanding the branch opens the section and everything under it; then only collapsing is offered.
+    QTreeWidgetItem* section = TreeNodes(w.Tree()).Item(TVNodeKeyString(1, -1, -1));
+    QVERIFY(!TreeNodes::Expanded(section));
+    Named(&w, "mnuTVEdit(8)")->setVisible(true);
+    Named(&w, "mnuTVEdit(8)")->trigger();
+    QVERIFY(TreeNodes::Expanded(section));
+    QVERIFY(TreeNodes::Expanded(TreeNodes::Child(section)));
+    QVERIFY(!Named(&w, "mnuTVEdit(8)")->isVisible());
+    QVERIFY(Named(&w, "mnuTVEdit(9)")->isVisible());
+  }
+
+  void aRightClickOpensTheMenuOfTheNodesKind() {
+    LoadDefaultTemplate();
+    MainWindow w;
+    LoadTreeView(w.Tree(), -1);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    TVSelectKey(w.Tree(), "Styles1");
+    QCOMPARE(RightClickMenu(w, "Styles1"), QString("Popup2"));
+    QCOMPARE(w.CurrentItem(), (CTI{node::Style, -1, -1, 1}));
+    QCOMPARE(RightClickMenu(w, "Styles"), QString("Popup2"));
+    QCOMPARE(w.CurrentItem().Item, 0);
+    QCOMPARE(RightClickMenu(w, "Summary"), QString("Popup"));
+    QCOMPARE(w.CurrentItem().Kind, node::Summary);
+    QCOMPARE(RightClickMenu(w, "User Fields"), QString("Popup"));
+    QCOMPARE(w.CurrentItem().Kind, node::UserFields);
   }
 
   void treeMenusGiveBackTheInsertPositionsTheSectionsGroupHid() {

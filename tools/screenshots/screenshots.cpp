@@ -13,17 +13,31 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QTreeWidget>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 
+#include "analysis/project_reader.h"
 #include "app/about.h"
+#include "app/analyze.h"
 #include "app/help.h"
+#include "app/info_panel.h"
+#include "app/mainwindow.h"
+#include "app/startup.h"
 #include "app/msgbox.h"
 #include "app/services.h"
 #include "core/shell.h"
 #include "app/tabstrip.h"
 #include "app/winpos.h"
+#include "core/files.h"
+#include "editors/tree.h"
 #include "platform/qt_front.h"
+#include "platform/system.h"
+#include "template/records.h"
 
 using namespace kelm;
 
@@ -104,12 +118,118 @@ class TabbedTestDialog : public QDialog {
   QSpinBox* spin_[5] = {};
 };
 
+
+// A settings file for the shots: first-run help done, the temporary folder given.
+void WriteShotSettings(const std::string& ini, const std::string& temp) {
+  std::FILE* f = std::fopen(ini.c_str(), "wb");
+  if (!f) return;
+  std::fprintf(f, "[General]\r\nInit=103\r\n[OutputFolders]\r\nTemp=%s\r\n", temp.c_str());
+  std::fclose(f);
+}
+
+// Saves the part of the screen the main window and the given menus cover,
+// frames included.
+void SaveScreenAround(QWidget* window, const char* name, std::initializer_list<QWidget*> menus = {}) {
+  QRect area = window->frameGeometry();
+  for (QWidget* m : menus) area = area.united(m->geometry());
+  QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+  QString file = gOut + "/" + name + ".png";
+  std::printf("%s %s\n", shot.save(file) ? "saved" : "FAILED", qPrintable(file));
+}
+
+// Opens a project as the File menu would; a Visual Basic project is read by
+// hand when starting projects from the menu is not there.
+void OpenProject(const std::string& file) {
+  if (file.size() > 4 && file.substr(file.size() - 4) == ".kmd") {
+    LoadFile(file);
+    return;
+  }
+  if (int result = NewProject(file); result != 0) {
+    PostFileLoadTasks(result);
+    return;
+  }
+  CurrentData.Project = ProjectState{};
+  VBProjectRec& project = CurrentData.Project.Project;
+  project.File.FullPath = file;
+  if (!GetVBProject(project, CurrentData.Project.Files)) return;
+  CurrentData.Project.DateCreated = platform::Now();
+  CurrentData.FileNames[1] = "%" + file.substr(0, file.size() - 4) + ".kmd";
+  LoadState = 2;
+  NewestFileName = file;
+  NewestFileDate = MyFileDateTime(file);
+  MainForm->ShowProjectInfo();
+  LoadTreeView(MainForm->Tree(), -1);
+  MainForm->ManageMenus();
+  MainForm->EnableAnalyze(true);
+}
+
+// The main window with a project loaded, before and after its analysis, the
+// panel alone, and the tree's edit menu open on a section.
+void MainWindowShots(const std::string& project) {
+  namespace fs = std::filesystem;
+  const fs::path work = fs::temp_directory_path() / "kelm-main-window-shots";
+  fs::remove_all(work);
+  fs::create_directories(work / "temp");
+  fs::copy(fs::path(project).parent_path(), work / "project", fs::copy_options::recursive);
+  const std::string ini = (work / "KELM.INI").string();
+  WriteShotSettings(ini, (work / "temp").string());
+  if (Main({"/INI", ini, "/NOS"}, 6) != kKeepRunning || !MainForm) {
+    std::fprintf(stderr, "the program did not start\n");
+    return;
+  }
+  MainWindow* w = MainForm;
+  w->resize(900, 600);
+  w->move(40, 40);
+  Settle(600);
+  SaveScreenAround(w, "main-window-empty");
+  OpenProject((work / "project" / fs::path(project).filename()).string());
+  Settle();
+  SaveScreenAround(w, "main-window-loaded");
+  w->Command(mainbutton::Analyze)->click();
+  Settle();
+  SaveScreenAround(w, "main-window-analysed");
+  // The panel of a narrower window: long paths lose their start.
+  w->resize(620, 460);
+  Settle();
+  const QRect panel = w->Border()->geometry().adjusted(-4, -4, 4, 4);
+  const QPixmap panelShot = w->centralWidget()->grab(panel);
+  std::printf("%s %s\n", panelShot.save(gOut + "/main-window-panel.png") ? "saved" : "FAILED",
+              qPrintable(gOut + "/main-window-panel.png"));
+  w->resize(900, 600);
+  Settle();
+  // The first section, its menu opened as a right click opens it.
+  TVSelectKey(w->Tree(), TVNodeKeyString(1, -1, -1));
+  Settle();
+  QRect node = w->Tree()->visualItemRect(w->Tree()->currentItem());
+  w->Menus().popup->popup(w->Tree()->viewport()->mapToGlobal(node.center()));
+  Settle();
+  SaveScreenAround(w, "main-window-edit-menu", {w->Menus().popup});
+  w->Menus().popup->hide();
+  // The New Item submenu of a content item.
+  TVSelectKey(w->Tree(), TVNodeKeyString(1, 0, 1));
+  Settle();
+  node = w->Tree()->visualItemRect(w->Tree()->currentItem());
+  w->Menus().popup->popup(w->Tree()->viewport()->mapToGlobal(node.center()));
+  Settle();
+  w->Menus().popup->setActiveAction(w->Menus().tvEdit[tvedit::NewItem]);
+  w->Menus().insert->popup(w->Menus().popup->mapToGlobal(
+      w->Menus().popup->actionGeometry(w->Menus().tvEdit[tvedit::NewItem]).topRight()));
+  Settle();
+  SaveScreenAround(w, "main-window-insert-menu", {w->Menus().popup, w->Menus().insert});
+  w->Menus().insert->hide();
+  w->Menus().popup->hide();
+  CurrentData.Changed.fill(0);
+  CurrentSettings().General[gen::NoStop] = 1;
+  w->FileMenuClick(filemenu::Exit);
+  fs::remove_all(work);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: kelm_screenshots <output folder>\n");
+    std::fprintf(stderr, "usage: kelm_screenshots <output folder> [project to open in the main window]\n");
     return 2;
   }
   gOut = QString::fromLocal8Bit(argv[1]);
@@ -199,5 +319,7 @@ int main(int argc, char** argv) {
     Settle();
     Save(&d, "tabs-borders");
   }
+
+  if (argc > 2) MainWindowShots(argv[2]);
   return 0;
 }
