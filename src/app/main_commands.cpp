@@ -8,6 +8,7 @@
 #include "app/help.h"
 #include "app/info_panel.h"
 #include "app/mainwindow.h"
+#include "app/options_dialog.h"
 #include "app/recent.h"
 #include "core/files.h"
 #include "core/msgbox.h"
@@ -136,7 +137,7 @@ void MainWindow::OptionsMenuClick(int index) {
     switch (index) {
       case optionsmenu::General: {
         const int32_t showPaths = s.General[gen::ShowPaths], numRecent = s.General[gen::NumRecentFiles];
-        ShowGeneralOptions();
+        ShowGenOpt(this);
         if (CurrentSettings().General[gen::ShowPaths] != showPaths ||
             CurrentSettings().General[gen::NumRecentFiles] != numRecent)
           ShowRecentFilesMenu(menus_.file, filemenu::RecentBase);

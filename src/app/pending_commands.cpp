@@ -23,7 +23,6 @@ bool BitMapFilePrep(const std::array<bool, 3>&) { return false; }
 bool CheckVideoColorDepth(const std::array<bool, 3>&) { return false; }
 void GenerateBitmaps(int32_t) {}
 void ShowBitmapOptions() {}
-void ShowGeneralOptions() {}
 void ManageUserFields(int32_t) {}
 void ShowDocHypOptions(int32_t) {}
 bool EditTemplateInfoFromTV(int32_t, CTI&) { return false; }

@@ -33,8 +33,6 @@ void GenerateBitmaps(int32_t kind);
 // The bitmap options dialog, modal. Stand-in: nothing.
 void ShowBitmapOptions();
 
-// The General Options dialog, modal. Stand-in: nothing.
-void ShowGeneralOptions();
 // The user-fields window (setup 2: from the main window). Stand-in: nothing.
 void ManageUserFields(int32_t setup);
 // The document (setup 0) or hypertext (setup 1) options dialog, modal. Stand-in: nothing.
