@@ -1,7 +1,11 @@
 // The main window on the offscreen platform: its menus and their starting and load-state rules, its layout and
 // splitter driven by the mouse, the panel's message line, and the tree's events on the default template: the
-// current item, the menu a right click opens, the entries offered and whole-branch expanding.
+// current item, the menu a right click opens, the entries offered and whole-branch expanding; Options > General
+// rebuilding the recent files and marking the template's options changed only when they are.
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -10,7 +14,9 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "app/dialog_base.h"
 #include "app/mainwindow.h"
+#include "app/recent.h"
 #include "core/shell.h"
 #include "editors/tree.h"
 #include "editors/tree_nodes.h"
@@ -238,6 +244,42 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.CurrentItem().Kind, node::Summary);
     QCOMPARE(RightClickMenu(w, "User Fields"), QString("Popup"));
     QCOMPARE(w.CurrentItem().Kind, node::UserFields);
+  }
+
+  void generalOptionsRebuildTheRecentFilesAndMarkChangedFolders() {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/";
+    const std::string other = (dir.path() + "/docs").toStdString();
+    QVERIFY(QDir().mkpath(QString::fromStdString(other)));
+    Settings& s = CurrentSettings();
+    for (int i = path::LastProject; i <= path::Temp; ++i) s.Paths[static_cast<size_t>(i)] = folder;
+    s.General[gen::NumRecentFiles] = 4;
+    for (int i = 0; i < 4; ++i) s.RecentFiles[static_cast<size_t>(i)] = folder + "p" + std::to_string(i) + ".kmd";
+    MainWindow w;
+    ShowRecentFilesMenu(w.FileMenu(), filemenu::RecentBase);
+    QVERIFY(Named(&w, "mnuFile(16)")->isVisible());
+
+    ScriptedDialogs runner;
+    ScopedDialogRunner scoped(&runner);
+    // Only the size of the recent-files list: the menu is rebuilt, the template's options are as they were.
+    runner.Expect("frmGenOpt", [](DialogBase& d) {
+      ctl<QComboBox>(&d, "cmbFLSize")->setCurrentIndex(2);
+      d.PressCommand(0);
+    });
+    Named(&w, "mnuOptions(0)")->trigger();
+    QCOMPARE(s.General[gen::NumRecentFiles], 2);
+    QVERIFY(Named(&w, "mnuFile(14)")->isVisible());
+    QVERIFY(!Named(&w, "mnuFile(15)")->isVisible());
+    QCOMPARE(CurrentData.Changed[cat::Configuration], 0);
+    // A new documents folder is an option of the template.
+    runner.Expect("frmGenOpt", [&](DialogBase& d) {
+      ctl<QLineEdit>(&d, "txtDir", 1)->setText(QString::fromStdString(other));
+      d.PressCommand(0);
+    });
+    Named(&w, "mnuOptions(0)")->trigger();
+    QCOMPARE(CurrentData.Changed[cat::Configuration], 1);
+    QVERIFY(runner.unexpected.empty());
+    QCOMPARE(runner.shown.size(), size_t{2});
   }
 
   void treeMenusGiveBackTheInsertPositionsTheSectionsGroupHid() {
