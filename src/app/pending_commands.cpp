@@ -25,12 +25,6 @@ void GenerateBitmaps(int32_t) {}
 void ShowBitmapOptions() {}
 void ManageUserFields(int32_t) {}
 void ShowDocHypOptions(int32_t) {}
-bool EditTemplateInfoFromTV(int32_t, CTI&) { return false; }
-bool EditSectionFromTV(int32_t, CTI&, int32_t) { return false; }
-bool EditContentFromTV(int32_t, int32_t, int32_t) { return false; }
-bool EditFormatFromTV(int32_t, CTI&) { return false; }
-void DataCache(int32_t) {}
-std::string InsertedNodeKey() { return {}; }
 
 namespace {
 

@@ -43,17 +43,4 @@ void ShowDocHypOptions(int32_t setup);
 // mode into the preset file of that mode, as the dialog's Generate button would.
 void ShowGenerateDialog(const std::array<std::string, 2>& outputFiles);
 
-// The tree's edit operations (action: 0 edit, 2 insert, 3 delete, 5 move up, 6
-// move down); true when the template changed. Stand-ins: false.
-struct CTI;
-bool EditTemplateInfoFromTV(int32_t ignored, CTI& cti);
-bool EditSectionFromTV(int32_t action, CTI& cti, int32_t position);
-bool EditContentFromTV(int32_t action, int32_t ignored, int32_t position);
-bool EditFormatFromTV(int32_t action, CTI& cti);
-// mode 0 takes a snapshot of the sections, 2 marks the document layout changed
-// when they differ from it. Stand-in: nothing.
-void DataCache(int32_t mode);
-// The key of the node the last insert added. Stand-in: "".
-std::string InsertedNodeKey();
-
 }  // namespace kelm

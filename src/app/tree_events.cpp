@@ -11,6 +11,7 @@
 #include "app/mainwindow.h"
 #include "core/files.h"
 #include "core/shell.h"
+#include "editors/edit_ops.h"
 #include "editors/tree.h"
 #include "editors/tree_nodes.h"
 #include "platform/system.h"
@@ -113,7 +114,7 @@ void MainWindow::TreeMenuClick(int index) {
       case node::Summary: changed = EditTemplateInfoFromTV(0, cti_); break;
       case node::Section:
       case node::Topic: changed = EditSectionFromTV(index, cti_, 0); break;
-      case node::Content: changed = EditContentFromTV(index, 0, 0); break;
+      case node::Content: changed = EditContentFromTV(index, cti_, 0); break;
       case node::Style:
       case node::PageLayout:
       case node::TableDef: changed = EditFormatFromTV(index, cti_); break;
@@ -133,21 +134,22 @@ void MainWindow::TreeMenuClick(int index) {
 void MainWindow::InsertMenuClick(int position) {
   Steps steps("frmKelm.mnuInsert_Click");
   bool changed = false;
-  std::string inserted;
+  // The operation reports the node it inserted here.
+  CTI inserted = cti_;
   steps.Run([&] { GetPut_TVSnapshot(0, tree_); }) && steps.Run([&] {
     switch (cti_.Kind) {
-      case node::Section: changed = EditSectionFromTV(tvedit::NewItem, cti_, position); break;
-      case node::Content: changed = EditContentFromTV(tvedit::NewItem, 0, position); break;
+      case node::Section: changed = EditSectionFromTV(edit::New, inserted, position); break;
+      case node::Content: changed = EditContentFromTV(edit::New, inserted, position); break;
       case node::Style:
       case node::PageLayout:
-      case node::TableDef: changed = EditFormatFromTV(tvedit::NewItem, cti_); break;
+      case node::TableDef: changed = EditFormatFromTV(edit::New, inserted); break;
       default: break;
     }
     WaitMS(10);
   }) && changed && steps.Run([&] {
     UpdateTreeView();
     // The node the operation inserted, not merely the first new key.
-    if (!TVSelectKey(tree_, InsertedNodeKey())) TVSelectNewNode(tree_);
+    if (!TVSelectKey(tree_, TVNodeKeyFromCTI(inserted))) TVSelectNewNode(tree_);
     CurrentData.Changed[cat::DocumentLayout] = 1;
   });
 }

@@ -20,21 +20,14 @@
 #include "core/shell.h"
 #include "editors/tree.h"
 #include "editors/tree_nodes.h"
-#include "template/aliases.h"
-#include "template/files.h"
+#include "main_window_testing.h"
 #include "template/records.h"
-#include "template/vocabulary.h"
-#include "testing.h"
 
 using namespace kelm;
 
 namespace {
 
-QAction* Named(QWidget* window, const QString& name) {
-  for (QAction* a : window->findChildren<QAction*>())
-    if (a->objectName() == name) return a;
-  return nullptr;
-}
+QAction* Named(QWidget* window, const QString& name) { return testing::NamedAction(window, name); }
 
 void ResetState() {
   CurrentData = TemplateData{};
@@ -42,13 +35,7 @@ void ResetState() {
   LoadState = 0;
 }
 
-// CurrentData holds the default template the program ships.
-void LoadDefaultTemplate() {
-  InitChoiceLists();
-  InitAliasTable();
-  DefaultsFile = std::string(KELM_DATA_DIR) + "/Defaults.ini";
-  GetPut_DefaultData(0, CurrentData, "");
-}
+using testing::LoadDefaultTemplate;
 
 // Right-clicks the node of key and returns the name of the pop-up menu that opens.
 QString RightClickMenu(MainWindow& w, const std::string& key) {
