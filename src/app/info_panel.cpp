@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/file_commands.h"
 #include "core/files.h"
 #include "core/shell.h"
 #include "platform/vbrt.h"
@@ -9,9 +10,6 @@
 #include "template/records.h"
 
 namespace kelm {
-
-double NewestFileDate = 0;
-std::string NewestFileName;
 
 namespace {
 

@@ -9,11 +9,6 @@
 
 namespace kelm {
 
-// The newest component file of the loaded project (date 0: not known), kept for
-// the panel; the file commands fill them.
-extern double NewestFileDate;
-extern std::string NewestFileName;
-
 // The nine label slots of the panel.
 constexpr int kNumPanelLabels = 9;
 

@@ -128,13 +128,13 @@ void MainWindow::ClientMouseRelease() {
 }
 
 void MainWindow::ShowProjectInfo() {
-  panelMessage_.clear();
+  panelNotice_.clear();
   border_->show();
   client_->update();
 }
 
-void MainWindow::ShowPanelMessage(const std::string& text) {
-  panelMessage_ = text;
+void MainWindow::ShowPanelNotice(const std::string& text) {
+  panelNotice_ = text;
   client_->repaint();
 }
 
@@ -152,8 +152,8 @@ void MainWindow::PaintPanel(QPainter& painter) {
   };
   const LayoutRect& b = layout_.border;
   const int32_t textLeft = vb::CLngSat(b.Left + layoutMargin_);
-  if (!panelMessage_.empty()) {
-    print(textLeft, layout_.panelLineY[1], panelMessage_);
+  if (!panelNotice_.empty()) {
+    print(textLeft, layout_.panelLineY[1], panelNotice_);
     return;
   }
   PanelContent c = ProjectInfoContent();

@@ -99,7 +99,7 @@ void MainWindow::CommandClick(int index) {
     case mainbutton::Analyze: AnalyzeButton(); break;
     case mainbutton::Generate: GenerateCommand(); break;
     case mainbutton::Help: RunStep("frmKelm.cmd_Click", [&] { ShowHelp(this, kMainHelpTopic); }); break;
-    case mainbutton::Exit: FileMenuClick(filemenu::Exit); break;
+    case mainbutton::Exit: FileMenuClick(filemenu::kExit); break;
     default: break;
   }
 }
@@ -140,7 +140,7 @@ void MainWindow::OptionsMenuClick(int index) {
         ShowGenOpt(this);
         if (CurrentSettings().General[gen::ShowPaths] != showPaths ||
             CurrentSettings().General[gen::NumRecentFiles] != numRecent)
-          ShowRecentFilesMenu(menus_.file, filemenu::RecentBase);
+          ShowRecentFilesMenu(menus_.file, filemenu::kRecentBase);
         break;
       }
       case optionsmenu::CodeAnalysis: CheckChangeAnalysisParams(); break;

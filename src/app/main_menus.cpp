@@ -33,28 +33,6 @@ void AddItems(QMenu* menu, const char* array, const ItemSpec (&specs)[M], std::a
   for (const ItemSpec& s : specs) items[static_cast<size_t>(s.index)] = AddItem(menu, array, s);
 }
 
-constexpr ItemSpec kFileItems[] = {
-    {filemenu::NewProject, "&New Project", "Ctrl+N"},
-    {filemenu::OpenProject, "&Open Project...", "Ctrl+O"},
-    {2, nullptr, nullptr},
-    {filemenu::SaveProject, "&Save Project", "Ctrl+S"},
-    {filemenu::SaveProjectAs, "Save Project &As...", "Ctrl+A"},
-    {5, nullptr, nullptr},
-    {filemenu::LoadTemplate, "&Load Template...", "Ctrl+L"},
-    {filemenu::SaveTemplate, "Save &Template", "Ctrl+T"},
-    {filemenu::SaveTemplateAs, "Sa&ve Template As...", "Ctrl+V"},
-    {filemenu::PrintTemplate, "&Print Template...", "Ctrl+P"},
-    {10, nullptr, nullptr},
-    {filemenu::Exit, "E&xit", "Ctrl+X"},
-    {filemenu::RecentBase, nullptr, nullptr},
-};
-
-constexpr ItemSpec kBatchItems[] = {
-    {batchmenu::Process, "&Process ", "Ctrl+Z"},
-    {batchmenu::ProcessDirectory, "Process All in &Directory...", nullptr},
-    {batchmenu::ProcessListFile, "Process All in &List File...", "Ctrl+I"},
-};
-
 constexpr ItemSpec kBitmapsItems[] = {
     {bitmapsmenu::StatusReport, "S&tatus Report", "Ctrl+R"},
     {bitmapsmenu::DesignTime, "Generate &Design-time Bitmaps", nullptr},
@@ -196,21 +174,22 @@ void BuildMainMenus(QMainWindow* window, MainMenus& m) {
   QMenuBar* bar = window->menuBar();
   m.file = bar->addMenu("&File");
   m.file->setObjectName("mnuFileMenu");
-  AddItems(m.file, "mnuFile", kFileItems, m.fileItems);
-  for (int i = filemenu::FirstRecent; i <= filemenu::LastRecent; ++i)
+  BuildFileMenu(m.file);
+  for (QAction* a : m.file->actions())
+    for (int i = 0; i <= filemenu::kExit; ++i)
+      if (a->objectName() == Indexed("mnuFile", i)) m.fileItems[static_cast<size_t>(i)] = a;
+  // The recent files follow, hidden until the list is shown.
+  m.fileItems[filemenu::kRecentBase] = AddItem(m.file, "mnuFile", {filemenu::kRecentBase, nullptr, nullptr});
+  for (int i = filemenu::kFirstRecent; i <= filemenu::kLastRecent; ++i)
     m.fileItems[static_cast<size_t>(i)] = AddItem(m.file, "mnuFile", {i, "", nullptr});
-  for (int i = filemenu::RecentBase; i <= filemenu::LastRecent; ++i) m.fileItems[static_cast<size_t>(i)]->setVisible(false);
-  // Nothing is loaded yet: there is no project to save.
-  m.fileItems[filemenu::SaveProject]->setEnabled(false);
-  m.fileItems[filemenu::SaveProjectAs]->setEnabled(false);
-  m.fileItems[filemenu::PrintTemplate]->setEnabled(false);
-  m.fileItems[filemenu::PrintTemplate]->setVisible(false);
+  for (int i = filemenu::kRecentBase; i <= filemenu::kLastRecent; ++i) m.fileItems[static_cast<size_t>(i)]->setVisible(false);
 
-  m.batch = bar->addMenu("&Batch");
-  m.batch->setObjectName("mnuBatchMenu");
-  AddItems(m.batch, "mnuBatch", kBatchItems, m.batchItems);
-  m.batch->menuAction()->setVisible(false);
-  m.batch->menuAction()->setEnabled(false);
+  BuildBatchMenu(bar);
+  m.batch = bar->findChild<QMenu*>("mnuBatchMenu");
+  if (m.batch)
+    for (QAction* a : m.batch->actions())
+      for (int i = 0; i <= batchmenu::kProcessListFile; ++i)
+        if (a->objectName() == Indexed("mnuBatch", i)) m.batchItems[static_cast<size_t>(i)] = a;
 
   m.bitmaps = bar->addMenu("Bit&maps");
   m.bitmaps->setObjectName("mnuBitmapsMenu");

@@ -6,25 +6,14 @@
 #include <cstdint>
 #include <string>
 
+#include "app/batch.h"
+#include "app/file_commands.h"
+
 class QAction;
 class QMainWindow;
 class QMenu;
 
 namespace kelm {
-
-// File menu indexes (mnuFile); 2, 5, 10 and 12 are separators.
-namespace filemenu {
-constexpr int NewProject = 0, OpenProject = 1, SaveProject = 3, SaveProjectAs = 4, LoadTemplate = 6,
-              SaveTemplate = 7, SaveTemplateAs = 8, PrintTemplate = 9, Exit = 11, RecentBase = 12,
-              FirstRecent = 13, LastRecent = 22;
-constexpr int kItems = 23;
-}  // namespace filemenu
-
-// Batch menu indexes (mnuBatch).
-namespace batchmenu {
-constexpr int Process = 0, ProcessDirectory = 1, ProcessListFile = 2;
-constexpr int kItems = 3;
-}  // namespace batchmenu
 
 // Bitmaps menu indexes (mnuBitmaps).
 namespace bitmapsmenu {
@@ -61,9 +50,9 @@ constexpr int kEntries = 4;
 
 struct MainMenus {
   QMenu* file = nullptr;
-  std::array<QAction*, filemenu::kItems> fileItems{};
+  std::array<QAction*, filemenu::kLastRecent + 1> fileItems{};
   QMenu* batch = nullptr;
-  std::array<QAction*, batchmenu::kItems> batchItems{};
+  std::array<QAction*, batchmenu::kProcessListFile + 1> batchItems{};
   QMenu* bitmaps = nullptr;
   std::array<QAction*, bitmapsmenu::kItems> bitmapsItems{};
   QMenu* options = nullptr;
@@ -79,7 +68,8 @@ struct MainMenus {
 };
 
 // Creates every menu of the main window, named as "mnuFile(3)" and so on, with
-// its captions, shortcuts and starting states. Connects nothing.
+// its captions, shortcuts and starting states. The File menu's commands (0 to
+// 11) and the Batch menu run their handlers; nothing else is connected.
 void BuildMainMenus(QMainWindow* window, MainMenus& menus);
 
 // ---------------------------------------------------------------- tree menus

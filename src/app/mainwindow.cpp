@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <cmath>
 
+#include "app/file_commands.h"
 #include "app/main_client.h"
 #include "app/msgbox.h"
 #include "app/recent.h"
@@ -43,11 +44,6 @@ constexpr int32_t kButtonWidthTwips = 1215, kButtonHeightTwips = 375;
 constexpr int32_t kMinimumHeightTwips = 4000;
 constexpr int32_t kDefaultWidthTwips = 9600, kDefaultHeightTwips = 7200;
 
-bool EndsWithNoCase(const std::string& text, const std::string& ending) {
-  return !ending.empty() && text.size() >= ending.size() &&
-         cp1252::EqualsNoCase(text.substr(text.size() - ending.size()), ending);
-}
-
 }  // namespace
 
 MainWindow::MainWindow() {
@@ -76,7 +72,7 @@ MainWindow::MainWindow() {
   cmd_[mainbutton::Generate]->setEnabled(false);
 
   BuildMainMenus(this, menus_);
-  for (int i = 0; i < filemenu::kItems; ++i)
+  for (int i = filemenu::kFirstRecent; i <= filemenu::kLastRecent; ++i)
     connect(menus_.fileItems[static_cast<size_t>(i)], &QAction::triggered, this, [this, i] { FileMenuClick(i); });
   for (int i = 0; i < bitmapsmenu::kItems; ++i)
     connect(menus_.bitmapsItems[static_cast<size_t>(i)], &QAction::triggered, this, [this, i] { BitmapsMenuClick(i); });
@@ -135,7 +131,7 @@ void MainWindow::FormLoad() {
     if (s.General[gen::PreserveTreeState] != 0) GetPut_TreeStateToDisk(0, tree_, s.FilePaths[fpath::SettingsFile]);
   }) && steps.Run([&] {
     show();
-    ShowRecentFilesMenu(menus_.file, filemenu::RecentBase);
+    ShowRecentFilesMenu(menus_.file, filemenu::kRecentBase);
   }) && steps.Run([&] { RunningInsideVB = IsRunningInsideVB(false); }) && steps.Run([&] { CloseSplash(); }) &&
       steps.Run([&] {
         if (HelpAvailable && kVersionTimes100 > s.General[gen::Init]) {
@@ -149,39 +145,11 @@ void MainWindow::FormLoad() {
   LayOut();
 }
 
-bool MainWindow::ProtectUnsavedWork(int index) {
-  Steps steps("frmKelm.mnuFile_Click");
-  bool stop = false;
-  steps.Run([&] {
-    if (LoadState == 0) {
-      DefaultData = CurrentData;
-      CurrentData.Changed.fill(0);
-      if (CurrentSettings().General[gen::PreserveTreeState] != 0)
-        GetPut_TreeStateToDisk(1, tree_, CurrentSettings().FilePaths[fpath::SettingsFile]);
-    } else if (AnyNonZero(CurrentData.Changed) &&
-               (index == filemenu::NewProject || index == filemenu::OpenProject || index == filemenu::Exit ||
-                index >= filemenu::FirstRecent)) {
-      std::string file = GetFileNamePart(CurrentData.FileNames[LoadState == 2 ? 1 : 2]);
-      int answer = platform::MsgBox("You have made changes to " + file + " that are not saved.\r\n\r\n" +
-                                        "Save them now before continuing?",
-                                    platform::mb::kYesNoCancel | platform::mb::kQuestion, kProductTitle);
-      WaitMS(10);
-      if (answer == platform::mb::kCancel) stop = true;
-      else if (answer == platform::mb::kNo) CurrentData.Changed.fill(0);
-    }
-  });
-  return !stop && !steps.Aborted();
-}
-
 void MainWindow::FileMenuClick(int index) {
-  if (!ProtectUnsavedWork(index)) return;
-  if (index == filemenu::Exit) {
-    programClosing_ = true;
-    // Inside an outside close the window is already closing: let that close go on.
-    if (!inOutsideClose_) close();
-  }
-  if (index >= filemenu::FirstRecent && index <= filemenu::LastRecent)
-    OpenRecentFile(menus_.file, filemenu::RecentBase, index - filemenu::RecentBase);
+  if (FileMenuCommand(index) != FileCommandOutcome::kExit) return;
+  programClosing_ = true;
+  // Inside an outside close the window is already closing: let that close go on.
+  if (!inOutsideClose_) close();
 }
 
 void MainWindow::ManageMenus() {
@@ -189,20 +157,14 @@ void MainWindow::ManageMenus() {
     for (int i = bitmapsmenu::DesignTime; i <= bitmapsmenu::All; ++i)
       menus_.bitmapsItems[static_cast<size_t>(i)]->setEnabled(LoadState == 2 && BitmapCommandsAvailable());
     menus_.bitmapsItems[bitmapsmenu::StatusReport]->setEnabled(BitmapCommandsAvailable());
-    menus_.fileItems[filemenu::SaveTemplate]->setEnabled(!CurrentData.FileNames[2].empty());
+    menus_.fileItems[filemenu::kSaveTemplate]->setEnabled(!CurrentData.FileNames[2].empty());
   });
 }
 
 void MainWindow::FileDropped(const std::string& file) {
   // A drop reports no errors of its own; the commands it runs report theirs.
   try {
-    const Settings& s = CurrentSettings();
-    if (EndsWithNoCase(file, s.Extensions[ext::Data]) || EndsWithNoCase(file, s.Extensions[ext::Template])) {
-      if (ProtectUnsavedWork(filemenu::OpenProject)) LoadFile(file);
-    } else if (EndsWithNoCase(file, ".vbp") || EndsWithNoCase(file, ".mak")) {
-      if (!ProtectUnsavedWork(filemenu::NewProject)) return;
-      if (int result = NewProject(file); result != 0) PostFileLoadTasks(result);
-    }
+    DropFile(file);
   } catch (...) {
   }
 }
@@ -222,7 +184,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   if (!programClosing_) {
     // Every outside close runs the Exit command; the window closes when it unloads it.
     inOutsideClose_ = true;
-    FileMenuClick(filemenu::Exit);
+    FileMenuClick(filemenu::kExit);
     inOutsideClose_ = false;
     if (!programClosing_) {
       event->ignore();

@@ -47,7 +47,7 @@ class MainWindow : public QMainWindow {
   void ShowProjectInfo();
   // Clears the panel and shows one text on its first line until the panel is
   // next drawn from the data ("Reading Project1.vbp...").
-  void ShowPanelMessage(const std::string& text);
+  void ShowPanelNotice(const std::string& text);
   // The menu states that follow the load state.
   void ManageMenus();
 
@@ -70,7 +70,7 @@ class MainWindow : public QMainWindow {
   QPushButton* Command(int index) const { return cmd_[static_cast<size_t>(index)]; }
   MainMenus& Menus() { return menus_; }
   QMenu* FileMenu() const { return menus_.file; }
-  QAction* ExitAction() const { return menus_.fileItems[filemenu::Exit]; }
+  QAction* ExitAction() const { return menus_.fileItems[filemenu::kExit]; }
   QWidget* Border() const { return border_; }
   float TreeFraction() const { return treeFraction_; }
   const MainLayout& Layout() const { return layout_; }
@@ -98,8 +98,6 @@ class MainWindow : public QMainWindow {
  private:
   // The unload handler; false when the user keeps the program running.
   bool Unload();
-  // Asks about unsaved changes before a command; false when the command must stop.
-  bool ProtectUnsavedWork(int index);
   // Keeps the help window's state with the main window's.
   void FollowWithHelpWindow();
   void TreeMouseUp();
@@ -118,7 +116,7 @@ class MainWindow : public QMainWindow {
   bool dragging_ = false;
   bool resizeBusy_ = false;
   int lastWindowState_ = 0;
-  std::string panelMessage_;
+  std::string panelNotice_;
   bool programClosing_ = false;
   bool inOutsideClose_ = false;
   bool unloaded_ = false;
@@ -126,8 +124,5 @@ class MainWindow : public QMainWindow {
 
 // The main window while the program runs (nullptr before it is loaded).
 extern MainWindow* MainForm;
-
-// Opens a project file named on the command line or chosen by the user; 1 when read as a project.
-int LoadFile(const std::string& fileName);
 
 }  // namespace kelm

@@ -1,8 +1,6 @@
-// Stand-ins for the entry points of pending_commands.h and for the loading of
-// project files until their parts are built.
+// Stand-ins for the entry points of pending_commands.h until their parts are built.
 #include "app/pending_commands.h"
 
-#include "app/mainwindow.h"
 #include "core/files.h"
 #include "core/shell.h"
 #include "generate/genstate.h"
@@ -12,10 +10,6 @@
 #include "template/records.h"
 
 namespace kelm {
-
-int LoadFile(const std::string&) { return 0; }
-int NewProject(const std::string&) { return 0; }
-void PostFileLoadTasks(int) {}
 
 bool BitmapCommandsAvailable() { return false; }
 void BitmapStatusReport() {}

@@ -1,6 +1,5 @@
 // Entry points the main window's commands call that other parts of the program
-// provide: project loading, the bitmap subsystem and the dialogs of the user
-// fields, the bitmap options, the document and hypertext options and the
+// provide: the bitmap subsystem and the dialogs of the user fields, the bitmap options, the document and hypertext options and the
 // generation. Until those parts are built their stand-ins in
 // pending_commands.cpp do what is said below.
 #pragma once
@@ -9,13 +8,6 @@
 #include <string>
 
 namespace kelm {
-
-// Starts a project from a Visual Basic project file or a VB data file: 0 nothing
-// loaded, 1 a project file was read, 2 a VB data file was read. Stand-in: 0.
-int NewProject(const std::string& fileName);
-// Brings the window in line with a newly loaded project (source 2: the analysis
-// comes from a stored state). Stand-in: nothing.
-void PostFileLoadTasks(int source);
 
 // Whether the bitmap subsystem is there: the Bitmaps menu stays disabled without
 // it. Stand-in: false.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/files.h"
+#include "app/file_commands.h"
 #include "app/mainwindow.h"
 #include "app/services.h"
 #include "core/shell.h"

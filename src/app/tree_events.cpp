@@ -3,6 +3,7 @@
 // and a chosen entry runs the edit operation for the node's kind and rebuilds
 // the tree when the template changed.
 #include <QEvent>
+#include <algorithm>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTreeWidget>
@@ -43,7 +44,8 @@ void MainWindow::NodeClick(QTreeWidgetItem* item) {
     cti_ = CTI{};
     TVNodeFromKey(TreeNodes::Key(item), cti_);
     CurrentCTI = cti_;
-    CurrentData.Current[cat::DocumentLayout] = cti_.Section;
+    // A node outside the sections leaves none current: 0, as the files keep it.
+    CurrentData.Current[cat::DocumentLayout] = std::max(cti_.Section, 0);
   });
   SetUpTVEditMenu();
 }

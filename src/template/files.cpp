@@ -567,6 +567,11 @@ bool HoldsTemplateSection(const std::string& file) {
 bool ReadVBData(TemplateData& data, const std::string& file) {
   data.FileNames[3] = GetINIString("General", "VBDataFile", file);
   data.VBDataProjectFile = file;
+  // A project file moved or copied together with its VB data file finds it beside itself.
+  const std::string folder = GetPathPart(file, 1);
+  const std::string beside = AddBackslash(folder) + GetFileNamePart(data.FileNames[3]);
+  if (!folder.empty() && !data.FileNames[3].empty() && !FileExists(data.FileNames[3]) && FileExists(beside))
+    data.FileNames[3] = beside;
   for (;;) {
     if (GetPut_ProjectStateToDisk(vbdata::kRead, data.Project, data.FileNames[3]) != 0) return true;
     std::string message =

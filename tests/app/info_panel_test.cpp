@@ -1,6 +1,7 @@
 // The project-information panel: its lines for each load state and the shortening of texts too wide for it.
 #include <gtest/gtest.h>
 
+#include "app/file_commands.h"
 #include "app/info_panel.h"
 #include "core/shell.h"
 #include "platform/vbrt.h"

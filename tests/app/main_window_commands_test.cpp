@@ -1,8 +1,7 @@
-// Main-window commands that ask before they act: Generate's warnings about the documented project, and the
-// unsaved-changes question before a dropped file is opened.
+// The Generate command's warnings about the documented project before it generates.
 #include <gtest/gtest.h>
 
-#include "app/info_panel.h"
+#include "app/file_commands.h"
 #include "app/mainwindow.h"
 #include "core/shell.h"
 #include "template/records.h"
@@ -22,7 +21,6 @@ class MainWindowCommandsTest : public testing::ProgramFixture {
     LoadState = 2;
     CurrentData.FileNames[1] = "/work/demo/Demo.kmd";
     NewestFileDate = 1;
-    CurrentSettings().Extensions = {".kmd", ".kmt", ".kmb"};
   }
   void TearDown() override {
     window.reset();
@@ -56,23 +54,6 @@ TEST_F(MainWindowCommandsTest, GenerateWarnsAboutAChangedOrMissingProjectOnce) {
   s.MsgState[5] = 1;
   window->CommandClick(mainbutton::Generate);
   EXPECT_EQ(front.asked.size(), 2u);
-}
-
-TEST_F(MainWindowCommandsTest, ADroppedFileAsksAboutUnsavedChangesFirst) {
-  CurrentData.Changed[cat::Styles] = 1;
-  // Another kind of file is not looked at.
-  window->FileDropped("/work/demo/ReadMe.txt");
-  EXPECT_TRUE(front.asked.empty());
-  front.ExpectButton("You have made changes to Demo.kmd that are not saved.", mb::kCancel);
-  window->FileDropped("/work/other/Other.VBP");
-  front.ExpectButton("Save them now before continuing?", mb::kCancel);
-  window->FileDropped("/work/other/Other.kmd");
-  EXPECT_EQ(front.asked.size(), 2u);
-  EXPECT_EQ(CurrentData.Changed[cat::Styles], 1);
-  // No: the changes are given up and the file is opened.
-  front.ExpectButton("Save them now", mb::kNo);
-  window->FileDropped("/work/other/Other.mak");
-  EXPECT_EQ(CurrentData.Changed[cat::Styles], 0);
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ class MainWindowTest : public QObject {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QImage empty = w.centralWidget()->grab().toImage();
-    w.ShowPanelMessage("Reading Demo.vbp...");
+    w.ShowPanelNotice("Reading Demo.vbp...");
     const QImage message = w.centralWidget()->grab().toImage();
     QVERIFY(message != empty);
     w.ShowProjectInfo();
@@ -193,6 +193,8 @@ class MainWindowTest : public QObject {
 
     QVERIFY(TVSelectKey(w.Tree(), "Sections"));
     QCOMPARE(w.CurrentItem().Kind, node::Section);
+    // Outside the sections no section is current (the files read -1 as a reference to nothing there is).
+    QCOMPARE(CurrentData.Current[cat::DocumentLayout], 0);
     QVERIFY(!Named(&w, "mnuTVEdit(0)")->isVisible());
     QVERIFY(!Named(&w, "mnuInsert(0)")->isVisible());
     QVERIFY(Named(&w, "mnuInsert(2)")->isVisible());
@@ -243,7 +245,7 @@ class MainWindowTest : public QObject {
     s.General[gen::NumRecentFiles] = 4;
     for (int i = 0; i < 4; ++i) s.RecentFiles[static_cast<size_t>(i)] = folder + "p" + std::to_string(i) + ".kmd";
     MainWindow w;
-    ShowRecentFilesMenu(w.FileMenu(), filemenu::RecentBase);
+    ShowRecentFilesMenu(w.FileMenu(), filemenu::kRecentBase);
     QVERIFY(Named(&w, "mnuFile(16)")->isVisible());
 
     ScriptedDialogs runner;

@@ -22,12 +22,11 @@
 #include <filesystem>
 #include <functional>
 
-#include "analysis/project_reader.h"
 #include "app/about.h"
 #include "app/analyze.h"
 #include "app/dialog_base.h"
 #include "app/help.h"
-#include "app/info_panel.h"
+#include "app/file_commands.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "app/msgbox.h"
@@ -139,32 +138,6 @@ void SaveScreenAround(QWidget* window, const char* name, std::initializer_list<Q
   std::printf("%s %s\n", shot.save(file) ? "saved" : "FAILED", qPrintable(file));
 }
 
-// Opens a project as the File menu would; a Visual Basic project is read by
-// hand when starting projects from the menu is not there.
-void OpenProject(const std::string& file) {
-  if (file.size() > 4 && file.substr(file.size() - 4) == ".kmd") {
-    LoadFile(file);
-    return;
-  }
-  if (int result = NewProject(file); result != 0) {
-    PostFileLoadTasks(result);
-    return;
-  }
-  CurrentData.Project = ProjectState{};
-  VBProjectRec& project = CurrentData.Project.Project;
-  project.File.FullPath = file;
-  if (!GetVBProject(project, CurrentData.Project.Files)) return;
-  CurrentData.Project.DateCreated = platform::Now();
-  CurrentData.FileNames[1] = "%" + file.substr(0, file.size() - 4) + ".kmd";
-  LoadState = 2;
-  NewestFileName = file;
-  NewestFileDate = MyFileDateTime(file);
-  MainForm->ShowProjectInfo();
-  LoadTreeView(MainForm->Tree(), -1);
-  MainForm->ManageMenus();
-  MainForm->EnableAnalyze(true);
-}
-
 // The main window with a project loaded, before and after its analysis, the
 // panel alone, and the tree's edit menu open on a section.
 void MainWindowShots(const std::string& project) {
@@ -184,7 +157,7 @@ void MainWindowShots(const std::string& project) {
   w->move(40, 40);
   Settle(600);
   SaveScreenAround(w, "main-window-empty");
-  OpenProject((work / "project" / fs::path(project).filename()).string());
+  LoadFile((work / "project" / fs::path(project).filename()).string());
   Settle();
   SaveScreenAround(w, "main-window-loaded");
   w->Command(mainbutton::Analyze)->click();
@@ -222,7 +195,7 @@ void MainWindowShots(const std::string& project) {
   w->Menus().popup->hide();
   CurrentData.Changed.fill(0);
   CurrentSettings().General[gen::NoStop] = 1;
-  w->FileMenuClick(filemenu::Exit);
+  w->FileMenuClick(filemenu::kExit);
   fs::remove_all(work);
 }
 

@@ -16,7 +16,7 @@ if command -v openbox >/dev/null; then
   xvfb-run -a -s "-screen 0 1280x1024x24" tools/screenshots/framed-main-window.sh "$build/bin/kelm6" data "$out"
   KELM_PROGRAM_FOLDER="$(cd "$build/bin" && pwd)" xvfb-run -a -s "-screen 0 1280x1024x24" \
     tools/screenshots/framed-dialogs.sh "$build/tools/screenshots/kelm_screenshots" "$out" \
-    "$(pwd)/tests/fixtures/projects/vb6/Full.vbp"
+    "$(pwd)/data/Sample/StockKeeper.kmd"
 else
   echo "openbox is not installed: no picture of the framed main window or the framed dialogs"
 fi
