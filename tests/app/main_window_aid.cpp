@@ -9,6 +9,7 @@
 #include "template/files.h"
 #include "template/records.h"
 #include "template/vocabulary.h"
+#include "testing.h"
 
 namespace kelm::testing {
 
@@ -21,7 +22,9 @@ QAction* NamedAction(QWidget* window, const QString& name) {
 void LoadDefaultTemplate() {
   InitChoiceLists();
   InitAliasTable();
-  DefaultsFile = std::string(KELM_DATA_DIR) + "/Defaults.ini";
+  // Built in a folder of the test's own: a default template that is not there is written where it is looked for.
+  static TempDir folder;
+  DefaultsFile = folder.File("Defaults.ini");
   GetPut_DefaultData(0, CurrentData, "");
 }
 

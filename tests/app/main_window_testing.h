@@ -9,7 +9,7 @@ namespace kelm::testing {
 
 // The action of a window (menu entries included) by object name; nullptr when none.
 QAction* NamedAction(QWidget* window, const QString& name);
-// CurrentData holds the default template the program ships.
+// CurrentData holds the default template the program builds when it has none.
 void LoadDefaultTemplate();
 
 }  // namespace kelm::testing
