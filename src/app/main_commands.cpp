@@ -8,6 +8,7 @@
 #include "app/help.h"
 #include "app/info_panel.h"
 #include "app/mainwindow.h"
+#include "app/pending_commands.h"
 #include "app/options_dialog.h"
 #include "app/recent.h"
 #include "core/files.h"

@@ -16,6 +16,7 @@
 #include "app/file_commands.h"
 #include "app/main_client.h"
 #include "app/msgbox.h"
+#include "app/pending_commands.h"
 #include "app/recent.h"
 #include "app/services.h"
 #include "app/winpos.h"

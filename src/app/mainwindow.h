@@ -8,7 +8,6 @@
 
 #include "app/main_layout.h"
 #include "app/main_menus.h"
-#include "app/pending_commands.h"
 #include "editors/tree.h"
 
 class QTreeWidget;
