@@ -1,24 +1,26 @@
 #include "app/mainwindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
-#include <QHBoxLayout>
-#include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTreeWidget>
-#include <QVBoxLayout>
+#include <QUrl>
 #include <cmath>
 
-#include "app/analyze.h"
-#include "app/batch.h"
 #include "app/file_commands.h"
-#include "core/files.h"
+#include "app/main_client.h"
 #include "app/msgbox.h"
+#include "app/pending_commands.h"
 #include "app/recent.h"
 #include "app/services.h"
+#include "app/winpos.h"
+#include "core/files.h"
 #include "core/shell.h"
 #include "core/utility.h"
 #include "editors/tree.h"
@@ -33,68 +35,80 @@ namespace kelm {
 
 MainWindow* MainForm = nullptr;
 
+namespace {
+
+// The command buttons' captions and their smallest size (twips).
+constexpr const char* kButtonCaptions[mainbutton::kCount] = {"&Analyze", "&Generate", "Help", "E&xit"};
+constexpr int32_t kButtonWidthTwips = 1215, kButtonHeightTwips = 375;
+// The window never gets lower than this (twips), nor is it first shown smaller
+// than the default size.
+constexpr int32_t kMinimumHeightTwips = 4000;
+constexpr int32_t kDefaultWidthTwips = 9600, kDefaultHeightTwips = 7200;
+
+}  // namespace
+
 MainWindow::MainWindow() {
   setObjectName("frmKelm");
-  auto* central = new QWidget(this);
-  auto* outer = new QVBoxLayout(central);
-  tree_ = new QTreeWidget(central);
+  client_ = new MainClientArea(this);
+  setCentralWidget(client_);
+  tree_ = new QTreeWidget(client_);
   tree_->setObjectName("tvDocLayout");
   tree_->setHeaderHidden(true);
-  outer->addWidget(tree_, 1);
-  auto* buttons = new QHBoxLayout();
-  const char* captions[4] = {"&Analyze", "&Generate", "Help", "E&xit"};
-  for (int i = 0; i < 4; ++i) {
-    cmd_[static_cast<size_t>(i)] = new QPushButton(captions[i], central);
-    cmd_[static_cast<size_t>(i)]->setObjectName(QString("cmd(%1)").arg(i));
-    buttons->addWidget(cmd_[static_cast<size_t>(i)]);
+  tree_->setMouseTracking(true);
+  tree_->viewport()->installEventFilter(this);
+  border_ = new QWidget(client_);
+  border_->setObjectName("Border");
+  border_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  int32_t b = TwipsToPixelsX(kButtonWidthTwips), h = TwipsToPixelsY(kButtonHeightTwips);
+  for (int i = 0; i < mainbutton::kCount; ++i) {
+    auto* button = new QPushButton(kButtonCaptions[i], client_);
+    button->setObjectName(QString("cmd(%1)").arg(i));
+    b = std::max(b, button->sizeHint().width());
+    h = std::max(h, button->sizeHint().height());
+    cmd_[static_cast<size_t>(i)] = button;
+    connect(button, &QPushButton::clicked, this, [this, i] { CommandClick(i); });
   }
-  cmd_[0]->setEnabled(false);
-  cmd_[1]->setEnabled(false);
-  outer->addLayout(buttons);
-  setCentralWidget(central);
+  for (QPushButton* button : cmd_) button->setFixedSize(b, h);
+  cmd_[mainbutton::Analyze]->setEnabled(false);
+  cmd_[mainbutton::Generate]->setEnabled(false);
 
-  fileMenu_ = menuBar()->addMenu("&File");
-  fileMenu_->setObjectName("mnuFile");
-  BuildFileMenu(fileMenu_);
-  for (QAction* a : fileMenu_->actions())
-    if (a->objectName() == QString("mnuFile(%1)").arg(filemenu::kExit)) exitAction_ = a;
-  BuildBatchMenu(menuBar());
+  BuildMainMenus(this, menus_);
+  for (int i = filemenu::kFirstRecent; i <= filemenu::kLastRecent; ++i)
+    connect(menus_.fileItems[static_cast<size_t>(i)], &QAction::triggered, this, [this, i] { FileMenuClick(i); });
+  for (int i = 0; i < bitmapsmenu::kItems; ++i)
+    connect(menus_.bitmapsItems[static_cast<size_t>(i)], &QAction::triggered, this, [this, i] { BitmapsMenuClick(i); });
+  for (int i = 0; i < optionsmenu::kItems; ++i)
+    if (QAction* a = menus_.optionsItems[static_cast<size_t>(i)])
+      connect(a, &QAction::triggered, this, [this, i] { OptionsMenuClick(i); });
+  for (int i = 0; i < helpmenu::kItems; ++i)
+    connect(menus_.helpItems[static_cast<size_t>(i)], &QAction::triggered, this, [this, i] { HelpMenuClick(i); });
+  for (int i = 0; i < tvedit::kEntries; ++i) {
+    if (i != tvedit::NewItem)
+      connect(menus_.tvEdit[static_cast<size_t>(i)], &QAction::triggered, this, [this, i] { TreeMenuClick(i); });
+    connect(menus_.tvEditFormat[static_cast<size_t>(i)], &QAction::triggered, this, [this, i] { FormatMenuClick(i); });
+  }
+  for (int i = 0; i < insertpos::kEntries; ++i)
+    connect(menus_.insertItems[static_cast<size_t>(i)], &QAction::triggered, this, [this, i] { InsertMenuClick(i); });
+
+  connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { NodeClick(node); });
+  connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) {
+    if (node) NodeClick(node);
+  });
+  connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this] { TreeDoubleClick(); });
+
+  // F1 anywhere on the window runs the Help button.
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(f1, &QShortcut::activated, this, [this] { CommandClick(mainbutton::Help); });
+
   setAcceptDrops(true);
-  connect(cmd_[0], &QPushButton::clicked, this, [] { AnalyzeButton(); });
-  connect(cmd_[3], &QPushButton::clicked, this, [this] { FileMenuClick(11); });
-  connect(cmd_[2], &QPushButton::clicked, this, [this] { ShowHelp(this, 20400); });
+  layoutMargin_ = static_cast<int32_t>(std::lround(60.0 / platform::TwipsPerPixelX()));
+  client_->setMinimumWidth(MinimumMainWidth(layoutMargin_, b));
+  setMinimumHeight(TwipsToPixelsY(kMinimumHeightTwips));
+  resize(TwipsToPixelsX(kDefaultWidthTwips), TwipsToPixelsY(kDefaultHeightTwips));
 }
 
-void MainWindow::EnableGenerate(bool on) { cmd_[1]->setEnabled(on); }
-
-void MainWindow::EnableAnalyze(bool on) { cmd_[0]->setEnabled(on); }
-
-void MainWindow::ShowProjectInfo() {
-  panelNotice_.clear();
-  update();
-}
-
-void MainWindow::ShowPanelNotice(const std::string& text) {
-  panelNotice_ = text;
-  repaint();
-}
-
-void MainWindow::ManageMenus() {
-  for (QAction* a : fileMenu_->actions())
-    if (a->objectName() == QString("mnuFile(%1)").arg(filemenu::kSaveTemplate))
-      a->setEnabled(!CurrentData.FileNames[2].empty());
-}
-
-void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
-}
-
-void MainWindow::dropEvent(QDropEvent* event) {
-  const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.isEmpty() || !urls.first().isLocalFile()) return;
-  event->acceptProposedAction();
-  DropFile(cp1252::FromQString(urls.first().toLocalFile()));
-}
+void MainWindow::EnableAnalyze(bool on) { cmd_[mainbutton::Analyze]->setEnabled(on); }
+void MainWindow::EnableGenerate(bool on) { cmd_[mainbutton::Generate]->setEnabled(on); }
 
 void MainWindow::FormLoad() {
   Steps steps("frmKelm.Form_Load");
@@ -102,8 +116,8 @@ void MainWindow::FormLoad() {
   steps.Run([&] {
     layoutMargin_ = static_cast<int32_t>(std::lround(60.0 / platform::TwipsPerPixelX()));
     treeFraction_ = static_cast<float>(s.General[gen::TVFraction]) / 100.0f;
-    if (treeFraction_ < 0.1f) treeFraction_ = 0.1f;
-  }) && steps.Run([&] { MainForm = this; }) && steps.Run([&] {
+    if (treeFraction_ < kMinTreeFraction) treeFraction_ = static_cast<float>(kMinTreeFraction);
+  }) && steps.Run([&] { MainForm = this; }) && steps.Run([&] { ManageMenus(); }) && steps.Run([&] {
     const std::string& file = Args.file;
     if (file.empty() || !FileExists(file) || file.size() < 4) return;
     std::string last4 = file.substr(file.size() - 4);
@@ -113,12 +127,12 @@ void MainWindow::FormLoad() {
     std::string caption = std::string(kProductTitle) + kVersionText;
     if (s.General[gen::DebugMode] != 0) caption += " (DebugMode=" + std::to_string(s.General[gen::DebugMode]) + ")";
     setWindowTitle(cp1252::ToQString(caption));
-  }) && steps.Run([&] { GetPut_WindowStatus(0, this, 27); }) && steps.Run([&] {
+  }) && steps.Run([&] { GetPut_WindowStatus(0, this, kMainWindowSlot); }) && steps.Run([&] {
     LoadTreeView(tree_, -1);
     if (s.General[gen::PreserveTreeState] != 0) GetPut_TreeStateToDisk(0, tree_, s.FilePaths[fpath::SettingsFile]);
   }) && steps.Run([&] {
     show();
-    ShowRecentFilesMenu(fileMenu_, 12);
+    ShowRecentFilesMenu(menus_.file, filemenu::kRecentBase);
   }) && steps.Run([&] { RunningInsideVB = IsRunningInsideVB(false); }) && steps.Run([&] { CloseSplash(); }) &&
       steps.Run([&] {
         if (HelpAvailable && kVersionTimes100 > s.General[gen::Init]) {
@@ -129,6 +143,7 @@ void MainWindow::FormLoad() {
       });
   // The window is shown after its Load handler, also when the handler left early.
   if (!isVisible()) show();
+  LayOut();
 }
 
 void MainWindow::FileMenuClick(int index) {
@@ -138,11 +153,39 @@ void MainWindow::FileMenuClick(int index) {
   if (!inOutsideClose_) close();
 }
 
+void MainWindow::ManageMenus() {
+  RunStep("frmKelm.ManageMenus", [&] {
+    for (int i = bitmapsmenu::DesignTime; i <= bitmapsmenu::All; ++i)
+      menus_.bitmapsItems[static_cast<size_t>(i)]->setEnabled(LoadState == 2 && BitmapCommandsAvailable());
+    menus_.bitmapsItems[bitmapsmenu::StatusReport]->setEnabled(BitmapCommandsAvailable());
+    menus_.fileItems[filemenu::kSaveTemplate]->setEnabled(!CurrentData.FileNames[2].empty());
+  });
+}
+
+void MainWindow::FileDropped(const std::string& file) {
+  // A drop reports no errors of its own; the commands it runs report theirs.
+  try {
+    DropFile(file);
+  } catch (...) {
+  }
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+  event->acceptProposedAction();
+  FileDropped(cp1252::FromQString(urls.first().toLocalFile()));
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (!programClosing_) {
     // Every outside close runs the Exit command; the window closes when it unloads it.
     inOutsideClose_ = true;
-    FileMenuClick(11);
+    FileMenuClick(filemenu::kExit);
     inOutsideClose_ = false;
     if (!programClosing_) {
       event->ignore();
@@ -163,7 +206,7 @@ bool MainWindow::Unload() {
   Steps steps("frmKelm.Form_Unload");
   Settings& s = CurrentSettings();
   bool keepRunning = false;
-  steps.Run([&] { GetPut_WindowStatus(1, this, 27); }) &&
+  steps.Run([&] { GetPut_WindowStatus(1, this, kMainWindowSlot); }) &&
       steps.Run([&] { s.General[gen::TVFraction] = static_cast<int32_t>(std::lround(treeFraction_ * 100.0f)); }) &&
       steps.Run([&] { GetPut_CFG(1, s, s.FilePaths[fpath::SettingsFile]); }) && steps.Run([&] {
         if (!AnyNonZero(DefaultData.Changed)) return;

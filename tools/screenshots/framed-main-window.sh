@@ -11,7 +11,7 @@ work="$(mktemp -d)"
 trap 'kill "${wm:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -p "$work/program" "$work/runtime"
 chmod 700 "$work/runtime"
-cp "$data"/* "$work/program/"
+cp -r "$data"/* "$work/program/"
 printf '[General]\r\nInit=103\r\n[Windows]\r\nKelm=-1\r\n' >"$work/program/KELM.INI"
 openbox --sm-disable --startup "touch $work/ready" >/dev/null 2>&1 &
 wm=$!

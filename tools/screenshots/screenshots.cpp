@@ -10,20 +10,36 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QTreeWidget>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 
 #include "app/about.h"
+#include "app/analyze.h"
+#include "app/dialog_base.h"
 #include "app/help.h"
+#include "app/file_commands.h"
+#include "app/mainwindow.h"
+#include "app/startup.h"
 #include "app/msgbox.h"
+#include "app/options_dialog.h"
 #include "app/services.h"
 #include "core/shell.h"
 #include "app/tabstrip.h"
 #include "app/winpos.h"
+#include "core/files.h"
+#include "editors/tree.h"
 #include "platform/qt_front.h"
+#include "platform/system.h"
+#include "template/records.h"
 
 using namespace kelm;
 
@@ -104,18 +120,142 @@ class TabbedTestDialog : public QDialog {
   QSpinBox* spin_[5] = {};
 };
 
+// A settings file for the shots: first-run help done, the temporary folder given.
+void WriteShotSettings(const std::string& ini, const std::string& temp) {
+  std::FILE* f = std::fopen(ini.c_str(), "wb");
+  if (!f) return;
+  std::fprintf(f, "[General]\r\nInit=103\r\n[OutputFolders]\r\nTemp=%s\r\n", temp.c_str());
+  std::fclose(f);
+}
+
+// Saves the part of the screen the main window and the given menus cover,
+// frames included.
+void SaveScreenAround(QWidget* window, const char* name, std::initializer_list<QWidget*> menus = {}) {
+  QRect area = window->frameGeometry();
+  for (QWidget* m : menus) area = area.united(m->geometry());
+  QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+  QString file = gOut + "/" + name + ".png";
+  std::printf("%s %s\n", shot.save(file) ? "saved" : "FAILED", qPrintable(file));
+}
+
+// The main window with a project loaded, before and after its analysis, the
+// panel alone, and the tree's edit menu open on a section.
+void MainWindowShots(const std::string& project) {
+  namespace fs = std::filesystem;
+  const fs::path work = fs::temp_directory_path() / "kelm-main-window-shots";
+  fs::remove_all(work);
+  fs::create_directories(work / "temp");
+  fs::copy(fs::path(project).parent_path(), work / "project", fs::copy_options::recursive);
+  const std::string ini = (work / "KELM.INI").string();
+  WriteShotSettings(ini, (work / "temp").string());
+  if (Main({"/INI", ini, "/NOS"}, 6) != kKeepRunning || !MainForm) {
+    std::fprintf(stderr, "the program did not start\n");
+    return;
+  }
+  MainWindow* w = MainForm;
+  w->resize(900, 600);
+  w->move(40, 40);
+  Settle(600);
+  SaveScreenAround(w, "main-window-empty");
+  LoadFile((work / "project" / fs::path(project).filename()).string());
+  Settle();
+  SaveScreenAround(w, "main-window-loaded");
+  w->Command(mainbutton::Analyze)->click();
+  Settle();
+  SaveScreenAround(w, "main-window-analysed");
+  // The panel of a narrower window: long paths lose their start.
+  w->resize(620, 460);
+  Settle();
+  const QRect panel = w->Border()->geometry().adjusted(-4, -4, 4, 4);
+  const QPixmap panelShot = w->centralWidget()->grab(panel);
+  std::printf("%s %s\n", panelShot.save(gOut + "/main-window-panel.png") ? "saved" : "FAILED",
+              qPrintable(gOut + "/main-window-panel.png"));
+  w->resize(900, 600);
+  Settle();
+  // The first section, its menu opened as a right click opens it.
+  TVSelectKey(w->Tree(), TVNodeKeyString(1, -1, -1));
+  Settle();
+  QRect node = w->Tree()->visualItemRect(w->Tree()->currentItem());
+  w->Menus().popup->popup(w->Tree()->viewport()->mapToGlobal(node.center()));
+  Settle();
+  SaveScreenAround(w, "main-window-edit-menu", {w->Menus().popup});
+  w->Menus().popup->hide();
+  // The New Item submenu of a content item.
+  TVSelectKey(w->Tree(), TVNodeKeyString(1, 0, 1));
+  Settle();
+  node = w->Tree()->visualItemRect(w->Tree()->currentItem());
+  w->Menus().popup->popup(w->Tree()->viewport()->mapToGlobal(node.center()));
+  Settle();
+  w->Menus().popup->setActiveAction(w->Menus().tvEdit[tvedit::NewItem]);
+  w->Menus().insert->popup(w->Menus().popup->mapToGlobal(
+      w->Menus().popup->actionGeometry(w->Menus().tvEdit[tvedit::NewItem]).topRight()));
+  Settle();
+  SaveScreenAround(w, "main-window-insert-menu", {w->Menus().popup, w->Menus().insert});
+  w->Menus().insert->hide();
+  w->Menus().popup->hide();
+  CurrentData.Changed.fill(0);
+  CurrentSettings().General[gen::NoStop] = 1;
+  w->FileMenuClick(filemenu::kExit);
+  fs::remove_all(work);
+}
+
+// General Options on each of its tabs, with its window frame when a window
+// manager draws one (the screen is grabbed where the frame is).
+void GeneralOptionsShots() {
+  Settings& s = CurrentSettings();
+  s.Paths[path::Documents] = "%PROJECT%/docs/";
+  s.Paths[path::Hypertext] = "/tmp/";
+  s.Paths[path::Bitmaps] = "/tmp/";
+  s.Paths[path::Temp] = "/tmp/";
+  s.FilePaths[fpath::MSWord] = "/usr/bin/libreoffice";
+  s.FilePaths[fpath::HelpTool] = "/usr/bin/xdg-open";
+  s.General[gen::PositionHelp] = -1;
+  s.General[gen::MinHelpWidth] = 40;
+  s.General[gen::RetainWindowPos] = gen::RetainBetweenSessions;
+  s.General[gen::RetainLastTab] = gen::RetainDuringSession;
+  s.General[gen::NumRecentFiles] = 4;
+  s.General[gen::UnitOfMeasure] = 2;
+  s.General[gen::ErrorLogging] = -1;
+  s.General[gen::PreserveTreeState] = -1;
+  s.Windows[kGenOptSlot].LastTab = 0;
+  ScriptedDialogs runner;
+  ScopedDialogRunner scoped(&runner);
+  runner.Expect("frmGenOpt", [](DialogBase& d) {
+    const char* const names[5] = {"general-options-dirs", "general-options-paths", "general-options-help",
+                                  "general-options-retain", "general-options-interface"};
+    // The Hypertext box entered: the folder list shows its folder.
+    if (auto* box = ctl<QWidget>(&d, "txtDir", 2)) box->setFocus(Qt::TabFocusReason);
+    for (int tab = 0; tab < 5; ++tab) {
+      d.SelectTab(tab);
+      Settle(tab == 0 ? 1500 : 400);  // the folder list reads its folders in the background
+      const QRect frame = d.frameGeometry();
+      const QPixmap shot = d.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+      const QString file = gOut + "/" + names[tab] + ".png";
+      std::printf("%s %s\n", shot.save(file) ? "saved" : "FAILED", qPrintable(file));
+    }
+    d.PressCommand(cmdidx::Cancel);
+  });
+  ShowGenOpt(nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: kelm_screenshots <output folder>\n");
+    std::fprintf(stderr, "usage: kelm_screenshots <output folder> [framed [project to open in the main window]]\n");
     return 2;
   }
   gOut = QString::fromLocal8Bit(argv[1]);
   platform::SetFront(&platform::ProgramFront());
   RegisterServiceDialogs();
   GetWorkArea();
+  // The windows a window manager frames (take.sh runs this under openbox).
+  if (argc > 2 && QString(argv[2]) == "framed") {
+    GeneralOptionsShots();
+    if (argc > 3) MainWindowShots(argv[3]);
+    return 0;
+  }
 
   // The About box, and the same box as the splash screen.
   {

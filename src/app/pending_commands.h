@@ -1,0 +1,38 @@
+// Entry points the main window's commands call that other parts of the program
+// provide: the bitmap subsystem and the dialogs of the user fields, the bitmap options, the document and hypertext options and the
+// generation. Until those parts are built their stand-ins in
+// pending_commands.cpp do what is said below.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace kelm {
+
+// Whether the bitmap subsystem is there: the Bitmaps menu stays disabled without
+// it. Stand-in: false.
+bool BitmapCommandsAvailable();
+// The bitmap status report. Stand-in: nothing.
+void BitmapStatusReport();
+// Prepares the table of bitmap files for the kinds needed (0 design time, 1 run
+// time, 2 schematic); false when none is to be made. Stand-in: false.
+bool BitMapFilePrep(const std::array<bool, 3>& need);
+// Checks the screen's colour depth before bitmaps of the needed kinds are made;
+// false stops. Stand-in: false.
+bool CheckVideoColorDepth(const std::array<bool, 3>& need);
+// Makes the bitmaps of one kind. Stand-in: nothing.
+void GenerateBitmaps(int32_t kind);
+// The bitmap options dialog, modal. Stand-in: nothing.
+void ShowBitmapOptions();
+
+// The user-fields window (setup 2: from the main window). Stand-in: nothing.
+void ManageUserFields(int32_t setup);
+// The document (setup 0) or hypertext (setup 1) options dialog, modal. Stand-in: nothing.
+void ShowDocHypOptions(int32_t setup);
+
+// The Generate dialog with its two output files preset (0 the document, 1 the
+// help project), modal. Stand-in: generates at once in the current generation
+// mode into the preset file of that mode, as the dialog's Generate button would.
+void ShowGenerateDialog(const std::array<std::string, 2>& outputFiles);
+
+}  // namespace kelm
