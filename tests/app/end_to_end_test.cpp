@@ -1,0 +1,77 @@
+// The program from its own window, end to end: the sample project opened from
+// the command line, analysed and saved, opened again in a fresh window and
+// generated into a folder of its own; the document passes the RTF checker and,
+// converted by LibreOffice, names the sample's forms, classes and procedures.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QPushButton>
+#include <filesystem>
+
+#include "app/file_commands.h"
+#include "app/main_menus.h"
+#include "app/mainwindow.h"
+#include "app_testing.h"
+#include "core/shell.h"
+#include "../generate/generate_testing.h"
+#include "platform/system.h"
+#include "template/compare.h"
+#include "template/records.h"
+
+namespace kelm {
+namespace {
+
+namespace fs = std::filesystem;
+
+class EndToEndTest : public testing::AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    // The real clock: the analysis is newer than the copied sources.
+    platform::SetClockForTests(nullptr);
+  }
+  void Click(int button) {
+    QPushButton* b = MainForm->Command(button);
+    ASSERT_TRUE(b->isEnabled()) << button;
+    b->click();
+  }
+};
+
+TEST_F(EndToEndTest, SampleIsAnalysedSavedReopenedAndGenerated) {
+  // The offscreen screen lists no fonts: the program's font table comes from its file.
+  fs::copy_file(testing::FixturePath("generate/Fontable.ini"), programDir->File("Fontable.ini"),
+                fs::copy_options::overwrite_existing);
+  const std::string kmd = Sample("StockKeeper.kmd");
+  Restart({kmd});
+  ASSERT_EQ(LoadState, loadstate::kProject);
+  const double savedBefore = CurrentData.Project.DateSaved;
+
+  Click(mainbutton::Analyze);
+  EXPECT_GT(CurrentData.Project.DateAnalysed, savedBefore);
+  EXPECT_EQ(CurrentData.Changed[cat::VBProjectData], 1);
+  MainForm->Menus().fileItems[filemenu::kSaveProject]->trigger();
+  EXPECT_EQ(AnyNonZero(CurrentData.Changed), 0);
+  const double analysed = CurrentData.Project.DateAnalysed;
+
+  // A fresh window opens what was saved.
+  Restart({kmd});
+  ASSERT_EQ(LoadState, loadstate::kProject);
+  EXPECT_EQ(CurrentData.Project.DateAnalysed, analysed);
+  const testing::TempDir out;
+  CurrentSettings().Paths[path::Documents] = out.path();
+  Click(mainbutton::Generate);
+  const std::string rtf = out.File("StockKeeper.rtf");
+  ASSERT_TRUE(fs::exists(rtf)) << "nothing was generated";
+  EXPECT_TRUE(front.asked.empty()) << front.asked.front().text;
+
+  const testing::RtfReport report = testing::CheckRtf(testing::ReadFile(rtf), false);
+  EXPECT_TRUE(report.problems.empty()) << testing::Join(report.problems);
+  const std::string text = testing::ConvertWithLibreOffice(rtf, out.path());
+  if (text.empty()) GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+  for (const char* name : {"frmMain", "dlgOptions", "CStock", "modStock", "LevelOf", "LevelText", "FormatItem",
+                           "RoomForMore", "Elapsed", "RefreshList", "cmdAdd_Click", "Ask", "Remove"})
+    EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
+}
+
+}  // namespace
+}  // namespace kelm
