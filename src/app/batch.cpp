@@ -163,7 +163,8 @@ void RunBatch(const std::vector<std::string>& list, const std::string& listName,
     BatchRunning = true;
     if (MainForm) MainForm->hide();
   }) && steps.Run([&] {
-    if (S().General[gen::DebugMode] != 0) WriteDebugLog("Begin batch " + listName + " @ " + DateAndTime(platform::Now()));
+    if (S().General[gen::DebugMode] != 0)
+      WriteDebugLog("Begin batch " + listName + " @ " + DateAndTime(platform::Now()));
   });
   for (const std::string& entry : list) {
     if (steps.Aborted()) break;

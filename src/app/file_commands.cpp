@@ -101,7 +101,8 @@ TemplateData FromDefaultTemplate() {
   const Settings& run = CurrentData.Settings;
   Settings& s = data.Settings;
   s.General = run.General;
-  for (int i : {path::LastProject, path::Temp, path::OLELibrary}) s.Paths[static_cast<size_t>(i)] = run.Paths[static_cast<size_t>(i)];
+  for (int i : {path::LastProject, path::Temp, path::OLELibrary})
+    s.Paths[static_cast<size_t>(i)] = run.Paths[static_cast<size_t>(i)];
   s.FilePaths = run.FilePaths;
   s.Extensions = run.Extensions;
   s.VBPaths = run.VBPaths;

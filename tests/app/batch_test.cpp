@@ -110,7 +110,8 @@ TEST_F(BatchTest, DebugLogNamesTheBatchAndEachProject) {
   fs::remove(log);
   CurrentSettings().General[gen::DebugMode] = 1;
   RunBatch({"/p/a.vbp"}, "short", [](const std::string&) {});
-  EXPECT_EQ(testing::ReadFile(log), "Begin batch short @ 19-Jun-01 03:05 PM\r\nEnd batch short @ 19-Jun-01 03:05 PM\r\n");
+  EXPECT_EQ(testing::ReadFile(log),
+            "Begin batch short @ 19-Jun-01 03:05 PM\r\nEnd batch short @ 19-Jun-01 03:05 PM\r\n");
 }
 
 // Process All in Directory analyses every project of the chosen folder; the

@@ -83,7 +83,8 @@ class FileCommandsTest : public testing::AppFixture {
     o << "\nCounts=";
     for (int32_t c : d.Counts) o << c << ",";
     o << "\nStyles=" << d.Styles.size() << " Sections=" << d.Layout.NumSections << "\n";
-    o << "Project=" << EncodeProjectState(d.Project).size() << ":" << std::hash<std::string>{}(EncodeProjectState(d.Project))
+    const std::string project = EncodeProjectState(d.Project);
+    o << "Project=" << project.size() << ":" << std::hash<std::string>{}(project)
       << "\nProcTable=" << ProcTable.size() << " CurProjectName=" << CurProjectName << "\n";
     o << "Analyze=" << Enabled("cmd(0)") << " Generate=" << Enabled("cmd(1)") << "\n";
     return o.str();
@@ -180,6 +181,8 @@ const ProtectionRow kProtectionRows[] = {
      Save::kDialogCancelled, Saved::kNone, false},
     {"new project, changed, Open, Yes, named and written", Start::kNewAnalysed, true, kOpenProject, Reply::kYes,
      Save::kWritten, Saved::kProject, true},
+    {"new project, changed, Open, Yes, named and failed", Start::kNewAnalysed, true, kOpenProject, Reply::kYes,
+     Save::kFailed, Saved::kNone, false},
     // A template alone.
     {"template, changed, Open, Yes, written", Start::kTemplate, true, kOpenProject, Reply::kYes, Save::kWritten,
      Saved::kTemplate, true},
@@ -192,7 +195,8 @@ const ProtectionRow kProtectionRows[] = {
 };
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  for (size_t p = text.find(from); p != std::string::npos; p = text.find(from, p + to.size())) text.replace(p, from.size(), to);
+  for (size_t p = text.find(from); p != std::string::npos; p = text.find(from, p + to.size()))
+    text.replace(p, from.size(), to);
   return text;
 }
 
@@ -240,9 +244,19 @@ TEST_F(FileCommandsTest, ProtectionOfUnsavedWorkRunsTheCommandOnlyAfterAWrittenS
     CurrentSettings().General[gen::NumRecentFiles] = 4;
     CurrentSettings().RecentFiles[1] = gone;
     const bool projectLoaded = row.start != Start::kTemplate;
+    const bool newProject = row.start == Start::kNewProject || row.start == Start::kNewAnalysed;
+    const std::string namedVBData = dir + "/Named.kmb";
+    if (newProject && row.save == Save::kFailed) {
+      // The name given is taken by files that cannot be written.
+      testing::WriteFile(named, projectBytes);
+      testing::WriteFile(namedVBData, vbDataBytes);
+    }
+    const std::string namedBytes = testing::ReadFile(named);
     if (row.save == Save::kFailed) {
-      for (const std::string& f : projectLoaded ? std::vector<std::string>{kmd, kmb} : std::vector<std::string>{kmt})
-        ASSERT_EQ(::chmod(f.c_str(), 0444), 0);
+      const std::vector<std::string> files = newProject      ? std::vector<std::string>{named, namedVBData}
+                                             : projectLoaded ? std::vector<std::string>{kmd, kmb}
+                                                             : std::vector<std::string>{kmt};
+      for (const std::string& f : files) ASSERT_EQ(::chmod(f.c_str(), 0444), 0);
     }
 
     // The answers, in the order the questions come.
@@ -256,6 +270,7 @@ TEST_F(FileCommandsTest, ProtectionOfUnsavedWorkRunsTheCommandOnlyAfterAWrittenS
         if (row.start == Start::kNewAnalysed) ExpectFileDialog("Save VB Scrivane Project", named);
         break;
       case Save::kFailed:
+        if (newProject) ExpectFileDialog("Save VB Scrivane Project", named);
         if (projectLoaded) front.ExpectButton("\"GetPut_ProjectStateToDisk\" Procedure", mb::kAbort);
         front.ExpectButton("\"GetPut_DataToDisk\" Procedure", mb::kAbort);
         break;
@@ -270,7 +285,8 @@ TEST_F(FileCommandsTest, ProtectionOfUnsavedWorkRunsTheCommandOnlyAfterAWrittenS
     const FileCommandOutcome outcome = FileMenuCommand(row.index);
 
     Saved saved = Saved::kNone;
-    if (testing::ReadFile(kmd) != Replaced(projectBytes, base.File("P.kmb"), kmb) || FileExists(named))
+    if (testing::ReadFile(kmd) != Replaced(projectBytes, base.File("P.kmb"), kmb) ||
+        testing::ReadFile(named) != namedBytes)
       saved = Saved::kProject;
     if (testing::ReadFile(kmt) != templateBytes) saved = Saved::kTemplate;
     EXPECT_EQ(saved, row.saved);
@@ -288,9 +304,11 @@ TEST_F(FileCommandsTest, ProtectionOfUnsavedWorkRunsTheCommandOnlyAfterAWrittenS
     if (!ran && row.changed) {
       EXPECT_EQ(CurrentData.Changed[cat::Styles], 1);
     }
+    // A failed save keeps the names it had before it (a proposed name included).
     if (row.save == Save::kFailed) {
-      EXPECT_EQ(CurrentData.FileNames[projectLoaded ? 1 : 2], projectLoaded ? kmd : kmt);
-      EXPECT_EQ(testing::ReadFile(kmb), vbDataBytes);
+      EXPECT_EQ(CurrentData.FileNames[projectLoaded ? 1 : 2],
+                newProject ? "%" + Sample("StockKeeper.kmd") : projectLoaded ? kmd : kmt);
+      EXPECT_EQ(testing::ReadFile(newProject ? namedVBData : kmb), vbDataBytes);
     }
     EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
     EXPECT_TRUE(front.queue.empty()) << front.queue.front().textContains;
@@ -342,6 +360,11 @@ TEST_F(FileCommandsTest, LoadTemplateAndNewProjectKeepTheirParts) {
   EXPECT_EQ(LoadState, loadstate::kTemplate);
   EXPECT_EQ(CurrentData.FileNames[2], Sample("T.kmt"));
   EXPECT_FALSE(Enabled("cmd(0)"));
+  // Saved, a template alone has no unsaved changes left: Exit asks nothing.
+  CurrentData.Changed[cat::Styles] = 1;
+  FileMenuCommand(kSaveTemplate);
+  EXPECT_EQ(AnyNonZero(CurrentData.Changed), 0);
+  EXPECT_EQ(FileMenuCommand(kExit), FileCommandOutcome::kExit);
 }
 
 // Files dropped on the window load as the File menu loads them, after its
@@ -607,7 +630,8 @@ TEST_F(FileCommandsTest, SaveIntoAReadOnlyFolderKeepsEverything) {
   CurrentData.Info.Info[2] = "Unsaved author";
   const std::string before = State();
   const double dateSaved = CurrentData.Project.DateSaved;
-  const std::string kmd = testing::ReadFile(Sample("StockKeeper.kmd")), kmb = testing::ReadFile(Sample("StockKeeper.kmb"));
+  const std::string kmd = testing::ReadFile(Sample("StockKeeper.kmd"));
+  const std::string kmb = testing::ReadFile(Sample("StockKeeper.kmb"));
   const bool readOnly = MakeReadOnlyFolder(sampleDir->path());
   if (readOnly) {
     front.ExpectButton("\"GetPut_ProjectStateToDisk\" Procedure", mb::kIgnore);
