@@ -1,5 +1,5 @@
 // The evaluation passes, call finding, routine reading, reference resolution,
-// the OLE libraries, user fields and the Code Analysis dialog are not built
+// user fields and the Code Analysis dialog are not built
 // yet: the pipeline's calls do nothing, and the dialog counts as confirmed with
 // the parameters unchanged.
 #include "analysis/passes.h"
@@ -16,7 +16,6 @@ void FindProcedureCalls(VBProjectRec&, ProjectState&) {}
 void ReadRoutines(VBProjectRec&, ProjectState&) {}
 void ResolveFileReferences(VBProjectRec&, std::vector<ProjectFileRec>&) {}
 void ResolveReferences(VBProjectRec&) {}
-void LoadOLELibraries(VBProjectRec&) {}
 void FindUserFields(int) {}
 bool RunCodeAnalysisDialog(std::array<int32_t, 65>&) { return true; }
 

@@ -7,6 +7,15 @@
 
 #include "program_run.h"
 
+namespace {
+
+QByteArray SettingsText(const kelm::testing::ProgramInstallation& app) {
+  QFile f(app.File("KELM.INI"));
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
 class InstanceTest : public QObject {
   Q_OBJECT
 
@@ -28,12 +37,14 @@ class InstanceTest : public QObject {
     ::kill(static_cast<pid_t>(second.processId()), SIGTERM);
     QVERIFY(second.waitForFinished(20000));
     QCOMPARE(second.exitCode(), 1);
-    QVERIFY(!QFile::exists(app.File("KELM.INI")));
+    // Until the first one ends, the settings file holds at most the catalogue
+    // of object databases that its start-up wrote.
+    QVERIFY(!SettingsText(app).contains("[General]"));
     QVERIFY(kelm::testing::CatchesSigterm(first.processId()));
     ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
     QVERIFY(first.waitForFinished(20000));
     QCOMPARE(first.exitCode(), 0);
-    QVERIFY(QFile::exists(app.File("KELM.INI")));
+    QVERIFY(SettingsText(app).contains("[General]"));
   }
 };
 
