@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "analysis/odf.h"
 #include "analysis/tables.h"
 #include "core/errhandl.h"
 #include "core/shell.h"
@@ -111,7 +110,6 @@ void TransferProjectStateFromType(VBProjectRec& project, std::vector<ProjectFile
     KELM_STATE_TABLES(KELM_COPY_FROM)
 #undef KELM_COPY_FROM
     SortedEnumMembers = s.SortedEnumMembers;
-    VBVBAIndex = FindVBVBAIndex();  // the saved catalogue may order its files otherwise
     ExternalTypeCount = static_cast<int32_t>(ExternalTypeTable.size()) - 1;
     while (ExternalTypeCount > 0 && ExternalTypeTable[static_cast<size_t>(ExternalTypeCount)].Name.empty())
       --ExternalTypeCount;

@@ -8,7 +8,6 @@
 
 #include "analysis/ole_tables.h"
 #include "analysis/passes.h"
-#include "analysis/project_state.h"
 #include "core/errhandl.h"
 #include "dump.h"
 #include "platform/cp1252.h"
@@ -108,25 +107,22 @@ TEST_F(OLETablesTest, EqualNamesOfTwoLibrariesStandTogetherInLoadOrder) {
   EXPECT_EQ(run, (std::vector<int32_t>{Entry("blib"), Entry("alib")}));
 }
 
-// A project's saved catalogue replaces the live one: the language library's
-// index is found again, so the next analysis loads an entry that exists.
-TEST_F(OLETablesTest, TheLanguageLibraryIsFoundInARestoredCatalogue) {
-  Project({}, {});
-  ProjectState saved;
-  saved.ODFCatalog.assign(3, ODFCatalogRec{});
-  saved.ODFCatalog[1].TypeLib = "alib";
-  saved.ODFCatalog[2].TypeLib = "VBVBA";
-  saved.ODFCatalog[2].FileName = Odf("VBVBA.ODF");
-  saved.NumODFs = 2;
-  std::vector<ProjectFileRec> files;
-  TransferProjectStateFromType(project, files, saved, 0);
-  EXPECT_EQ(VBVBAIndex, 2);
-  saved.ODFCatalog.resize(2);
-  saved.NumODFs = 1;
-  TransferProjectStateFromType(project, files, saved, 0);
-  EXPECT_EQ(VBVBAIndex, 0);
-  LoadOLELibraries(project);  // no language library: nothing to load, nothing out of range
-  EXPECT_EQ(NumOLECoClasses, 0);
+// A catalogue index of the language library that no longer names it (a
+// catalogue replaced by a project's saved one) is found again before loading.
+TEST_F(OLETablesTest, AStaleLanguageIndexIsFoundAgain) {
+  testing::WriteFile(Odf("TLB0001.odf"), testing::SmallDatabase("alib", kLibA, {"Apple"}));
+  for (int32_t stale : {1, 9}) {
+    SCOPED_TRACE(stale);
+    ClearOLETables();
+    Project({}, {});
+    ASSERT_EQ(VBVBAIndex, 2);
+    VBVBAIndex = stale;
+    LoadOLELibraries(project);
+    EXPECT_EQ(VBVBAIndex, 2);
+    EXPECT_EQ(ODFCatalog[2].Loaded, -1);
+    EXPECT_EQ(ODFCatalog[1].Loaded, 0);
+    EXPECT_EQ(NumOLECoClasses, 8);
+  }
 }
 
 // Damaged database files give fewer names or none, whatever their counts say.
