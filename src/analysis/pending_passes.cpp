@@ -1,5 +1,5 @@
 // The evaluation passes, call finding, routine reading, reference resolution,
-// user fields and the Code Analysis dialog are not built
+// the OLE libraries, user fields and the Code Analysis dialog are not built
 // yet: the pipeline's calls do nothing, and the dialog counts as confirmed with
 // the parameters unchanged.
 #include "analysis/passes.h"

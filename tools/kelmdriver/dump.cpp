@@ -204,7 +204,6 @@ bool Analyze(const Options& options) {
   platform::registry::Reset();
   if (!options.registry.empty()) platform::registry::LoadExportFile(options.registry);
   else platform::registry::LoadExportText("REGEDIT4\r\n");
-  gThorough = options.thorough;
   // The object databases live in the program folder's "odf" folder, their
   // catalogue in its settings file; every run starts with the tables empty.
   s.Paths[path::OLELibrary] = platform::ProgramFile("odf");
@@ -215,6 +214,7 @@ bool Analyze(const Options& options) {
   LoadODFCatalog(0, CurrentData.IniFile);
   VBProjectRec& project = CurrentData.Project.Project;
   project.File.FullPath = options.project;
+  gThorough = options.thorough;
   gRead = GetVBProject(project, CurrentData.Project.Files);
   gProjectFolder = project.File.Directory;
   if (!gRead) return false;
@@ -287,6 +287,7 @@ std::string Dump() {
   }
   OLERefLines(o, "ObjectRefs", st.ObjectRefs, p.ObjectCount);
   OLERefLines(o, "ReferenceRefs", st.ReferenceRefs, p.ReferenceCount);
+  if (gThorough) OLETableLines(o, st);
   o << "RelatedDocs (" << p.RelatedDocCount << ")\n";
   for (size_t i = 1; i < RelatedDocs.size(); ++i) {
     o << "  " << i << " Line=" << RelatedDocs[i].LineNumber << " ";
@@ -399,7 +400,6 @@ std::string Dump() {
   MapLines(o, "EventMap", st.EventMap);
   MapLines(o, "DesignerObjectMap", DesignerObjectMap);
   MapLines(o, "ImplementsLineMap", st.ImplementsLineMap);
-  if (gThorough) OLETableLines(o, st);
   return o.str();
 }
 
