@@ -12,11 +12,11 @@
 #include "analysis/tables.h"
 #include "analysis/vocabulary.h"
 #include "app/analyze.h"
-#include "core/files.h"
 #include "core/shell.h"
 #include "platform/cp1252.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/vbrt.h"
 #include "template/records.h"
 
 namespace kelm::driver {
@@ -106,19 +106,6 @@ void MapLines(std::ostringstream& o, const char* title, const FileMap& m) {
   }
 }
 
-void OLERefLines(std::ostringstream& o, const char* title, const std::vector<OLERefRec>& refs, int32_t count) {
-  o << title << " (" << count << ")\n";
-  for (size_t i = 1; i < refs.size() && static_cast<int32_t>(i) <= count; ++i) {
-    const OLERefRec& r = refs[i];
-    o << "  " << i << " Line=" << r.LineNumber << " Raw=" << Q(r.RawLine) << "\n    CLSID=" << Q(r.CLSID)
-      << " LIBID=" << Q(r.LIBID) << " ProgID=" << Q(r.ProgID) << " Version=" << Q(r.Version)
-      << " Language=" << Q(r.Language) << " Name=" << Q(r.Name) << "\n    InprocServer16=" << Q(r.InprocServer16)
-      << " InprocServer32=" << Q(r.InprocServer32) << " TypeLib16=" << Q(r.TypeLib16)
-      << " TypeLib32=" << Q(r.TypeLib32) << " Cached16=" << Q(r.CachedTypeLib16) << " Cached32=" << Q(r.CachedTypeLib32)
-      << " Referenced=" << r.Referenced << "\n";
-  }
-}
-
 // The catalogue of object databases and the five OLE tables with their
 // indexes. Names of the language library are many and the same in every run:
 // its entries are counted, and listed only when used; each index is shown as
@@ -131,9 +118,9 @@ void OLETableLines(std::ostringstream& o, const ProjectState& st) {
     const ODFCatalogRec& e = catalog[i];
     // A made database records its library file's date, which is the day the fixture was checked out.
     bool language = cp1252::EqualsNoCase(e.TypeLib, kLanguageLibrary);
-    o << "  " << i << " File=" << Q(GetFileNamePart(e.FileName)) << " TypeLib=" << Q(e.TypeLib)
+    o << "  " << i << " File=" << Q(platform::FromFsPath(platform::FsPath(e.FileName).filename())) << " TypeLib=" << Q(e.TypeLib)
       << " Version=" << Q(e.Version) << " GUID=" << Q(e.GUID)
-      << " Date=" << (language ? MDYFromDate(e.Date) : std::string("<library file's>"))
+      << " Date=" << (language ? vb::FormatDate(e.Date, "mm/dd/yyyy") : std::string("<library file's>"))
       << " Description=" << Q(e.Description) << " Loaded=" << e.Loaded << " Link=" << e.Link << "\n";
   }
   struct Table {
@@ -180,6 +167,19 @@ void OLETableLines(std::ostringstream& o, const ProjectState& st) {
       o << " " << p;
     }
     o << "\n";
+  }
+}
+
+void OLERefLines(std::ostringstream& o, const char* title, const std::vector<OLERefRec>& refs, int32_t count) {
+  o << title << " (" << count << ")\n";
+  for (size_t i = 1; i < refs.size() && static_cast<int32_t>(i) <= count; ++i) {
+    const OLERefRec& r = refs[i];
+    o << "  " << i << " Line=" << r.LineNumber << " Raw=" << Q(r.RawLine) << "\n    CLSID=" << Q(r.CLSID)
+      << " LIBID=" << Q(r.LIBID) << " ProgID=" << Q(r.ProgID) << " Version=" << Q(r.Version)
+      << " Language=" << Q(r.Language) << " Name=" << Q(r.Name) << "\n    InprocServer16=" << Q(r.InprocServer16)
+      << " InprocServer32=" << Q(r.InprocServer32) << " TypeLib16=" << Q(r.TypeLib16)
+      << " TypeLib32=" << Q(r.TypeLib32) << " Cached16=" << Q(r.CachedTypeLib16) << " Cached32=" << Q(r.CachedTypeLib32)
+      << " Referenced=" << r.Referenced << "\n";
   }
 }
 
