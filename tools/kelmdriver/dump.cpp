@@ -170,6 +170,18 @@ void OLETableLines(std::ostringstream& o, const ProjectState& st) {
   }
 }
 
+// The object databases live in the program folder's "odf" folder, their
+// catalogue in its settings file; every run starts with the OLE tables empty.
+void SetUpObjectDatabases() {
+  Settings& s = CurrentSettings();
+  s.Paths[path::OLELibrary] = platform::ProgramFile("odf");
+  s.General[gen::CreateMissingODF] = 1;  // as the start-up sets it
+  CurrentData.IniFile = platform::ProgramFile(kSettingsFileName);
+  s.FilePaths[fpath::SettingsFile] = CurrentData.IniFile;
+  ClearOLETables();
+  LoadODFCatalog(0, CurrentData.IniFile);
+}
+
 void OLERefLines(std::ostringstream& o, const char* title, const std::vector<OLERefRec>& refs, int32_t count) {
   o << title << " (" << count << ")\n";
   for (size_t i = 1; i < refs.size() && static_cast<int32_t>(i) <= count; ++i) {
@@ -204,14 +216,7 @@ bool Analyze(const Options& options) {
   platform::registry::Reset();
   if (!options.registry.empty()) platform::registry::LoadExportFile(options.registry);
   else platform::registry::LoadExportText("REGEDIT4\r\n");
-  // The object databases live in the program folder's "odf" folder, their
-  // catalogue in its settings file; every run starts with the tables empty.
-  s.Paths[path::OLELibrary] = platform::ProgramFile("odf");
-  s.General[gen::CreateMissingODF] = 1;  // as the start-up sets it
-  CurrentData.IniFile = platform::ProgramFile(kSettingsFileName);
-  s.FilePaths[fpath::SettingsFile] = CurrentData.IniFile;
-  ClearOLETables();
-  LoadODFCatalog(0, CurrentData.IniFile);
+  SetUpObjectDatabases();
   VBProjectRec& project = CurrentData.Project.Project;
   project.File.FullPath = options.project;
   gThorough = options.thorough;
