@@ -134,9 +134,10 @@ void RebuildCatalog(const std::string& file, const std::string& folder) {
 // Asks where the language database is; the folder chosen, or "" to end the program.
 std::string AskForDatabaseFolder(const std::string& folder) {
   if (CurrentSettings().General[gen::BeepBeforeMessages] != 0) platform::Beep();
-  int answer = platform::MsgBox(std::string(kProductTitle) + " cannot run without its VBVBA.ODF file, which is not located in " +
-                                    RemoveBackslash(folder) + ". Would you like to look elsewhere for it?",
-                                platform::mb::kYesNo | platform::mb::kQuestion, kProductTitle);
+  int answer =
+      platform::MsgBox(std::string(kProductTitle) + " cannot run without its VBVBA.ODF file, which is not located in " +
+                           RemoveBackslash(folder) + ". Would you like to look elsewhere for it?",
+                       platform::mb::kYesNo | platform::mb::kQuestion, kProductTitle);
   if (answer != platform::mb::kYes) return {};
   std::string chosen = ChooseDirOrFile(kLocateDatabaseMode);
   if (chosen.empty()) return {};
@@ -251,8 +252,7 @@ bool LoadODFCatalog(int mode, const std::string& file) {
       ClearCatalog();  // again when the step is retried
       kept = ReadCatalogSection(file, folder);
       if (!kept) return;
-      for (int32_t i = 1; i <= NumODFs && kept; ++i)
-        kept = FileExists(ODFCatalog[static_cast<size_t>(i)].FileName);
+      for (int32_t i = 1; i <= NumODFs && kept; ++i) kept = FileExists(ODFCatalog[static_cast<size_t>(i)].FileName);
       if (kept && FindVBVBAIndex() == 0) kept = false;
       if (!kept) ini::DeleteSection(file, kCatalogSection);
     });

@@ -67,8 +67,8 @@ void SortIndexByName(int32_t count, const std::vector<std::string>& list, std::v
 bool ReadObjectDescription(const std::string& text, ODFContents& c,
                            const std::function<void(const std::string&)>& onLine) {
   c = ODFContents{};
-  NameList coclasses(c.CoClasses), dispinterfaces(c.Dispinterfaces), groups(c.ConstantGroups),
-      constants(c.Constants), procedures(c.Procedures);
+  NameList coclasses(c.CoClasses), dispinterfaces(c.Dispinterfaces), groups(c.ConstantGroups), constants(c.Constants),
+      procedures(c.Procedures);
   bool seenTypeLib = false;
   std::string group, lastGroup;
   std::vector<std::string> tokens;

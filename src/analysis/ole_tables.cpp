@@ -189,7 +189,8 @@ void LoadOLELibraries(VBProjectRec& project) {
       LoadODFNames(entry);
       e.Loaded = -1;
       ++filesLoaded;
-      if (DisplayUpdating != 0) StatusComplete(PercentText(static_cast<double>(filesLoaded) / (objects + references + 1)));
+      if (DisplayUpdating != 0)
+        StatusComplete(PercentText(static_cast<double>(filesLoaded) / (objects + references + 1)));
     });
   };
   auto link = [&](std::vector<OLERefRec>& refs, int32_t count, int32_t sign) {

@@ -90,10 +90,14 @@ bool IsPlainNumber(std::string_view text) {
   bool digit = false, dot = false;
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
-    if (IsDigit(c)) digit = true;
-    else if (c == '.' && !dot) dot = true;
-    else if (i + 1 == text.size() && digit && (c == '&' || c == '%' || c == '!' || c == '#' || c == '@')) break;
-    else return false;
+    if (IsDigit(c))
+      digit = true;
+    else if (c == '.' && !dot)
+      dot = true;
+    else if (i + 1 == text.size() && digit && (c == '&' || c == '%' || c == '!' || c == '#' || c == '@'))
+      break;
+    else
+      return false;
   }
   return digit;
 }
@@ -107,7 +111,8 @@ std::string ConstantValue(std::string_view value) {
       long long magnitude = std::stoll(std::string(digits));
       if (magnitude <= 2147483648LL) {
         char buf[16];
-        std::snprintf(buf, sizeof buf, "&H%08llX", static_cast<unsigned long long>((1LL << 32) - magnitude) & 0xFFFFFFFFULL);
+        std::snprintf(buf, sizeof buf, "&H%08llX",
+                      static_cast<unsigned long long>((1LL << 32) - magnitude) & 0xFFFFFFFFULL);
         return buf;
       }
     }

@@ -63,8 +63,8 @@ TEST_F(ODFFuzzTest, DamagedDatabasesLoadFewerNamesAndTheCatalogueStands) {
     const int32_t added = LoadODFNames(1);
     RebuildOLEIndexes();
     ASSERT_LE(static_cast<size_t>(added), damaged.size()) << "case " << n;
-    for (const auto* t : {&OLECoClassTable, &OLEDispinterfaceTable, &OLEConstantGroupTable, &OLEConstantTable,
-                          &OLEProcedureTable})
+    for (const auto* t :
+         {&OLECoClassTable, &OLEDispinterfaceTable, &OLEConstantGroupTable, &OLEConstantTable, &OLEProcedureTable})
       for (const OLEMemberRec& m : *t) ASSERT_LE(m.Name.size(), damaged.size()) << "case " << n;
     ASSERT_EQ(static_cast<int32_t>(OLEConstantIndex.size()), NumOLEConstants + 1) << "case " << n;
 
@@ -74,7 +74,6 @@ TEST_F(ODFFuzzTest, DamagedDatabasesLoadFewerNamesAndTheCatalogueStands) {
       ASSERT_NE(VBVBAIndex, 0);
     }
   }
-
 }
 
 TEST_F(ODFFuzzTest, DamagedDescriptionsGiveFewerNamesOrNone) {

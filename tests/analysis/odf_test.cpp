@@ -27,13 +27,14 @@ std::string LineAt(const std::string& text, size_t offset) {
 
 TEST(ODFLayout, ConstantsWithoutProceduresAndNoEmptySections) {
   ODFContents c;
-  ASSERT_TRUE(ReadObjectDescription("; skipped\r\nCoclass Before\r\n"
-                                    "TypeLib=demo, 1.0, Demo, with a comma\r\n"
-                                    "GUID = {AAAAAAAA-0000-0000-0000-000000000001}\r\n"
-                                    "Coclass zeta\r\nCoclass Alpha\r\nCoclass ALPHA\r\n"
-                                    "Enum Sizes\r\nConst szSmall = 1\r\nConst szBig = &H10\r\n"
-                                    "Enum Empty\r\nEnum Colours\r\nConst clrRed = 255\r\nConst szSmall = 1\r\n",
-                                    c));
+  ASSERT_TRUE(
+      ReadObjectDescription("; skipped\r\nCoclass Before\r\n"
+                            "TypeLib=demo, 1.0, Demo, with a comma\r\n"
+                            "GUID = {AAAAAAAA-0000-0000-0000-000000000001}\r\n"
+                            "Coclass zeta\r\nCoclass Alpha\r\nCoclass ALPHA\r\n"
+                            "Enum Sizes\r\nConst szSmall = 1\r\nConst szBig = &H10\r\n"
+                            "Enum Empty\r\nEnum Colours\r\nConst clrRed = 255\r\nConst szSmall = 1\r\n",
+                            c));
   EXPECT_EQ(c.TypeLib, "demo");
   EXPECT_EQ(c.Version, "1.0");
   EXPECT_EQ(c.Description, "Demo, with a comma");
@@ -68,11 +69,12 @@ TEST(ODFLayout, OffsetsPointAtTheFirstLineOfTheirSections) {
 TEST(ODFLayout, DescriptionLinesByTheirTokens) {
   ODFContents c;
   std::vector<std::string> seen;
-  ASSERT_TRUE(ReadObjectDescription("TypeLib=solo\r\n"
-                                    "Proc Go(x)\r\nproc go\r\nDISPINTERFACE IGo\r\n"
-                                    "Group One\r\nConst A = 1\r\nConst A = 2\r\nGroup Two\r\nConst A = 2\r\n"
-                                    "Const Lone\r\nCoclass\r\nGUID\r\n",
-                                    c, [&](const std::string& line) { seen.push_back(line); }));
+  ASSERT_TRUE(
+      ReadObjectDescription("TypeLib=solo\r\n"
+                            "Proc Go(x)\r\nproc go\r\nDISPINTERFACE IGo\r\n"
+                            "Group One\r\nConst A = 1\r\nConst A = 2\r\nGroup Two\r\nConst A = 2\r\n"
+                            "Const Lone\r\nCoclass\r\nGUID\r\n",
+                            c, [&](const std::string& line) { seen.push_back(line); }));
   EXPECT_EQ(c.TypeLib, "solo");
   EXPECT_EQ(c.Version, "");
   EXPECT_EQ(c.Procedures, (std::vector<std::string>{"", "Go"}));
@@ -179,7 +181,8 @@ TEST_F(ODFCatalogTest, WithoutTheLanguageDatabaseTheUserIsAskedForIt) {
   testing::TempDir elsewhere;
   fs::copy_file(std::string(KELM_BIN_DIR) + "/odf/VBVBA.ODF", elsewhere.File("VBVBA.ODF"));
   front.ExpectButton(question, platform::mb::kYes);
-  front.Expect(QuestionKind::FileDialog, "", platform::Answer{platform::mb::kOK, elsewhere.File("VBVBA.ODF"), false, {}});
+  front.Expect(QuestionKind::FileDialog, "",
+               platform::Answer{platform::mb::kOK, elsewhere.File("VBVBA.ODF"), false, {}});
   ASSERT_TRUE(LoadODFCatalog(1, Ini()));
   EXPECT_EQ(CurrentSettings().Paths[path::OLELibrary], elsewhere.path());
   EXPECT_EQ(NumODFs, 1);
@@ -223,7 +226,8 @@ TEST_F(CreateODFTest, ALibraryWithoutADatabaseGetsOneAndTheCatalogueIsRebuilt) {
   EXPECT_NE(Value("TLB0001.odf"), "<missing>");
 
   // Up to date: nothing is made again, also not for a second item of the same library.
-  Items({testing::LibraryRef(kLibA, "1.0", libs.File("a.txt"))}, {testing::LibraryRef(kLibA, "9.9", libs.File("a.txt"))});
+  Items({testing::LibraryRef(kLibA, "1.0", libs.File("a.txt"))},
+        {testing::LibraryRef(kLibA, "9.9", libs.File("a.txt"))});
   CreateMissingODFs(project);
   EXPECT_EQ(FolderFiles(), (std::vector<std::string>{"TLB0001.odf", "VBVBA.ODF"}));
 }

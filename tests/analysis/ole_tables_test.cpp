@@ -3,6 +3,7 @@
 // database files, and the fixture projects' libraries end to end.
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <algorithm>
 #include <filesystem>
 
@@ -47,9 +48,11 @@ class OLETablesTest : public testing::ODFFixture {
 };
 
 TEST_F(OLETablesTest, TheLanguageLibraryAndTheLinkedLibrariesAreLoadedOnce) {
-  testing::WriteFile(Odf("TLB0001.odf"), testing::SmallDatabase("alib", kLibA, {"Zebra", "Apple"}, {"aConst 1"}, {"Run"}));
+  testing::WriteFile(Odf("TLB0001.odf"),
+                     testing::SmallDatabase("alib", kLibA, {"Zebra", "Apple"}, {"aConst 1"}, {"Run"}));
   testing::WriteFile(Odf("TLB0002.odf"), testing::SmallDatabase("blib", kLibB, {"Banana"}));
-  testing::WriteFile(Odf("TLB0003.odf"), testing::SmallDatabase("unused", "{CCCCCCCC-0000-0000-0000-000000000003}", {"Never"}));
+  testing::WriteFile(Odf("TLB0003.odf"),
+                     testing::SmallDatabase("unused", "{CCCCCCCC-0000-0000-0000-000000000003}", {"Never"}));
   CurrentSettings().General[gen::DebugMode] = 1;
   OLERefRec noLibrary = testing::LibraryRef("{DDDDDDDD-0000-0000-0000-000000000004}", "1.0", "");
   noLibrary.Name = "Unregistered";
@@ -134,17 +137,34 @@ TEST_F(OLETablesTest, DamagedDatabasesGiveFewerNames) {
   } cases[] = {
       {"zero-length file", "", {}, {}, {}},
       {"garbage", std::string("\x00\xff[General\r\n=\x01\x02", 14), {}, {}, {}},
-      {"huge counts", "[General]\r\nCoClasses=2147483647\r\nConstants=99999999999\r\nConstantsOffset=00000144\r\n"
-                      "[CoClasses]\r\n1=One\r\n3=Three\r\n01=Zero\r\nx=Ex\r\n2=\r\n[Constants]\r\nc1 1\r\nc2 2",
-       {"One", "Three"}, {"c1", "c2"}, {}},
-      {"counts below the keys", "[General]\r\nCoClasses=1\r\nProcedures=1\r\nProcOffset=95\r\n[CoClasses]\r\n2=Two\r\n1=One\r\n"
-                                "[Procedures]\r\n  p1  \r\np2\r\n", {"One"}, {}, {"p1"}},
+      {"huge counts",
+       "[General]\r\nCoClasses=2147483647\r\nConstants=99999999999\r\nConstantsOffset=00000144\r\n"
+       "[CoClasses]\r\n1=One\r\n3=Three\r\n01=Zero\r\nx=Ex\r\n2=\r\n[Constants]\r\nc1 1\r\nc2 2",
+       {"One", "Three"},
+       {"c1", "c2"},
+       {}},
+      {"counts below the keys",
+       "[General]\r\nCoClasses=1\r\nProcedures=1\r\nProcOffset=95\r\n[CoClasses]\r\n2=Two\r\n1=One\r\n"
+       "[Procedures]\r\n  p1  \r\np2\r\n",
+       {"One"},
+       {},
+       {"p1"}},
       {"negative counts", "[General]\r\nCoClasses=-5\r\nConstants=-1\r\n[CoClasses]\r\n1=One\r\n", {}, {}, {}},
-      {"a list running into the next section", "[General]\r\nConstants=9\r\nConstantsOffset=60\r\n\r\n[Constants]\r\nk1 1\r\n\r\n[Procedures]\r\nP\r\n",
-       {}, {"k1"}, {}},
-      {"no offset: the list would start at the header", "[General]\r\nProcedures=5\r\n[Procedures]\r\nP\r\n", {}, {}, {}},
-      {"offsets beyond the file", "[General]\r\nConstants=1\r\nConstantsOffset=99999999\r\nProcedures=1\r\nProcOffset=-4\r\n",
-       {}, {}, {}},
+      {"a list running into the next section",
+       "[General]\r\nConstants=9\r\nConstantsOffset=60\r\n\r\n[Constants]\r\nk1 1\r\n\r\n[Procedures]\r\nP\r\n",
+       {},
+       {"k1"},
+       {}},
+      {"no offset: the list would start at the header",
+       "[General]\r\nProcedures=5\r\n[Procedures]\r\nP\r\n",
+       {},
+       {},
+       {}},
+      {"offsets beyond the file",
+       "[General]\r\nConstants=1\r\nConstantsOffset=99999999\r\nProcedures=1\r\nProcOffset=-4\r\n",
+       {},
+       {},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -203,6 +223,21 @@ TEST_F(FixtureLibrariesTest, TheFixtureProjectsLibrariesGetTheirDatabases) {
   ASSERT_TRUE(driver::Analyze(options));
   EXPECT_EQ(driver::Dump(), dump);
   EXPECT_FALSE(fs::exists(programDir->File("odf/TLB0003.odf")));
+}
+
+// The driver program brings the build's language database into the program
+// folder it runs in, where the libraries' databases are then made.
+TEST_F(FixtureLibrariesTest, TheDriverProgramMakesTheDatabasesInItsProgramFolder) {
+  testing::TempDir folder;
+  QProcess run;
+  run.start(KELMDRIVER_PROGRAM, {"--thorough", "--program-folder", QString::fromStdString(folder.path()), "--registry",
+                                 QString::fromStdString(testing::FixturePath("projects/registry/HKCR.reg")),
+                                 QString::fromStdString(testing::FixturePath("projects/vb6/Full.vbp"))});
+  ASSERT_TRUE(run.waitForFinished(60000));
+  EXPECT_EQ(run.exitCode(), 0);
+  for (const char* name : {"odf/VBVBA.ODF", "odf/TLB0001.odf", "odf/TLB0002.odf"})
+    EXPECT_TRUE(fs::exists(folder.File(name))) << name;
+  EXPECT_NE(run.readAllStandardOutput().indexOf("ODFCatalog (3) VBVBAIndex=3\n"), -1);
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ namespace {
 
 using testing::TempDir;
 
-constexpr const char* kHead = "KELM-TYPELIB 1\r\nTypeLib=demo, 1.0, Demo Library\r\nGUID={12345678-9ABC-DEF0-1234-56789ABCDEF0}\r\n";
+constexpr const char* kHead =
+    "KELM-TYPELIB 1\r\nTypeLib=demo, 1.0, Demo Library\r\nGUID={12345678-9ABC-DEF0-1234-56789ABCDEF0}\r\n";
 
 // The object description of a description text, or "<none>" when CreateODF gives none.
 std::string Convert(const std::string& description) {
@@ -59,18 +60,20 @@ TEST(TypeLibReader, KindLinesPassInOrderWithCheckedNamesAndValues) {
 
 TEST(TypeLibReader, MalformedLinesAreLeftOut) {
   std::string out = Convert(std::string(kHead) +
-                            "Coclass\r\n"                 // no name
-                            "Coclass _Hidden\r\n"         // not a name
-                            "Coclass Two Words\r\n"       // more than a name
-                            "Const NoValue\r\n"           // no "="
-                            "Const Empty =\r\n"           // no value
-                            "Const 9Lives = 9\r\n"        // not a name
-                            "Property Size\r\n"           // no such kind
-                            "Proc\r\n"                    // no name
-                            "Proc Bell\x07\r\n"           // a control character
+                            "Coclass\r\n"                    // no name
+                            "Coclass _Hidden\r\n"            // not a name
+                            "Coclass Two Words\r\n"          // more than a name
+                            "Const NoValue\r\n"              // no "="
+                            "Const Empty =\r\n"              // no value
+                            "Const 9Lives = 9\r\n"           // not a name
+                            "Property Size\r\n"              // no such kind
+                            "Proc\r\n"                       // no name
+                            "Proc Bell\x07\r\n"              // a control character
                             "TypeLib=other, 2.0, Other\r\n"  // only the first counts
                             "GUID={00000000-0000-0000-0000-000000000000}\r\n"
-                            "Coclass " + std::string(256, 'N') + "\r\n"  // too long
+                            "Coclass " +
+                            std::string(256, 'N') +
+                            "\r\n"  // too long
                             "Proc Ok\r\n");
   EXPECT_EQ(out,
             "TypeLib=demo, 1.0, Demo Library\r\n"
@@ -86,12 +89,15 @@ TEST(TypeLibReader, FilesThatDescribeNoLibraryGiveNone) {
       {"empty file", ""},
       {"signature only", "KELM-TYPELIB 1"},
       {"binary library", std::string("MSFT\x02\x00\x01\x00", 8) + std::string(100, '\0')},
-      {"signature of another version", "KELM-TYPELIB 2\r\nTypeLib=x, 1.0, X\r\nGUID={12345678-9ABC-DEF0-1234-56789ABCDEF0}\r\n"},
-      {"signature not first", "\r\nKELM-TYPELIB 1\r\nTypeLib=x, 1.0, X\r\nGUID={12345678-9ABC-DEF0-1234-56789ABCDEF0}\r\n"},
+      {"signature of another version",
+       "KELM-TYPELIB 2\r\nTypeLib=x, 1.0, X\r\nGUID={12345678-9ABC-DEF0-1234-56789ABCDEF0}\r\n"},
+      {"signature not first",
+       "\r\nKELM-TYPELIB 1\r\nTypeLib=x, 1.0, X\r\nGUID={12345678-9ABC-DEF0-1234-56789ABCDEF0}\r\n"},
       {"no TypeLib line", "KELM-TYPELIB 1\r\nGUID={12345678-9ABC-DEF0-1234-56789ABCDEF0}\r\nCoclass A\r\n"},
       {"no GUID line", "KELM-TYPELIB 1\r\nTypeLib=x, 1.0, X\r\nCoclass A\r\n"},
       {"malformed GUID", "KELM-TYPELIB 1\r\nTypeLib=x, 1.0, X\r\nGUID={12345678-9ABC-DEF0-1234}\r\n"},
-      {"library name not a name", "KELM-TYPELIB 1\r\nTypeLib=two words, 1.0, X\r\nGUID={12345678-9ABC-DEF0-1234-56789ABCDEF0}\r\n"},
+      {"library name not a name",
+       "KELM-TYPELIB 1\r\nTypeLib=two words, 1.0, X\r\nGUID={12345678-9ABC-DEF0-1234-56789ABCDEF0}\r\n"},
       {"version holding the catalogue's separator",
        "KELM-TYPELIB 1\r\nTypeLib=x, 1#0, X\r\nGUID={12345678-9ABC-DEF0-1234-56789ABCDEF0}\r\n"},
   };

@@ -118,8 +118,8 @@ void OLETableLines(std::ostringstream& o, const ProjectState& st) {
     const ODFCatalogRec& e = catalog[i];
     // A made database records its library file's date, which is the day the fixture was checked out.
     bool language = cp1252::EqualsNoCase(e.TypeLib, kLanguageLibrary);
-    o << "  " << i << " File=" << Q(platform::FromFsPath(platform::FsPath(e.FileName).filename())) << " TypeLib=" << Q(e.TypeLib)
-      << " Version=" << Q(e.Version) << " GUID=" << Q(e.GUID)
+    o << "  " << i << " File=" << Q(platform::FromFsPath(platform::FsPath(e.FileName).filename()))
+      << " TypeLib=" << Q(e.TypeLib) << " Version=" << Q(e.Version) << " GUID=" << Q(e.GUID)
       << " Date=" << (language ? vb::FormatDate(e.Date, "mm/dd/yyyy") : std::string("<library file's>"))
       << " Description=" << Q(e.Description) << " Loaded=" << e.Loaded << " Link=" << e.Link << "\n";
   }
