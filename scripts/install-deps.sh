@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth x11-apps imagemagick
+  xvfb xauth x11-apps imagemagick openbox
 )
 if [ -n "${KELM_EXTRA_PACKAGES:-}" ]; then
   read -r -a extra <<<"$KELM_EXTRA_PACKAGES"

@@ -6,6 +6,7 @@
 #include "analysis/tables.h"
 #include "core/errhandl.h"
 #include "core/shell.h"
+#include "platform/cp1252.h"
 
 // The tables that travel between the live analysis and the ProjectState, in the
 // order of the ProjectState (the enum members' index is handled apart).
@@ -75,6 +76,19 @@
 
 namespace kelm {
 
+namespace {
+
+// The catalogue index of the language database (the library "vbvba"), 0 when
+// the catalogue has none.
+int32_t LanguageDatabaseIndex() {
+  int32_t last = std::min<int32_t>(NumODFs, static_cast<int32_t>(ODFCatalog.size()) - 1);
+  for (int32_t i = 1; i <= last; ++i)
+    if (cp1252::EqualsNoCase(ODFCatalog[static_cast<size_t>(i)].TypeLib, "vbvba")) return i;
+  return 0;
+}
+
+}  // namespace
+
 void TransferProjectStateToType(const VBProjectRec& project, const std::vector<ProjectFileRec>& files,
                                 ProjectState& s, int32_t withProject) {
   Steps steps("TransferProjectStateToType");
@@ -87,7 +101,9 @@ void TransferProjectStateToType(const VBProjectRec& project, const std::vector<P
 #define KELM_COPY_TO(name) s.name = name;
     KELM_STATE_TABLES(KELM_COPY_TO)
 #undef KELM_COPY_TO
+    // A project without enums keeps no enum-member index (none from an earlier analysis either).
     if (EnumTable.size() > 1) s.SortedEnumMembers = SortedEnumMembers;
+    else s.SortedEnumMembers.clear();
   });
 }
 
@@ -100,8 +116,10 @@ void TransferProjectStateFromType(VBProjectRec& project, std::vector<ProjectFile
       }))
     return;
   steps.Run([&] {
-    int32_t fileCount = std::clamp<int32_t>(project.FileCount, 0, static_cast<int32_t>(files.size()) - 1);
-    ProjectFileKinds.assign(static_cast<size_t>(std::max(project.FileCount, 0)) + 1, 0);
+    // The kinds of the listed files: a count beyond the list names no more files.
+    int32_t listed = std::max<int32_t>(static_cast<int32_t>(files.size()) - 1, 0);
+    int32_t fileCount = std::clamp<int32_t>(project.FileCount, 0, listed);
+    ProjectFileKinds.assign(static_cast<size_t>(fileCount) + 1, 0);
     for (int32_t i = 1; i <= fileCount; ++i) ProjectFileKinds[static_cast<size_t>(i)] = files[static_cast<size_t>(i)].Kind;
     CurProjectName = project.File.BaseName;
     CurProjectFile = project.File.FullPath;
@@ -114,6 +132,7 @@ void TransferProjectStateFromType(VBProjectRec& project, std::vector<ProjectFile
     while (ExternalTypeCount > 0 && ExternalTypeTable[static_cast<size_t>(ExternalTypeCount)].Name.empty())
       --ExternalTypeCount;
     NamesSorted = true;
+    VBVBAIndex = LanguageDatabaseIndex();
   });
 }
 

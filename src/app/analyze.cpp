@@ -292,6 +292,9 @@ bool AnalyzeProject() {
           if (project.VBVersion >= 4) ResolveReferences(project);
         }))
       return Stop();
+    // Again, for the files whose only uses are the marks ResolveReferences shared.
+    if (project.VBVersion >= 4 && !CancelFlag && !steps.Run([&] { ResolveFileReferences(project, files); }))
+      return Stop();
   } else {
     steps.Run([&] {
       size_t procs = static_cast<size_t>(std::max(project.Counts[pc::Procs], 0)) + 1;

@@ -379,7 +379,11 @@ platform::Answer ShowCommonDialog(const platform::Question& q) {
     dlg.setOption(QFileDialog::HideNameFilterDetails);
     if (action == 2) {
       dlg.setAcceptMode(QFileDialog::AcceptSave);
-      dlg.setFileMode(QFileDialog::AnyFile);
+      // A save request whose file must exist locates a file that is there (the
+      // dialog refuses any other name); one that prompts before overwriting
+      // names a file to write, which may be new.
+      const bool locate = (flags & cdl::kFileMustExist) != 0 && (flags & cdl::kOverwritePrompt) == 0;
+      dlg.setFileMode(locate ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
       if ((flags & cdl::kOverwritePrompt) == 0) dlg.setOption(QFileDialog::DontConfirmOverwrite);
     } else {
       dlg.setAcceptMode(QFileDialog::AcceptOpen);

@@ -6,8 +6,10 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -100,8 +102,12 @@ MsgBoxLayout LayOutMsgBox(const MsgBoxLayoutInput& in) {
   } else if (needed > maxWidth) {
     width = maxWidth;
     labelWidth = std::max(1.0, maxWidth - textLeft - 150.0);
-    double wholeLines = std::floor(in.textWidth / labelWidth);
-    labelHeight = (wholeLines + 2 + in.lineBreaks) * lineHeight;
+    if (in.wrappedHeight) {
+      labelHeight = in.wrappedHeight(static_cast<int32_t>(std::lround(labelWidth)));
+    } else {
+      double wholeLines = std::floor(in.textWidth / labelWidth);
+      labelHeight = (wholeLines + 2 + in.lineBreaks) * lineHeight;
+    }
     out.wraps = true;
   } else {
     width = needed;
@@ -134,7 +140,45 @@ MsgBoxLayout LayOutMsgBox(const MsgBoxLayoutInput& in) {
   return out;
 }
 
+int LayOutWrappedText(const QString& text, const QFont& font, int width, QPainter* painter) {
+  const QFontMetrics fm(font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  int y = 0;
+  for (const QString& paragraph : text.split('\n')) {
+    QTextLayout layout(paragraph, font);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(std::max(1, width));
+      line.setPosition(QPointF(0, y));
+      y += fm.lineSpacing();
+    }
+    layout.endLayout();
+    if (painter) layout.draw(painter, QPointF(0, 0));
+  }
+  return y;
+}
+
 namespace {
+
+// The label of a message: a wrapped message breaks at blanks where it can and
+// anywhere inside a word longer than a line (a long path), so nothing is cut off.
+class MessageLabel : public QLabel {
+ public:
+  explicit MessageLabel(QWidget* parent) : QLabel(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (!wordWrap()) {
+      QLabel::paintEvent(e);
+      return;
+    }
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    LayOutWrappedText(text(), font(), width(), &p);
+  }
+};
 
 // The program's own message box: three buttons, the icon, the text and the check box.
 class frmMsgBox : public QDialog {
@@ -163,7 +207,7 @@ class frmMsgBox : public QDialog {
       l->hide();
       icons[static_cast<size_t>(i)] = l;
     }
-    lblMsg = new QLabel(this);
+    lblMsg = new MessageLabel(this);
     lblMsg->setObjectName("lblMsg");
     lblMsg->setTextFormat(Qt::PlainText);
     lblMsg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -240,7 +284,8 @@ platform::Answer ShowMsgBoxDialog(const platform::Question& q) {
   std::string text = vb::Replace(q.text, "\r\n", "\n");
   const QFontMetrics fm(dlg.lblMsg->font());
   int widest = 0;
-  for (const QString& line : cp1252::ToQString(text).split('\n')) widest = std::max(widest, fm.horizontalAdvance(line));
+  const QString shown = cp1252::ToQString(text);
+  for (const QString& line : shown.split('\n')) widest = std::max(widest, fm.horizontalAdvance(line));
 
   MsgBoxLayoutInput in;
   in.visibleButtons = setup.visible;
@@ -257,13 +302,18 @@ platform::Answer ShowMsgBoxDialog(const platform::Question& q) {
     in.checkHeight = std::max(in.checkHeight, PixelsToTwipsY(dlg.chkOption->sizeHint().height()));
     in.checkNeededWidth = PixelsToTwipsX(dlg.chkOption->sizeHint().width());
   }
+  in.wrappedHeight = [&](int32_t labelWidth) {
+    return PixelsToTwipsY(LayOutWrappedText(shown, dlg.lblMsg->font(), TwipsToPixelsX(labelWidth), nullptr));
+  };
   const MsgBoxLayout lay = LayOutMsgBox(in);
 
   dlg.setWindowTitle(cp1252::ToQString(q.title));
-  dlg.lblMsg->setText(cp1252::ToQString(text));
+  dlg.lblMsg->setText(shown);
   dlg.lblMsg->setWordWrap(lay.wraps);
-  dlg.lblMsg->setGeometry(TwipsToPixelsX(lay.labelLeft), TwipsToPixelsY(lay.labelTop), TwipsToPixelsX(lay.labelWidth) + 1,
-                          TwipsToPixelsY(lay.labelHeight));
+  // A wrapped label is as wide as its text was laid out in; one that holds its
+  // lines whole gets a pixel more against rounding.
+  dlg.lblMsg->setGeometry(TwipsToPixelsX(lay.labelLeft), TwipsToPixelsY(lay.labelTop),
+                          TwipsToPixelsX(lay.labelWidth) + (lay.wraps ? 0 : 1), TwipsToPixelsY(lay.labelHeight));
   for (size_t i = 0; i < 3; ++i)
     dlg.cmd[i]->setGeometry(TwipsToPixelsX(lay.buttonLeft[i]), TwipsToPixelsY(lay.buttonTop), TwipsToPixelsX(bw), TwipsToPixelsY(bh));
   if (check)

@@ -2,10 +2,15 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/msgbox.h"
 #include "platform/dialogs.h"
+
+class QFont;
+class QPainter;
+class QString;
 
 namespace kelm {
 
@@ -37,6 +42,9 @@ struct MsgBoxLayoutInput {
   bool checkBox = false;        // modes 1 and 2
   int32_t checkLeft = 120, checkWidth = 4635, checkHeight = 255;
   int32_t checkNeededWidth = 0;  // what the check box caption needs (0: fits anyway)
+  // The height of the message wrapped in a label of the given width (twips);
+  // unset, the height is estimated from the widest line.
+  std::function<int32_t(int32_t labelWidth)> wrappedHeight;
 };
 
 struct MsgBoxLayout {
@@ -49,6 +57,11 @@ struct MsgBoxLayout {
   bool wraps = false;  // the label is narrower than the text
 };
 MsgBoxLayout LayOutMsgBox(const MsgBoxLayoutInput& in);
+
+// Lays a message ("\n" between its lines) out in lines of at most width pixels,
+// breaking at blanks where it can and anywhere inside a word longer than a line,
+// and draws it when a painter is given. Returns the height the lines take (pixels).
+int LayOutWrappedText(const QString& text, const QFont& font, int width, QPainter* painter);
 
 // Shows frmMsgBox for a MyMessage question (the handler the program registers).
 // The answer's extra "closed" is set when the user closed the box by its close box.

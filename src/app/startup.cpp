@@ -33,14 +33,12 @@ namespace {
 int gSignalPipe[2] = {-1, -1};
 bool gClosePending = false;
 
-// The front in use before a close request arrived during the start-up.
-platform::DialogFront* gFrontBeforeClose = nullptr;
-
 // The program is asked to end: the main window runs its Exit command; before the
 // window exists the request waits for it, a box the start-up shows is closed
 // (the already-running notice, the settings-file question, an error box), and
 // every later question of the start-up is answered as its close box would be,
-// so that no further box waits for a user who asked to leave.
+// so that no further box waits for a user who asked to leave (Main puts the
+// program's own front back when it returns).
 void RequestClose() {
   if (MainForm) {
     MainForm->FileMenuClick(11);
@@ -48,7 +46,7 @@ void RequestClose() {
   }
   if (!gClosePending) {
     gClosePending = true;
-    gFrontBeforeClose = platform::SetFront(nullptr);
+    platform::SetFront(nullptr);
   }
   if (QWidget* box = QApplication::activeModalWidget()) box->close();
 }
@@ -59,49 +57,86 @@ void ApplyNoStopSwitch() {
   if (Args.noStop) CurrentData.Settings.General[gen::NoStop] = 1;
 }
 
+bool Unattended() { return CurrentSettings().General[gen::NoStop] != 0; }
+
+const char* AnswerName(int button) {
+  static const char* const kNames[8] = {"", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
+  return button >= 1 && button <= 7 ? kNames[button] : "";
+}
+
+// The front of the start-up. Attended, it passes every question on. Unattended,
+// it shows nothing: a question is answered as its close box would answer it and
+// is written to the error log with that answer.
+class StartupFront : public platform::DialogFront {
+ public:
+  explicit StartupFront(platform::DialogFront* attended) : attended_(attended) {}
+  platform::Answer Ask(const platform::Question& q) override {
+    if (!Unattended()) return attended_->Ask(q);
+    platform::Answer a;
+    const bool box = q.kind == platform::QuestionKind::Message || q.kind == platform::QuestionKind::MyMessage;
+    a.button = box ? platform::EscapeAnswer(q.style) : platform::mb::kCancel;
+    a.checked = q.checked;
+    a.extra["closed"] = "1";
+    WriteErrorLog("Not asked while unattended (NoStop): " + q.title + "\r\n" + q.text + "  ==> " +
+                      AnswerName(a.button),
+                  1);
+    return a;
+  }
+
+ private:
+  platform::DialogFront* attended_;
+};
+
 }  // namespace
 
 std::string LocateSettingsFile(const CommandLine& args) {
   if (!args.hasIni) return platform::ProgramFile(kSettingsFileName);
+  // "DEFAULTS" keeps the name given; /INI without a name means the usual file.
+  const std::string withDefaults = args.iniFile.empty() ? platform::ProgramFile(kSettingsFileName) : args.iniFile;
   std::string path = args.iniFile;
   // Any file of that name counts, also one whose name starts with "." (which
   // FileExists passes over as hidden).
   while (!platform::Stamp(path).exists) {
+    if (args.noStop) return withDefaults;
     platform::Beep();
     std::string answer = platform::InputBox(
         path + " not found\r\n\r\nEnter a new ini file, enter to create with defaults, or cancel to quit.", kWhoops,
         "DEFAULTS");
     if (answer.empty()) return {};
-    if (cp1252::EqualsNoCase(answer, "DEFAULTS")) return args.iniFile;
+    if (cp1252::EqualsNoCase(answer, "DEFAULTS")) return withDefaults;
     path = answer;
   }
   return path;
 }
 
 int Main(const std::vector<std::string>& arguments, int variant) {
-  // The program's own front is back once the start-up is over.
+  // The questions of the start-up go through its own front; the program's front
+  // is back once the start-up is over.
+  platform::DialogFront* const programFront = &platform::Front();
+  StartupFront startupFront(programFront);
+  platform::SetFront(&startupFront);
   struct FrontGuard {
-    ~FrontGuard() {
-      if (gFrontBeforeClose) platform::SetFront(gFrontBeforeClose);
-      gFrontBeforeClose = nullptr;
-    }
-  } frontGuard;
+    platform::DialogFront* front;
+    ~FrontGuard() { platform::SetFront(front); }
+  } frontGuard{programFront};
   Args = ParseCommandLine(arguments);
   CancelFlag = false;
   ApplyNoStopSwitch();
   // Step 1.
   WhiteSpace = " \t";
+  Steps steps("Sub Main");
+  // The start-up steps, in their fixed order; Abort leaves at once. Reading the
+  // system's version (step 3) comes before step 2, so that its log entry names
+  // the system.
+  bool ok = steps.Run([] { OSVersionInfo = platform::ReadOSVersion(); });
   // Step 2: a second instance is refused.
   if (!platform::AcquireInstanceLock("kelm" + std::to_string(variant))) {
-    platform::Beep();
+    if (!Unattended()) platform::Beep();
     platform::MsgBox(std::string(kProductTitle) + " is already running", platform::mb::kOKOnly, kWhoops);
-    return 1;
+    return kExitAlreadyRunning;
   }
-  Steps steps("Sub Main");
   bool quit = false;
-  // The start-up steps, in their fixed order; Abort leaves at once.
-  bool ok =
-      steps.Run([] { OSVersionInfo = platform::ReadOSVersion(); }) && steps.Run([&] {
+  ok = ok && steps.Run([&] {
         std::string ini = LocateSettingsFile(Args);
         if (ini.empty()) {
           quit = true;
@@ -110,7 +145,7 @@ int Main(const std::vector<std::string>& arguments, int variant) {
         CurrentData.Settings.FilePaths[fpath::SettingsFile] = ini;
         CurrentData.IniFile = ini;
       });
-  if (quit) return 0;
+  if (quit) return Unattended() ? kExitUnanswered : kExitQuit;
   ok = ok && steps.Run([] { ShowSplash(); }) && steps.Run([] {
     GetWorkArea();
     GetWindowsDirs();
@@ -137,7 +172,7 @@ int Main(const std::vector<std::string>& arguments, int variant) {
        });
   if (quit) {
     CloseSplash();
-    return 0;
+    return Unattended() ? kExitUnanswered : kExitQuit;
   }
   ok = ok && steps.Run([] { DefaultData = CurrentData; }) &&
        steps.Run([] { GetPut_FileExtensionMap(0, CurrentData.IniFile); }) &&
@@ -151,18 +186,18 @@ int Main(const std::vector<std::string>& arguments, int variant) {
        });
   if (quit) {
     CloseSplash();
-    return 0;
+    return Unattended() ? kExitUnanswered : kExitQuit;
   }
   if (!ok) {
     // Abort: the error is logged; nothing is left running.
     CloseSplash();
-    return 2;
+    return kExitAborted;
   }
   auto* window = new MainWindow();
   window->setAttribute(Qt::WA_DeleteOnClose, false);
   window->FormLoad();
   // The program may have been asked to end while the window loaded.
-  if (window->Unloaded()) return 0;
+  if (window->Unloaded()) return kExitQuit;
   // The request runs once Main has returned (and the program's front is back).
   if (gClosePending) QTimer::singleShot(0, qApp, [] { RequestClose(); });
   return kKeepRunning;

@@ -164,8 +164,10 @@ void DrawTabs(QWidget* dialog, TabStruct& tabs, QPainter* painter) {
   p.setRenderHint(QPainter::Antialiasing, false);
   // The header band and the body.
   p.fillRect(QRect(left, top, right - left - 1, body - top), face);
+  // The border runs on the columns left and right and the rows body and bottom
+  // (a stroked rectangle reaches one pixel beyond its corner point).
   p.setPen(text);
-  p.drawRect(QRect(QPoint(left, body), QPoint(right, bottom)));
+  p.drawRect(QRect(QPoint(left, body), QPoint(right - 1, bottom - 1)));
   p.setPen(light);
   p.drawLine(left + 1, body + 1, left + 1, bottom - 1);
   p.drawLine(left + 1, body + 1, right - 1, body + 1);
@@ -175,7 +177,8 @@ void DrawTabs(QWidget* dialog, TabStruct& tabs, QPainter* painter) {
   // The tabs.
   for (int i = 0; i < tabs.TabCount; ++i) {
     const int x0 = X(tabs.TabX[static_cast<size_t>(i)]);
-    const int x1 = X(tabs.TabX[static_cast<size_t>(i)] + tw);
+    // The last tab ends where the strip ends, whatever the rounding of the tab width.
+    const int x1 = i == tabs.TabCount - 1 ? right : X(tabs.TabX[static_cast<size_t>(i)] + tw);
     const bool current = i == tabs.CurrentTab;
     p.setPen(Qt::black);
     p.drawLine(x0, body, x0, top + dy);

@@ -36,39 +36,43 @@ void KeepOnScreen(int32_t& left, int32_t& top, int32_t width, int32_t height, co
 
 }  // namespace
 
+RestoreResult PlaceByCode(int32_t code, int32_t w, int32_t h, const platform::WorkAreaRec& wa) {
+  RestoreResult r;
+  r.move = true;
+  switch (code) {
+    case -1:
+      r.Left = Round(wa.Left + (wa.Width - w) / 2.0);
+      r.Top = Round(wa.Top + (wa.Height - h) / 2.5);
+      break;
+    case -2:
+      r.Left = wa.Left;
+      r.Top = wa.Top;
+      break;
+    case -3:
+      r.Left = wa.Left + wa.Width - w;
+      r.Top = wa.Top;
+      break;
+    case -4:
+      r.Left = wa.Left + wa.Width - w;
+      r.Top = wa.Top + wa.Height - h;
+      break;
+    case -5:
+      r.Left = wa.Left;
+      r.Top = wa.Top + wa.Height - h;
+      break;
+    default: r.move = false; break;
+  }
+  return r;
+}
+
 RestoreResult RestoreWindowStatus(const WindowStatus& slot, const WindowPlacement& current, bool sizable,
                                   const platform::WorkAreaRec& wa, bool docking, DockPointRec dockPoint,
                                   bool dockable) {
+  // A code places the outer rectangle; the slot's size is the inner one.
+  if (slot.Left < 0) return PlaceByCode(slot.Left, current.Width, current.Height, wa);
   RestoreResult r;
-  const int32_t w = current.Width, h = current.Height;
-  if (slot.Left < 0) {
-    r.move = true;
-    switch (slot.Left) {
-      case -1:
-        r.Left = Round(wa.Left + (wa.Width - w) / 2.0);
-        r.Top = Round(wa.Top + (wa.Height - h) / 2.5);
-        break;
-      case -2:
-        r.Left = wa.Left;
-        r.Top = wa.Top;
-        break;
-      case -3:
-        r.Left = wa.Left + wa.Width - w;
-        r.Top = wa.Top;
-        break;
-      case -4:
-        r.Left = wa.Left + wa.Width - w;
-        r.Top = wa.Top + wa.Height - h;
-        break;
-      case -5:
-        r.Left = wa.Left;
-        r.Top = wa.Top + wa.Height - h;
-        break;
-      default: r.move = false; break;
-    }
-    return r;
-  }
   if (static_cast<int64_t>(slot.Left) + slot.Top + slot.Width + slot.Height == 0) return r;
+  const int32_t w = current.Width - current.FrameWidth, h = current.Height - current.FrameHeight;
   r.Width = w;
   r.Height = h;
   if (sizable) {
@@ -93,7 +97,7 @@ RestoreResult RestoreWindowStatus(const WindowStatus& slot, const WindowPlacemen
     r.Left = slot.Left;
     r.Top = slot.Top;
   }
-  KeepOnScreen(r.Left, r.Top, r.Width, r.Height, wa);
+  KeepOnScreen(r.Left, r.Top, r.Width + current.FrameWidth, r.Height + current.FrameHeight, wa);
   if (slot.WindowState >= 0 && slot.WindowState <= 2) {
     r.setState = true;
     r.WindowState = slot.WindowState;
@@ -110,8 +114,8 @@ void SaveWindowStatus(WindowStatus& slot, const WindowPlacement& current, bool s
   slot.Left = current.Left;
   slot.Top = current.Top;
   if (sizable) {
-    slot.Width = current.Width;
-    slot.Height = current.Height;
+    slot.Width = current.Width - current.FrameWidth;
+    slot.Height = current.Height - current.FrameHeight;
   }
   slot.WindowState = 0;
 }
@@ -127,6 +131,9 @@ WindowPlacement PlacementOf(const QWidget* window) {
   p.Width = PixelsToTwipsX(g.width());
   p.Height = PixelsToTwipsY(g.height());
   p.WindowState = window->isMinimized() ? 1 : window->isMaximized() ? 2 : 0;
+  const QSize frame = g.size() - window->geometry().size();
+  p.FrameWidth = PixelsToTwipsX(frame.width());
+  p.FrameHeight = PixelsToTwipsY(frame.height());
   return p;
 }
 
@@ -140,6 +147,36 @@ void ResizeWindowTwips(QWidget* window, int32_t width, int32_t height) {
   window->resize(std::max(1, TwipsToPixelsX(width) - frame.width()), std::max(1, TwipsToPixelsY(height) - frame.height()));
 }
 
+namespace {
+
+// Places a window by its placement code once more when the window system has
+// framed it: before the first show the frame is not known, and a code places the
+// outer rectangle.
+class PlaceWhenFramed : public QObject {
+ public:
+  static constexpr const char* kName = "kelmPlaceWhenFramed";
+  PlaceWhenFramed(QWidget* window, int32_t code) : QObject(window), code_(code) {
+    setObjectName(kName);
+    window->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Move && event->type() != QEvent::Resize) return false;
+    auto* window = static_cast<QWidget*>(watched);
+    const WindowPlacement p = PlacementOf(window);
+    if (p.FrameWidth == 0 && p.FrameHeight == 0) return false;
+    window->removeEventFilter(this);
+    deleteLater();
+    const RestoreResult r = PlaceByCode(code_, p.Width, p.Height, WorkArea);
+    if (r.move && (r.Left != p.Left || r.Top != p.Top)) MoveWindowTwips(window, r.Left, r.Top);
+    return false;
+  }
+
+ private:
+  int32_t code_;
+};
+
+}  // namespace
+
 void GetPut_WindowStatus(int action, QWidget* window, int slot) {
   if (!window || slot < 0 || slot >= kNumWindowSlots) return;
   RunStep("GetPut_WindowStatus", [&] {
@@ -147,11 +184,17 @@ void GetPut_WindowStatus(int action, QWidget* window, int slot) {
     WindowStatus& ws = s.Windows[static_cast<size_t>(slot)];
     if (action == 0) {
       if (WorkArea.Width <= 0 || WorkArea.Height <= 0) GetWorkArea();
+      // The size the first show would give the window, so that a code places it by its real size.
+      if (!window->isVisible() && !window->testAttribute(Qt::WA_Resized)) window->adjustSize();
+      const WindowPlacement current = PlacementOf(window);
       // The main window's own slot is never docked: the dock point is its own panel.
-      RestoreResult r = RestoreWindowStatus(ws, PlacementOf(window), IsSizable(window), WorkArea,
-                                            s.General[gen::EditDocking] != 0, DockPoint, slot != kMainWindowSlot);
-      if (r.resize) ResizeWindowTwips(window, r.Width, r.Height);
+      RestoreResult r = RestoreWindowStatus(ws, current, IsSizable(window), WorkArea, s.General[gen::EditDocking] != 0,
+                                            DockPoint, slot != kMainWindowSlot);
+      if (r.resize) window->resize(std::max(1, TwipsToPixelsX(r.Width)), std::max(1, TwipsToPixelsY(r.Height)));
       if (r.move) MoveWindowTwips(window, r.Left, r.Top);
+      if (ws.Left < 0 && r.move && current.FrameWidth == 0 && current.FrameHeight == 0 &&
+          !window->findChild<QObject*>(PlaceWhenFramed::kName, Qt::FindDirectChildrenOnly))
+        new PlaceWhenFramed(window, ws.Left);
       if (r.setState) {
         Qt::WindowStates st = window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
         if (r.WindowState == 1) st |= Qt::WindowMinimized;

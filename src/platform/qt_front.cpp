@@ -4,6 +4,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <vector>
 
 #include "platform/cp1252.h"
 
@@ -21,36 +22,36 @@ Answer MessageWithQt(const Question& q) {
     case mb::kInformation: box.setIcon(QMessageBox::Information); break;
     default: box.setIcon(QMessageBox::NoIcon); break;
   }
+  // The buttons of the set, in its order. They all take one role, so that no
+  // platform's button layout reorders them (its layouts keep one role's buttons
+  // in the order they were added).
   struct B {
-    QMessageBox::StandardButton qt;
+    const char* caption;
     int vb;
   };
   std::vector<B> buttons;
   switch (q.style & 7) {
-    case mb::kOKCancel: buttons = {{QMessageBox::Ok, mb::kOK}, {QMessageBox::Cancel, mb::kCancel}}; break;
-    case mb::kAbortRetryIgnore:
-      buttons = {{QMessageBox::Abort, mb::kAbort}, {QMessageBox::Retry, mb::kRetry}, {QMessageBox::Ignore, mb::kIgnore}};
-      break;
-    case mb::kYesNoCancel:
-      buttons = {{QMessageBox::Yes, mb::kYes}, {QMessageBox::No, mb::kNo}, {QMessageBox::Cancel, mb::kCancel}};
-      break;
-    case mb::kYesNo: buttons = {{QMessageBox::Yes, mb::kYes}, {QMessageBox::No, mb::kNo}}; break;
-    case mb::kRetryCancel: buttons = {{QMessageBox::Retry, mb::kRetry}, {QMessageBox::Cancel, mb::kCancel}}; break;
-    default: buttons = {{QMessageBox::Ok, mb::kOK}}; break;
+    case mb::kOKCancel: buttons = {{"OK", mb::kOK}, {"Cancel", mb::kCancel}}; break;
+    case mb::kAbortRetryIgnore: buttons = {{"&Abort", mb::kAbort}, {"&Retry", mb::kRetry}, {"&Ignore", mb::kIgnore}}; break;
+    case mb::kYesNoCancel: buttons = {{"&Yes", mb::kYes}, {"&No", mb::kNo}, {"Cancel", mb::kCancel}}; break;
+    case mb::kYesNo: buttons = {{"&Yes", mb::kYes}, {"&No", mb::kNo}}; break;
+    case mb::kRetryCancel: buttons = {{"&Retry", mb::kRetry}, {"Cancel", mb::kCancel}}; break;
+    default: buttons = {{"OK", mb::kOK}}; break;
   }
-  for (const auto& b : buttons) box.addButton(b.qt);
+  std::vector<QPushButton*> pushButtons;
+  for (const auto& b : buttons) pushButtons.push_back(box.addButton(QString::fromLatin1(b.caption), QMessageBox::ActionRole));
   size_t def = static_cast<size_t>((q.style >> 8) & 3);
   if (def >= buttons.size()) def = 0;
-  box.setDefaultButton(buttons[def].qt);
+  box.setDefaultButton(pushButtons[def]);
   // The close box answers Cancel where there is one, No for Yes/No, OK for OK only.
-  int escape = EscapeAnswer(q.style);
-  for (const auto& b : buttons)
-    if (b.vb == escape) box.setEscapeButton(box.button(b.qt));
-  int result = box.exec();
+  const int escape = EscapeAnswer(q.style);
+  for (size_t i = 0; i < buttons.size(); ++i)
+    if (buttons[i].vb == escape) box.setEscapeButton(pushButtons[i]);
+  box.exec();
   Answer a;
   a.button = escape;
-  for (const auto& b : buttons)
-    if (result == b.qt) a.button = b.vb;
+  for (size_t i = 0; i < buttons.size(); ++i)
+    if (box.clickedButton() == pushButtons[i]) a.button = buttons[i].vb;
   return a;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "analysis/project_state_file.h"
 #include "core/shell_windows.h"
 #include "core/files.h"
 #include "core/ini_access.h"
@@ -567,7 +568,7 @@ bool ReadVBData(TemplateData& data, const std::string& file) {
   data.FileNames[3] = GetINIString("General", "VBDataFile", file);
   data.VBDataProjectFile = file;
   for (;;) {
-    if (GetPut_ProjectStateToDisk(0, data.Project, data.FileNames[3]) != 0) return true;
+    if (GetPut_ProjectStateToDisk(vbdata::kRead, data.Project, data.FileNames[3]) != 0) return true;
     std::string message =
         "The companion binary data file (" + data.FileNames[3] + ") specified in the KMD file does not exist.\r\n\r\n" +
         "Do you want to look elsewhere for it?  If you do not, " + "the KMD file will be loaded as a template.";
@@ -722,7 +723,8 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
               if (data.FileNames[3].empty()) data.FileNames[3] = VBDataNameFor(file);
               data.VBDataProjectFile = file;
               ini::Write(file, "General", "VBDataFile", data.FileNames[3]);
-              if (GetPut_ProjectStateToDisk(1, data.Project, data.FileNames[3]) != -1) result = kTemplateFile;
+              if (GetPut_ProjectStateToDisk(vbdata::kWrite, data.Project, data.FileNames[3]) != vbdata::kWritten)
+                result = kTemplateFile;
             }))
           r = std::nullopt;
         break;

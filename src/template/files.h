@@ -53,9 +53,4 @@ void GetPut_DefaultData(int mode, TemplateData& data, const std::string& file);
 // digits (whose value keys would be the file's own keys "Field1", "Field2" ...).
 bool IsValidUserFieldName(const std::string& name);
 
-// The binary VB data file of a project (the analysis owns its format): mode 0
-// reads file into state and returns the project's file count (0 when nothing was
-// read), mode 1 writes it and returns -1; 0 for an empty file name.
-int32_t GetPut_ProjectStateToDisk(int mode, ProjectState& state, const std::string& file);
-
 }  // namespace kelm

@@ -16,15 +16,23 @@ namespace {
 
 class GoldenTest : public testing::ProgramFixture {
  protected:
-  void Check(const std::string& project, const std::string& golden, bool read, const std::string& registry = {}) {
+  void Check(const std::string& project, const std::string& golden, bool read, const std::string& registry = {},
+             bool thorough = false) {
     driver::Options options;
     options.project = testing::FixturePath("projects/" + project);
+    options.thorough = thorough;
     if (!registry.empty()) options.registry = testing::FixturePath("projects/" + registry);
     CurrentSettings().General[gen::NoStop] = 1;
     EXPECT_EQ(driver::Analyze(options), read);
     std::string expected = testing::ReadFile(testing::FixturePath("projects/" + golden));
     std::string actual = driver::Dump();
-    EXPECT_EQ(actual, expected) << "regenerate with: kelmdriver " << options.project;
+    EXPECT_EQ(actual, expected) << "regenerate with: kelmdriver " << (thorough ? "--thorough " : "")
+                                << (registry.empty() ? "" : "--registry " + options.registry + " ") << options.project;
+  }
+  // The thorough analysis: the evaluation passes' results follow the tables.
+  void CheckThorough(const std::string& project, const std::string& golden, bool read,
+                     const std::string& registry = {}) {
+    Check(project, golden, read, registry, true);
   }
 };
 
@@ -42,6 +50,28 @@ TEST_F(GoldenTest, ProjectNamingAMissingFileStops) {
 TEST_F(GoldenTest, LineFeedOnlyModule) { Check("lf/Lf.vbp", "lf/Lf.golden", true); }
 TEST_F(GoldenTest, OneLineProceduresPtrSafeDeclaresMdiFormAndDhtmlPage) {
   Check("compact/Compact.vbp", "compact/Compact.golden", true);
+}
+
+TEST_F(GoldenTest, ThoroughVb6ProjectWithEveryComponentKind) {
+  CheckThorough("vb6/Full.vbp", "vb6/Full.thorough.golden", true, "registry/HKCR.reg");
+}
+TEST_F(GoldenTest, ThoroughVb3MakeProject) { CheckThorough("vb3/PROJECT.MAK", "vb3/PROJECT.thorough.golden", true); }
+TEST_F(GoldenTest, ThoroughVb4ProjectWithConditionalCompilation) {
+  CheckThorough("vb4/Cond.vbp", "vb4/Cond.thorough.golden", true);
+}
+TEST_F(GoldenTest, ThoroughMalformedProjectCompletes) {
+  CheckThorough("malformed/Bad.vbp", "malformed/Bad.thorough.golden", true);
+}
+TEST_F(GoldenTest, ThoroughProjectNamingAMissingFileStops) {
+  CheckThorough("malformed/Missing.vbp", "malformed/Missing.thorough.golden", false);
+}
+TEST_F(GoldenTest, ThoroughLineFeedOnlyModule) { CheckThorough("lf/Lf.vbp", "lf/Lf.thorough.golden", true); }
+TEST_F(GoldenTest, ThoroughOneLineProceduresPtrSafeDeclaresMdiFormAndDhtmlPage) {
+  CheckThorough("compact/Compact.vbp", "compact/Compact.thorough.golden", true);
+}
+// One declaration per case of the scope and evaluation rules, circular ones among them.
+TEST_F(GoldenTest, ThoroughScopeAndEvaluationCases) {
+  CheckThorough("eval/Eval.vbp", "eval/Eval.thorough.golden", true);
 }
 
 // The driver program runs as a private copy of the program: its error log goes

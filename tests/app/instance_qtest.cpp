@@ -1,4 +1,5 @@
-// Two real programs: the second is refused, and SIGTERM ends it from its notice.
+// Two real programs: the second is refused. Attended, SIGTERM ends it from its
+// notice; unattended, it shows nothing and ends at once, saying why in the error log.
 #include <signal.h>
 
 #include <QFile>
@@ -22,13 +23,15 @@ class InstanceTest : public QObject {
  private slots:
   void secondInstanceIsRefused() {
     kelm::testing::ProgramInstallation app;
-    QProcess first, second;
-    first.setProcessEnvironment(app.env);
-    second.setProcessEnvironment(app.env);
+    QProcess first, second, unattended;
+    for (QProcess* p : {&first, &second, &unattended}) {
+      p->setProcessEnvironment(app.env);
+      p->setStandardInputFile(QProcess::nullDevice());
+    }
     first.start(QStringLiteral(KELM_BIN_DIR) + "/kelm6", {"/NOS"});
     QVERIFY(first.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(app.runtimeDir.filePath("kelm6.lock")), 20000);
-    second.start(QStringLiteral(KELM_BIN_DIR) + "/kelm6", {"/NOS"});
+    second.start(QStringLiteral(KELM_BIN_DIR) + "/kelm6", {});
     QVERIFY(second.waitForStarted());
     // The second one shows its notice and waits; SIGTERM closes the notice and ends it.
     QTRY_VERIFY_WITH_TIMEOUT(kelm::testing::CatchesSigterm(second.processId()), 20000);
@@ -40,6 +43,15 @@ class InstanceTest : public QObject {
     // Until the first one ends, the settings file holds at most the catalogue
     // of object databases that its start-up wrote.
     QVERIFY(!SettingsText(app).contains("[General]"));
+
+    unattended.start(QStringLiteral(KELM_BIN_DIR) + "/kelm6", {"/NOS"});
+    QVERIFY(unattended.waitForFinished(20000));
+    QCOMPARE(unattended.exitCode(), 1);
+    QFile log(app.File("KELMERR.LOG"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains("VB Scrivane is already running  ==> OK\r\n"));
+    QVERIFY(!SettingsText(app).contains("[General]"));
+
     QVERIFY(kelm::testing::CatchesSigterm(first.processId()));
     ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
     QVERIFY(first.waitForFinished(20000));

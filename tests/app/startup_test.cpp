@@ -1,3 +1,4 @@
+// The start-up: the settings file from the command line, the first window, a second instance, unattended starts.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -65,7 +66,7 @@ TEST_F(StartupTest, SettingsFileFromTheCommandLine) {
 
 TEST_F(StartupTest, StartsShowsTheWindowAndWritesTheSettingsAtExit) {
   std::string ini = programDir->File("my settings.ini");
-  front.ExpectInput("not found", "DEFAULTS");
+  // Unattended, the missing settings file is taken as named, without a question.
   ASSERT_EQ(Main({"/INI", ini, "/nos", "/REP"}, 6), kKeepRunning);
   ASSERT_NE(MainForm, nullptr);
   EXPECT_TRUE(MainForm->isVisible());
@@ -83,6 +84,37 @@ TEST_F(StartupTest, StartsShowsTheWindowAndWritesTheSettingsAtExit) {
   EXPECT_EQ(Value(ini, "General", "TVFraction"), "39");
   EXPECT_EQ(Value(ini, "FileExtensions", "Template"), ".kmt");
   EXPECT_NE(Value(ini, "Windows", "Kelm"), "<missing>");
+}
+
+TEST_F(StartupTest, IniWithoutANameAndEnterStartWithTheUsualSettingsFile) {
+  front.ExpectInput(" not found\r\n\r\nEnter a new ini file", "DEFAULTS");
+  ASSERT_EQ(Main({"/INI"}, 6), kKeepRunning);
+  EXPECT_EQ(CurrentData.IniFile, platform::ProgramFile("KELM.INI"));
+  MainForm->FileMenuClick(11);
+  EXPECT_EQ(Value(platform::ProgramFile("KELM.INI"), "FileExtensions", "Template"), ".kmt");
+}
+
+// Unattended, the start-up shows no box: what it would have asked goes to the error log.
+TEST_F(StartupTest, UnattendedStartAsksNothing) {
+  const std::string log = platform::ProgramFile("KELMERR.LOG");
+  {
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QLockFile other(dir + "/kelm6.lock");
+    ASSERT_TRUE(other.tryLock(0));
+    EXPECT_EQ(Main({"/NOS"}, 6), kExitAlreadyRunning);
+    EXPECT_EQ(MainForm, nullptr);
+    EXPECT_NE(testing::ReadFile(log).find("VB Scrivane is already running"), std::string::npos);
+  }
+  // Without its reserved words list the program cannot run: it says why in the log.
+  testing::WriteFile(platform::ProgramFile("KELM.INI"), "[FilePaths]\r\nReservedWords=" + programDir->File("none.lst") + "\r\n");
+  EXPECT_EQ(Main({"/NOS"}, 6), kExitUnanswered);
+  EXPECT_EQ(MainForm, nullptr);
+  const std::string text = testing::ReadFile(log);
+  EXPECT_NE(text.find("can't run without its reserved words list, which isn't located in \"" +
+                      programDir->File("none.lst")),
+            std::string::npos);
+  EXPECT_NE(text.find("==> No"), std::string::npos);
+  EXPECT_TRUE(front.asked.empty());
 }
 
 TEST_F(StartupTest, DebugModeShowsInTheCaptionAndTheTreeTakesAtLeastATenth) {

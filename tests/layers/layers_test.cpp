@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,21 +15,57 @@ namespace fs = std::filesystem;
 
 const fs::path kRoot = fs::path(KELM_FIXTURES_DIR) / ".." / "..";
 
+// The lower-case name between the first pair of backquotes at or after pos ("" when none); pos moves past it.
+std::string NextQuotedName(const std::string& text, size_t& pos) {
+  const size_t open = text.find('`', pos);
+  if (open == std::string::npos) return pos = text.size(), std::string();
+  const size_t close = text.find('`', open + 1);
+  if (close == std::string::npos) return pos = text.size(), std::string();
+  pos = close + 1;
+  std::string name = text.substr(open + 1, close - open - 1);
+  for (char c : name)
+    if (c < 'a' || c > 'z') return std::string();
+  return name;
+}
+
 // Reads the table rows "| `folder` | `a`, `b` |" of the README.
 std::map<std::string, std::set<std::string>> ReadLayerTable() {
   std::ifstream in(kRoot / "README.md");
   std::map<std::string, std::set<std::string>> table;
-  const std::regex row(R"(^\s*\|\s*`([a-z]+)`\s*\|(.*)\|\s*$)");
-  const std::regex name("`([a-z]+)`");
   std::string line;
   while (std::getline(in, line)) {
-    std::smatch m;
-    if (!std::regex_match(line, m, row)) continue;
-    std::set<std::string>& allowed = table[m[1].str()];
-    const std::string cells = m[2].str();
-    for (std::sregex_iterator it(cells.begin(), cells.end(), name), end; it != end; ++it) allowed.insert((*it)[1].str());
+    const size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos || line[first] != '|') continue;
+    const size_t second = line.find('|', first + 1);
+    if (second == std::string::npos) continue;
+    const std::string folderCell = line.substr(first + 1, second - first - 1);
+    size_t pos = 0;
+    const std::string folder = NextQuotedName(folderCell, pos);
+    if (folder.empty()) continue;
+    std::set<std::string>& allowed = table[folder];
+    const std::string cells = line.substr(second + 1);
+    for (size_t at = 0; at < cells.size();) {
+      const std::string name = NextQuotedName(cells, at);
+      if (!name.empty()) allowed.insert(name);
+    }
   }
   return table;
+}
+
+// The folder of a line '#include "folder/..."' ("" for any other line).
+std::string IncludedFolder(const std::string& line) {
+  size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos || line[at] != '#') return std::string();
+  at = line.find_first_not_of(" \t", at + 1);
+  if (at == std::string::npos || line.compare(at, 7, "include") != 0) return std::string();
+  at = line.find_first_not_of(" \t", at + 7);
+  if (at == std::string::npos || line[at] != '"') return std::string();
+  const size_t slash = line.find('/', at + 1);
+  if (slash == std::string::npos) return std::string();
+  const std::string folder = line.substr(at + 1, slash - at - 1);
+  for (char c : folder)
+    if (c < 'a' || c > 'z') return std::string();
+  return folder;
 }
 
 TEST(Layers, EveryIncludeIsAllowedByTheTable) {
@@ -41,7 +76,6 @@ TEST(Layers, EveryIncludeIsAllowedByTheTable) {
     if (entry.is_directory()) folders.insert(entry.path().filename().string());
   for (const std::string& folder : folders) EXPECT_TRUE(table.count(folder)) << "src/" << folder << " is not in the table";
 
-  const std::regex include(R"(^\s*#\s*include\s*"([a-z]+)/)");
   std::vector<std::string> violations;
   size_t includesSeen = 0;
   for (const std::string& folder : folders) {
@@ -51,12 +85,12 @@ TEST(Layers, EveryIncludeIsAllowedByTheTable) {
       std::ifstream in(entry.path());
       std::string line;
       for (int number = 1; std::getline(in, line); ++number) {
-        std::smatch m;
-        if (!std::regex_search(line, m, include) || !folders.count(m[1].str())) continue;
+        const std::string included = IncludedFolder(line);
+        if (included.empty() || !folders.count(included)) continue;
         ++includesSeen;
-        if (!table.at(folder).count(m[1].str())) {
+        if (!table.at(folder).count(included)) {
           std::ostringstream out;
-          out << fs::relative(entry.path(), src).string() << ":" << number << " includes " << m[1].str() << "/";
+          out << fs::relative(entry.path(), src).string() << ":" << number << " includes " << included << "/";
           violations.push_back(out.str());
         }
       }

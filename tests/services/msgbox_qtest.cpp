@@ -1,13 +1,18 @@
-// frmMsgBox on screen: captions, icon, check box, Esc, the close box and the layout.
+// frmMsgBox on screen: captions, icon, check box, Esc, the close box and the
+// layout, with every line of a wrapped message shown.
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "app/msgbox.h"
+#include "platform/qt_front.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
 
@@ -41,6 +46,29 @@ platform::Question Ask(const std::string& text, int style, const std::string& ch
 }
 
 QPushButton* Cmd(QWidget* w, int i) { return w->findChild<QPushButton*>(QString("Cmd(%1)").arg(i)); }
+
+// The rows of a picture of the label that hold text, as bands of consecutive rows.
+struct Ink {
+  int bands = 0;
+  int lastRow = -1;
+};
+Ink InkOf(QWidget* label) {
+  const QImage image = label->grab().toImage();
+  const QColor text = label->palette().color(QPalette::WindowText);
+  Ink ink;
+  bool inBand = false;
+  for (int y = 0; y < image.height(); ++y) {
+    bool row = false;
+    for (int x = 0; x < image.width() && !row; ++x) {
+      const QColor c = image.pixelColor(x, y);
+      row = std::abs(c.lightness() - text.lightness()) < 60;
+    }
+    if (row && !inBand) ++ink.bands;
+    if (row) ink.lastRow = y;
+    inBand = row;
+  }
+  return ink;
+}
 
 }  // namespace
 
@@ -109,6 +137,91 @@ class MsgBoxDialogTest : public QObject {
     ShowMsgBoxDialog(Ask(std::string(400, 'W'), 64, "x"));
     QVERIFY(wraps);
     QCOMPARE(width, static_cast<int>(std::lround(0.59 * 15360 / 15)));
+  }
+
+  // Several paragraphs, each wider than the box: the label is as high as the
+  // wrapped text, and the last line is drawn above the buttons.
+  void everyParagraphOfAWrappedMessageIsShown() {
+    std::string paragraph =
+        "The project was changed after it was last analysed, and the document would describe the code as it "
+        "was then rather than as it is now; analyse it again before generating. ";
+    paragraph += paragraph + paragraph;
+    const std::string message =
+        paragraph + "\r\n\r\n" + paragraph + "\r\n\r\n" + paragraph + "\r\n\r\n" + paragraph + "LAST";
+    int labelHeight = 0, labelBottom = 0, buttonTop = 0, needed = 0;
+    Ink ink;
+    WhenShown([&](QWidget* w) {
+      auto* label = w->findChild<QLabel*>("lblMsg");
+      labelHeight = label->height();
+      labelBottom = label->geometry().bottom();
+      buttonTop = Cmd(w, 0)->y();
+      needed = QFontMetrics(label->font())
+                   .boundingRect(QRect(0, 0, label->width(), 100000), Qt::TextWordWrap, label->text())
+                   .height();
+      ink = InkOf(label);
+      Cmd(w, 0)->click();
+    });
+    ShowMsgBoxDialog(Ask(message, 49, "x"));
+    QVERIFY2(labelHeight >= needed, qPrintable(QString("label %1, text %2").arg(labelHeight).arg(needed)));
+    QVERIFY(buttonTop > labelBottom);
+    QVERIFY2(ink.lastRow >= needed - 2 * QFontMetrics(QApplication::font()).lineSpacing(),
+             qPrintable(QString("last text row %1 of %2").arg(ink.lastRow).arg(needed)));
+  }
+
+  // A long path without blanks wraps anywhere instead of running out of the box.
+  void aLongUnbrokenPathWrapsAnywhere() {
+    const std::string path = "/home/someone/projects/" + std::string(200, 'y') + "/Project1.vbp";
+    int lines = 0;
+    Ink ink;
+    WhenShown([&](QWidget* w) {
+      auto* label = w->findChild<QLabel*>("lblMsg");
+      const QFontMetrics fm(label->font());
+      lines = (fm.horizontalAdvance(label->text()) + label->width() - 1) / label->width();
+      ink = InkOf(label);
+      Cmd(w, 0)->click();
+    });
+    ShowMsgBoxDialog(Ask(path, 48, "x"));
+    QVERIFY(lines >= 3);
+    QVERIFY2(ink.bands >= lines, qPrintable(QString("%1 lines drawn of %2").arg(ink.bands).arg(lines)));
+  }
+
+  // The platform box (mode 0, the error box) shows its buttons in the order of
+  // their set, and each answers its own code.
+  void thePlatformBoxShowsItsButtonsInTheOrderOfTheSet_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("abort retry ignore") << (mb::kAbortRetryIgnore | mb::kDefaultButton2 | mb::kCritical)
+                                        << QStringList({"Abort", "Retry", "Ignore"});
+    QTest::newRow("yes no cancel") << (mb::kYesNoCancel | mb::kQuestion) << QStringList({"Yes", "No", "Cancel"});
+    QTest::newRow("retry cancel") << mb::kRetryCancel << QStringList({"Retry", "Cancel"});
+  }
+  void thePlatformBoxShowsItsButtonsInTheOrderOfTheSet() {
+    QFETCH(int, style);
+    QFETCH(QStringList, captions);
+    QStringList shown;
+    auto* timer = new QTimer();
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      timer->stop();
+      timer->deleteLater();
+      QList<QAbstractButton*> buttons = box->buttons();
+      std::sort(buttons.begin(), buttons.end(),
+                [](QAbstractButton* a, QAbstractButton* b) { return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x(); });
+      for (QAbstractButton* b : buttons) shown << b->text().remove('&');
+      buttons.last()->click();
+    });
+    timer->start();
+    platform::Question q;
+    q.kind = platform::QuestionKind::Message;
+    q.title = "Whoops!";
+    q.text = "Something happened.";
+    q.style = style;
+    const int answer = platform::ProgramFront().Ask(q).button;
+    QCOMPARE(shown, captions);
+    const int lastAnswer = (style & 7) == mb::kAbortRetryIgnore ? mb::kIgnore : mb::kCancel;
+    QCOMPARE(answer, lastAnswer);
   }
 };
 

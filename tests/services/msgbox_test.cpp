@@ -1,8 +1,13 @@
-// The program's message box: the button sets, the layout and the suppression flags.
+// The program's message box: the button sets, the layout, the suppression flags
+// and the desktop sound of each icon.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "app/msgbox.h"
 #include "core/shell.h"
+#include "platform/sound.h"
 #include "testing.h"
 
 namespace kelm {
@@ -69,6 +74,64 @@ MsgBoxLayoutInput Input(int buttons, bool icon, int32_t textWidth, int32_t break
   return in;
 }
 
+// Sets an environment variable for the lifetime of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (had_) setenv(name_, old_.c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+// A desktop whose sound theme has three of the four sounds: each of those icons
+// plays its own sound through the player; the fourth, no icon, and a desktop
+// without a player ring the bell (an empty program).
+TEST(MsgBoxSound, EachIconPlaysTheDesktopsOwnSoundWhereThereIsOne) {
+  testing::TempDir dir;
+  const std::string stereo = dir.File("share/sounds/freedesktop/stereo");
+  std::filesystem::create_directories(stereo);
+  std::filesystem::create_directories(dir.File("bin"));
+  std::filesystem::create_directories(dir.File("none"));
+  for (const char* name : {"dialog-error", "dialog-warning", "dialog-information"})
+    testing::WriteFile(stereo + "/" + name + ".oga", "OggS");
+  testing::WriteFile(dir.File("bin/paplay"), "#!/bin/sh\n");
+  std::filesystem::permissions(dir.File("bin/paplay"), std::filesystem::perms::owner_all);
+  ScopedEnv data("XDG_DATA_DIRS", dir.File("share"));
+  ScopedEnv home("XDG_DATA_HOME", dir.File("none"));
+  {
+    ScopedEnv path("PATH", dir.File("bin"));
+    const struct {
+      int buttons;
+      const char* file;  // "" the bell
+    } cases[] = {{mb::kCritical, "dialog-error.oga"},
+                 {mb::kQuestion, ""},
+                 {mb::kExclamation, "dialog-warning.oga"},
+                 {mb::kInformation, "dialog-information.oga"},
+                 {mb::kOKOnly, ""}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.buttons);
+      platform::SoundCommand command = platform::SystemSoundCommand(SetUpMsgBox(c.buttons).sound);
+      if (*c.file == 0) {
+        EXPECT_EQ(command.program, "");
+        continue;
+      }
+      EXPECT_EQ(command.program, dir.File("bin/paplay"));
+      EXPECT_EQ(command.arguments, std::vector<std::string>{stereo + "/" + c.file});
+    }
+  }
+  ScopedEnv path("PATH", dir.File("none"));
+  EXPECT_EQ(platform::SystemSoundCommand("SystemHand").program, "");
+}
+
 TEST(MsgBoxLayout, ShortTextWithoutIconIsCentredOverTheButtons) {
   // Two buttons: minimum width 2 * 675 + 300 + 90 = 1740; the text needs 600 + 300.
   MsgBoxLayout l = LayOutMsgBox(Input(2, false, 600, 0, false));
@@ -107,6 +170,12 @@ TEST(MsgBoxLayout, TextWiderThanTheLimitWrapsInTheWidestLabel) {
   EXPECT_EQ(l.labelWidth, 8762);
   // 20000 / 8762.4 as a whole number is 2, plus 2, plus two line breaks: 6 lines.
   EXPECT_EQ(l.labelHeight, 6 * 240);
+  // Measured at the label's width, the wrapped text's own height is taken.
+  MsgBoxLayoutInput measured = Input(3, false, 20000, 2, false);
+  measured.wrappedHeight = [](int32_t width) { return width == 8762 ? 11 * 240 : 0; };
+  l = LayOutMsgBox(measured);
+  EXPECT_EQ(l.labelHeight, 11 * 240);
+  EXPECT_EQ(l.buttonTop, 11 * 240 + 450);
 }
 
 TEST(MsgBoxLayout, CheckBoxSitsUnderTheButtonsAndFits) {

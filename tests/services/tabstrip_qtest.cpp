@@ -1,4 +1,5 @@
-// A tabbed dialog driven by real key presses and mouse clicks.
+// A tabbed dialog driven by real key presses and mouse clicks, and the strip's
+// body drawn wholly inside the dialog.
 #include <QDialog>
 #include <QFrame>
 #include <QLineEdit>
@@ -92,6 +93,20 @@ class TabStripEventsTest : public QObject {
     QTest::mouseClick(&d, Qt::LeftButton, {}, QPoint(d.tabs.TabX[1] / 15 + 5, y));
     QCOMPARE(d.tabs.CurrentTab, 1);
     QVERIFY(d.findChild<QWidget*>("fraTab(1)")->isVisible());
+  }
+
+  // The strip runs to one pixel short of the dialog's right edge: its border is
+  // drawn on that last column and on the body's last row.
+  void theBodysBorderIsInsideTheDialog() {
+    TabbedDialog d;
+    const QImage image = d.grab().toImage();
+    const QColor border = d.palette().color(QPalette::WindowText);
+    const int right = d.width() - 1;
+    const int bottom = (30 + d.tabs.BoxHeight) / 15;
+    QCOMPARE(right, (15 + d.tabs.StripWidth) / 15);
+    QCOMPARE(image.pixelColor(right, 100), border);
+    QCOMPARE(image.pixelColor(200, bottom), border);
+    QVERIFY(image.pixelColor(right - 1, 100) != border);  // the shadow inside it
   }
 };
 

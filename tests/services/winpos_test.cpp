@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QtTest/qtestspontaneevent.h>
+#include <cmath>
 
 #include "core/shell.h"
 #include "app/winpos.h"
@@ -77,6 +78,26 @@ TEST(RestoreWindowStatus, SizeOnlyForSizableWindowsAndOnlyWhatDiffers) {
   EXPECT_TRUE(huge.resize);
   EXPECT_EQ(huge.Width, kWA.Width);
   EXPECT_EQ(huge.Height, kWA.Height);
+}
+
+// 600 x 400 pixels inside a frame that adds 4 x 26: the slot keeps the inner size,
+// which a window can be given before it is framed, and a code places the outer rectangle.
+TEST(RestoreWindowStatus, AFramedWindowIsSavedAndRestoredByItsInnerSize) {
+  const WindowPlacement framed{3000, 2000, 9060, 6390, 0, 60, 390};
+  WindowStatus slot;
+  SaveWindowStatus(slot, framed, true);
+  EXPECT_EQ(slot.Width, 9000);
+  EXPECT_EQ(slot.Height, 6000);
+  RestoreResult beforeShow = RestoreWindowStatus(slot, kWindow, true, kWA, false, {}, true);
+  EXPECT_TRUE(beforeShow.resize);
+  EXPECT_EQ(beforeShow.Width, 9000);
+  EXPECT_EQ(beforeShow.Height, 6000);
+  EXPECT_EQ(beforeShow.Left, 3000);
+  EXPECT_EQ(beforeShow.Top, 2000);
+  EXPECT_FALSE(RestoreWindowStatus(slot, framed, true, kWA, false, {}, true).resize);
+  RestoreResult centred = RestoreWindowStatus(Slot(-1, 0), framed, true, kWA, false, {}, true);
+  EXPECT_EQ(centred.Left, 900 + (14460 - 9060) / 2);
+  EXPECT_EQ(centred.Top, static_cast<int32_t>(std::lround((11070 - 6390) / 2.5)));
 }
 
 TEST(RestoreWindowStatus, DockingPlacesWindowsAtTheDockPointUnlessExempt) {

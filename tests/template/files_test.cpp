@@ -2,6 +2,7 @@
 // sections, incremental saves, the VB data file and bad files.
 #include "template/files.h"
 
+#include "analysis/project_state_file.h"
 #include "core/shell.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
@@ -264,8 +265,11 @@ TEST_F(FilesTest, AMissingVBDataFileIsAskedAbout) {
   EXPECT_EQ(GetPut_DataToDisk(0, back, kmd, kProjectFile, 0, 0), kTemplateFile);
   EXPECT_EQ(back.FileNames[3], "");
   EXPECT_EQ(front.asked.back().style, mb::kYesNo | mb::kExclamation);
-  // Yes, then a file that exists.
-  testing::WriteFile(File("found.kmb"), "");
+  // Yes, then a VB data file of a project with one file.
+  ProjectState found;
+  found.Project.FileCount = 1;
+  found.Files.resize(2);
+  ASSERT_EQ(GetPut_ProjectStateToDisk(vbdata::kWrite, found, File("found.kmb")), vbdata::kWritten);
   front.ExpectButton(question, mb::kYes);
   front.Expect(QuestionKind::FileDialog, "", platform::Answer{mb::kOK, File("found.kmb"), false, {}});
   back = Fresh();

@@ -9,9 +9,11 @@
 #include "analysis/odf.h"
 #include "analysis/ole_tables.h"
 #include "analysis/project_reader.h"
+#include "analysis/project_state_file.h"
 #include "analysis/tables.h"
 #include "analysis/vocabulary.h"
 #include "app/analyze.h"
+#include "core/utility.h"
 #include "core/shell.h"
 #include "platform/cp1252.h"
 #include "platform/paths.h"
@@ -55,17 +57,60 @@ std::string P(const std::string& path) {
   return Q(path);
 }
 
-// A cross-reference list as kind:index codes.
+// The name of the item an item code refers to ("?" when no table holds it).
+std::string ItemName(int kind, int32_t index) {
+  const ProjectState& st = CurrentData.Project;
+  auto pick = [index](const auto& table) -> std::string {
+    return index >= 1 && static_cast<size_t>(index) < table.size() ? Q(table[static_cast<size_t>(index)].Name) : "?";
+  };
+  switch (kind) {
+    case ik::Component:
+      return index >= 1 && static_cast<size_t>(index) < st.Files.size() ? Q(st.Files[static_cast<size_t>(index)].ObjectName)
+                                                                        : "?";
+    case ik::Control: return pick(st.ControlTable);
+    case ik::Constant: return pick(st.ConstantTable);
+    case ik::Variable: return pick(st.VariableTable);
+    case ik::Type: return pick(st.TypeTable);
+    case ik::Enum: return pick(st.EnumTable);
+    case ik::Declare: return pick(st.DeclareTable);
+    case ik::Event: return pick(st.EventTable);
+    case ik::Procedure: return pick(st.ProcTable);
+    case ik::OLECoClass: return pick(st.OLECoClassTable);
+    case ik::OLEDispinterface: return pick(st.OLEDispinterfaceTable);
+    case ik::OLEConstantGroup: return pick(st.OLEConstantGroupTable);
+    case ik::OLEConstant: return pick(st.OLEConstantTable);
+    case ik::OLEProcedure: return pick(st.OLEProcedureTable);
+    default: return "?";
+  }
+}
+
+// A cross-reference list as kind:index codes with the names they refer to.
 std::string X(const std::string& list) {
   std::string out = "[";
-  for (size_t i = 0; i + 2 < list.size() + 0 && i + 3 <= list.size(); i += 3) {
+  for (size_t i = 0; i + 3 <= list.size(); i += 3) {
     int kind = static_cast<unsigned char>(list[i]);
     int index = static_cast<unsigned char>(list[i + 1]) * 256 + static_cast<unsigned char>(list[i + 2]);
     if (i) out += ",";
-    out += kind == 0 && index == 0 ? std::string("FULL") : std::to_string(kind) + ":" + std::to_string(index);
+    out += kind == 0 && index == 0 ? std::string("FULL")
+                                   : std::to_string(kind) + ":" + std::to_string(index) + " " + ItemName(kind, index);
   }
   if (list.size() % 3 != 0) out += "+" + std::to_string(list.size() % 3);
   return out + "]";
+}
+
+// A data-type code with its meaning.
+std::string T(int32_t code) {
+  const ProjectState& st = CurrentData.Project;
+  std::string meaning;
+  if (code > 10000 && code <= 20000) meaning = "UDT " + ItemName(ik::Type, code - 10000);
+  else if (code > 20000 && code <= 30000) meaning = "Enum " + ItemName(ik::Enum, code - 20000);
+  else if (code > 30000 && code <= 40000) meaning = "Component " + ItemName(ik::Component, code - 30000);
+  else if (code > 40000)
+    meaning = "External " + (static_cast<size_t>(code - 40000) < st.ExternalTypeTable.size()
+                                 ? Q(st.ExternalTypeTable[static_cast<size_t>(code - 40000)].Name)
+                                 : std::string("?"));
+  else meaning = BasicDataTypeName(code);
+  return std::to_string(code) + "(" + meaning + ")";
 }
 
 std::string Map(const std::string& map) {
@@ -195,9 +240,121 @@ void OLERefLines(std::ostringstream& o, const char* title, const std::vector<OLE
   }
 }
 
+// ---------------------------------------------------------------------------
+// What the evaluation passes add (thorough runs only).
+
+void ParamLine(std::ostringstream& o, size_t i, const ParamRec& r) {
+  o << "  " << i << " Name=" << Q(r.Name) << " Type=" << T(r.Type) << " EvaluatedType=" << T(r.EvaluatedType)
+    << " TypeSource=" << r.TypeSource << " TypeText=" << Q(r.TypeText) << " ByVal=" << r.ByVal
+    << " Optional=" << r.Optional << " ParamArray=" << r.ParamArray << " ArrayKind=" << r.ArrayKind;
+}
+
+void EvaluatedConstantLines(std::ostringstream& o) {
+  const ProjectState& st = CurrentData.Project;
+  o << "Evaluated constants\n";
+  for (size_t i = 1; i < st.ConstantTable.size(); ++i) {
+    const ConstRec& c = st.ConstantTable[i];
+    o << "  " << i << " Name=" << Q(c.Name) << " Value=" << Q(c.Value) << " UseCount=" << c.UseCount
+      << " RefTo=" << X(c.RefTo) << " RefBy=" << X(c.RefBy) << "\n";
+  }
+}
+
+void EvaluatedTypeLines(std::ostringstream& o) {
+  const ProjectState& st = CurrentData.Project;
+  o << "Evaluated types\n";
+  for (size_t i = 1; i < st.TypeTable.size(); ++i) {
+    const UdtRec& u = st.TypeTable[i];
+    o << "  " << i << " Name=" << Q(u.Name) << " TypeText=" << Q(u.TypeText) << " FirstMember=" << u.FirstMember
+      << " MemberCount=" << u.MemberCount << " UseCount=" << u.UseCount << " RefTo=" << X(u.RefTo)
+      << " RefBy=" << X(u.RefBy) << "\n";
+  }
+  o << "TypeMemberTable (" << st.Project.Counts[pc::TypeMembers] << ")\n";
+  for (size_t i = 1; i < st.TypeMemberTable.size(); ++i) {
+    const UdtMemberRec& m = st.TypeMemberTable[i];
+    o << "  " << i << " Owner=" << m.Owner << " " << ItemName(ik::Type, m.Owner) << " Name=" << Q(m.Name)
+      << " Type=" << T(m.Type) << " ArrayKind=" << m.ArrayKind << " CondBlock=" << m.CondBlock << "\n";
+  }
+}
+
+void EvaluatedEnumLines(std::ostringstream& o) {
+  const ProjectState& st = CurrentData.Project;
+  o << "Evaluated enums\n";
+  for (size_t i = 1; i < st.EnumTable.size(); ++i) {
+    const UdtRec& u = st.EnumTable[i];
+    o << "  " << i << " Name=" << Q(u.Name) << " FirstMember=" << u.FirstMember << " MemberCount=" << u.MemberCount
+      << " UseCount=" << u.UseCount << " RefTo=" << X(u.RefTo) << " RefBy=" << X(u.RefBy) << "\n";
+  }
+  o << "EnumMemberTable (" << st.Project.Counts[pc::EnumMembers] << ")\n";
+  for (size_t i = 1; i < st.EnumMemberTable.size(); ++i) {
+    const EnumMemberRec& m = st.EnumMemberTable[i];
+    o << "  " << i << " Owner=" << m.Owner << " " << ItemName(ik::Enum, m.Owner) << " Name=" << Q(m.Name)
+      << " DupCount=" << m.DupCount << " CondBlock=" << m.CondBlock << " UseCount=" << m.UseCount
+      << " RefBy=" << X(m.RefBy) << "\n";
+  }
+  IndexLine(o, "SortedEnumMembers", st.SortedEnumMembers);
+}
+
+void EvaluatedVariableLines(std::ostringstream& o) {
+  const ProjectState& st = CurrentData.Project;
+  o << "Evaluated variables\n";
+  for (size_t i = 1; i < st.VariableTable.size(); ++i) {
+    const VarRec& v = st.VariableTable[i];
+    o << "  " << i << " Name=" << Q(v.Name) << " Type=" << T(v.Type) << " EvaluatedType=" << T(v.EvaluatedType)
+      << " UseCount=" << v.UseCount << " RefTo=" << X(v.RefTo) << " RefBy=" << X(v.RefBy) << "\n";
+  }
+}
+
+void EvaluatedDeclareLines(std::ostringstream& o) {
+  const ProjectState& st = CurrentData.Project;
+  o << "Evaluated declares\n";
+  for (size_t i = 1; i < st.DeclareTable.size(); ++i) {
+    const DeclareRec& d = st.DeclareTable[i];
+    o << "  " << i << " Name=" << Q(d.Name) << " ReturnType=" << T(d.ReturnType) << " FirstParam=" << d.FirstParam
+      << " ParamCount=" << d.ParamCount << " UseCount=" << d.UseCount << " RefTo=" << X(d.RefTo)
+      << " RefBy=" << X(d.RefBy) << "\n";
+  }
+  o << "DeclareParamTable (" << st.Project.Counts[pc::DeclareParams] << ")\n";
+  for (size_t i = 1; i < st.DeclareParamTable.size(); ++i) {
+    ParamLine(o, i, st.DeclareParamTable[i]);
+    o << "\n";
+  }
+}
+
+void EvaluatedRoutineLines(std::ostringstream& o) {
+  const ProjectState& st = CurrentData.Project;
+  o << "Evaluated procedures\n";
+  for (size_t i = 1; i < st.ProcTable.size(); ++i) {
+    const ProcRec& r = st.ProcTable[i];
+    o << "  " << i << " Name=" << Q(r.Name) << " ReturnType=" << T(r.ReturnType)
+      << " EvaluatedReturnType=" << T(r.EvaluatedReturnType) << " ReturnTypeSource=" << r.ReturnTypeSource
+      << " NonObjectParams=" << r.NonObjectParams;
+    if (i < st.ProcIndexTable.size())
+      o << " FirstParam=" << st.ProcIndexTable[i].FirstParam << " ParamCount=" << st.ProcIndexTable[i].ParamCount;
+    o << " RefTo=" << X(r.RefTo) << " RefBy=" << X(r.RefBy) << "\n";
+  }
+  o << "ProcParamTable (" << st.Project.Counts[pc::ProcParams] << ")\n";
+  for (size_t i = 1; i < st.ProcParamTable.size(); ++i) {
+    const ParamRec& p = st.ProcParamTable[i];
+    ParamLine(o, i, p);
+    o << " Owner=" << p.Owner << " " << ItemName(ik::Procedure, p.Owner) << " Component=" << p.Component << "\n";
+  }
+}
+
+void OLEUseLines(std::ostringstream& o) {
+  const ProjectState& st = CurrentData.Project;
+  o << "Used type-library constants\n";
+  for (size_t i = 1; i < st.OLEConstantTable.size(); ++i)
+    if (st.OLEConstantTable[i].UseCount != 0)
+      o << "  " << i << " Name=" << Q(st.OLEConstantTable[i].Name) << " UseCount=" << st.OLEConstantTable[i].UseCount
+        << "\n";
+}
+
 }  // namespace
 
-bool Analyze(const Options& options) {
+namespace {
+
+// The program's state for an unattended run, as the start-up leaves it.
+void SetUpProgram(const Options& options) {
   CurrentData = TemplateData{};
   ClearAnalysisTables();
   BranchConditions.clear();
@@ -208,6 +365,8 @@ bool Analyze(const Options& options) {
   s.Output.AnalysisParameters[1] = options.thorough ? 1 : 0;
   s.Output.AnalysisParameters[7] = -1;
   s.RunState[16] = -1;
+  s.General[gen::DebugMode] = options.debugLog.empty() ? 0 : 1;
+  s.FilePaths[fpath::DebugLog] = options.debugLog;
   DisplayUpdating = 2;
   CancelFlag = false;
   InitAnalysisTables();
@@ -217,6 +376,12 @@ bool Analyze(const Options& options) {
   if (!options.registry.empty()) platform::registry::LoadExportFile(options.registry);
   else platform::registry::LoadExportText("REGEDIT4\r\n");
   SetUpObjectDatabases();
+}
+
+}  // namespace
+
+bool Analyze(const Options& options) {
+  SetUpProgram(options);
   VBProjectRec& project = CurrentData.Project.Project;
   project.File.FullPath = options.project;
   gThorough = options.thorough;
@@ -227,6 +392,24 @@ bool Analyze(const Options& options) {
   LoadState = 2;
   BooogaMaster();
   return CurrentData.Project.DateAnalysed != 0;
+}
+
+bool LoadVBData(const Options& options) {
+  SetUpProgram(options);
+  ProjectState& state = CurrentData.Project;
+  gThorough = options.thorough;
+  gRead = GetPut_ProjectStateToDisk(vbdata::kRead, state, options.loadVBData) != 0;
+  gProjectFolder = state.Project.File.Directory;
+  if (!gRead) return false;
+  CurrentData.FileNames[3] = options.loadVBData;
+  LoadState = 2;
+  FigureAndSetVBVersion(CurrentSettings().Output.AnalysisParameters[7]);
+  TransferProjectStateFromType(state.Project, state.Files, state, 0);
+  return state.DateAnalysed != 0;
+}
+
+bool SaveVBData(const std::string& file) {
+  return GetPut_ProjectStateToDisk(vbdata::kWrite, CurrentData.Project, file) == vbdata::kWritten;
 }
 
 std::string Stats() {
@@ -240,7 +423,8 @@ std::string Stats() {
   return o.str();
 }
 
-std::string Dump() {
+std::string Dump(DumpScope scope) {
+  const bool all = scope == DumpScope::All;
   const ProjectState& st = CurrentData.Project;
   const VBProjectRec& p = st.Project;
   std::ostringstream o;
@@ -293,21 +477,25 @@ std::string Dump() {
   OLERefLines(o, "ObjectRefs", st.ObjectRefs, p.ObjectCount);
   OLERefLines(o, "ReferenceRefs", st.ReferenceRefs, p.ReferenceCount);
   if (gThorough) OLETableLines(o, st);
-  o << "RelatedDocs (" << p.RelatedDocCount << ")\n";
-  for (size_t i = 1; i < RelatedDocs.size(); ++i) {
-    o << "  " << i << " Line=" << RelatedDocs[i].LineNumber << " ";
-    FileSpecLine(o, RelatedDocs[i].File);
-    o << "\n";
+  if (all) {
+    o << "RelatedDocs (" << p.RelatedDocCount << ")\n";
+    for (size_t i = 1; i < RelatedDocs.size(); ++i) {
+      o << "  " << i << " Line=" << RelatedDocs[i].LineNumber << " ";
+      FileSpecLine(o, RelatedDocs[i].File);
+      o << "\n";
+    }
+    o << "RelatedPageFiles\n";
+    for (const std::string& page : RelatedPageFiles) o << "  " << P(page) << "\n";
   }
-  o << "RelatedPageFiles\n";
-  for (const std::string& page : RelatedPageFiles) o << "  " << P(page) << "\n";
 
   NameTableLines(o, "ConditionTable", st.ConditionTable, static_cast<size_t>(st.ConditionCount));
   NameTableLines(o, "ControlClassTable", st.ControlClassTable, static_cast<size_t>(p.Counts[pc::ControlClasses]));
   NameTableLines(o, "DLLNameTable", st.DLLNameTable, static_cast<size_t>(p.Counts[pc::DLLNames]));
-  NameTableLines(o, "DesignerClassTable", DesignerClassTable, static_cast<size_t>(p.Counts[pc::DesignerClasses]));
-  NameTableLines(o, "DesignerObjectClassTable", DesignerObjectClassTable,
-                 static_cast<size_t>(p.Counts[pc::DesignerObjectClasses]));
+  if (all) {
+    NameTableLines(o, "DesignerClassTable", DesignerClassTable, static_cast<size_t>(p.Counts[pc::DesignerClasses]));
+    NameTableLines(o, "DesignerObjectClassTable", DesignerObjectClassTable,
+                   static_cast<size_t>(p.Counts[pc::DesignerObjectClasses]));
+  }
   NameTableLines(o, "ExternalTypeTable", st.ExternalTypeTable, static_cast<size_t>(ExternalTypeCount));
 
   o << "ComponentNameTable\n";
@@ -320,8 +508,8 @@ std::string Dump() {
       << " ElementCount=" << c.ElementCount << " IndexInForm=" << c.IndexInForm
       << " EventProcCount=" << c.EventProcCount << " UseCount=" << c.UseCount << " RefBy=" << X(c.RefBy) << "\n";
   }
-  o << "DesignerObjectTable\n";
-  for (size_t i = 1; i < DesignerObjectTable.size(); ++i) {
+  if (all) o << "DesignerObjectTable\n";
+  for (size_t i = 1; all && i < DesignerObjectTable.size(); ++i) {
     const DesignerObjectRec& d = DesignerObjectTable[i];
     o << "  " << i << " Component=" << d.Component << " Tag=" << Q(d.Tag) << " PropertyPath=" << Q(d.PropertyPath)
       << " Name=" << Q(d.Name) << " ClassId=" << d.ClassId << " ElementCount=" << d.ElementCount
@@ -383,8 +571,8 @@ std::string Dump() {
       << " BodyOffset=" << r.BodyOffset << " BodyLength=" << r.BodyLength << " BodyLines=" << r.BodyLines
       << "\n    DeclText=" << Q(r.DeclText) << "\n";
   }
-  o << "CollectionTable\n";
-  for (size_t i = 1; i < CollectionTable.size(); ++i)
+  if (all) o << "CollectionTable\n";
+  for (size_t i = 1; all && i < CollectionTable.size(); ++i)
     o << "  " << i << " Name=" << Q(CollectionTable[i].Name) << " Component=" << CollectionTable[i].Component
       << " VariableIndex=" << CollectionTable[i].VariableIndex << "\n";
   IndexLine(o, "SortedComponents", st.SortedComponents);
@@ -403,8 +591,17 @@ std::string Dump() {
   MapLines(o, "TypeMap", st.TypeMap);
   MapLines(o, "EnumMap", st.EnumMap);
   MapLines(o, "EventMap", st.EventMap);
-  MapLines(o, "DesignerObjectMap", DesignerObjectMap);
+  if (all) MapLines(o, "DesignerObjectMap", DesignerObjectMap);
   MapLines(o, "ImplementsLineMap", st.ImplementsLineMap);
+  if (gThorough) {
+    EvaluatedConstantLines(o);
+    EvaluatedTypeLines(o);
+    EvaluatedEnumLines(o);
+    EvaluatedVariableLines(o);
+    EvaluatedDeclareLines(o);
+    EvaluatedRoutineLines(o);
+    OLEUseLines(o);
+  }
   return o.str();
 }
 

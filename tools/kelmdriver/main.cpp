@@ -1,7 +1,14 @@
 // kelmdriver: runs the analysis of a project without windows and prints the
 // result. A test aid and benchmark driver; not installed.
 //
-//   kelmdriver [--thorough] [--registry FILE.reg] [--program-folder DIR] [--stats] PROJECT
+//   kelmdriver [--thorough] [--registry FILE.reg] [--program-folder DIR] [--debug-log FILE] [--stats]
+//              [--save-kmb FILE.kmb] PROJECT
+//   kelmdriver [--thorough] [--program-folder DIR] --load-kmb FILE.kmb
+//
+// --save-kmb saves the analysis to a VB data file; --load-kmb loads one instead
+// of analysing, as opening a saved project does (--thorough then dumps what a
+// thorough analysis adds). Either prints only what the VB data file keeps, so
+// that the two dumps of one project can be compared.
 //
 // The driver runs as a private copy of the program: its program folder, where
 // the error log is written, is DIR, or else a temporary folder of its own whose
@@ -27,6 +34,21 @@
 #include "platform/paths.h"
 #include "platform/system.h"
 
+namespace {
+
+// Analyses the project (saving the VB data file when asked) or loads a VB data file.
+bool RunAnalysisOrLoad(const kelm::driver::Options& options) {
+  if (!options.loadVBData.empty()) return kelm::driver::LoadVBData(options);
+  bool ok = kelm::driver::Analyze(options);
+  if (ok && !options.saveVBData.empty() && !kelm::driver::SaveVBData(options.saveVBData)) {
+    std::fprintf(stderr, "kelmdriver: %s was not written\n", options.saveVBData.c_str());
+    ok = false;
+  }
+  return ok;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   kelm::driver::Options options;
@@ -37,11 +59,16 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--stats") == 0) stats = true;
     else if (std::strcmp(argv[i], "--registry") == 0 && i + 1 < argc) options.registry = argv[++i];
     else if (std::strcmp(argv[i], "--program-folder") == 0 && i + 1 < argc) programFolder = argv[++i];
+    else if (std::strcmp(argv[i], "--debug-log") == 0 && i + 1 < argc) options.debugLog = argv[++i];
+    else if (std::strcmp(argv[i], "--save-kmb") == 0 && i + 1 < argc) options.saveVBData = argv[++i];
+    else if (std::strcmp(argv[i], "--load-kmb") == 0 && i + 1 < argc) options.loadVBData = argv[++i];
     else options.project = argv[i];
   }
-  if (options.project.empty()) {
+  if (options.project.empty() == options.loadVBData.empty()) {
     std::fprintf(stderr,
-                 "usage: kelmdriver [--thorough] [--registry FILE.reg] [--program-folder DIR] [--stats] PROJECT\n");
+                 "usage: kelmdriver [--thorough] [--registry FILE.reg] [--program-folder DIR] [--debug-log FILE] "
+                 "[--stats] [--save-kmb FILE.kmb] PROJECT\n"
+                 "       kelmdriver [--thorough] [--program-folder DIR] --load-kmb FILE.kmb\n");
     return 2;
   }
   std::optional<QTemporaryDir> privateFolder;
@@ -60,7 +87,7 @@ int main(int argc, char** argv) {
   kelm::OSVersionInfo = kelm::platform::ReadOSVersion();
 
   auto start = std::chrono::steady_clock::now();
-  bool ok = kelm::driver::Analyze(options);
+  bool ok = RunAnalysisOrLoad(options);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (stats) {
     struct rusage usage {};
@@ -68,7 +95,9 @@ int main(int argc, char** argv) {
     std::cout << kelm::driver::Stats();
     std::printf("read and scan: %.3f s, peak memory: %.1f MB\n", seconds, usage.ru_maxrss / 1024.0);
   } else {
-    std::cout << kelm::driver::Dump();
+    std::cout << kelm::driver::Dump(options.saveVBData.empty() && options.loadVBData.empty()
+                                        ? kelm::driver::DumpScope::All
+                                        : kelm::driver::DumpScope::Kept);
   }
   std::cout.flush();
   std::string log;

@@ -146,6 +146,29 @@ int main(int argc, char** argv) {
              "purpose: it is wider than 59 percent of the screen, so the message box wraps it in a label of the "
              "widest width it allows and keeps its buttons centred underneath.\r\n\r\nA second paragraph follows.",
              68, 1, second, platform::mb::kYes, "Potential Problems -- Continue?");
+    // Several wrapped paragraphs and a path longer than a line.
+    const std::string paragraph =
+        "The project was changed after it was last analysed, and the document would describe the code as it was "
+        "then rather than as it is now. Analyse it again before generating, or go on with the data at hand if the "
+        "changes do not matter for the document. ";
+    WhenModalShown("msgbox-paragraphs", [](QWidget* w) {
+      if (auto* b = w->findChild<QPushButton*>("Cmd(0)")) b->click();
+    });
+    int32_t third = 0;
+    MyMsgBox(paragraph + paragraph + "\r\n\r\n" + paragraph + "\r\n\r\n" +
+                 "/home/someone/projects/" + std::string(150, 'x') + "/Project1.vbp\r\n\r\nThe last line.",
+             49, 2, third, platform::mb::kOK);
+  }
+
+  // The error box: Abort, Retry and Ignore in that order.
+  {
+    WhenModalShown("errorbox", [](QWidget* w) {
+      for (auto* b : w->findChildren<QPushButton*>())
+        if (b->text() == "&Ignore") b->click();
+    });
+    platform::MsgBox("\"File not found\", Error Code 53\r\n\r\nHow do you want to handle it?",
+                     platform::mb::kAbortRetryIgnore | platform::mb::kDefaultButton2 | platform::mb::kCritical,
+                     "Whoops! -- An Unexpected Error has Occurred");
   }
 
   // The help viewer on a topic and on its index.

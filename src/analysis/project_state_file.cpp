@@ -1,0 +1,771 @@
+// The binary VB data file: one description of every record's fields, in their
+// declared order, serves both the writer and the reader.
+#include "analysis/project_state_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+#include "core/errhandl.h"
+#include "core/files.h"
+#include "platform/errors.h"
+#include "platform/paths.h"
+#include "platform/system.h"
+
+namespace kelm {
+
+namespace {
+
+constexpr uint16_t kLongTextMark = 0xFFFF;  // a text of this length or more carries a 32-bit length
+
+// ---------------------------------------------------------------------------
+// The two archives. Each offers the same operations; the writer appends to a
+// byte string, the reader takes from a byte view and checks every length
+// against the bytes left.
+
+class Writer {
+ public:
+  std::string out;
+
+  void U16(uint16_t v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>(v >> 8);
+  }
+  void U32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+  }
+  void I16(const int16_t& v) { U16(static_cast<uint16_t>(v)); }
+  void I32(const int32_t& v) { U32(static_cast<uint32_t>(v)); }
+  void Date(const double& v) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    U32(static_cast<uint32_t>(bits));
+    U32(static_cast<uint32_t>(bits >> 32));
+  }
+  void Str(const std::string& s) {
+    if (s.size() < kLongTextMark) {
+      U16(static_cast<uint16_t>(s.size()));
+    } else {
+      if (s.size() > std::numeric_limits<uint32_t>::max()) Raise(err::kOverflow);
+      U16(kLongTextMark);
+      U32(static_cast<uint32_t>(s.size()));
+    }
+    out += s;
+  }
+  // A fixed-length text held as a string: its first n bytes, NUL-padded.
+  void Fixed(const std::string& s, size_t n) {
+    out.append(s, 0, std::min(n, s.size()));
+    if (s.size() < n) out.append(n - s.size(), '\0');
+  }
+  template <class C, size_t N>
+  void Bytes(const std::array<C, N>& a) {
+    static_assert(sizeof(C) == 1);
+    out.append(reinterpret_cast<const char*>(a.data()), N);
+  }
+  // Reserved space: zeros here, skipped when read.
+  void Zeros(size_t n) { out.append(n, '\0'); }
+  void ReservedText() { U16(0); }
+  // A count or bound of a descriptor.
+  void Count(size_t n) {
+    if (n > static_cast<size_t>(std::numeric_limits<int32_t>::max())) Raise(err::kOverflow);
+    U32(static_cast<uint32_t>(n));
+  }
+};
+
+class Reader {
+ public:
+  explicit Reader(std::string_view in) : in_(in) {}
+
+  size_t Left() const { return in_.size() - pos_; }
+  void Need(uint64_t n) const {
+    if (n > Left()) Raise(err::kInputPastEnd);
+  }
+
+  uint16_t U16() {
+    Need(2);
+    uint16_t v = static_cast<uint16_t>(Byte(0) | (Byte(1) << 8));
+    pos_ += 2;
+    return v;
+  }
+  uint32_t U32() {
+    Need(4);
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | Byte(static_cast<size_t>(i));
+    pos_ += 4;
+    return v;
+  }
+  void I16(int16_t& v) { v = static_cast<int16_t>(U16()); }
+  void I32(int32_t& v) { v = static_cast<int32_t>(U32()); }
+  void Date(double& v) {
+    uint64_t low = U32();
+    uint64_t bits = low | (static_cast<uint64_t>(U32()) << 32);
+    std::memcpy(&v, &bits, sizeof v);
+  }
+  void Str(std::string& s) {
+    uint64_t n = U16();
+    if (n == kLongTextMark) n = U32();
+    Need(n);
+    s.assign(in_.substr(pos_, static_cast<size_t>(n)));
+    pos_ += static_cast<size_t>(n);
+  }
+  // A fixed-length text: n bytes, trailing NULs (never filled) dropped.
+  void Fixed(std::string& s, size_t n) {
+    Need(n);
+    std::string_view v = in_.substr(pos_, n);
+    pos_ += n;
+    size_t end = v.find_last_not_of('\0');
+    s.assign(end == std::string_view::npos ? std::string_view() : v.substr(0, end + 1));
+  }
+  template <class C, size_t N>
+  void Bytes(std::array<C, N>& a) {
+    static_assert(sizeof(C) == 1);
+    Need(N);
+    std::memcpy(a.data(), in_.data() + pos_, N);
+    pos_ += N;
+  }
+  void Zeros(size_t n) {
+    Need(n);
+    pos_ += n;
+  }
+  void ReservedText() {
+    std::string ignored;
+    Str(ignored);
+  }
+  // A descriptor's element count: at least 1.
+  size_t Count() {
+    int32_t n = static_cast<int32_t>(U32());
+    if (n < 1) Raise(err::kInvalidFormat);
+    return static_cast<size_t>(n);
+  }
+  // A lower bound that must be 0 (the tables start at 0 here).
+  void ZeroBound() {
+    if (U32() != 0) Raise(err::kInvalidFormat);
+  }
+
+ private:
+  uint32_t Byte(size_t i) const { return static_cast<unsigned char>(in_[pos_ + i]); }
+
+  std::string_view in_;
+  size_t pos_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// The fields of each record, in their declared order (defined below).
+
+template <class A> void Fields(A& a, int32_t& v);
+template <class A> void Fields(A& a, std::string& v);
+template <class A> void Fields(A& a, NameTableEntry& r);
+template <class A> void Fields(A& a, FileSpec& r);
+template <class A> void Fields(A& a, VBProjectRec& r);
+template <class A> void Fields(A& a, FileAttributesRec& r);
+template <class A> void Fields(A& a, ProjectFileRec& r);
+template <class A> void Fields(A& a, OLERefRec& r);
+template <class A> void Fields(A& a, ControlRec& r);
+template <class A> void Fields(A& a, ProcRec& r);
+template <class A> void Fields(A& a, VarRec& r);
+template <class A> void Fields(A& a, ConstRec& r);
+template <class A> void Fields(A& a, DeclareRec& r);
+template <class A> void Fields(A& a, ParamRec& r);
+template <class A> void Fields(A& a, UdtRec& r);
+template <class A> void Fields(A& a, UdtMemberRec& r);
+template <class A> void Fields(A& a, EnumMemberRec& r);
+template <class A> void Fields(A& a, EventRec& r);
+template <class A> void Fields(A& a, ComponentNameRec& r);
+template <class A> void Fields(A& a, ProcIndexRec& r);
+template <class A> void Fields(A& a, LabelRec& r);
+template <class A> void Fields(A& a, LiteralRec& r);
+template <class A> void Fields(A& a, ODFCatalogRec& r);
+template <class A> void Fields(A& a, OLEMemberRec& r);
+template <class A> void Fields(A& a, ProjectState& s);
+
+// The fewest bytes one element of T takes in the file: a default element has
+// every text empty.
+template <class T>
+size_t MinSize() {
+  static const size_t size = [] {
+    Writer w;
+    T empty{};
+    Fields(w, empty);
+    return std::max<size_t>(w.out.size(), 1);
+  }();
+  return size;
+}
+
+// ---------------------------------------------------------------------------
+// Dynamic arrays.
+
+// A table: one dimension from 0.
+template <class T>
+void Array(Writer& w, std::vector<T>& v) {
+  if (v.empty()) {
+    w.U16(0);
+    return;
+  }
+  w.U16(1);
+  w.Count(v.size());
+  w.Count(0);
+  for (T& e : v) Fields(w, e);
+}
+
+template <class T>
+void Array(Reader& r, std::vector<T>& v) {
+  v.clear();
+  uint16_t dims = r.U16();
+  if (dims == 0) return;
+  if (dims != 1) Raise(err::kInvalidFormat);
+  size_t count = r.Count();
+  r.ZeroBound();
+  r.Need(static_cast<uint64_t>(count) * MinSize<T>());
+  v.resize(count);
+  for (T& e : v) Fields(r, e);
+}
+
+// A per-file map: two dimensions from 0 (component, position), the component
+// varying fastest; rows shorter than the longest are written with zeros.
+void Map(Writer& w, FileMap& m) {
+  size_t width = 0;
+  for (const auto& row : m) width = std::max(width, row.size());
+  if (m.empty() || width == 0) {
+    w.U16(0);
+    return;
+  }
+  w.U16(2);
+  w.Count(m.size());
+  w.Count(0);
+  w.Count(width);
+  w.Count(0);
+  for (size_t n = 0; n < width; ++n)
+    for (const auto& row : m) w.I32(n < row.size() ? row[n] : 0);
+}
+
+void Map(Reader& r, FileMap& m) {
+  m.clear();
+  uint16_t dims = r.U16();
+  if (dims == 0) return;
+  if (dims != 2) Raise(err::kInvalidFormat);
+  size_t rows = r.Count();
+  r.ZeroBound();
+  size_t width = r.Count();
+  r.ZeroBound();
+  if (width > r.Left() / 4 / rows) Raise(err::kInputPastEnd);
+  m.assign(rows, std::vector<int32_t>(width, 0));
+  for (size_t n = 0; n < width; ++n)
+    for (auto& row : m) r.I32(row[n]);
+}
+
+// A three-dimensional Long array with its own bounds.
+void Array3(Writer& w, LongArray3& a) {
+  size_t total = 1;
+  std::array<size_t, 3> counts{};
+  for (size_t d = 0; d < 3; ++d) {
+    int64_t n = static_cast<int64_t>(a.UBound[d]) - a.LBound[d] + 1;
+    counts[d] = n > 0 ? static_cast<size_t>(n) : 0;
+    total *= counts[d];
+  }
+  if (a.Data.empty() || total == 0) {
+    w.U16(0);
+    return;
+  }
+  w.U16(3);
+  for (size_t d = 0; d < 3; ++d) {
+    w.Count(counts[d]);
+    w.I32(a.LBound[d]);
+  }
+  for (size_t i = 0; i < total; ++i) w.I32(i < a.Data.size() ? a.Data[i] : 0);
+}
+
+void Array3(Reader& r, LongArray3& a) {
+  a = LongArray3{};
+  uint16_t dims = r.U16();
+  if (dims == 0) return;
+  if (dims != 3) Raise(err::kInvalidFormat);
+  LongArray3 in;
+  uint64_t total = 1;
+  for (size_t d = 0; d < 3; ++d) {
+    size_t count = r.Count();
+    r.I32(in.LBound[d]);
+    int64_t upper = static_cast<int64_t>(in.LBound[d]) + static_cast<int64_t>(count) - 1;
+    if (upper > std::numeric_limits<int32_t>::max()) Raise(err::kInvalidFormat);
+    in.UBound[d] = static_cast<int32_t>(upper);
+    if (count > r.Left() / 4 / total) Raise(err::kInputPastEnd);
+    total *= count;
+  }
+  r.Need(total * 4);
+  in.Data.resize(static_cast<size_t>(total));
+  for (int32_t& v : in.Data) r.I32(v);
+  a = std::move(in);
+}
+
+// ---------------------------------------------------------------------------
+// Record fields.
+
+template <class A>
+void Fields(A& a, int32_t& v) {
+  a.I32(v);
+}
+
+template <class A>
+void Fields(A& a, std::string& v) {
+  a.Str(v);
+}
+
+template <class A>
+void Fields(A& a, NameTableEntry& r) {
+  a.I32(r.Id);
+  a.I32(r.ReservedA);
+  a.I32(r.ReservedB);
+  a.Str(r.Name);
+  a.I16(r.UseCount);
+}
+
+template <class A>
+void Fields(A& a, FileSpec& r) {
+  a.Str(r.FullPath);
+  a.Str(r.Directory);
+  a.Str(r.BaseName);
+  a.Str(r.Extension);
+  a.Str(r.CompanionExtension);
+  a.Str(r.NameExt);
+  a.Date(r.Date);
+  a.I32(r.Size);
+  a.I32(r.Lines);
+}
+
+template <class A>
+void Fields(A& a, VBProjectRec& r) {
+  Fields(a, r.File);
+  for (int32_t* v : {&r.FileCount, &r.CodeFileCount, &r.FormCount, &r.UserControlCount, &r.PropPageCount,
+                     &r.DocObjectCount, &r.FormLikeCount, &r.DesignerCount, &r.ModuleCount, &r.ClassCount,
+                     &r.ControlCount, &r.BinaryFileCount, &r.ObjectCount, &r.ReferenceCount, &r.RelatedDocCount,
+                     &r.StartupFile, &r.MaxBaseNameLen, &r.MaxPathLen})
+    a.I32(*v);
+  for (int32_t& v : r.Counts) a.I32(v);  // 0 To 27
+  a.Str(r.OutputNames[1]);                // 1 To 2
+  a.Str(r.OutputNames[2]);
+  a.I32(r.VBVersion);
+  a.Str(r.TypeText);
+  a.I32(r.TypeCode);
+  a.Str(r.Startup);
+  // (12 To 70, 1 To 2), the key varying fastest.
+  for (int slot = 1; slot <= 2; ++slot)
+    for (int key = pkey::FirstStored; key <= pkey::Last; ++key) a.Str(r.KeyValues[key][slot]);
+  for (int slot = 1; slot <= 2; ++slot)
+    for (int key = pkey::FirstStored; key <= pkey::Last; ++key) a.I32(r.KeyLines[key][slot]);
+}
+
+template <class A>
+void Fields(A& a, FileAttributesRec& r) {
+  a.Str(r.Name);
+  a.Str(r.Base);
+  a.I16(r.Creatable);
+  a.I16(r.Customizable);
+  a.Str(r.Description);
+  a.I16(r.Exposed);
+  a.I16(r.GlobalNameSpace);
+  a.I32(r.HelpID);
+  a.I16(r.MultiUser);
+  a.I16(r.PredeclaredId);
+  a.I16(r.TemplateDerived);
+  a.Bytes(r.Reserved);
+  a.I32(r.ClassId);
+}
+
+template <class A>
+void Fields(A& a, ProjectFileRec& r) {
+  Fields(a, r.File);
+  a.I32(r.IsText);
+  a.I32(r.TextFormat);
+  a.I32(r.Kind);
+  a.I32(r.IsFormLike);
+  a.Str(r.ObjectName);
+  for (size_t k = 1; k < r.Counts.size(); ++k) a.I32(r.Counts[k]);  // 1 To 17
+  for (int32_t* v : {&r.ScanWorkA, &r.ScanWorkB, &r.FirstEventIndex, &r.EventCount, &r.HeaderEndOffset,
+                     &r.HeaderEndLine, &r.ScanWorkC, &r.ProcSectionOffset, &r.OptionExplicit, &r.OptionCompare,
+                     &r.OptionBase, &r.OptionPrivate, &r.OptionExplicitLine, &r.OptionCompareLine,
+                     &r.OptionBaseLine, &r.OptionPrivateLine, &r.ScanWorkD, &r.PublicSeen, &r.ScanWorkE,
+                     &r.Referenced})
+    a.I32(*v);
+  a.Str(r.RefTo);
+  a.Str(r.RefBy);
+  a.I32(r.IsStartup);
+  a.Fixed(r.DefTypeMap, 27);
+  a.Str(r.DefLines);
+  Fields(a, r.FileAttributes);
+  a.I32(r.LineNumber);
+  a.I32(r.ScanWorkF);
+  a.I32(r.ScanWorkG);
+  a.I32(r.Excluded);
+  a.I32(r.ImplementsCount);
+  a.Bytes(r.Spare);
+}
+
+template <class A>
+void Fields(A& a, OLERefRec& r) {
+  for (std::string* s : {&r.CLSID, &r.LIBID, &r.ProgID, &r.VersionIndependentProgID, &r.Version, &r.Language,
+                         &r.InprocServer16, &r.InprocServer32, &r.TypeLib16, &r.TypeLib32, &r.CachedTypeLib16,
+                         &r.CachedTypeLib32, &r.Name})
+    a.Str(*s);
+  a.I32(r.Referenced);
+  a.Str(r.Unused);
+  a.I32(r.LineNumber);
+  a.Str(r.RawLine);
+}
+
+template <class A>
+void Fields(A& a, ControlRec& r) {
+  a.I16(r.Component);
+  a.Str(r.Name);
+  a.I16(r.ClassId);
+  a.I32(r.ElementCount);
+  a.I16(r.IndexInForm);
+  a.I32(r.ReservedA);
+  a.I32(r.ReservedB);
+  a.I16(r.EventProcCount);
+  a.I32(r.UseCount);
+  a.Str(r.RefBy);
+}
+
+template <class A>
+void Fields(A& a, ProcRec& r) {
+  a.I16(r.Component);
+  a.Str(r.Name);
+  a.I32(r.MemberFlags);
+  a.I32(r.UserMemId);
+  a.I32(r.Kind);
+  a.I32(r.ReturnType);
+  a.I32(r.EvaluatedReturnType);
+  a.I16(r.ReturnTypeSource);
+  for (int32_t* v : {&r.Public, &r.Friend, &r.Static, &r.DupCount, &r.IndexInFile, &r.StartOffset, &r.Length,
+                     &r.LineCount, &r.HeaderLines, &r.BodyOffset, &r.BodyLength, &r.BodyLines, &r.Referenced})
+    a.I32(*v);
+  a.Str(r.RefTo);
+  a.Str(r.RefBy);
+  a.I32(r.ErrorHandling);
+  a.Str(r.DeclText);
+  a.I16(r.CondBlock);
+  a.I32(r.NonObjectParams);
+  a.Bytes(r.Spare);
+}
+
+template <class A>
+void Fields(A& a, VarRec& r) {
+  a.I16(r.Component);
+  a.I32(r.Owner);
+  a.Str(r.Name);
+  a.I32(r.Type);
+  a.I32(r.EvaluatedType);
+  a.I16(r.TypeSource);
+  a.I32(r.Public);
+  a.I16(r.Static);
+  a.I16(r.WithEvents);
+  a.I16(r.NewFlag);
+  a.I32(r.ArrayKind);
+  a.Str(r.TypeText);
+  a.I32(r.DupCount);
+  a.I32(r.UseCount);
+  a.Str(r.RefTo);
+  a.Str(r.RefBy);
+  a.I16(r.CondBlock);
+  a.I32(r.Line);
+  a.I32(r.LineCount);
+}
+
+template <class A>
+void Fields(A& a, ConstRec& r) {
+  a.I16(r.Component);
+  a.I32(r.Owner);
+  a.Str(r.Name);
+  a.I32(r.Public);
+  a.Str(r.Value);
+  a.I32(r.DupCount);
+  a.I32(r.UseCount);
+  a.Str(r.RefTo);
+  a.Str(r.RefBy);
+  a.I16(r.CondBlock);
+  a.I32(r.Line);
+  a.I32(r.LineCount);
+  a.Bytes(r.Spare);
+}
+
+template <class A>
+void Fields(A& a, DeclareRec& r) {
+  a.I16(r.Component);
+  a.Str(r.Name);
+  a.I16(r.Kind);
+  a.I32(r.ReturnType);
+  a.I16(r.ReturnTypeSource);
+  a.I32(r.Public);
+  a.I32(r.DllId);
+  a.Str(r.Alias);
+  a.I32(r.DupCount);
+  a.I32(r.FirstParam);
+  a.I16(r.ParamCount);
+  a.I32(r.UseCount);
+  a.Str(r.RefTo);
+  a.Str(r.RefBy);
+  a.Str(r.ReturnTypeText);
+  a.Str(r.ParamText);
+  a.I16(r.CondBlock);
+  a.I32(r.Line);
+  a.I16(r.LineCount);
+}
+
+template <class A>
+void Fields(A& a, ParamRec& r) {
+  a.Str(r.Name);
+  a.I16(r.Component);
+  a.I32(r.Owner);
+  a.I32(r.Type);
+  a.I32(r.EvaluatedType);
+  a.I16(r.TypeSource);
+  a.I32(r.ByVal);
+  a.I32(r.Optional);
+  a.I32(r.ParamArray);
+  a.I32(r.ArrayKind);
+  a.Str(r.TypeText);
+  a.I32(r.ReservedA);
+  a.I32(r.ReservedB);
+  a.Bytes(r.Spare);
+}
+
+template <class A>
+void Fields(A& a, UdtRec& r) {
+  a.I16(r.Component);
+  a.Str(r.Name);
+  a.I32(r.Public);
+  a.Str(r.MemberText);
+  a.Str(r.TypeText);
+  a.I32(r.DupCount);
+  a.I32(r.UseCount);
+  a.Str(r.RefTo);
+  a.Str(r.RefBy);
+  a.I16(r.CondBlock);
+  a.I32(r.MemberCount);
+  a.I32(r.FirstMember);
+  a.I32(r.Line);
+  a.I32(r.LineCount);
+  a.I32(r.EndLine);
+  a.Bytes(r.Spare);
+}
+
+template <class A>
+void Fields(A& a, UdtMemberRec& r) {
+  a.I32(r.Owner);
+  a.Str(r.Name);
+  a.I32(r.Type);
+  a.I32(r.ReservedLong);
+  a.I16(r.ArrayKind);
+  a.I32(r.ReservedA);
+  a.Str(r.UnusedA);
+  a.Str(r.UnusedB);
+  a.I16(r.CondBlock);
+}
+
+template <class A>
+void Fields(A& a, EnumMemberRec& r) {
+  a.I32(r.Owner);
+  a.Str(r.Name);
+  a.I32(r.DupCount);
+  a.I32(r.UseCount);
+  a.Str(r.Unused);
+  a.Str(r.RefBy);
+  a.I16(r.CondBlock);
+  a.Bytes(r.Spare);
+}
+
+template <class A>
+void Fields(A& a, EventRec& r) {
+  a.I16(r.Component);
+  a.Str(r.Name);
+  a.I32(r.Public);
+  a.Str(r.UnusedA);
+  a.I32(r.ReservedA);
+  a.I32(r.UseCount);
+  a.Str(r.UnusedB);
+  a.Str(r.RefBy);
+  a.Str(r.ParamText);
+  a.I16(r.CondBlock);
+  a.I32(r.Line);
+  a.I32(r.LineCount);
+  a.Bytes(r.Spare);
+}
+
+template <class A>
+void Fields(A& a, ComponentNameRec& r) {
+  a.Str(r.Name);
+  a.I32(r.Kind);
+  a.Bytes(r.Spare);
+}
+
+template <class A>
+void Fields(A& a, ProcIndexRec& r) {
+  for (int32_t* v : {&r.FirstLocalConst, &r.LocalConstCount, &r.FirstLocalVar, &r.LocalVarCount, &r.FirstLabel,
+                     &r.LabelCount, &r.FirstParam, &r.ParamCount, &r.FirstUnresolved, &r.UnresolvedCount,
+                     &r.FirstString, &r.StringCount, &r.FirstNumber, &r.NumberCount})
+    a.I32(*v);
+  a.Bytes(r.Reserved);
+}
+
+template <class A>
+void Fields(A& a, LabelRec& r) {
+  a.I16(r.Component);
+  a.I32(r.Owner);
+  a.Str(r.Name);
+  a.I32(r.Line);
+  a.I32(r.UseCount);
+  a.Bytes(r.Spare);
+}
+
+template <class A>
+void Fields(A& a, LiteralRec& r) {
+  a.Str(r.Text);
+  a.I32(r.Owner);
+  a.I32(r.Count);
+  a.I32(r.Unused);
+}
+
+template <class A>
+void Fields(A& a, ODFCatalogRec& r) {
+  a.I32(r.Link);
+  a.Str(r.TypeLib);
+  a.Str(r.Version);
+  a.Str(r.GUID);
+  a.Str(r.FileName);
+  a.Str(r.Description);
+  a.I32(r.Date);
+  a.I32(r.Loaded);
+  a.I32(r.UseCount);
+  a.Bytes(r.Spare);
+}
+
+template <class A>
+void Fields(A& a, OLEMemberRec& r) {
+  a.I32(r.ODFIndex);
+  a.Str(r.Name);
+  a.Str(r.Unused);
+  a.I32(r.UseCount);
+  a.Str(r.RefBy);
+  a.Bytes(r.Spare);
+}
+
+template <class A>
+void Fields(A& a, ProjectState& s) {
+  // 1. The reserved block: numbers, a text, numbers, 20 characters, numbers.
+  a.Zeros(32);
+  a.ReservedText();
+  a.Zeros(12);
+  a.Zeros(20);
+  a.Zeros(44);
+  // 2.-5.
+  a.Date(s.DateCreated);
+  a.Date(s.DateSaved);
+  a.Date(s.DateAnalysed);
+  a.Zeros(48);
+  // 6.-13.
+  Fields(a, s.Project);
+  Array(a, s.Files);
+  Array(a, s.ObjectRefs);
+  Array(a, s.ReferenceRefs);
+  Array(a, s.ControlClassTable);
+  Array(a, s.ConditionTable);
+  Array(a, s.DLLNameTable);
+  a.I32(s.ConditionCount);
+  // 14.-29.
+  Array(a, s.ControlTable);
+  Array(a, s.ProcTable);
+  Array(a, s.ProcIndexTable);
+  Array(a, s.ProcReached);
+  Array(a, s.VariableTable);
+  Array(a, s.ConstantTable);
+  Array(a, s.DeclareTable);
+  Array(a, s.DeclareParamTable);
+  Array(a, s.TypeTable);
+  Array(a, s.TypeMemberTable);
+  Array(a, s.EnumTable);
+  Array(a, s.EnumMemberTable);
+  Array(a, s.EventTable);
+  Array(a, s.ComponentNameTable);
+  Array(a, s.ExternalTypeTable);
+  Array(a, s.ProcParamTable);
+  // 30.-35.
+  Array(a, s.LabelTable);
+  Array(a, s.LocalVariableTable);
+  Array(a, s.LocalConstantTable);
+  Array(a, s.UnresolvedTable);
+  Array(a, s.StringLiteralTable);
+  Array(a, s.NumericLiteralTable);
+  // 36.-52.
+  Array(a, s.ODFCatalog);
+  Array(a, s.OLECoClassTable);
+  Array(a, s.OLEDispinterfaceTable);
+  Array(a, s.OLEConstantGroupTable);
+  Array(a, s.OLEConstantTable);
+  Array(a, s.OLEProcedureTable);
+  for (int32_t* n : {&s.NumODFs, &s.NumOLECoClasses, &s.NumOLEDispinterfaces, &s.NumOLEConstantGroups,
+                     &s.NumOLEConstants, &s.NumOLEProcedures})
+    a.I32(*n);
+  for (std::vector<int32_t>* index : {&s.OLECoClassIndex, &s.OLEDispinterfaceIndex, &s.OLEConstantGroupIndex,
+                                      &s.OLEConstantIndex, &s.OLEProcedureIndex})
+    Array(a, *index);
+  // 53.-61.
+  for (FileMap* map : {&s.FormControlMap, &s.ProcMap, &s.VariableMap, &s.ConstantMap, &s.DeclareMap, &s.TypeMap,
+                       &s.EnumMap, &s.EventMap, &s.ImplementsLineMap})
+    Map(a, *map);
+  // 62.-70.
+  for (std::vector<int32_t>* sorted : {&s.SortedControls, &s.SortedProcs, &s.SortedVariables, &s.SortedConstants,
+                                       &s.SortedDeclares, &s.SortedTypes, &s.SortedComponents, &s.SortedEnums,
+                                       &s.SortedEnumMembers})
+    Array(a, *sorted);
+  // 71.-73.
+  Array3(a, s.UserFieldValueIndex);
+  Array(a, s.FileComments);
+  Array(a, s.ProcComments);
+}
+
+}  // namespace
+
+std::string EncodeProjectState(const ProjectState& state) {
+  Writer w;
+  // The writer only reads the fields it is handed.
+  Fields(w, const_cast<ProjectState&>(state));
+  return std::move(w.out);
+}
+
+ProjectState DecodeProjectState(std::string_view bytes) {
+  Reader r(bytes);
+  ProjectState s;
+  Fields(r, s);
+  // The project's file count names entries of its file list.
+  int32_t listed = s.Files.empty() ? 0 : static_cast<int32_t>(s.Files.size()) - 1;
+  if (s.Project.FileCount < 0 || s.Project.FileCount > listed) Raise(err::kInvalidFormat);
+  return s;
+}
+
+int32_t GetPut_ProjectStateToDisk(int mode, ProjectState& state, const std::string& file) {
+  platform::BusyCursor busy;
+  if (file.empty()) return 0;
+  Steps steps("GetPut_ProjectStateToDisk");
+  if (mode == vbdata::kRead) {
+    if (!FileExists(file)) return 0;
+    std::optional<ProjectState> loaded;
+    steps.Run([&] {
+      std::string bytes;
+      if (!platform::ReadWholeFile(file, bytes)) Raise(err::kPathFileAccess);
+      loaded = DecodeProjectState(bytes);
+    });
+    if (!loaded) return 0;
+    state = std::move(*loaded);
+    return state.Project.FileCount;
+  }
+  if (mode != vbdata::kWrite) return 0;
+  bool written = false;
+  steps.Run([&] {
+    std::string error;
+    if (!platform::AtomicWriteFile(file, EncodeProjectState(state), &error)) Raise(err::kPathFileAccess, error);
+    written = true;
+  });
+  return written ? vbdata::kWritten : 0;
+}
+
+}  // namespace kelm

@@ -1,0 +1,52 @@
+// The binary VB data file (".kmb"): the ProjectState written field by field in
+// its declared order, with no header. Little-endian; Long 4 bytes, 16-bit
+// integers 2 bytes, Date 8 bytes (a double); a String is a 16-bit length and its
+// bytes, except that a text of 65535 bytes or more is written as the length
+// 65535 followed by its true length in 32 bits (so nothing is ever cut); a
+// fixed-length text of n characters is n bytes; a record is its fields; a
+// dynamic array is a descriptor (a 16-bit number of dimensions, then per
+// dimension a 32-bit element count and a 32-bit lower bound, the first
+// dimension first) and its elements, the first subscript varying fastest. An
+// array without elements has no dimensions. The tables are written with the
+// bounds they have here: from 0, their unused entry 0 included. The per-file
+// maps are written as rectangles as wide as their longest row (shorter rows
+// come back padded with zeros).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "analysis/project_state.h"
+
+namespace kelm {
+
+// Modes and the successful write's result of GetPut_ProjectStateToDisk.
+namespace vbdata {
+constexpr int kRead = 0;
+constexpr int kWrite = 1;
+constexpr int32_t kWritten = -1;
+}  // namespace vbdata
+
+// Reads (vbdata::kRead) file into state or writes (vbdata::kWrite) state to it.
+// A read returns the loaded project's FileCount and replaces state only when
+// the whole file was read; a missing file returns 0 and changes nothing. A
+// write goes to a temporary file renamed over the old one and returns
+// vbdata::kWritten; a failed write leaves the old file and returns 0. An empty
+// file name returns 0. A file that cannot be read or written, or whose bytes
+// are not a ProjectState (cut short, a count or bound that the bytes left cannot
+// hold, a descriptor of the wrong shape), is reported to the error routine as
+// "GetPut_ProjectStateToDisk" and counts as not read (0).
+int32_t GetPut_ProjectStateToDisk(int mode, ProjectState& state, const std::string& file);
+
+// The bytes of the VB data file of state. Raises error 6 (overflow) for a table
+// whose size a Long cannot hold.
+std::string EncodeProjectState(const ProjectState& state);
+// The ProjectState held by bytes (bytes after it are ignored). Raises error 62
+// (input past end of file) when a field or a counted array runs past the end,
+// error 321 (invalid file format) for a descriptor of the wrong shape (number of
+// dimensions, a count below 1, a lower bound other than 0 where the table starts
+// at 0) or a FileCount outside the file list. Every count is checked against the
+// bytes left before anything is allocated for it.
+ProjectState DecodeProjectState(std::string_view bytes);
+
+}  // namespace kelm
