@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     std::cout << kelm::driver::Stats();
-    std::printf("read and scan: %.3f s, peak memory: %.1f MB\n", seconds, usage.ru_maxrss / 1024.0);
+    std::printf("%s: %.3f s, peak memory: %.1f MB\n", options.thorough ? "thorough analysis" : "read and scan", seconds,
+                usage.ru_maxrss / 1024.0);
   } else {
     std::cout << kelm::driver::Dump(options.saveVBData.empty() && options.loadVBData.empty()
                                         ? kelm::driver::DumpScope::All
