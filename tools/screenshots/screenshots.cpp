@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -17,8 +18,10 @@
 #include <functional>
 
 #include "app/about.h"
+#include "app/dialog_base.h"
 #include "app/help.h"
 #include "app/msgbox.h"
+#include "app/options_dialog.h"
 #include "app/services.h"
 #include "core/shell.h"
 #include "app/tabstrip.h"
@@ -104,18 +107,62 @@ class TabbedTestDialog : public QDialog {
   QSpinBox* spin_[5] = {};
 };
 
+// General Options on each of its tabs, with its window frame when a window
+// manager draws one (the screen is grabbed where the frame is).
+void GeneralOptionsShots() {
+  Settings& s = CurrentSettings();
+  s.Paths[path::Documents] = "%PROJECT%/docs/";
+  s.Paths[path::Hypertext] = "/tmp/";
+  s.Paths[path::Bitmaps] = "/tmp/";
+  s.Paths[path::Temp] = "/tmp/";
+  s.FilePaths[fpath::MSWord] = "/usr/bin/libreoffice";
+  s.FilePaths[fpath::HelpTool] = "/usr/bin/xdg-open";
+  s.General[gen::PositionHelp] = -1;
+  s.General[gen::MinHelpWidth] = 40;
+  s.General[gen::RetainWindowPos] = gen::RetainBetweenSessions;
+  s.General[gen::RetainLastTab] = gen::RetainDuringSession;
+  s.General[gen::NumRecentFiles] = 4;
+  s.General[gen::UnitOfMeasure] = 2;
+  s.General[gen::ErrorLogging] = -1;
+  s.General[gen::PreserveTreeState] = -1;
+  s.Windows[kGenOptSlot].LastTab = 0;
+  ScriptedDialogs runner;
+  ScopedDialogRunner scoped(&runner);
+  runner.Expect("frmGenOpt", [](DialogBase& d) {
+    const char* const names[5] = {"general-options-dirs", "general-options-paths", "general-options-help",
+                                  "general-options-retain", "general-options-interface"};
+    // The Hypertext box entered: the folder list shows its folder.
+    if (auto* box = ctl<QWidget>(&d, "txtDir", 2)) box->setFocus(Qt::TabFocusReason);
+    for (int tab = 0; tab < 5; ++tab) {
+      d.SelectTab(tab);
+      Settle(tab == 0 ? 1500 : 400);  // the folder list reads its folders in the background
+      const QRect frame = d.frameGeometry();
+      const QPixmap shot = d.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+      const QString file = gOut + "/" + names[tab] + ".png";
+      std::printf("%s %s\n", shot.save(file) ? "saved" : "FAILED", qPrintable(file));
+    }
+    d.PressCommand(cmdidx::Cancel);
+  });
+  ShowGenOpt(nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: kelm_screenshots <output folder>\n");
+    std::fprintf(stderr, "usage: kelm_screenshots <output folder> [framed]\n");
     return 2;
   }
   gOut = QString::fromLocal8Bit(argv[1]);
   platform::SetFront(&platform::ProgramFront());
   RegisterServiceDialogs();
   GetWorkArea();
+  // The dialogs a window manager frames (take.sh runs this under openbox).
+  if (argc > 2 && QString(argv[2]) == "framed") {
+    GeneralOptionsShots();
+    return 0;
+  }
 
   // The About box, and the same box as the splash screen.
   {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes screenshots of the About box, message boxes, the help viewer and a tabbed
-# test dialog under Xvfb, and of the main window framed by openbox over two runs.
+# test dialog under Xvfb, of the main window framed by openbox over two runs, and
+# of General Options on each tab framed by openbox.
 # Usage: tools/screenshots/take.sh [build dir] [output dir]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -12,7 +13,9 @@ KELM_PROGRAM_FOLDER="$(cd "$build/bin" && pwd)" QT_QPA_PLATFORM=xcb \
   xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tools/screenshots/kelm_screenshots" "$out"
 if command -v openbox >/dev/null; then
   xvfb-run -a -s "-screen 0 1280x1024x24" tools/screenshots/framed-main-window.sh "$build/bin/kelm6" data "$out"
+  KELM_PROGRAM_FOLDER="$(cd "$build/bin" && pwd)" xvfb-run -a -s "-screen 0 1280x1024x24" \
+    tools/screenshots/framed-dialogs.sh "$build/tools/screenshots/kelm_screenshots" "$out"
 else
-  echo "openbox is not installed: no picture of the framed main window"
+  echo "openbox is not installed: no picture of the framed main window or the framed dialogs"
 fi
 ls -1 "$out"
