@@ -1,6 +1,7 @@
 // General Options driven through the scripted runner: the Settings shown on
-// load, OK storing a change on every tab, Cancel storing nothing, a bad folder
-// refusing with nothing stored, and the folder boxes and lists following each other.
+// load, OK storing a change on every tab (browsed paths too), Cancel storing
+// nothing, a bad folder refusing with nothing stored, help per tab, and the
+// folder boxes and lists following each other.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
 #include <functional>
@@ -150,6 +152,13 @@ class GeneralOptionsTest : public QObject {
   void okStoresEveryTabCancelStoresNothing() {
     QFETCH(bool, ok);
     const std::string made = Folder("made/deeper");
+    // The browse images ask for a file.
+    platform::Answer chosen;
+    chosen.button = mb::kOK;
+    chosen.text = "/opt/wp/soffice";
+    front_.Expect(platform::QuestionKind::FileDialog, "Locate the EXE file for RTF Word Processor", chosen);
+    chosen.text = "/vb/new/vb32.exe";
+    front_.Expect(platform::QuestionKind::FileDialog, "Specify VB4 32 Bit Executable File", chosen);
     if (ok) front_.ExpectButton("does not exist; attempt to create it?", mb::kYes);
     ScriptedDialogs runner;
     ScopedDialogRunner scoped(&runner);
@@ -169,6 +178,10 @@ class GeneralOptionsTest : public QObject {
           case genopttab::AppPaths:
             SetText(d, "txtPath", 3, "/opt/hc32/hcw");
             SetText(d, "txtVBPath", 4, "/opt/vb6/vb6.exe");
+            ctl<QToolButton>(&d, "imgPath", 1)->click();
+            ctl<QToolButton>(&d, "imgVBPath", 2)->click();
+            QCOMPARE(Box(d, "txtPath", 1)->text(), QString("/opt/wp/soffice"));
+            QCOMPARE(Box(d, "txtVBPath", 2)->text(), QString("/vb/new/vb32.exe"));
             break;
           case genopttab::HelpSystem:
             Check(d, gen::SlideCallingWindow)->click();
@@ -197,7 +210,9 @@ class GeneralOptionsTest : public QObject {
       expected.Paths[1] = "%Project%/docs/";  // an alias is stored without a check
       expected.Paths[2] = Folder("other/");
       expected.Paths[4] = made + "/";
+      expected.FilePaths[1] = "/opt/wp/soffice";
       expected.FilePaths[3] = "/opt/hc32/hcw";
+      expected.VBPaths[2] = "/vb/new/vb32.exe";
       expected.VBPaths[4] = "/opt/vb6/vb6.exe";
       // Check boxes store 0 or 1.
       for (int i : {0, 1, 3, 4, 7, 8, 9, 10, 11, 13, 14, 15, 16, 22, 23, 24})
