@@ -37,6 +37,10 @@ std::string RTFFileString(int direction, RTFFile& rec, const std::string& text);
 // The display line of a content item in the section editor's lists: kind, tab,
 // detail, tab, then the subheading and the content when present (tab-separated).
 std::string TopicContentDisplayString(const TopicContent& item);
+// The detail of a content item as its display lines name it: the text style's
+// name, the table definition's name, the file part or the bitmap kind; "" when
+// the index names nothing.
+std::string TopicContentDetailName(const TopicContent& item);
 
 // The same conversions without the direction argument. Write* return false (and
 // an empty text) after an Abort of the error routine; Read* return false after

@@ -213,32 +213,30 @@ std::string RTFFileString(int direction, RTFFile& rec, const std::string& text) 
   return Convert(direction, rec, text, WriteRTFFile, ReadRTFFile);
 }
 
+std::string TopicContentDetailName(const TopicContent& item) {
+  const TemplateData& d = CurrentData;
+  switch (item.Kind) {
+    case 0: {
+      int32_t s = item.Styles[1];
+      return s >= 1 && s <= UpperBound(d.Styles) ? d.Styles[static_cast<size_t>(s)].Name : std::string();
+    }
+    case 1:
+      return item.Detail >= 1 && item.Detail <= UpperBound(d.TableDefs)
+                 ? d.TableDefs[static_cast<size_t>(item.Detail)].Name
+                 : std::string();
+    case 2:
+      return NameAt(FilePartNames, item.Detail);
+    case 3:
+      return NameAt(BitmapKindNames, item.Detail);
+    default:
+      return {};
+  }
+}
+
 std::string TopicContentDisplayString(const TopicContent& item) {
   std::string line;
   RunStep("TopicContentDisplayString", [&] {
-    line = NameAt(ContentKindNames, item.Kind) + "\t";
-    std::string detail;
-    const TemplateData& d = CurrentData;
-    switch (item.Kind) {
-      case 0: {
-        int32_t s = item.Styles[1];
-        if (s >= 1 && s <= UpperBound(d.Styles)) detail = d.Styles[static_cast<size_t>(s)].Name;
-        break;
-      }
-      case 1:
-        if (item.Detail >= 1 && item.Detail <= UpperBound(d.TableDefs))
-          detail = d.TableDefs[static_cast<size_t>(item.Detail)].Name;
-        break;
-      case 2:
-        detail = NameAt(FilePartNames, item.Detail);
-        break;
-      case 3:
-        detail = NameAt(BitmapKindNames, item.Detail);
-        break;
-      default:
-        break;
-    }
-    line += detail + "\t";
+    line = NameAt(ContentKindNames, item.Kind) + "\t" + TopicContentDetailName(item) + "\t";
     if (!item.Texts[0].empty()) line += EncodeLineBreaks(item.Texts[0], 0) + "\t";
     if (!item.Texts[1].empty()) line += EncodeLineBreaks(item.Texts[1], 0);
   });

@@ -1,0 +1,49 @@
+// The aids declared in editors_testing.h.
+#include <cstdlib>
+
+#include "core/shell.h"
+#include "editors/tree_nodes.h"
+#include "editors_testing.h"
+#include "template/aliases.h"
+#include "template/files.h"
+#include "template/vocabulary.h"
+
+namespace kelm::testing {
+
+void EditorsFixture::SetUp() {
+  ProgramFixture::SetUp();
+  InitChoiceLists();
+  InitAliasTable();
+  DefaultsFile = programDir->File("Defaults.ini");
+  GetPut_DefaultData(0, CurrentData, "");
+  tree = std::make_unique<QTreeWidget>();
+}
+
+void EditorsFixture::TearDown() {
+  tree.reset();
+  DefaultsFile.clear();
+  ProgramFixture::TearDown();
+}
+
+std::string DumpTree(QTreeWidget* tree) {
+  const TreeNodes nodes(tree);
+  std::string out;
+  for (int32_t i = 1; i <= nodes.Count(); ++i) {
+    QTreeWidgetItem* node = nodes.Item(i);
+    int depth = 0;
+    for (QTreeWidgetItem* p = node->parent(); p; p = p->parent()) ++depth;
+    out += std::to_string(i) + " " + std::string(static_cast<size_t>(depth) * 2, ' ') + TreeNodes::Key(node) + " [" +
+           TreeNodes::Image(node) + "/" + TreeNodes::SelectedImage(node) + "]" +
+           (TreeNodes::Expanded(node) ? " +" : "") + " " + TreeNodes::Text(node) + "\r\n";
+  }
+  return out;
+}
+
+void ExpectGolden(const std::string& name, const std::string& text) {
+  const std::string path = FixturePath("editors/" + name);
+  if (std::getenv("KELM_UPDATE_GOLDENS")) WriteFile(path, text);
+  EXPECT_TRUE(ReadFile(path) == text) << name << " differs from its golden file; run with "
+                                      << "KELM_UPDATE_GOLDENS=1 to see the difference in git";
+}
+
+}  // namespace kelm::testing

@@ -1,0 +1,30 @@
+// Aids of the editor tests: a test environment holding the default template in
+// CurrentData, a tree to build, and a dump of a tree's nodes.
+#pragma once
+#include <QTreeWidget>
+#include <memory>
+#include <string>
+
+#include "template/records.h"
+#include "testing.h"
+
+namespace kelm::testing {
+
+// ProgramFixture plus: CurrentData holds the default template, built by the
+// default-template routine into the program folder; tree is an empty tree view.
+class EditorsFixture : public ProgramFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::unique_ptr<QTreeWidget> tree;
+};
+
+// One line per node in collection order: index, depth, key, image, selected
+// image, "+" when expanded, and the text; lines end with CR LF.
+std::string DumpTree(QTreeWidget* tree);
+
+// Compares text with the golden file tests/fixtures/editors/name (written anew
+// when KELM_UPDATE_GOLDENS is set).
+void ExpectGolden(const std::string& name, const std::string& text);
+
+}  // namespace kelm::testing
