@@ -39,6 +39,16 @@ std::string DumpTree(QTreeWidget* tree) {
   return out;
 }
 
+bool SameTemplate(const TemplateData& a, const TemplateData& b) {
+  if (a.Counts != b.Counts || a.Current != b.Current || a.Changed != b.Changed) return false;
+  TempDir dir;
+  TemplateData first = a, second = b;
+  GetPut_DataToDisk(1, first, dir.File("a.kmt"), kTemplateFile, 0, 0);
+  GetPut_DataToDisk(1, second, dir.File("b.kmt"), kTemplateFile, 0, 0);
+  const std::string text = dir.Read("a.kmt");
+  return !text.empty() && text == dir.Read("b.kmt");
+}
+
 void ExpectGolden(const std::string& name, const std::string& text) {
   const std::string path = FixturePath("editors/" + name);
   if (std::getenv("KELM_UPDATE_GOLDENS")) WriteFile(path, text);

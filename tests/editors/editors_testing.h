@@ -23,6 +23,10 @@ class EditorsFixture : public ProgramFixture {
 // image, "+" when expanded, and the text; lines end with CR LF.
 std::string DumpTree(QTreeWidget* tree);
 
+// Whether two templates are the same: the same counts, current items and
+// changed flags, and the same text when written as template files.
+bool SameTemplate(const TemplateData& a, const TemplateData& b);
+
 // Compares text with the golden file tests/fixtures/editors/name (written anew
 // when KELM_UPDATE_GOLDENS is set).
 void ExpectGolden(const std::string& name, const std::string& text);
