@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
+#include "analysis/odf.h"
 #include "analysis/tables.h"
 #include "core/errhandl.h"
 #include "core/shell.h"
-#include "platform/cp1252.h"
 
 // The tables that travel between the live analysis and the ProjectState, in the
 // order of the ProjectState (the enum members' index is handled apart).
@@ -76,19 +76,6 @@
 
 namespace kelm {
 
-namespace {
-
-// The catalogue index of the language database (the library "vbvba"), 0 when
-// the catalogue has none.
-int32_t LanguageDatabaseIndex() {
-  int32_t last = std::min<int32_t>(NumODFs, static_cast<int32_t>(ODFCatalog.size()) - 1);
-  for (int32_t i = 1; i <= last; ++i)
-    if (cp1252::EqualsNoCase(ODFCatalog[static_cast<size_t>(i)].TypeLib, "vbvba")) return i;
-  return 0;
-}
-
-}  // namespace
-
 void TransferProjectStateToType(const VBProjectRec& project, const std::vector<ProjectFileRec>& files,
                                 ProjectState& s, int32_t withProject) {
   Steps steps("TransferProjectStateToType");
@@ -132,7 +119,7 @@ void TransferProjectStateFromType(VBProjectRec& project, std::vector<ProjectFile
     while (ExternalTypeCount > 0 && ExternalTypeTable[static_cast<size_t>(ExternalTypeCount)].Name.empty())
       --ExternalTypeCount;
     NamesSorted = true;
-    VBVBAIndex = LanguageDatabaseIndex();
+    VBVBAIndex = FindVBVBAIndex();
   });
 }
 

@@ -29,7 +29,7 @@ TEST_F(RegistryTest, BothExportFormatsGiveTheSameTree) {
     ASSERT_TRUE(reg::LoadExportFile(testing::FixturePath(file)));
     EXPECT_EQ(reg::QueryDefault("TypeLib\\{00020430-0000-0000-C000-000000000046}\\2.0"), "OLE Automation");
     EXPECT_EQ(reg::QueryDefault("typelib\\{00020430-0000-0000-c000-000000000046}\\2.0\\0\\WIN32"),
-              "C:\\WINDOWS\\SYSTEM\\STDOLE2.TLB");
+              "..\\..\\typelibs\\stdole2.txt");
     // An expandable string continued over two lines.
     EXPECT_EQ(reg::QueryDefault("CLSID\\{BDD1F04B-858B-11D1-B16A-00C0F0283628}\\InprocServer32"),
               "C:\\WINDOWS\\System32\\MSCOMCTL.OCX");

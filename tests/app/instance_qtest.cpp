@@ -8,6 +8,15 @@
 
 #include "program_run.h"
 
+namespace {
+
+QByteArray SettingsText(const kelm::testing::ProgramInstallation& app) {
+  QFile f(app.File("KELM.INI"));
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
 class InstanceTest : public QObject {
   Q_OBJECT
 
@@ -31,6 +40,9 @@ class InstanceTest : public QObject {
     ::kill(static_cast<pid_t>(second.processId()), SIGTERM);
     QVERIFY(second.waitForFinished(20000));
     QCOMPARE(second.exitCode(), 1);
+    // Until the first one ends, the settings file holds at most the catalogue
+    // of object databases that its start-up wrote.
+    QVERIFY(!SettingsText(app).contains("[General]"));
 
     unattended.start(QStringLiteral(KELM_BIN_DIR) + "/kelm6", {"/NOS"});
     QVERIFY(unattended.waitForFinished(20000));
@@ -38,13 +50,13 @@ class InstanceTest : public QObject {
     QFile log(app.File("KELMERR.LOG"));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(log.readAll().contains("VB Scrivane is already running  ==> OK\r\n"));
-    QVERIFY(!QFile::exists(app.File("KELM.INI")));
+    QVERIFY(!SettingsText(app).contains("[General]"));
 
     QVERIFY(kelm::testing::CatchesSigterm(first.processId()));
     ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
     QVERIFY(first.waitForFinished(20000));
     QCOMPARE(first.exitCode(), 0);
-    QVERIFY(QFile::exists(app.File("KELM.INI")));
+    QVERIFY(SettingsText(app).contains("[General]"));
   }
 };
 

@@ -62,6 +62,9 @@ void ProgramFixture::SetUp() {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(KELM_DATA_DIR, ec))
     if (entry.is_regular_file()) fs::copy_file(entry.path(), programDir->File(entry.path().filename().string()), ec);
+  // The language database, which the build writes into the programs' folder.
+  fs::create_directories(programDir->File("odf"), ec);
+  fs::copy_file(std::string(KELM_BIN_DIR) + "/odf/VBVBA.ODF", programDir->File("odf/VBVBA.ODF"), ec);
   setenv("KELM_PROGRAM_FOLDER", programDir->path().c_str(), 1);
   previousFront_ = platform::SetFront(&front);
   RegisterShellWindows();

@@ -29,7 +29,8 @@ void WriteFile(const std::string& path, const std::string& bytes);
 std::string FixturePath(const std::string& relative);
 
 // A test environment: the program folder points at a temporary folder holding
-// a copy of the program's data files (data/), the
+// a copy of the program's data files (data/, and the language database the
+// build writes in odf/), the
 // dialog front is scripted, the clock and OS record are fixed, and the global
 // state (CurrentData, flags, INI cache) starts clean. The destructor fails the
 // test when a question arrived that was not scripted.

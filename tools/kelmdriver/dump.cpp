@@ -1,9 +1,13 @@
 #include "dump.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
+#include <vector>
 
 #include "analysis/condcomp.h"
+#include "analysis/odf.h"
+#include "analysis/ole_tables.h"
 #include "analysis/project_reader.h"
 #include "analysis/project_state_file.h"
 #include "analysis/tables.h"
@@ -11,7 +15,10 @@
 #include "app/analyze.h"
 #include "core/utility.h"
 #include "core/shell.h"
+#include "platform/cp1252.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/vbrt.h"
 #include "template/records.h"
 
 namespace kelm::driver {
@@ -142,6 +149,82 @@ void MapLines(std::ostringstream& o, const char* title, const FileMap& m) {
     for (size_t n = 1; n <= last; ++n) items += " " + std::to_string(m[f][n]);
     if (!items.empty()) o << "  " << f << ":" << items << "\n";
   }
+}
+
+// The catalogue of object databases and the five OLE tables with their
+// indexes. Names of the language library are many and the same in every run:
+// its entries are counted, and listed only when used; each index is shown as
+// the order of the listed entries, after a check that it orders the whole
+// table by name.
+void OLETableLines(std::ostringstream& o, const ProjectState& st) {
+  const std::vector<ODFCatalogRec>& catalog = st.ODFCatalog;
+  o << "ODFCatalog (" << st.NumODFs << ") VBVBAIndex=" << VBVBAIndex << "\n";
+  for (size_t i = 1; i < catalog.size() && static_cast<int32_t>(i) <= st.NumODFs; ++i) {
+    const ODFCatalogRec& e = catalog[i];
+    // A made database records its library file's date, which is the day the fixture was checked out.
+    bool language = cp1252::EqualsNoCase(e.TypeLib, kLanguageLibrary);
+    o << "  " << i << " File=" << Q(platform::FromFsPath(platform::FsPath(e.FileName).filename()))
+      << " TypeLib=" << Q(e.TypeLib) << " Version=" << Q(e.Version) << " GUID=" << Q(e.GUID)
+      << " Date=" << (language ? vb::FormatDate(e.Date, "mm/dd/yyyy") : std::string("<library file's>"))
+      << " Description=" << Q(e.Description) << " Loaded=" << e.Loaded << " Link=" << e.Link << "\n";
+  }
+  struct Table {
+    const char* title;
+    const std::vector<OLEMemberRec>& table;
+    int32_t count;
+    const std::vector<int32_t>& index;
+  };
+  const Table tables[] = {
+      {"OLECoClassTable", st.OLECoClassTable, st.NumOLECoClasses, st.OLECoClassIndex},
+      {"OLEDispinterfaceTable", st.OLEDispinterfaceTable, st.NumOLEDispinterfaces, st.OLEDispinterfaceIndex},
+      {"OLEConstantGroupTable", st.OLEConstantGroupTable, st.NumOLEConstantGroups, st.OLEConstantGroupIndex},
+      {"OLEConstantTable", st.OLEConstantTable, st.NumOLEConstants, st.OLEConstantIndex},
+      {"OLEProcedureTable", st.OLEProcedureTable, st.NumOLEProcedures, st.OLEProcedureIndex}};
+  for (const Table& t : tables) {
+    const size_t n = std::min(static_cast<size_t>(std::max(t.count, 0)), t.table.empty() ? 0 : t.table.size() - 1);
+    auto language = [&](size_t i) {
+      int32_t lib = t.table[i].ODFIndex;
+      return lib >= 1 && lib < static_cast<int32_t>(catalog.size()) &&
+             cp1252::EqualsNoCase(catalog[static_cast<size_t>(lib)].TypeLib, kLanguageLibrary);
+    };
+    auto listed = [&](size_t i) { return !language(i) || t.table[i].UseCount != 0; };
+    size_t languageCount = 0;
+    for (size_t i = 1; i <= n; ++i) languageCount += language(i) ? 1 : 0;
+    o << t.title << " (" << t.count << ", " << languageCount << " of the language library)\n";
+    for (size_t i = 1; i <= n; ++i)
+      if (listed(i))
+        o << "  " << i << " ODFIndex=" << t.table[i].ODFIndex << " Name=" << Q(t.table[i].Name)
+          << " UseCount=" << t.table[i].UseCount << " RefBy=" << X(t.table[i].RefBy) << "\n";
+    bool ordered = t.index.size() == n + 1;
+    std::vector<bool> seen(n + 1, false);
+    for (size_t k = 1; ordered && k <= n; ++k) {
+      int32_t p = t.index[k];
+      ordered = p >= 1 && static_cast<size_t>(p) <= n && !seen[static_cast<size_t>(p)];
+      if (ordered) seen[static_cast<size_t>(p)] = true;
+      if (ordered && k > 1)
+        ordered = cp1252::CompareNoCase(t.table[static_cast<size_t>(t.index[k - 1])].Name,
+                                        t.table[static_cast<size_t>(p)].Name) <= 0;
+    }
+    o << "  index " << (ordered ? "orders the table" : "DOES NOT order the table") << ":";
+    for (size_t k = 1; k < t.index.size(); ++k) {
+      int32_t p = t.index[k];
+      if (p >= 1 && static_cast<size_t>(p) <= n && !listed(static_cast<size_t>(p))) continue;
+      o << " " << p;
+    }
+    o << "\n";
+  }
+}
+
+// The object databases live in the program folder's "odf" folder, their
+// catalogue in its settings file; every run starts with the OLE tables empty.
+void SetUpObjectDatabases() {
+  Settings& s = CurrentSettings();
+  s.Paths[path::OLELibrary] = platform::ProgramFile("odf");
+  s.General[gen::CreateMissingODF] = 1;  // as the start-up sets it
+  CurrentData.IniFile = platform::ProgramFile(kSettingsFileName);
+  s.FilePaths[fpath::SettingsFile] = CurrentData.IniFile;
+  ClearOLETables();
+  LoadODFCatalog(0, CurrentData.IniFile);
 }
 
 void OLERefLines(std::ostringstream& o, const char* title, const std::vector<OLERefRec>& refs, int32_t count) {
@@ -292,6 +375,7 @@ void SetUpProgram(const Options& options) {
   platform::registry::Reset();
   if (!options.registry.empty()) platform::registry::LoadExportFile(options.registry);
   else platform::registry::LoadExportText("REGEDIT4\r\n");
+  SetUpObjectDatabases();
 }
 
 }  // namespace
@@ -392,6 +476,7 @@ std::string Dump(DumpScope scope) {
   }
   OLERefLines(o, "ObjectRefs", st.ObjectRefs, p.ObjectCount);
   OLERefLines(o, "ReferenceRefs", st.ReferenceRefs, p.ReferenceCount);
+  if (gThorough) OLETableLines(o, st);
   if (all) {
     o << "RelatedDocs (" << p.RelatedDocCount << ")\n";
     for (size_t i = 1; i < RelatedDocs.size(); ++i) {

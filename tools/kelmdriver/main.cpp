@@ -13,10 +13,13 @@
 // The driver runs as a private copy of the program: its program folder, where
 // the error log is written, is DIR, or else a temporary folder of its own whose
 // error log (when one was written) is copied to stderr before it is removed.
+// The program folder's "odf" folder receives the build's language database
+// when it has none; the databases of referenced libraries are made there.
 #include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
@@ -78,6 +81,8 @@ int main(int argc, char** argv) {
     programFolder = privateFolder->path().toStdString();
   }
   setenv("KELM_PROGRAM_FOLDER", programFolder.c_str(), 1);
+  QDir(QString::fromStdString(programFolder)).mkpath("odf");
+  QFile::copy(KELM_LANGUAGE_DATABASE, QString::fromStdString(programFolder) + "/odf/VBVBA.ODF");
   // As the program's start-up does, for the error log's OS line.
   kelm::OSVersionInfo = kelm::platform::ReadOSVersion();
 
@@ -88,7 +93,8 @@ int main(int argc, char** argv) {
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     std::cout << kelm::driver::Stats();
-    std::printf("read and scan: %.3f s, peak memory: %.1f MB\n", seconds, usage.ru_maxrss / 1024.0);
+    std::printf("%s: %.3f s, peak memory: %.1f MB\n", options.thorough ? "thorough analysis" : "read and scan", seconds,
+                usage.ru_maxrss / 1024.0);
   } else {
     std::cout << kelm::driver::Dump(options.saveVBData.empty() && options.loadVBData.empty()
                                         ? kelm::driver::DumpScope::All
