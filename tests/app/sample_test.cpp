@@ -30,6 +30,12 @@ class SampleTest : public testing::AppFixture {};
 TEST_F(SampleTest, WriteSample) {
   const char* write = std::getenv("KELM_WRITE_SAMPLE");
   if (!write || std::string(write) != "1") GTEST_SKIP() << "KELM_WRITE_SAMPLE=1 writes the sample's project file";
+  // The analysis uses the object databases the build installs beside the program.
+  const fs::path odf = fs::path(KELM_BIN_DIR) / "odf";
+  if (fs::exists(odf)) {
+    fs::copy(odf, programDir->File("odf"), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    Restart();
+  }
   // Made in a folder of a fixed name, so the names it holds do not change from run to run.
   const fs::path folder = fs::temp_directory_path() / "KelmSample";
   fs::remove_all(folder);
