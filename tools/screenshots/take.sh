@@ -13,7 +13,7 @@ mkdir -p "$out"
 KELM_PROGRAM_FOLDER="$(cd "$build/bin" && pwd)" QT_QPA_PLATFORM=xcb \
   xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tools/screenshots/kelm_screenshots" "$out"
 if command -v openbox >/dev/null; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" tools/screenshots/framed-main-window.sh "$build/bin/kelm6" data "$out"
+  xvfb-run -a -s "-screen 0 1280x1024x24" tools/screenshots/framed-main-window.sh "$build/bin/kelm6" "$build/bin" "$out"
   KELM_PROGRAM_FOLDER="$(cd "$build/bin" && pwd)" xvfb-run -a -s "-screen 0 1280x1024x24" \
     tools/screenshots/framed-dialogs.sh "$build/tools/screenshots/kelm_screenshots" "$out" \
     "$(pwd)/data/Sample/StockKeeper.kmd"
