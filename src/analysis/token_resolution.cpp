@@ -85,6 +85,10 @@ std::string TypeName(int32_t code) {
   return BasicDataTypeName(code);
 }
 
+// The words with a meaning of their own in a statement.
+constexpr const char* kSpecialWords =
+    " Me Parent Nothing Forms ActiveForm GetObject CreateObject With Set Each Error If RaiseEvent ";
+
 const char* const kDebugKindNames[] = {"", "evt", "msub", "sub", "fnc", "mfnc", "pset", "pget", "plet"};
 
 bool HasResult(const ProcRec& p) {
@@ -92,6 +96,18 @@ bool HasResult(const ProcRec& p) {
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The text between two "#" of a date literal: digits first, then only the
+// characters of dates and times, and a separator of a date or a time.
+bool IsDateText(std::string_view text) {
+  if (text.empty() || !IsDigit(text[0])) return false;
+  bool separator = false;
+  for (char c : text) {
+    if (c == '/' || c == ':' || c == '-') separator = true;
+    else if (!(IsDigit(c) || c == ' ' || c == '.' || cp1252::IsAlpha(static_cast<unsigned char>(c)))) return false;
+  }
+  return separator;
+}
 
 // Characters after which a member context at depth 0 ends.
 bool EndsContext(char c) { return c == ' ' || c == '\t' || c == ';' || c == ','; }
@@ -196,6 +212,9 @@ class Resolver {
   bool overflow_ = false;
   // The statement's "=" signs (0-based) outside literals, named arguments left out.
   std::vector<size_t> equals_;
+  // The date literals (0-based positions of their two "#"), read as one literal each.
+  std::vector<std::pair<size_t, size_t>> dates_;
+  size_t nextDate_ = 0;
   size_t tokenStart_ = 0;
   size_t prevEnd_ = 0;
   std::string prevWord_;
@@ -227,10 +246,24 @@ class Resolver {
 
 void Resolver::ScanAssignments() {
   bool literal = false;
+  size_t hash = std::string::npos;
   for (size_t i = 0; i < text_.size(); ++i) {
     char c = text_[i];
-    if (c == '"') literal = !literal;
-    else if (!literal && c == '=' && (i == 0 || text_[i - 1] != ':')) equals_.push_back(i);
+    if (c == '"') {
+      literal = !literal;
+      hash = std::string::npos;
+    } else if (literal) {
+      continue;
+    } else if (c == '=' && (i == 0 || text_[i - 1] != ':')) {
+      equals_.push_back(i);
+    } else if (c == '#') {
+      if (hash != std::string::npos && IsDateText(std::string_view(text_).substr(hash + 1, i - hash - 1))) {
+        dates_.emplace_back(hash, i);
+        hash = std::string::npos;
+      } else {
+        hash = i;
+      }
+    }
   }
 }
 
@@ -660,7 +693,11 @@ void Resolver::PlainName(Token& t, const std::string& name, int following, size_
     t.tag = "dsrp";
     return;
   }
-  if (TypeLibraryName(t, name) || found) return;
+  if (TypeLibraryName(t, name) || found) {
+    // A word of the language that the language library lists too keeps its meaning in a statement.
+    if (InWords(name, kSpecialWords)) SpecialWord(t, name, tokenStart_, end);
+    return;
+  }
   if (IsReservedWord(name)) {
     t.kind = rk::Word;
     t.itemClass = icl::Word;
@@ -1159,6 +1196,16 @@ void Resolver::Resolve() {
       prevEnd_ = end;
       continue;
     }
+    // A date literal is one literal; the tokens inside it are not read.
+    while (nextDate_ < dates_.size() && dates_[nextDate_].second < start) ++nextDate_;
+    if (nextDate_ < dates_.size() && dates_[nextDate_].first < start) {
+      const auto [open, close] = dates_[nextDate_++];
+      RecordLiteral(run_, text_.substr(open, close - open + 1));
+      Trace("nlt");
+      position = close + 1 < text_.size() ? static_cast<int32_t>(close) + 2 : 0;
+      prevEnd_ = close + 1;
+      continue;
+    }
     Token t;
     t.component = run_.component;
     const unsigned char c0 = static_cast<unsigned char>(token[0]);
@@ -1167,7 +1214,13 @@ void Resolver::Resolve() {
                          (dotted && token.size() > 1 &&
                           (IsDigit(token[1]) || token[1] == '.' || token[1] == '&' || token[1] == '"'));
     std::string name = token;
-    if (literal) {
+    // A line number in the place of a label: the label statement itself, or after a jump.
+    const bool labelNumber =
+        IsDigit(static_cast<char>(c0)) &&
+        (token.size() == text_.size() || InWords(prevWord_, " GoTo GoSub Resume Then Else ")) &&
+        LocalName(t, token);
+    if (labelNumber) {
+    } else if (literal) {
       t.kind = RecordLiteral(run_, token);
       t.dataType = t.kind == kStringLiteralKind ? dt::String : dt::Long;
       t.tag = t.kind == kStringLiteralKind ? "slt" : "nlt";
