@@ -69,6 +69,11 @@ struct Run {
   std::unordered_map<std::string, std::vector<int32_t>> procTwins, variableTwins;
   std::unordered_map<std::string, std::array<int32_t, 3>> properties;
   std::unordered_map<std::string, int32_t> collections;
+  // The length each cross-reference list had when the run began (lists not
+  // named were empty), and the procedures given up at least once: a reference
+  // already recorded can only stand in those parts.
+  std::unordered_map<const std::string*, size_t> listStart;
+  std::vector<uint8_t> givenUp;
   int32_t withDepth = 0;
   std::array<Context, kContextLevels> withContext;
 

@@ -196,7 +196,7 @@ class RoutineReader {
 
   Run run_;
   int file_ = 0;
-  int trace_ = 0;
+  bool trace_ = false;
   bool traceHeading_ = false, componentHeading_ = false, procedureHeading_ = false;
 };
 
@@ -206,31 +206,20 @@ int32_t RoutineReader::CountToRead() const {
   return n;
 }
 
+// The trace is written to the debug log (the file its setting names, "%Project%"
+// or "$Project" at its start standing for the project's folder), after the
+// lines the run wrote there before; without a file named there is no trace.
 void RoutineReader::OpenTrace() {
   const Settings& s = CurrentSettings();
-  std::string name = s.FilePaths[BatchRunning ? fpath::BatchDebugLog : fpath::DebugLog];
-  if (name.empty()) return;
-  name = ExpandProjectPrefix(RemoveBackslash(run_.project.File.Directory), name);
-  RunStep(kProc, [&] {
-    int f = platform::FreeFile();
-    platform::OpenChannel(f, name, BatchRunning ? platform::FileMode::Append : platform::FileMode::Output);
-    trace_ = f;
-  });
+  trace_ = !s.FilePaths[BatchRunning ? fpath::BatchDebugLog : fpath::DebugLog].empty();
 }
 
 void RoutineReader::TraceLine(const std::string& text) {
-  if (trace_ == 0) return;
-  try {
-    platform::PrintLine(trace_, text);
-  } catch (...) {
-    // A trace that cannot be written is given up.
-    platform::CloseChannel(trace_);
-    trace_ = 0;
-  }
+  if (trace_) WriteDebugLog(text);
 }
 
 void RoutineReader::TraceStatement(const Statement& s, bool givingUp) {
-  if (trace_ == 0) return;
+  if (!trace_) return;
   const ProjectFileRec& f = run_.files[static_cast<size_t>(run_.component)];
   bool report;
   if (BatchRunning && f.OptionExplicit == 0 && !run_.unusual) report = false;
@@ -338,7 +327,10 @@ bool RoutineReader::ReadProcedure(int32_t proc, int32_t component) {
         return true;
       }))
     return false;
-  if (gaveUp) TakeBack(run_);
+  if (gaveUp) {
+    TakeBack(run_);
+    if (static_cast<size_t>(proc) < run_.givenUp.size()) run_.givenUp[static_cast<size_t>(proc)] = 1;
+  }
   else run_.toRead[static_cast<size_t>(proc)] = 0;
   return true;
 }
@@ -430,8 +422,7 @@ void RoutineReader::ReadAll() {
   CutLocalTables(project);
   project.Counts[pc::Conditions] = ConditionCount;
   if (file_ != 0) platform::CloseChannel(file_);
-  if (trace_ != 0) platform::CloseChannel(trace_);
-  file_ = trace_ = 0;
+  file_ = 0;
 }
 
 }  // namespace

@@ -157,6 +157,28 @@ std::vector<std::string> LiteralContents(const std::string& text, size_t from) {
   return out;
 }
 
+// Appends a code to a cross-reference list by the rule of AppendCrossReference:
+// unless its first occurrence starts at a code boundary, and while the list is
+// short of its cap. Within a run the code of the procedure being read can only
+// stand in the part of a list that was there when the run began, unless the
+// procedure was given up before; only that part is searched, so that a list
+// that many procedures reach does not make the run quadratic.
+void AppendReference(Run& run, const std::string& code, std::string& list) {
+  if (static_cast<size_t>(run.proc) < run.givenUp.size() && run.givenUp[static_cast<size_t>(run.proc)] != 0) {
+    AppendCrossReference(code, list);
+    return;
+  }
+  if (list.size() >= kXRefCap) {
+    AppendCrossReference(code, list);
+    return;
+  }
+  auto it = run.listStart.find(&list);
+  const size_t start = it == run.listStart.end() ? 0 : std::min(it->second, list.size());
+  size_t p = std::string_view(list).substr(0, start).find(code);
+  if (p != std::string::npos && p % 3 == 0) return;
+  list += code;
+}
+
 // ---------------------------------------------------------------------------
 // One statement.
 
@@ -305,10 +327,11 @@ void Resolver::AskToGiveUp(Token& t, const std::string& name, const char* tag) {
 // reading. An index that no item code can hold records nothing. True when the
 // reference is new for this reading.
 bool Resolver::CrossReference(int kind, int32_t index, std::string& refBy) {
-  if (index < 1 || index > kLastCodedIndex) return false;
+  if (index < 1 || index > kLastCodedIndex || run_.ownCode.empty()) return false;
   std::string code = ItemCode(kind, index);
   if (!run_.referenced.insert(code).second) return false;
-  AddCrossReference(run_.ownCode, code, refBy, Reader().RefTo);
+  AppendReference(run_, run_.ownCode, refBy);
+  AppendReference(run_, code, Reader().RefTo);
   return true;
 }
 
@@ -1318,6 +1341,33 @@ void PrepareResolution(Run& run) {
     if (VariableTable[i].DupCount > 0) run.variableTwins[NameKey(VariableTable[i].Name)].push_back(static_cast<int32_t>(i));
   for (int32_t i = 1; i <= NumCollections && static_cast<size_t>(i) < CollectionTable.size(); ++i)
     run.collections.emplace(NameKey(CollectionTable[static_cast<size_t>(i)].Name), i);
+  run.listStart.clear();
+  auto note = [&run](const std::string& list) {
+    if (!list.empty()) run.listStart.emplace(&list, list.size());
+  };
+  auto lists = [&](const auto& table) {
+    for (const auto& r : table) note(r.RefBy);
+  };
+  auto both = [&](const auto& table) {
+    for (const auto& r : table) {
+      note(r.RefBy);
+      note(r.RefTo);
+    }
+  };
+  both(ProcTable);
+  both(ConstantTable);
+  both(VariableTable);
+  both(TypeTable);
+  both(EnumTable);
+  both(DeclareTable);
+  both(run.files);
+  lists(ControlTable);
+  lists(EnumMemberTable);
+  lists(EventTable);
+  for (const auto* table : {&OLECoClassTable, &OLEDispinterfaceTable, &OLEConstantGroupTable, &OLEConstantTable,
+                            &OLEProcedureTable})
+    lists(*table);
+  run.givenUp.assign(ProcTable.size(), 0);
 }
 
 void BeginReferences(Run& run) {
