@@ -246,6 +246,7 @@ void BeginProcedure(Run& run) {
   run.numbers.clear();
   run.unresolved.clear();
   run.referenced.clear();
+  run.referencedBy.clear();
   const ProcIndexRec pi = IndexOf(run);
   auto each = [](int32_t first, int32_t count, size_t size, const auto& add) {
     if (first < 1) return;

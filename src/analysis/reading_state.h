@@ -61,8 +61,9 @@ struct Run {
   std::unordered_map<std::string, LocalNames> locals;  // by folded name
   // Its runs of the literal and unresolved tables, by text (literals respect case).
   std::unordered_map<std::string, int32_t> strings, numbers, unresolved;
-  // Item codes this reading of the procedure has recorded a reference to.
-  std::unordered_set<std::string> referenced;
+  // Item codes this reading of the procedure has put into its RefTo list, and
+  // the items' lists (by address) it has put its own code into.
+  std::unordered_set<std::string> referenced, referencedBy;
   // Indexes of the run (token resolution): like-named procedures and module
   // variables by folded name, the Property procedures of a component by
   // component and folded name (Set, Get, Let), Collection records by folded name.

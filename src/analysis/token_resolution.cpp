@@ -329,10 +329,19 @@ void Resolver::AskToGiveUp(Token& t, const std::string& name, const char* tag) {
 bool Resolver::CrossReference(int kind, int32_t index, std::string& refBy) {
   if (index < 1 || index > kLastCodedIndex || run_.ownCode.empty()) return false;
   std::string code = ItemCode(kind, index);
-  if (!run_.referenced.insert(code).second) return false;
-  AppendReference(run_, run_.ownCode, refBy);
-  AppendReference(run_, code, Reader().RefTo);
-  return true;
+  // The item's list, named by its address (an enum and its members share a code).
+  const std::string* list = &refBy;
+  std::string byKey(reinterpret_cast<const char*>(&list), sizeof list);
+  bool added = false;
+  if (run_.referencedBy.insert(std::move(byKey)).second) {
+    AppendReference(run_, run_.ownCode, refBy);
+    added = true;
+  }
+  if (run_.referenced.insert(code).second) {
+    AppendReference(run_, code, Reader().RefTo);
+    added = true;
+  }
+  return added;
 }
 
 void Resolver::ReachProcedure(int32_t proc) {

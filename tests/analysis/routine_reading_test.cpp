@@ -19,6 +19,10 @@ namespace {
 
 class RoutineReadingTest : public testing::ProgramFixture {
  protected:
+  void TearDown() override {
+    ClearAnalysisTables();
+    testing::ProgramFixture::TearDown();
+  }
   bool Analyze(const std::string& project, bool noInference = false, const std::string& registry = {},
                const std::string& debugLog = {}) {
     driver::Options options;
