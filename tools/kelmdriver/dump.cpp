@@ -698,7 +698,7 @@ std::string Dump(DumpScope scope) {
       << "\n    DeclText=" << Q(r.DeclText) << "\n";
   }
   if (all) o << "CollectionTable\n";
-  for (size_t i = 1; all && i < CollectionTable.size(); ++i)
+  for (size_t i = 1; all && i < CollectionTable.size() && static_cast<int32_t>(i) <= NumCollections; ++i)
     o << "  " << i << " Name=" << Q(CollectionTable[i].Name) << " Component=" << CollectionTable[i].Component
       << " VariableIndex=" << CollectionTable[i].VariableIndex << " ElementType=" << T(CollectionTable[i].ElementType)
       << "\n";
