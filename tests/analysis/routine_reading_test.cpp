@@ -8,6 +8,7 @@
 #include <map>
 
 #include "analysis/tables.h"
+#include "core/settings.h"
 #include "core/shell.h"
 #include "dump.h"
 #include "platform/system.h"
@@ -48,6 +49,20 @@ TEST_F(RoutineReadingTest, OneProcedurePerBehaviour) { CheckGolden(false, "Read.
 // Without inference the member of the Object variable that no Set typed stays
 // unplaced, and the procedure it would reach stays unreached.
 TEST_F(RoutineReadingTest, OneProcedurePerBehaviourWithoutInference) { CheckGolden(true, "Read.ir0.thorough.golden"); }
+
+// The program's own switch: /IR=0 on the command line (any case) turns the
+// session's inference off (the reading's state, which the golden dump under
+// /IR=0 shows at work).
+TEST_F(RoutineReadingTest, TheCommandLineSwitchTurnsInferenceOff) {
+  for (const char* argument : {"/IR=0", "/ir=0", "Project.kmd"}) {
+    SCOPED_TRACE(argument);
+    Args = ParseCommandLine({argument});
+    Settings settings;
+    InitSessionOptions(settings);
+    const bool off = std::string(argument) != "Project.kmd";
+    EXPECT_EQ(settings.RunState[5], off ? 0 : -1);
+  }
+}
 
 // The VB data file keeps the local tables, use counts and cross references:
 // the analysis saved and the file loaded dump the same.
