@@ -1,4 +1,4 @@
-// Call finding, routine reading,
+// Routine reading,
 // user fields and the Code Analysis dialog are not built
 // yet: the pipeline's calls do nothing, and the dialog counts as confirmed with
 // the parameters unchanged.
@@ -6,7 +6,6 @@
 
 namespace kelm {
 
-void FindProcedureCalls(VBProjectRec&, ProjectState&) {}
 void ReadRoutines(VBProjectRec&, ProjectState&) {}
 void FindUserFields(int) {}
 bool RunCodeAnalysisDialog(std::array<int32_t, 65>&) { return true; }

@@ -340,6 +340,17 @@ void EvaluatedRoutineLines(std::ostringstream& o) {
   }
 }
 
+// The procedures call finding reached from the entry procedures (-1) and those it did not (0).
+void ReachedProcedureLines(std::ostringstream& o) {
+  const ProjectState& st = CurrentData.Project;
+  o << "ProcReached\n";
+  for (size_t i = 1; i < st.ProcReached.size(); ++i) {
+    const int32_t component = i < st.ProcTable.size() ? st.ProcTable[i].Component : 0;
+    o << "  " << i << " " << ItemName(ik::Component, component) << "." << ItemName(ik::Procedure, static_cast<int32_t>(i))
+      << " Reached=" << st.ProcReached[i] << "\n";
+  }
+}
+
 void OLEUseLines(std::ostringstream& o) {
   const ProjectState& st = CurrentData.Project;
   o << "Used type-library constants\n";
@@ -600,6 +611,7 @@ std::string Dump(DumpScope scope) {
     EvaluatedVariableLines(o);
     EvaluatedDeclareLines(o);
     EvaluatedRoutineLines(o);
+    ReachedProcedureLines(o);
     OLEUseLines(o);
   }
   return o.str();
