@@ -597,6 +597,8 @@ bool Resolver::ComponentItem(Token& t, const std::string& name, int32_t componen
           break;
         }
   }
+  // A procedure that cannot be compiled together with the reading statement is not the one it names.
+  if (p != 0 && EquivCompilation(ProcTable[static_cast<size_t>(p)].CondBlock, run_.block) == 0) p = 0;
   if (p != 0) {
     ReferenceProcedure(t, p, following, end, nullptr);
     return true;

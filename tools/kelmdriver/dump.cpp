@@ -340,6 +340,17 @@ void EvaluatedRoutineLines(std::ostringstream& o) {
   }
 }
 
+// The procedures call finding reached from the entry procedures (-1) and those it did not (0).
+void ReachedProcedureLines(std::ostringstream& o) {
+  const ProjectState& st = CurrentData.Project;
+  o << "ProcReached\n";
+  for (size_t i = 1; i < st.ProcReached.size(); ++i) {
+    const int32_t component = i < st.ProcTable.size() ? st.ProcTable[i].Component : 0;
+    o << "  " << i << " " << ItemName(ik::Component, component) << "." << ItemName(ik::Procedure, static_cast<int32_t>(i))
+      << " Reached=" << st.ProcReached[i] << "\n";
+  }
+}
+
 void OLEUseLines(std::ostringstream& o) {
   const ProjectState& st = CurrentData.Project;
   o << "Used type-library constants\n";
@@ -374,18 +385,12 @@ void TableLines(std::ostringstream& o, const char* title, const std::vector<Rec>
   }
 }
 
-void ReachedLines(std::ostringstream& o) {
+// The procedures whose body holds an On Error statement.
+void ErrorHandlingLines(std::ostringstream& o) {
   const ProjectState& st = CurrentData.Project;
-  o << "Reached procedures\n";
-  for (size_t i = 1; i < st.ProcReached.size(); ++i) {
-    if (st.ProcReached[i] == 0) continue;
-    const ProcRec& r = st.ProcTable[i];
-    o << "  " << i << " " << ProcName(static_cast<int32_t>(i)) << " Referenced=" << r.Referenced
-      << " ErrorHandling=" << r.ErrorHandling << "\n";
-  }
-  o << "Unreached procedures:";
-  for (size_t i = 1; i < st.ProcReached.size(); ++i)
-    if (st.ProcReached[i] == 0) o << " " << i;
+  o << "ErrorHandling:";
+  for (size_t i = 1; i < st.ProcTable.size(); ++i)
+    if (st.ProcTable[i].ErrorHandling != 0) o << " " << i;
   o << "\n";
 }
 
@@ -727,8 +732,9 @@ std::string Dump(DumpScope scope) {
     EvaluatedVariableLines(o);
     EvaluatedDeclareLines(o);
     EvaluatedRoutineLines(o);
+    ReachedProcedureLines(o);
     OLEUseLines(o);
-    ReachedLines(o);
+    ErrorHandlingLines(o);
     LocalTableLines(o);
     UseLines(o);
   }
