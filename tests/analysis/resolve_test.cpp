@@ -329,18 +329,15 @@ TEST_F(ResolveTest, AFileIsReferencedWhenOneOfItsDeclarationsIsUsed) {
     EXPECT_EQ(files[static_cast<size_t>(i)].Referenced, i == 9 ? -1 : expected[i]) << "file " << i;
 }
 
-// A whole thorough analysis: a module whose only use is the mark its procedure
+// A whole thorough analysis: a module whose only use is the mark its constant
 // shares with the one of another branch counts as referenced.
 TEST_F(ResolveTest, AFileUsedOnlyThroughASharedMarkIsReferenced) {
   testing::TempDir dir;
-  dir.Write("Shared.vbp", "Type=Exe\r\nClass=CTimer; CTimer.cls\r\nModule=Module2; Module2.bas\r\n"
+  dir.Write("Shared.vbp", "Type=Exe\r\nModule=Module1; Module1.bas\r\nModule=Module2; Module2.bas\r\n"
                           "Module=Module3; Module3.bas\r\nName=\"Shared\"\r\n");
-  dir.Write("CTimer.cls",
-            "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  'True\r\nEND\r\nAttribute VB_Name = \"CTimer\"\r\n"
-            "Private WithEvents mTimer As Timer\r\n"
-            "#If Win32 Then\r\nPublic Sub mTimer_Tick()\r\nEnd Sub\r\n#End If\r\n");
-  dir.Write("Module2.bas",
-            "Attribute VB_Name = \"Module2\"\r\n#If Win16 Then\r\nPublic Sub mTimer_Tick()\r\nEnd Sub\r\n#End If\r\n");
+  dir.Write("Module1.bas", "Attribute VB_Name = \"Module1\"\r\n#If Win32 Then\r\nPublic Const TICK = 1\r\n#End If\r\n"
+                           "Public Const USER = TICK\r\n");
+  dir.Write("Module2.bas", "Attribute VB_Name = \"Module2\"\r\n#If Win16 Then\r\nPublic Const TICK = 2\r\n#End If\r\n");
   dir.Write("Module3.bas", "Attribute VB_Name = \"Module3\"\r\nPublic Sub Unused()\r\nEnd Sub\r\n");
   driver::Options options;
   options.project = dir.File("Shared.vbp");
@@ -353,7 +350,7 @@ TEST_F(ResolveTest, AFileUsedOnlyThroughASharedMarkIsReferenced) {
     ADD_FAILURE() << name << " not listed";
     return 99;
   };
-  EXPECT_EQ(referenced("CTimer.cls"), -1);
+  EXPECT_EQ(referenced("Module1.bas"), -1);
   EXPECT_EQ(referenced("Module2.bas"), -1);
   EXPECT_EQ(referenced("Module3.bas"), 0);
 }

@@ -340,6 +340,17 @@ void EvaluatedRoutineLines(std::ostringstream& o) {
   }
 }
 
+// The procedures call finding reached from the entry procedures (-1) and those it did not (0).
+void ReachedProcedureLines(std::ostringstream& o) {
+  const ProjectState& st = CurrentData.Project;
+  o << "ProcReached\n";
+  for (size_t i = 1; i < st.ProcReached.size(); ++i) {
+    const int32_t component = i < st.ProcTable.size() ? st.ProcTable[i].Component : 0;
+    o << "  " << i << " " << ItemName(ik::Component, component) << "." << ItemName(ik::Procedure, static_cast<int32_t>(i))
+      << " Reached=" << st.ProcReached[i] << "\n";
+  }
+}
+
 void OLEUseLines(std::ostringstream& o) {
   const ProjectState& st = CurrentData.Project;
   o << "Used type-library constants\n";
@@ -347,6 +358,123 @@ void OLEUseLines(std::ostringstream& o) {
     if (st.OLEConstantTable[i].UseCount != 0)
       o << "  " << i << " Name=" << Q(st.OLEConstantTable[i].Name) << " UseCount=" << st.OLEConstantTable[i].UseCount
         << "\n";
+}
+
+// ---------------------------------------------------------------------------
+// What routine reading adds (thorough runs only).
+
+// The name of a procedure with its component's object name.
+std::string ProcName(int32_t proc) {
+  const ProjectState& st = CurrentData.Project;
+  if (proc < 1 || static_cast<size_t>(proc) >= st.ProcTable.size()) return "?";
+  const ProcRec& r = st.ProcTable[static_cast<size_t>(proc)];
+  std::string object = r.Component >= 1 && static_cast<size_t>(r.Component) < st.Files.size()
+                           ? st.Files[static_cast<size_t>(r.Component)].ObjectName
+                           : std::string("?");
+  return Q(object + "." + r.Name);
+}
+
+// The entries 1..count of a table, count held within the table.
+template <class Rec, class Line>
+void TableLines(std::ostringstream& o, const char* title, const std::vector<Rec>& t, int32_t count, Line line) {
+  o << title << " (" << count << ")\n";
+  for (size_t i = 1; i < t.size() && static_cast<int32_t>(i) <= count; ++i) {
+    o << "  " << i << " ";
+    line(t[i]);
+    o << "\n";
+  }
+}
+
+// The procedures whose body holds an On Error statement.
+void ErrorHandlingLines(std::ostringstream& o) {
+  const ProjectState& st = CurrentData.Project;
+  o << "ErrorHandling:";
+  for (size_t i = 1; i < st.ProcTable.size(); ++i)
+    if (st.ProcTable[i].ErrorHandling != 0) o << " " << i;
+  o << "\n";
+}
+
+void LocalTableLines(std::ostringstream& o) {
+  const ProjectState& st = CurrentData.Project;
+  const auto& counts = st.Project.Counts;
+  o << "ProcIndexTable (first,count: constants variables labels parameters unresolved strings numbers)\n";
+  for (size_t i = 1; i < st.ProcIndexTable.size(); ++i) {
+    const ProcIndexRec& x = st.ProcIndexTable[i];
+    if (x.LocalConstCount == 0 && x.LocalVarCount == 0 && x.LabelCount == 0 && x.ParamCount == 0 &&
+        x.UnresolvedCount == 0 && x.StringCount == 0 && x.NumberCount == 0)
+      continue;
+    o << "  " << i << " " << ProcName(static_cast<int32_t>(i)) << " " << x.FirstLocalConst << "," << x.LocalConstCount
+      << " " << x.FirstLocalVar << "," << x.LocalVarCount << " " << x.FirstLabel << "," << x.LabelCount << " "
+      << x.FirstParam << "," << x.ParamCount << " " << x.FirstUnresolved << "," << x.UnresolvedCount << " "
+      << x.FirstString << "," << x.StringCount << " " << x.FirstNumber << "," << x.NumberCount << "\n";
+  }
+  TableLines(o, "LocalVariableTable", st.LocalVariableTable, counts[pc::LocalVariables], [&](const VarRec& v) {
+    o << "Owner=" << ProcName(v.Owner) << " Component=" << v.Component << " Name=" << Q(v.Name)
+      << " Type=" << T(v.Type) << " EvaluatedType=" << T(v.EvaluatedType) << " TypeSource=" << v.TypeSource
+      << " TypeText=" << Q(v.TypeText) << " Static=" << v.Static << " NewFlag=" << v.NewFlag
+      << " ArrayKind=" << v.ArrayKind << " CondBlock=" << v.CondBlock << " Line=" << v.Line
+      << " UseCount=" << v.UseCount;
+  });
+  TableLines(o, "LocalConstantTable", st.LocalConstantTable, counts[pc::LocalConstants], [&](const ConstRec& c) {
+    o << "Owner=" << ProcName(c.Owner) << " Component=" << c.Component << " Name=" << Q(c.Name)
+      << " CondBlock=" << c.CondBlock << " Line=" << c.Line << " UseCount=" << c.UseCount;
+  });
+  TableLines(o, "LabelTable", st.LabelTable, counts[pc::Labels], [&](const LabelRec& l) {
+    o << "Owner=" << ProcName(l.Owner) << " Component=" << l.Component << " Name=" << Q(l.Name) << " Line=" << l.Line
+      << " UseCount=" << l.UseCount;
+  });
+  TableLines(o, "UnresolvedTable", st.UnresolvedTable, counts[pc::Unresolved], [&](const NameTableEntry& e) {
+    o << "Owner=" << ProcName(e.ReservedB) << " Component=" << e.ReservedA << " Name=" << Q(e.Name)
+      << " UseCount=" << e.UseCount;
+  });
+  auto literal = [&](const LiteralRec& r) {
+    o << "Owner=" << ProcName(r.Owner) << " Text=" << Q(r.Text) << " Count=" << r.Count;
+  };
+  TableLines(o, "StringLiteralTable", st.StringLiteralTable, counts[pc::StringLiterals], literal);
+  TableLines(o, "NumericLiteralTable", st.NumericLiteralTable, counts[pc::NumericLiterals], literal);
+}
+
+// Use counts and cross references the other sections do not show.
+void UseLines(std::ostringstream& o) {
+  const ProjectState& st = CurrentData.Project;
+  o << "Parameter uses\n";
+  for (size_t i = 1; i < st.ProcParamTable.size(); ++i) {
+    const ParamRec& p = st.ProcParamTable[i];
+    o << "  " << i << " " << ProcName(p.Owner) << " Name=" << Q(p.Name) << " Type=" << T(p.Type)
+      << " UseCount=" << p.ReservedA << "\n";
+  }
+  o << "Component references\n";
+  for (size_t i = 1; i < st.Files.size() && static_cast<int32_t>(i) <= st.Project.CodeFileCount; ++i) {
+    const ProjectFileRec& f = st.Files[i];
+    o << "  " << i << " " << Q(f.ObjectName) << " Referenced=" << f.Referenced << " RefBy=" << X(f.RefBy) << "\n";
+  }
+  o << "Event uses\n";
+  for (size_t i = 1; i < st.EventTable.size(); ++i)
+    o << "  " << i << " Name=" << Q(st.EventTable[i].Name) << " UseCount=" << st.EventTable[i].UseCount
+      << " RefBy=" << X(st.EventTable[i].RefBy) << "\n";
+  o << "External type uses\n";
+  for (size_t i = 1; i < st.ExternalTypeTable.size() && static_cast<int32_t>(i) <= ExternalTypeCount; ++i)
+    o << "  " << i << " Name=" << Q(st.ExternalTypeTable[i].Name) << " UseCount=" << st.ExternalTypeTable[i].UseCount
+      << "\n";
+  o << "Used type libraries\n";
+  for (size_t i = 1; i < st.ODFCatalog.size() && static_cast<int32_t>(i) <= st.NumODFs; ++i)
+    if (st.ODFCatalog[i].UseCount != 0)
+      o << "  " << i << " TypeLib=" << Q(st.ODFCatalog[i].TypeLib) << " UseCount=" << st.ODFCatalog[i].UseCount << "\n";
+  struct Table {
+    const char* title;
+    const std::vector<OLEMemberRec>& table;
+  };
+  const Table tables[] = {{"coclasses", st.OLECoClassTable},
+                          {"dispinterfaces", st.OLEDispinterfaceTable},
+                          {"constant groups", st.OLEConstantGroupTable},
+                          {"procedures", st.OLEProcedureTable}};
+  for (const Table& t : tables) {
+    o << "Used type-library " << t.title << "\n";
+    for (size_t i = 1; i < t.table.size(); ++i)
+      if (t.table[i].UseCount != 0 || !t.table[i].RefBy.empty())
+        o << "  " << i << " Name=" << Q(t.table[i].Name) << " UseCount=" << t.table[i].UseCount
+          << " RefBy=" << X(t.table[i].RefBy) << "\n";
+  }
 }
 
 }  // namespace
@@ -365,11 +493,14 @@ void SetUpProgram(const Options& options) {
   s.Output.AnalysisParameters[1] = options.thorough ? 1 : 0;
   s.Output.AnalysisParameters[7] = -1;
   s.RunState[16] = -1;
-  s.General[gen::DebugMode] = options.debugLog.empty() ? 0 : 1;
+  s.General[gen::DebugMode] = options.debugLog.empty() ? 0 : options.debugLevel;
+  s.RunState[5] = options.noInference ? 0 : -1;
+  s.FilePaths[fpath::ReservedWords] = platform::ProgramFile("ResWords.lst");
   s.FilePaths[fpath::DebugLog] = options.debugLog;
   DisplayUpdating = 2;
   CancelFlag = false;
   InitAnalysisTables();
+  GetPut_Reserved(0);
   InitProjectFileTables();
   InitProjectKeyTable();
   platform::registry::Reset();
@@ -572,9 +703,10 @@ std::string Dump(DumpScope scope) {
       << "\n    DeclText=" << Q(r.DeclText) << "\n";
   }
   if (all) o << "CollectionTable\n";
-  for (size_t i = 1; all && i < CollectionTable.size(); ++i)
+  for (size_t i = 1; all && i < CollectionTable.size() && static_cast<int32_t>(i) <= NumCollections; ++i)
     o << "  " << i << " Name=" << Q(CollectionTable[i].Name) << " Component=" << CollectionTable[i].Component
-      << " VariableIndex=" << CollectionTable[i].VariableIndex << "\n";
+      << " VariableIndex=" << CollectionTable[i].VariableIndex << " ElementType=" << T(CollectionTable[i].ElementType)
+      << "\n";
   IndexLine(o, "SortedComponents", st.SortedComponents);
   IndexLine(o, "SortedControls", st.SortedControls);
   IndexLine(o, "SortedProcs", st.SortedProcs);
@@ -600,7 +732,11 @@ std::string Dump(DumpScope scope) {
     EvaluatedVariableLines(o);
     EvaluatedDeclareLines(o);
     EvaluatedRoutineLines(o);
+    ReachedProcedureLines(o);
     OLEUseLines(o);
+    ErrorHandlingLines(o);
+    LocalTableLines(o);
+    UseLines(o);
   }
   return o.str();
 }

@@ -11,6 +11,8 @@ struct Options {
   std::string registry;  // an optional registry export file (".reg")
   bool thorough = false; // the analysis parameter Thorough
   std::string debugLog;  // when set, the debug log is on and written there
+  int debugLevel = 1;    // the debug mode while the debug log is on
+  bool noInference = false;  // as the program's switch /IR=0
   std::string saveVBData;  // where to save the VB data file after the analysis
   std::string loadVBData;  // a VB data file to load instead of analysing (with thorough: dumped as thorough)
 };

@@ -1,11 +1,12 @@
 // kelmdriver: runs the analysis of a project without windows and prints the
 // result. A test aid and benchmark driver; not installed.
 //
-//   kelmdriver [--thorough] [--registry FILE.reg] [--program-folder DIR] [--debug-log FILE] [--stats]
-//              [--save-kmb FILE.kmb] PROJECT
+//   kelmdriver [--thorough] [--registry FILE.reg] [--program-folder DIR] [--debug-log FILE] [--debug-mode N] [--stats]
+//              [--save-kmb FILE.kmb] [/IR=0] PROJECT
 //   kelmdriver [--thorough] [--program-folder DIR] --load-kmb FILE.kmb
 //
-// --save-kmb saves the analysis to a VB data file; --load-kmb loads one instead
+// /IR=0 switches off the inference of routine reading, as the program's switch
+// does. --save-kmb saves the analysis to a VB data file; --load-kmb loads one instead
 // of analysing, as opening a saved project does (--thorough then dumps what a
 // thorough analysis adds). Either prints only what the VB data file keeps, so
 // that the two dumps of one project can be compared.
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <iostream>
 #include <optional>
 
@@ -57,9 +59,11 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--thorough") == 0) options.thorough = true;
     else if (std::strcmp(argv[i], "--stats") == 0) stats = true;
+    else if (strcasecmp(argv[i], "/IR=0") == 0) options.noInference = true;
     else if (std::strcmp(argv[i], "--registry") == 0 && i + 1 < argc) options.registry = argv[++i];
     else if (std::strcmp(argv[i], "--program-folder") == 0 && i + 1 < argc) programFolder = argv[++i];
     else if (std::strcmp(argv[i], "--debug-log") == 0 && i + 1 < argc) options.debugLog = argv[++i];
+    else if (std::strcmp(argv[i], "--debug-mode") == 0 && i + 1 < argc) options.debugLevel = std::atoi(argv[++i]);
     else if (std::strcmp(argv[i], "--save-kmb") == 0 && i + 1 < argc) options.saveVBData = argv[++i];
     else if (std::strcmp(argv[i], "--load-kmb") == 0 && i + 1 < argc) options.loadVBData = argv[++i];
     else options.project = argv[i];
@@ -67,7 +71,8 @@ int main(int argc, char** argv) {
   if (options.project.empty() == options.loadVBData.empty()) {
     std::fprintf(stderr,
                  "usage: kelmdriver [--thorough] [--registry FILE.reg] [--program-folder DIR] [--debug-log FILE] "
-                 "[--stats] [--save-kmb FILE.kmb] PROJECT\n"
+                 "[--debug-mode N] "
+                 "[--stats] [--save-kmb FILE.kmb] [/IR=0] PROJECT\n"
                  "       kelmdriver [--thorough] [--program-folder DIR] --load-kmb FILE.kmb\n");
     return 2;
   }
@@ -83,6 +88,7 @@ int main(int argc, char** argv) {
   setenv("KELM_PROGRAM_FOLDER", programFolder.c_str(), 1);
   QDir(QString::fromStdString(programFolder)).mkpath("odf");
   QFile::copy(KELM_LANGUAGE_DATABASE, QString::fromStdString(programFolder) + "/odf/VBVBA.ODF");
+  QFile::copy(KELM_RESERVED_WORDS, QString::fromStdString(programFolder) + "/ResWords.lst");
   // As the program's start-up does, for the error log's OS line.
   kelm::OSVersionInfo = kelm::platform::ReadOSVersion();
 

@@ -1,0 +1,461 @@
+// Call finding: the reached set of the fixture project and its passes, server
+// mode, line ends, cancel, the same reached set as a search for each name on
+// its own, and generated projects of bad shape.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <random>
+
+#include "analysis/condcomp.h"
+#include "analysis/passes.h"
+#include "analysis/scanner.h"
+#include "analysis_testing.h"
+#include "core/lexers.h"
+#include "core/settings.h"
+#include "core/shell.h"
+#include "core/status.h"
+#include "dump.h"
+#include "platform/cp1252.h"
+#include "template/records.h"
+#include "testing.h"
+
+namespace kelm {
+namespace {
+
+// "Component.Name" of procedure i.
+std::string ProcName(const std::vector<ProjectFileRec>& files, size_t i) {
+  const ProcRec& p = ProcTable[i];
+  return files[static_cast<size_t>(p.Component)].ObjectName + "." + p.Name;
+}
+
+// Call finding done the slow way, one name at a time: CR LF lines, chunks of
+// 53,248 characters, every candidate in order, each form sought anew in each
+// chunk and judged at each of its occurrences. Returns ProcReached.
+std::vector<int32_t> SearchNameByName(const VBProjectRec& project, const std::vector<ProjectFileRec>& files,
+                                      std::vector<int32_t> reached, bool server) {
+  constexpr size_t kChunk = 53248;
+  const std::string before = " =+*/-\\.():;,\t", after = before + "%&@!#$";
+  std::vector<int32_t> order;  // candidate order
+  for (int32_t c = 1; c <= project.CodeFileCount; ++c)
+    for (int32_t j = 1; j <= files[static_cast<size_t>(c)].Counts[pc::Procs]; ++j)
+      order.push_back(ProcMap[static_cast<size_t>(c)][static_cast<size_t>(j)]);
+  auto judge = [&](const std::string& chunk, const std::string& form, size_t o) {
+    size_t start = o;
+    if (o > 1) {
+      size_t crlf = chunk.rfind("\r\n", o - 2);
+      start = crlf == std::string::npos ? 0 : crlf + 2;
+      while (start >= 4 && chunk.compare(start - 4, 4, " _\r\n") == 0) {
+        size_t prev = chunk.rfind("\r\n", start - 4);
+        start = prev == std::string::npos ? 0 : prev + 2;
+      }
+    }
+    size_t end = chunk.size();
+    for (size_t at = chunk.find("\r\n", o); at != std::string::npos; at = chunk.find("\r\n", at + 2)) {
+      if (at >= 2 && chunk.compare(at - 2, 2, " _") == 0) continue;
+      end = at;
+      break;
+    }
+    std::string line = StripComment(chunk.substr(start, end - start));
+    size_t f = cp1252::FindNoCase(line, form);
+    if (f == std::string::npos || IsInsideQuotes(static_cast<int32_t>(f) + 1, line)) return false;
+    if (f > 0 && before.find(line[f - 1]) == std::string::npos) return false;
+    return f + form.size() == line.size() || after.find(line[f + form.size()]) != std::string::npos;
+  };
+  std::vector<uint8_t> searched(reached.size(), 0);
+  for (bool more = true; more;) {
+    more = false;
+    for (int32_t c = 1; c <= project.CodeFileCount; ++c) {
+      std::string file = testing::ReadFile(files[static_cast<size_t>(c)].File.FullPath);
+      for (int32_t j = 1; j <= files[static_cast<size_t>(c)].Counts[pc::Procs]; ++j) {
+        const int32_t p = ProcMap[static_cast<size_t>(c)][static_cast<size_t>(j)];
+        if (searched[static_cast<size_t>(p)] || reached[static_cast<size_t>(p)] == 0) continue;
+        searched[static_cast<size_t>(p)] = 1;
+        more = true;
+        const ProcRec& caller = ProcTable[static_cast<size_t>(p)];
+        const std::string body = file.substr(static_cast<size_t>(caller.BodyOffset) - 1,
+                                             static_cast<size_t>(caller.BodyLength));
+        std::string carry;
+        const size_t chunks = body.size() / kChunk + 1;
+        for (size_t k = 0; k < chunks; ++k) {
+          std::string chunk = carry + body.substr(k * kChunk, std::min(kChunk, body.size() - k * kChunk));
+          size_t cut = chunk.size();
+          if (k + 1 < chunks) cut = chunk.rfind("\r\n") == std::string::npos ? 0 : chunk.rfind("\r\n") + 2;
+          carry = chunk.substr(cut);
+          chunk.resize(cut);
+          for (int32_t q : order) {
+            const ProcRec& r = ProcTable[static_cast<size_t>(q)];
+            const bool own = r.Component == caller.Component;
+            if (reached[static_cast<size_t>(q)] != 0 || (r.Public == 0 && !own)) continue;
+            if (!server && (r.Kind == pk::MethodSub || r.Kind == pk::MethodFunction) && !own) continue;
+            if (!server && r.Kind >= pk::PropertySet && r.Kind <= pk::PropertyLet) continue;
+            std::vector<std::string> forms;
+            const ProjectFileRec& home = files[static_cast<size_t>(r.Component)];
+            if (project.VBVersion >= 4 && home.Kind != fk::Class) forms.push_back(home.ObjectName + "." + r.Name);
+            forms.push_back(r.Name);
+            bool call = false;
+            for (const std::string& form : forms)
+              for (size_t o = cp1252::FindNoCase(chunk, form); o != std::string::npos && !call;
+                   o = cp1252::FindNoCase(chunk, form, o + 1))
+                call = judge(chunk, form, o) && EquivCompilation(caller.CondBlock, r.CondBlock) != 0;
+            if (call) reached[static_cast<size_t>(q)] = -1;
+          }
+        }
+      }
+    }
+  }
+  return reached;
+}
+
+class CallFindingTest : public testing::ProgramFixture {
+ protected:
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    testing::FreshAnalysis();
+    CurrentSettings().General[gen::NoStop] = 1;
+    DisplayUpdating = 2;
+  }
+  void TearDown() override {
+    SetStatusListener(nullptr);
+    ClearStatusTexts();
+    ProgramFixture::TearDown();
+  }
+  // Reads and scans a project (server: the analysis of an ActiveX project).
+  void Scan(const std::string& path, bool server = false) {
+    testing::FreshAnalysis();
+    CurrentData.Project = ProjectState{};
+    CurrentData.Project.Project.File.FullPath = path;
+    ASSERT_TRUE(GetVBProject(CurrentData.Project.Project, CurrentData.Project.Files));
+    CurrentSettings().RunState[4] = server ? -1 : 0;
+    ReadProject(CurrentData.Project.Project, CurrentData.Project.Files);
+  }
+  void FindCalls() { FindProcedureCalls(CurrentData.Project.Project, CurrentData.Project); }
+  // "Component.Name" of every procedure with its ProcReached value.
+  std::map<std::string, int32_t> Reached() const {
+    std::map<std::string, int32_t> reached;
+    for (size_t i = 1; i < ProcReached.size(); ++i) reached[ProcName(CurrentData.Project.Files, i)] = ProcReached[i];
+    return reached;
+  }
+  std::string Fixture() const { return testing::FixturePath("projects/calls/Calls.vbp"); }
+  testing::TempDir dir;
+};
+
+// The fixture's reached set in the golden dump, kept by the VB data file.
+TEST_F(CallFindingTest, GoldenDumpAndItsVBDataFile) {
+  driver::Options options;
+  options.project = Fixture();
+  options.thorough = true;
+  ASSERT_TRUE(driver::Analyze(options));
+  std::string expected = testing::ReadFile(testing::FixturePath("projects/calls/Calls.thorough.golden"));
+  EXPECT_EQ(driver::Dump(), expected) << "regenerate with: kelmdriver --thorough " << options.project;
+
+  const std::string kept = driver::Dump(driver::DumpScope::Kept);
+  ASSERT_TRUE(driver::SaveVBData(dir.File("Calls.kmb")));
+  options.loadVBData = dir.File("Calls.kmb");
+  ASSERT_TRUE(driver::LoadVBData(options));
+  EXPECT_EQ(driver::Dump(driver::DumpScope::Kept), kept);
+  EXPECT_NE(kept.find("\n  14 \"modMain\".\"Main\" Reached=-1\n  15 \"modMain\".\"Helper\" Reached=-1\n"),
+            std::string::npos);
+}
+
+// A procedure reached in a later component is searched in the same pass, one in
+// an earlier component in the next; within a chunk the callees are reached in
+// candidate order. The entry marks move into ProcReached.
+TEST_F(CallFindingTest, PassesAndWhatEachProcedureReached) {
+  Scan(Fixture());
+  std::vector<std::string> trace;
+  SetStatusListener([&](StatusField f) {
+    if (f == StatusField::Action || f == StatusField::Routine) trace.push_back(StatusText(f));
+  });
+  FindCalls();
+  SetStatusListener(nullptr);
+  const std::vector<std::string> expected = {
+      "Finding Procedure Calls: Pass 1", "[None New This Pass]", "Form_Load => FormHelper",
+      "mThing_Changed => FromEvent", "Class_Initialize => Method", "IShape_Draw => DrawHelper", "Main => Helper",
+      "Main => Continued", "Main => SuffixCall", "Main => Twin", "Main => Qualified", "Main => ChainA",
+      "Main => CycleA", "Main => Caller32", "ChainA => ChainB", "CycleA => CycleB", "Caller32 => Also32",
+      "Finding Procedure Calls: Pass 2", "[None New This Pass]", "ChainB => ChainC",
+      "Finding Procedure Calls: Pass 3", "[None New This Pass]"};
+  EXPECT_EQ(trace, expected);
+  EXPECT_EQ(StatusText(StatusField::File), "modUtil.bas (57 lines)");
+  EXPECT_EQ(StatusText(StatusField::Complete), "100%");
+  EXPECT_EQ(ProcReached.size(), ProcTable.size());
+  EXPECT_EQ(ProcReached[0], 0);
+  for (size_t i = 1; i < ProcTable.size(); ++i) EXPECT_EQ(ProcTable[i].Referenced, 0) << i;
+}
+
+// In server mode methods of other components and property procedures are
+// candidates too (and a form's methods are entry points).
+TEST_F(CallFindingTest, ServerModeWidensTheCandidates) {
+  struct Case {
+    const char* procedure;
+    int32_t exe, server;
+  } cases[] = {{"clsThing.Remote", 0, -1}, {"clsThing.Value", 0, -1}, {"frmMain.FormMethod", 0, -1},
+               {"IShape.Draw", 0, 0},      {"modMain.Helper", -1, -1}, {"modUtil.Only16", 0, 0}};
+  for (bool server : {false, true}) {
+    Scan(Fixture(), server);
+    FindCalls();
+    std::map<std::string, int32_t> reached = Reached();
+    for (const Case& c : cases) EXPECT_EQ(reached.at(c.procedure), server ? c.server : c.exe) << c.procedure;
+  }
+}
+
+// LF-only and CR-only copies of the fixture reach what the CR LF original reaches.
+TEST_F(CallFindingTest, AnyLineEndReachesTheSameProcedures) {
+  Scan(Fixture());
+  FindCalls();
+  const std::map<std::string, int32_t> crlf = Reached();
+  for (const char* end : {"\n", "\r"}) {
+    testing::TempDir copy;
+    for (const auto& entry : std::filesystem::directory_iterator(testing::FixturePath("projects/calls"))) {
+      std::string text = testing::ReadFile(entry.path().string()), converted;
+      for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "\r\n") == 0) {
+          converted += end;
+          ++i;
+        } else {
+          converted += text[i];
+        }
+      }
+      copy.Write(entry.path().filename().string(), converted);
+    }
+    Scan(copy.File("Calls.vbp"));
+    FindCalls();
+    EXPECT_EQ(Reached(), crlf) << (end[0] == '\n' ? "LF" : "CR");
+  }
+}
+
+TEST_F(CallFindingTest, CancelLeavesWithTheEntryPointsOnly) {
+  Scan(Fixture());
+  CurrentSettings().General[gen::Interaction] = 1;
+  CancelFlag = true;
+  FindCalls();
+  CancelFlag = false;
+  std::map<std::string, int32_t> reached = Reached();
+  EXPECT_EQ(reached.at("modMain.Main"), -1);
+  EXPECT_EQ(reached.at("modMain.Helper"), 0);
+}
+
+// A component whose file went missing after the scan is reported; the others are searched.
+TEST_F(CallFindingTest, AComponentThatCannotBeReadIsReportedAndSkipped) {
+  std::filesystem::copy(testing::FixturePath("projects/calls"), dir.path(), std::filesystem::copy_options::recursive);
+  Scan(dir.File("Calls.vbp"));
+  std::filesystem::remove(dir.File("modUtil.bas"));
+  FindCalls();
+  std::map<std::string, int32_t> reached = Reached();
+  EXPECT_EQ(reached.at("modMain.Helper"), -1);
+  EXPECT_EQ(reached.at("modUtil.ChainA"), -1);
+  EXPECT_EQ(reached.at("modMain.ChainB"), 0);  // only modUtil's ChainA calls it
+  EXPECT_NE(testing::ReadFile(programDir->File("KELMERR.LOG")).find("modUtil.bas"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// Generated projects.
+
+// Writes a project of modules (each text a module's procedures) and a class.
+std::string WriteProject(const testing::TempDir& folder, const std::vector<std::string>& modules,
+                         const std::string& classText = {}) {
+  std::string vbp = "Type=Exe\r\n";
+  for (size_t m = 0; m < modules.size(); ++m) {
+    const std::string name = "Mod" + std::to_string(m + 1);
+    folder.Write(name + ".bas", "Attribute VB_Name = \"" + name + "\"\r\n" + modules[m]);
+    vbp += "Module=" + name + "; " + name + ".bas\r\n";
+  }
+  if (!classText.empty()) {
+    folder.Write("Cls1.cls", "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  'True\r\nEND\r\n"
+                             "Attribute VB_Name = \"Cls1\"\r\nAttribute VB_Exposed = False\r\n" +
+                                 classText);
+    vbp += "Class=Cls1; Cls1.cls\r\n";
+  }
+  folder.Write("Gen.vbp", vbp + "Startup=\"Sub Main\"\r\n");
+  return folder.File("Gen.vbp");
+}
+
+// A random project whose bodies name the procedures in every way the rules
+// tell apart: in strings, comments, longer names, after "<", qualified,
+// continued over lines, at the start of a body or a chunk, in bodies longer
+// than a chunk, under conditions that exclude each other.
+std::string RandomProject(const testing::TempDir& folder, uint32_t seed) {
+  constexpr size_t kModules = 3, kChunkSize = 53248;
+  std::mt19937 random(seed);
+  auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  const std::vector<std::string> names = {"Save", "AutoSave", "Load", "LoadAll", "Go", "Ego", "Run", "RunX",
+                                          "Calc", "Calc2", "Zed", "Main2", "Open", "Reopen", "Tick", "Tock"};
+  const std::vector<std::string> shapes = {
+      "    %", "    Call %(1)", "    x = %$", "    x = @.%", "    s = \"%\"", "    ' %", "    Rem %",
+      "    x = 1 ' %", "    If x<% Then", "    MsgBox \"%\": %", "    y = x%", "    y = %x", "x%",
+      "    MsgBox \"a\" & _\r\n        %", "    s = \"%\" & _\r\n        %", "    ' a _\r\n    %", "%:",
+      "10 %", "    x = @.%z: %", "    x = \"\"\"%\"\"\"", "    x = a rem %", "    % _\r\n    + 1", "    x = y: %",
+      "\"%\"", "    x = @.% _\r\n", "    remark = %", "    s = \"a %\"", "    MsgBox \"it's (%)\": %",
+      "    s = \"\" & % & \"'\" ' %"};
+  // A shape with a random name for % and a random module for @.
+  auto fill = [&](std::string line) {
+    const std::string name = names[pick(names.size())], module = "Mod" + std::to_string(pick(kModules) + 1);
+    for (size_t at = line.find_first_of("%@"); at != std::string::npos; at = line.find_first_of("%@", at)) {
+      const std::string& by = line[at] == '%' ? name : module;
+      line.replace(at, 1, by);
+      at += by.size();
+    }
+    return line + "\r\n";
+  };
+  std::vector<std::string> texts(kModules);
+  texts[0] = "Sub Main()\r\n" + fill("    %") + fill("    @.%") +
+             "    Cls1Obj.Method1\r\n    x = Cls1Obj.Prop1\r\n    Long1\r\n    Long2\r\n    Long3\r\nEnd Sub\r\n";
+  int32_t edges = 0;
+  for (size_t m = 0; m < kModules; ++m) {
+    std::string& t = texts[m];
+    for (const std::string& name : names) {
+      if (pick(3) == 0) continue;  // not every module has every name
+      const size_t condition = pick(6);
+      if (condition == 1) t += "#If Win16 Then\r\n";
+      if (condition == 2) t += "#If Win32 Then\r\n";
+      const bool function = pick(2) != 0;
+      t += std::string(pick(4) == 0 ? "Private " : "Public ") + (function ? "Function " : "Sub ") + name + "()\r\n";
+      for (size_t l = pick(6); l > 0; --l) t += fill(shapes[pick(shapes.size())]);
+      t += function ? "End Function\r\n" : "End Sub\r\n";
+      if (condition == 1 || condition == 2) t += "#End If\r\n";
+    }
+    // A procedure longer than two chunks. Near a chunk's end it has a line cut
+    // from the one before it, or a line that begins the next chunk with a
+    // character before a name; the names there (EdgeN) are named nowhere else.
+    t += "Public Sub Long" + std::to_string(m + 1) + "()\r\n";
+    const size_t body = t.size();
+    for (size_t l = 5000 + pick(4000); l > 0; --l) {
+      const size_t toEnd = kChunkSize - (t.size() - body) % kChunkSize;
+      if (toEnd >= 40 && toEnd < 120) {
+        const std::string edge = "Edge" + std::to_string(++edges);
+        const size_t kind = pick(4);
+        const std::string first = kind == 0   ? ""
+                                  : kind == 1 ? "    ' a _"
+                                  : kind == 2 ? "    s = \"" + edge + "\" & _"
+                                              : "    MsgBox _";
+        const size_t firstLength = first.empty() ? 0 : first.size() + 2;
+        t += "'" + std::string(toEnd - firstLength - 6, ' ') + "\r\n";  // leaves 3 characters after first
+        if (!first.empty()) t += first + "\r\n";
+        t += (kind == 0 ? "x" : "  ") + edge + "\r\n";
+      } else if (pick(10) != 0) {
+        t += "    x = x + 1" + std::string(pick(40), ' ') + (pick(20) ? "\r\n" : " _\r\n");
+      } else {
+        t += fill(shapes[pick(shapes.size())]);
+      }
+    }
+    t += "End Sub\r\n";
+  }
+  for (int32_t e = 1; e <= edges; ++e) texts[kModules - 1] += "Public Sub Edge" + std::to_string(e) + "()\r\nEnd Sub\r\n";
+  return WriteProject(folder, texts,
+                      "Private Sub Class_Initialize()\r\n    Method1\r\nEnd Sub\r\n"
+                      "Public Sub Method1()\r\n    Tick\r\nEnd Sub\r\n"
+                      "Public Property Get Prop1() As Long\r\nEnd Property\r\n");
+}
+
+// The name index reaches exactly what a search for each name on its own reaches.
+TEST_F(CallFindingTest, SameReachedSetAsASearchForEachName) {
+  for (uint32_t seed = 1; seed <= 24; ++seed) {
+    testing::TempDir folder;
+    const std::string project = RandomProject(folder, seed);
+    const bool server = seed % 4 == 0;
+    Scan(project, server);
+    std::vector<int32_t> entries(ProcTable.size(), 0);
+    for (size_t i = 1; i < ProcTable.size(); ++i) entries[i] = ProcTable[i].Referenced;
+    FindCalls();
+    const std::vector<int32_t> expected =
+        SearchNameByName(CurrentData.Project.Project, CurrentData.Project.Files, entries, server);
+    ASSERT_EQ(ProcReached.size(), expected.size()) << seed;
+    int32_t reached = 0;
+    for (size_t i = 1; i < expected.size(); ++i) {
+      EXPECT_EQ(ProcReached[i], expected[i]) << "seed " << seed << " " << ProcName(CurrentData.Project.Files, i);
+      reached += ProcReached[i] != 0 ? 1 : 0;
+    }
+    EXPECT_GT(reached, 1) << seed;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Projects of bad shape, analysed thoroughly: they complete, and reach what
+// they call.
+
+class CallFindingBadInputTest : public CallFindingTest {
+ protected:
+  std::map<std::string, int32_t> AnalyzeThoroughly(const std::string& project) {
+    driver::Options options;
+    options.project = project;
+    options.thorough = true;
+    EXPECT_TRUE(driver::Analyze(options));
+    return Reached();
+  }
+};
+
+TEST_F(CallFindingBadInputTest, EveryProcedureCallsEveryOther) {
+  constexpr int32_t kProcedures = 2000, kPerModule = 100, kCallsPerLine = 100;
+  std::vector<std::string> modules(kProcedures / kPerModule);
+  for (int32_t p = 1; p <= kProcedures; ++p) {
+    std::string& t = modules[static_cast<size_t>((p - 1) / kPerModule)];
+    t += p == 1 ? "Sub Main()\r\n" : "Public Sub P" + std::to_string(p) + "()\r\n";
+    for (int32_t q = 2, onLine = 0; q <= kProcedures; ++q) {
+      if (q == p) continue;
+      t += (onLine == 0 ? "    P" : ": P") + std::to_string(q);
+      if (++onLine == kCallsPerLine) {
+        t += "\r\n";
+        onLine = 0;
+      }
+    }
+    t += "\r\nEnd Sub\r\n";
+  }
+  std::map<std::string, int32_t> reached = AnalyzeThoroughly(WriteProject(dir, modules));
+  ASSERT_EQ(reached.size(), static_cast<size_t>(kProcedures));
+  for (const auto& [name, value] : reached) EXPECT_EQ(value, -1) << name;
+}
+
+TEST_F(CallFindingBadInputTest, AOneMegabyteLine) {
+  std::string text = "Sub Main()\r\n    s = \"";
+  while (text.size() < (1u << 20)) text += "it's Quoted (Quoted) ";
+  text += "\" & Called() ' Commented\r\nEnd Sub\r\n";
+  for (const char* name : {"Quoted", "Called", "Commented"}) text += "Sub " + std::string(name) + "()\r\nEnd Sub\r\n";
+  std::map<std::string, int32_t> reached = AnalyzeThoroughly(WriteProject(dir, {text}));
+  EXPECT_EQ(reached, (std::map<std::string, int32_t>{
+                         {"Mod1.Main", -1}, {"Mod1.Quoted", 0}, {"Mod1.Called", -1}, {"Mod1.Commented", 0}}));
+}
+
+TEST_F(CallFindingBadInputTest, AProcedureOfAHundredThousandLines) {
+  std::string text = "Sub Main()\r\n    First\r\n";
+  for (int32_t i = 0; i < 100000; ++i) {
+    if (i == 50000) text += "    Middle ' NotCalled\r\n";
+    text += i % 7 == 0 ? "    x = x + 1 _\r\n        + 2\r\n" : "    x = x + 1\r\n";
+  }
+  text += "    Last\r\nEnd Sub\r\n";
+  for (const char* name : {"First", "Middle", "NotCalled", "Last"}) text += "Sub " + std::string(name) + "()\r\nEnd Sub\r\n";
+  std::map<std::string, int32_t> reached = AnalyzeThoroughly(WriteProject(dir, {text}));
+  EXPECT_EQ(reached, (std::map<std::string, int32_t>{{"Mod1.Main", -1},
+                                                     {"Mod1.First", -1},
+                                                     {"Mod1.Middle", -1},
+                                                     {"Mod1.NotCalled", 0},
+                                                     {"Mod1.Last", -1}}));
+}
+
+TEST_F(CallFindingBadInputTest, LabelsAndLineNumbersOnEveryLine) {
+  constexpr int32_t kTargets = 100;
+  std::string text = "Sub Main()\r\n";
+  for (int32_t i = 0; i < 20000; ++i) {
+    const std::string target = "Target" + std::to_string(i % kTargets + 1);
+    text += i % 2 ? "L" + std::to_string(i) + ": " + target + "\r\n" : std::to_string(i * 10) + " " + target + "\r\n";
+  }
+  text += "End Sub\r\n";
+  for (int32_t t = 1; t <= kTargets; ++t) text += "Sub Target" + std::to_string(t) + "()\r\nEnd Sub\r\n";
+  std::map<std::string, int32_t> reached = AnalyzeThoroughly(WriteProject(dir, {text}));
+  ASSERT_EQ(reached.size(), static_cast<size_t>(kTargets) + 1);
+  for (const auto& [name, value] : reached) EXPECT_EQ(value, -1) << name;
+}
+
+// A name that begins a longer one is not called by it; a name called only
+// qualified is reached through its qualified form.
+TEST_F(CallFindingBadInputTest, NamesOfAThousandCharacters) {
+  const std::string shorter = "L" + std::string(999, 'x'), longer = shorter + "y", qualified = "Q" + std::string(999, 'z');
+  std::string text = "Sub Main()\r\n    " + longer + "\r\n    s = " + qualified + "1: Mod1." + qualified + "\r\nEnd Sub\r\n";
+  for (const std::string& name : {shorter, longer, qualified}) text += "Sub " + name + "()\r\nEnd Sub\r\n";
+  std::map<std::string, int32_t> reached = AnalyzeThoroughly(WriteProject(dir, {text}));
+  EXPECT_EQ(reached, (std::map<std::string, int32_t>{
+                         {"Mod1.Main", -1}, {"Mod1." + shorter, 0}, {"Mod1." + longer, -1}, {"Mod1." + qualified, -1}}));
+}
+
+}  // namespace
+}  // namespace kelm

@@ -1,0 +1,233 @@
+// Routine reading: the golden dumps of the fixture project with one procedure
+// per behaviour (with inference and under /IR=0), its VB data file round trip,
+// and generated bad input that must analyse whole.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <functional>
+#include <map>
+
+#include "analysis/tables.h"
+#include "core/settings.h"
+#include "core/shell.h"
+#include "dump.h"
+#include "platform/system.h"
+#include "template/records.h"
+#include "testing.h"
+
+namespace kelm {
+namespace {
+
+class RoutineReadingTest : public testing::ProgramFixture {
+ protected:
+  void TearDown() override {
+    ClearAnalysisTables();
+    testing::ProgramFixture::TearDown();
+  }
+  bool Analyze(const std::string& project, bool noInference = false, const std::string& registry = {},
+               const std::string& debugLog = {}) {
+    driver::Options options;
+    options.project = project;
+    options.thorough = true;
+    options.noInference = noInference;
+    options.registry = registry;
+    options.debugLog = debugLog;
+    return driver::Analyze(options);
+  }
+  void CheckGolden(bool noInference, const std::string& golden) {
+    const std::string project = testing::FixturePath("projects/read/Read.vbp");
+    const std::string registry = testing::FixturePath("projects/registry/HKCR.reg");
+    EXPECT_TRUE(Analyze(project, noInference, registry));
+    EXPECT_EQ(driver::Dump(), testing::ReadFile(testing::FixturePath("projects/read/" + golden)))
+        << "regenerate with: kelmdriver --thorough " << (noInference ? "/IR=0 " : "") << "--registry " << registry
+        << " " << project;
+  }
+};
+
+TEST_F(RoutineReadingTest, OneProcedurePerBehaviour) { CheckGolden(false, "Read.thorough.golden"); }
+
+// Without inference the member of the Object variable that no Set typed stays
+// unplaced, and the procedure it would reach stays unreached.
+TEST_F(RoutineReadingTest, OneProcedurePerBehaviourWithoutInference) { CheckGolden(true, "Read.ir0.thorough.golden"); }
+
+// The program's own switch: /IR=0 on the command line (any case) turns the
+// session's inference off (the reading's state, which the golden dump under
+// /IR=0 shows at work).
+TEST_F(RoutineReadingTest, TheCommandLineSwitchTurnsInferenceOff) {
+  for (const char* argument : {"/IR=0", "/ir=0", "Project.kmd"}) {
+    SCOPED_TRACE(argument);
+    Args = ParseCommandLine({argument});
+    Settings settings;
+    InitSessionOptions(settings);
+    const bool off = std::string(argument) != "Project.kmd";
+    EXPECT_EQ(settings.RunState[5], off ? 0 : -1);
+  }
+}
+
+// The VB data file keeps the local tables, use counts and cross references:
+// the analysis saved and the file loaded dump the same.
+TEST(RoutineReadingRoundTrip, TheVBDataFileKeepsWhatTheReadingFound) {
+  auto run = [](const QStringList& arguments) {
+    QProcess p;
+    p.start(KELMDRIVER_PROGRAM, arguments);
+    EXPECT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput().toStdString();
+  };
+  testing::TempDir folder;
+  const QString kmb = QString::fromStdString(folder.File("read.kmb"));
+  const QString project = QString::fromStdString(testing::FixturePath("projects/read/Read.vbp"));
+  const QString registry = QString::fromStdString(testing::FixturePath("projects/registry/HKCR.reg"));
+  std::string saved = run({"--thorough", "--registry", registry, "--save-kmb", kmb, project});
+  ASSERT_NE(saved.find("LocalVariableTable (3"), std::string::npos) << saved;
+  EXPECT_EQ(run({"--thorough", "--load-kmb", kmb}), saved);
+}
+
+// ---------------------------------------------------------------------------
+// Generated bad input.
+
+class RoutineReadingBadInputTest : public RoutineReadingTest {
+ protected:
+  // Writes a project of one module whose Main holds body (lines joined with
+  // lineEnd) and further procedures; returns the project's path.
+  std::string Project(const std::string& body, const std::string& more = {}, const std::string& lineEnd = "\r\n") {
+    std::string module = "Attribute VB_Name = \"modBad\"" + lineEnd + "Option Explicit" + lineEnd + lineEnd +
+                         "Public Sub Main()" + lineEnd + body + "End Sub" + lineEnd + more;
+    folder.Write("modBad.bas", module);
+    folder.Write("Bad.vbp",
+                 "Type=Exe\r\nModule=modBad; modBad.bas\r\nStartup=\"Sub Main\"\r\nName=\"Bad\"\r\n");
+    return folder.File("Bad.vbp");
+  }
+  // The local variable of that name (0 when there is none).
+  const VarRec* Local(const std::string& name) {
+    for (size_t i = 1; i < LocalVariableTable.size(); ++i)
+      if (LocalVariableTable[i].Name == name) return &LocalVariableTable[i];
+    return nullptr;
+  }
+  const LiteralRec* Number(const std::string& text) {
+    for (size_t i = 1; i < NumericLiteralTable.size() && i <= size_t(CurrentData.Project.Project.Counts[pc::NumericLiterals]); ++i)
+      if (NumericLiteralTable[i].Text == text) return &NumericLiteralTable[i];
+    return nullptr;
+  }
+  bool Unresolved(const std::string& name) {
+    for (size_t i = 1; i < UnresolvedTable.size(); ++i)
+      if (UnresolvedTable[i].Name == name) return true;
+    return false;
+  }
+  static std::string Repeat(const std::string& text, int n) {
+    std::string out;
+    out.reserve(text.size() * static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) out += text;
+    return out;
+  }
+  testing::TempDir folder;
+};
+
+// Parentheses without their partner, and nesting beyond the 65 levels of the
+// context stacks: the rest of such a statement is left unresolved, once noted
+// in the debug log, and the next statements read as usual.
+TEST_F(RoutineReadingBadInputTest, UnbalancedAndDeeplyNestedParentheses) {
+  const std::string log = folder.File("debug.txt");
+  std::string body = "    Dim a As Long, b As Long, c As Long, d As Long\r\n"
+                     "    a = (1 + (2\r\n"
+                     "    b = 1) + 2)) + zStray\r\n"
+                     "    c = " + Repeat("(", 200) + "zDeep" + Repeat(")", 200) + "\r\n"
+                     "    d = a + b + c\r\n";
+  ASSERT_TRUE(Analyze(Project(body), false, {}, log));
+  EXPECT_FALSE(Unresolved("zStray"));
+  EXPECT_FALSE(Unresolved("zDeep"));
+  ASSERT_NE(Local("d"), nullptr);
+  EXPECT_EQ(Local("d")->UseCount, 1);
+  EXPECT_EQ(Local("a")->UseCount, 2);
+  std::string trace = testing::ReadFile(log);
+  size_t lines = 0;
+  for (size_t p = trace.find("left unresolved"); p != std::string::npos; p = trace.find("left unresolved", p + 1))
+    ++lines;
+  EXPECT_EQ(lines, 2u) << trace;
+}
+
+// With blocks nested 100 deep, each closed by its End With.
+TEST_F(RoutineReadingBadInputTest, HundredNestedWithBlocks) {
+  std::string body = "    Dim c As New Collection, n As Long\r\n" + Repeat("    With c\r\n", 100) + "    n = .Count\r\n" +
+                     Repeat("    End With\r\n", 100) + "    n = n + 1\r\n";
+  ASSERT_TRUE(Analyze(Project(body)));
+  ASSERT_NE(Local("n"), nullptr);
+  EXPECT_EQ(Local("n")->UseCount, 3);
+}
+
+// A line of a megabyte holding 91,000 statements.
+TEST_F(RoutineReadingBadInputTest, OneMegabyteLine) {
+  std::string body = "    Dim n As Long\r\n    " + Repeat("n = n + 7: ", 91000) + "n = 0\r\n";
+  ASSERT_GT(body.size(), 1000000u);
+  ASSERT_TRUE(Analyze(Project(body)));
+  ASSERT_NE(Number("7"), nullptr);
+  EXPECT_EQ(Number("7")->Count, 91000);
+  EXPECT_EQ(Local("n")->UseCount, 182001);
+}
+
+// A procedure of 100,000 lines, most of it beyond the part held in memory.
+TEST_F(RoutineReadingBadInputTest, HundredThousandLineProcedure) {
+  std::string body = "    Dim n As Long\r\n" + Repeat("    n = n + 3\r\n", 99998) + "    Dim last As Long\r\n";
+  ASSERT_TRUE(Analyze(Project(body)));
+  ASSERT_NE(Number("3"), nullptr);
+  EXPECT_EQ(Number("3")->Count, 99998);
+  ASSERT_NE(Local("last"), nullptr);
+  EXPECT_EQ(Local("last")->Line, 100000);
+}
+
+// The same long procedure read with each kind of line end gives the same lines.
+TEST_F(RoutineReadingBadInputTest, LongProcedureWithEveryLineEnd) {
+  for (const std::string end : {"\r\n", "\n", "\r"}) {
+    std::string body;
+    for (int i = 1; i <= 6000; ++i) body += "    Dim v" + std::to_string(i) + " As Long" + end;
+    ASSERT_TRUE(Analyze(Project(body, {}, end)));
+    ASSERT_EQ(CurrentData.Project.Project.Counts[pc::LocalVariables], 6000);
+    ASSERT_NE(Local("v6000"), nullptr);
+    EXPECT_EQ(Local("v6000")->Line, 6000);
+    EXPECT_EQ(Local("v4321")->Line, 4321);
+  }
+}
+
+// A label or a line number on every line.
+TEST_F(RoutineReadingBadInputTest, LabelsAndLineNumbersOnEveryLine) {
+  std::string body = "    Dim n As Long\r\n";
+  for (int i = 1; i <= 10000; ++i)
+    body += i % 2 ? "L" + std::to_string(i) + ": n = n + 1\r\n" : std::to_string(i * 10) + " GoTo L1\r\n";
+  ASSERT_TRUE(Analyze(Project(body)));
+  EXPECT_EQ(CurrentData.Project.Project.Counts[pc::Labels], 10000);
+  EXPECT_EQ(LabelTable[1].Name, "L1");
+  EXPECT_EQ(LabelTable[1].UseCount, 5000);
+}
+
+// Names of a thousand characters.
+TEST_F(RoutineReadingBadInputTest, ThousandCharacterNames) {
+  const std::string variable = "v" + std::string(999, 'x'), procedure = "p" + std::string(999, 'y');
+  std::string body = "    Dim " + variable + " As Long\r\n    " + variable + " = 1\r\n    " + procedure + "\r\n";
+  ASSERT_TRUE(Analyze(Project(body, "Sub " + procedure + "()\r\nEnd Sub\r\n")));
+  ASSERT_NE(Local(variable), nullptr);
+  EXPECT_EQ(Local(variable)->UseCount, 1);
+  EXPECT_NE(ProcReached.at(2), 0);
+}
+
+// Two thousand procedures that all call each other.
+TEST_F(RoutineReadingBadInputTest, TwoThousandProcedureClique) {
+  constexpr int n = 2000;
+  std::string procs;
+  for (int i = 1; i <= n; ++i) {
+    procs += "Public Sub P" + std::to_string(i) + "()\r\n";
+    for (int j = 1; j <= n; ++j)
+      if (j != i) procs += "    P" + std::to_string(j) + "\r\n";
+    procs += "End Sub\r\n";
+  }
+  ASSERT_TRUE(Analyze(Project("    P1\r\n", procs)));
+  const std::vector<ProcRec>& table = CurrentData.Project.ProcTable;
+  ASSERT_EQ(table.size(), size_t(n) + 2);
+  for (size_t i = 2; i < table.size(); ++i) {
+    ASSERT_NE(CurrentData.Project.ProcReached[i], 0) << i;
+    ASSERT_EQ(table[i].Referenced, i == 2 ? n : n - 1) << i;
+    ASSERT_EQ(table[i].RefTo.size(), size_t(n - 1) * 3) << i;
+  }
+}
+
+}  // namespace
+}  // namespace kelm
