@@ -1,5 +1,5 @@
-// Call finding, routine reading,
-// user fields and the Code Analysis dialog are not built
+// Call finding, routine reading
+// and the Code Analysis dialog are not built
 // yet: the pipeline's calls do nothing, and the dialog counts as confirmed with
 // the parameters unchanged.
 #include "analysis/passes.h"
@@ -8,7 +8,6 @@ namespace kelm {
 
 void FindProcedureCalls(VBProjectRec&, ProjectState&) {}
 void ReadRoutines(VBProjectRec&, ProjectState&) {}
-void FindUserFields(int) {}
 bool RunCodeAnalysisDialog(std::array<int32_t, 65>&) { return true; }
 
 }  // namespace kelm
