@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/project_state.h"
+#include "analysis/user_fields.h"  // UserField: the search fills the records
 #include "core/settings.h"
 
 namespace kelm {
@@ -243,16 +244,6 @@ struct DocumentLayout {
   int32_t NumRTFFiles = 0;
   int32_t LastRTFOutputFile = 0;
   std::vector<RTFFile> RTFFiles;  // 1..NumRTFFiles
-};
-
-// The user-field definitions of one level.
-struct UserField {
-  int32_t Count = 0;
-  std::vector<std::string> Names;  // 1..Count
-  std::vector<int32_t> Freq;       // 1..Count
-  std::vector<int32_t> NUV;        // 1..Count: number of known values
-  // Values[j][i]: the i-th known value of field j (j 1..Count, i 1..NUV(j)).
-  std::vector<std::vector<std::string>> Values;
 };
 
 // ---------------------------------------------------------------- the template

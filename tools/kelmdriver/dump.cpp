@@ -19,6 +19,7 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/vbrt.h"
+#include "template/files.h"
 #include "template/records.h"
 
 namespace kelm::driver {
@@ -475,6 +476,68 @@ void UseLines(std::ostringstream& o) {
         o << "  " << i << " Name=" << Q(t.table[i].Name) << " UseCount=" << t.table[i].UseCount
           << " RefBy=" << X(t.table[i].RefBy) << "\n";
   }
+
+// The user fields of both levels (with all: the template's records), the value
+// index with its items named, and the captured comments; nothing when the
+// analysis has none of them.
+void UserFieldLines(std::ostringstream& o, bool all) {
+  const ProjectState& st = CurrentData.Project;
+  const std::array<const char*, 2> levels = {"File", "Procedure"};
+  bool any = !st.UserFieldValueIndex.Empty() || !st.FileComments.empty() || !st.ProcComments.empty();
+  for (int level = 0; all && level <= 1; ++level)
+    any = any || CurrentData.UserFields[static_cast<size_t>(level)].Count > 0;
+  if (!any) return;
+  auto at = [](const auto& v, int32_t i, auto def) {
+    return i >= 0 && static_cast<size_t>(i) < v.size() ? v[static_cast<size_t>(i)] : def;
+  };
+  for (int level = 0; all && level <= 1; ++level) {
+    const UserField& uf = CurrentData.UserFields[static_cast<size_t>(level)];
+    o << "UserFields " << levels[static_cast<size_t>(level)] << " Count=" << uf.Count << "\n";
+    for (int32_t j = 1; j <= uf.Count; ++j) {
+      o << "  " << j << " Name=" << Q(at(uf.Names, j, std::string())) << " Freq=" << at(uf.Freq, j, 0)
+        << " NUV=" << at(uf.NUV, j, 0) << "\n";
+      const std::vector<std::string> values = at(uf.Values, j, std::vector<std::string>());
+      for (int32_t v = 1; v <= at(uf.NUV, j, 0); ++v)
+        o << "    " << v << " " << Q(at(values, v, std::string())) << "\n";
+    }
+  }
+  const LongArray3& x = st.UserFieldValueIndex;
+  o << "UserFieldValueIndex";
+  if (!x.Empty())
+    o << " (" << x.LBound[0] << " To " << x.UBound[0] << ", " << x.LBound[1] << " To " << x.UBound[1] << ", "
+      << x.LBound[2] << " To " << x.UBound[2] << ")";
+  o << "\n";
+  const int64_t n0 = x.UBound[0] - x.LBound[0] + 1, n1 = x.UBound[1] - x.LBound[1] + 1;
+  for (int32_t level = x.LBound[0]; !x.Empty() && level <= x.UBound[0]; ++level)
+    for (int32_t item = x.LBound[1]; item <= x.UBound[1]; ++item)
+      for (int32_t field = x.LBound[2]; field <= x.UBound[2]; ++field) {
+        const int64_t k = (level - x.LBound[0]) + n0 * ((item - x.LBound[1]) + n1 * (field - x.LBound[2]));
+        const int32_t value = k >= 0 && static_cast<size_t>(k) < x.Data.size() ? x.Data[static_cast<size_t>(k)] : 0;
+        if (value == 0) continue;
+        const std::string name = level == 0 ? (item >= 1 && static_cast<size_t>(item) < st.Files.size()
+                                                   ? Q(st.Files[static_cast<size_t>(item)].ObjectName)
+                                                   : "?")
+                                            : ItemName(ik::Procedure, item);
+        o << "  " << (level == 0 ? "File " : level == 1 ? "Procedure " : "? ") << item << " " << name << " Field "
+          << field << " Value " << value;
+        if (all && (level == 0 || level == 1)) {
+          const UserField& uf = CurrentData.UserFields[static_cast<size_t>(level)];
+          o << " " << Q(at(uf.Names, field, std::string())) << "="
+            << Q(at(at(uf.Values, field, std::vector<std::string>()), value, std::string()));
+        }
+        o << "\n";
+      }
+  auto comments = [&](const char* title, const std::vector<std::string>& texts, bool file) {
+    o << title << " (" << texts.size() << ")\n";
+    for (size_t i = 0; i < texts.size(); ++i)
+      if (!texts[i].empty())
+        o << "  " << i << " "
+          << (file ? (i < st.Files.size() ? Q(st.Files[i].ObjectName) : "?")
+                   : ItemName(ik::Procedure, static_cast<int32_t>(i)))
+          << " " << Q(texts[i]) << "\n";
+  };
+  comments("FileComments", st.FileComments, true);
+  comments("ProcComments", st.ProcComments, false);
 }
 
 }  // namespace
@@ -489,6 +552,10 @@ void SetUpProgram(const Options& options) {
   Settings& s = CurrentSettings();
   s.General[gen::NoStop] = 1;
   s.General[gen::Interaction] = 0;
+  if (!options.templateFile.empty()) {
+    GetPut_SettingsToDisk(0, s, options.templateFile);
+    GetPut_UserFieldsToDisk(0, CurrentData.UserFields, options.templateFile);
+  }
   s.Output.AnalysisParameters[0] = 0;
   s.Output.AnalysisParameters[1] = options.thorough ? 1 : 0;
   s.Output.AnalysisParameters[7] = -1;
@@ -738,6 +805,7 @@ std::string Dump(DumpScope scope) {
     LocalTableLines(o);
     UseLines(o);
   }
+  UserFieldLines(o, all);
   return o.str();
 }
 

@@ -15,6 +15,7 @@ struct Options {
   bool noInference = false;  // as the program's switch /IR=0
   std::string saveVBData;  // where to save the VB data file after the analysis
   std::string loadVBData;  // a VB data file to load instead of analysing (with thorough: dumped as thorough)
+  std::string templateFile;  // a template whose settings and user-field lists the run starts from
 };
 
 // What a dump shows: everything, or only what the VB data file keeps (the

@@ -2,14 +2,16 @@
 // result. A test aid and benchmark driver; not installed.
 //
 //   kelmdriver [--thorough] [--registry FILE.reg] [--program-folder DIR] [--debug-log FILE] [--debug-mode N] [--stats]
-//              [--save-kmb FILE.kmb] [/IR=0] PROJECT
+//              [--template FILE.kmt] [--save-kmb FILE.kmb] [/IR=0] PROJECT
 //   kelmdriver [--thorough] [--program-folder DIR] --load-kmb FILE.kmb
 //
 // /IR=0 switches off the inference of routine reading, as the program's switch
 // does. --save-kmb saves the analysis to a VB data file; --load-kmb loads one instead
 // of analysing, as opening a saved project does (--thorough then dumps what a
 // thorough analysis adds). Either prints only what the VB data file keeps, so
-// that the two dumps of one project can be compared.
+// that the two dumps of one project can be compared. --template starts the run
+// from a template's settings and user-field lists (the user-field search and
+// the capture of comments follow its options).
 //
 // The driver runs as a private copy of the program: its program folder, where
 // the error log is written, is DIR, or else a temporary folder of its own whose
@@ -66,13 +68,14 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--debug-mode") == 0 && i + 1 < argc) options.debugLevel = std::atoi(argv[++i]);
     else if (std::strcmp(argv[i], "--save-kmb") == 0 && i + 1 < argc) options.saveVBData = argv[++i];
     else if (std::strcmp(argv[i], "--load-kmb") == 0 && i + 1 < argc) options.loadVBData = argv[++i];
+    else if (std::strcmp(argv[i], "--template") == 0 && i + 1 < argc) options.templateFile = argv[++i];
     else options.project = argv[i];
   }
   if (options.project.empty() == options.loadVBData.empty()) {
     std::fprintf(stderr,
                  "usage: kelmdriver [--thorough] [--registry FILE.reg] [--program-folder DIR] [--debug-log FILE] "
                  "[--debug-mode N] "
-                 "[--stats] [--save-kmb FILE.kmb] [/IR=0] PROJECT\n"
+                 "[--stats] [--template FILE.kmt] [--save-kmb FILE.kmb] [/IR=0] PROJECT\n"
                  "       kelmdriver [--thorough] [--program-folder DIR] --load-kmb FILE.kmb\n");
     return 2;
   }
