@@ -135,8 +135,10 @@ TEST_F(BatchTest, ProcessAllInDirectoryAnalysesTheFolderProjects) {
   EXPECT_LT(text.find("Eval.vbp"), text.find("StockKeeper.vbp"));
   // After each analysis the driver's lines end with an empty one.
   EXPECT_EQ(text.find("Eval.vbp"), text.rfind("Eval.vbp"));
+  // (The reading of routines writes empty lines of its own: count those before the next project or the end.)
   size_t analysed = 0;
-  for (size_t p = text.find("\r\n\r\n"); p != std::string::npos; p = text.find("\r\n\r\n", p + 2)) ++analysed;
+  for (const char* next : {"\r\n\r\nBegin ", "\r\n\r\nEnd batch "})
+    for (size_t p = text.find(next); p != std::string::npos; p = text.find(next, p + 2)) ++analysed;
   EXPECT_EQ(analysed, 2u) << text;
   EXPECT_EQ(CurrentData.FileNames[1], loaded);
   EXPECT_EQ(CurrentData.Project.Project.File.FullPath, before.Project.Project.File.FullPath);

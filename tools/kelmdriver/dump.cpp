@@ -476,6 +476,7 @@ void UseLines(std::ostringstream& o) {
         o << "  " << i << " Name=" << Q(t.table[i].Name) << " UseCount=" << t.table[i].UseCount
           << " RefBy=" << X(t.table[i].RefBy) << "\n";
   }
+}
 
 // The user fields of both levels (with all: the template's records), the value
 // index with its items named, and the captured comments; nothing when the
