@@ -86,6 +86,7 @@ DialogBase::DialogBase(QWidget* parent, const std::string& formName, int slot, i
 }
 
 DialogBase::~DialogBase() {
+  for (const QPointer<QObject>& watch : focusWatches_) delete watch.data();
   // A dialog destroyed without its unload still keeps its place.
   if (!unloaded_ && slot_ >= 0) GetPut_WindowStatus(1, this, slot_);
 }
@@ -162,7 +163,10 @@ void DialogBase::RestoreWindowSlot() {
 }
 
 void DialogBase::OnFocusChange(QWidget* control, std::function<void()> got, std::function<void()> lost) {
-  if (control) control->installEventFilter(new FocusWatch(this, control, std::move(got), std::move(lost)));
+  if (!control) return;
+  auto* watch = new FocusWatch(this, control, std::move(got), std::move(lost));
+  control->installEventFilter(watch);
+  focusWatches_.emplace_back(watch);
 }
 
 void DialogBase::cmd_Click(int index) {

@@ -138,6 +138,9 @@ class DialogBase : public QDialog {
 
  private:
   friend class FocusWatch;
+  // The focus handlers, dropped first when the dialog goes: its controls lose
+  // the focus while they are destroyed, after the derived dialog is gone.
+  std::vector<QPointer<QObject>> focusWatches_;
   std::string formName_;
   int slot_;
   int32_t helpBase_;
