@@ -1,6 +1,7 @@
 #include "projgen.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -51,20 +52,46 @@ void Declarations(Writer& w, const std::string& prefix, int n, bool module) {
   w("");
 }
 
-void Procedures(Writer& w, const std::string& prefix, int32_t budget, bool form) {
+// The base name of file f (forms first, then user controls, classes, modules).
+std::string FileName(int32_t f, int32_t forms, int32_t controls, int32_t classes) {
+  const char* kind = f < forms ? "frmGen" : f < forms + controls ? "ctlGen" : f < forms + controls + classes ? "CGen" : "modGen";
+  return kind + std::to_string(f);
+}
+
+// The number of procedures Procedures writes from line `lines` on.
+int32_t CountProcedures(int32_t lines, int32_t budget) {
+  int32_t count = 0;
+  for (; lines < budget; ++count) {
+    lines += 3;
+    for (int k = 0; k < 14 && lines < budget - 1; ++k) ++lines;
+    lines += 2;
+  }
+  return count;
+}
+
+// Each procedure calls up to three others of its file (procedure p calls 3p+1 to
+// 3p+3, so every one is reached in a few passes); a procedure without such
+// callees calls the first procedures of other files instead (otherFirst).
+void Procedures(Writer& w, const std::string& prefix, int32_t budget, bool form,
+                const std::function<std::string(int32_t)>& otherFirst) {
+  const int32_t count = CountProcedures(w.lines, budget);
   for (int p = 0; w.lines < budget; ++p) {
     std::string name = prefix + "_Proc" + std::to_string(p);
     w("' " + name + " does some work.");
     w("' It is generated.");
     if (form && p == 0) w("Private Sub Form_Load()");
-    else w((p % 2 ? "Public Function " : "Private Sub ") + name + "(ByVal a As Long, Optional ByVal b As String = \"x\")" +
+    else w((p % 2 ? "Public Function " : p == 0 ? "Public Sub " : "Private Sub ") + name + "(ByVal a As Long, Optional ByVal b As String = \"x\")" +
            (p % 2 ? " As Long" : ""));
     for (int k = 0; k < 14 && w.lines < budget - 1; ++k) {
       switch (k % 4) {
         case 0: w("    Dim t" + std::to_string(k) + " As Long: t" + std::to_string(k) + " = a * " + std::to_string(k)); break;
         case 1: w("    If a > " + std::to_string(k) + " Then a = a - 1 ' count down"); break;
         case 2: w("    Debug.Print \"" + name + ": it's step " + std::to_string(k) + "\""); break;
-        default: w(""); break;
+        default: {
+          const int32_t j = k / 4, callee = 3 * p + 1 + j;
+          if (callee < count) w("    " + prefix + "_Proc" + std::to_string(callee) + " a");
+          else w("    " + otherFirst(p * 3 + j) + " a");
+        }
       }
     }
     w(p % 2 && !(form && p == 0) ? "End Function" : "End Sub");
@@ -132,7 +159,13 @@ std::string Generate(const std::string& folder, int32_t files, int32_t lines) {
       w("Attribute VB_Name = \"" + name + "\"");
       Declarations(w, name, 20, true);
     }
-    Procedures(w, name, perFile, f < forms);
+    Procedures(w, name, perFile, f < forms, [&](int32_t n) {
+      // The first procedure of another file that is not a form (forms run by their Form_Load).
+      const int32_t others = files - forms;
+      if (others <= 0) return std::string("DoEvents");
+      const int32_t g = forms + static_cast<int32_t>((static_cast<int64_t>(f) * 7 + n) % others);
+      return FileName(g, forms, controls, classes) + "_Proc0";
+    });
     Save(folder + "/" + file, w.text.str());
     vbp << key << "\r\n";
   }
