@@ -17,6 +17,7 @@
 #include "analysis/scanner.h"
 #include "analysis/tables.h"
 #include "core/files.h"
+#include "core/lexers.h"
 #include "core/settings.h"
 #include "core/shell.h"
 #include "core/status.h"
@@ -412,7 +413,7 @@ void CallFinder::SearchChunk(std::string_view text, int32_t p) {
     size_t code = std::string::npos;
     index_.Prefixes(line, [&](int32_t form) {
       Consider(form, p, [&] {
-        if (code == std::string::npos) code = StripCommentLinear(std::string(line)).size();
+        if (code == std::string::npos) code = StripComment(std::string(line)).size();
         const size_t length = index_.Length(form);
         return length <= code && (length == code || kAfterCall.find(line[length]) != std::string_view::npos);
       });
@@ -424,7 +425,7 @@ void CallFinder::SearchChunk(std::string_view text, int32_t p) {
     size_t code = std::string::npos;  // the line's length without its comment, once needed
     index_.FirstOccurrences(line, [&](int32_t form, size_t at, int32_t quotes) {
       Consider(form, p, [&] {
-        if (code == std::string::npos) code = StripCommentLinear(std::string(line)).size();
+        if (code == std::string::npos) code = StripComment(std::string(line)).size();
         const size_t end = at + index_.Length(form);
         return end <= code && quotes % 2 == 0 &&
                (at == 0 || kBeforeCall.find(line[at - 1]) != std::string_view::npos) &&

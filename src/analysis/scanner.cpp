@@ -247,36 +247,6 @@ std::vector<std::string> SplitItems(const std::string& list, bool parens) {
 
 }  // namespace
 
-// The line without its comment, as StripComment gives it, in time linear in the
-// line's length (long lines with many apostrophes inside strings stay fast).
-std::string StripCommentLinear(const std::string& line) {
-  size_t p = line.find('\'');
-  size_t r = cp1252::FindNoCase(line, " rem ");
-  if (p == std::string::npos && r == std::string::npos) return line;
-  if (p == 0 || r == 0) return {};
-  std::vector<int32_t> quotes(line.size() + 1, 0);  // quotes[i]: double quotes in line[0, i)
-  for (size_t i = 0; i < line.size(); ++i) quotes[i + 1] = quotes[i] + (line[i] == '"' ? 1 : 0);
-  size_t cutAt = line.size();
-  for (size_t q = p; q != std::string::npos; q = line.find('\'', q + 1))
-    if (quotes[q] % 2 == 0) {
-      cutAt = q;
-      break;
-    }
-  if (r != std::string::npos) {
-    std::string_view cut(line.data(), cutAt);
-    size_t c = cp1252::FindNoCase(cut, " rem ");
-    while (c != std::string::npos) {
-      if (quotes[c] % 2 == 0) {
-        cutAt = c;
-        break;
-      }
-      size_t a = cut.find('\'', c + 1);
-      c = a != std::string::npos ? a : cp1252::FindNoCase(cut, " rem ", c + 1);
-    }
-  }
-  return line.substr(0, cutAt);
-}
-
 namespace {
 
 // Calls each(name, item) for the items of a declaration list: the first item's
@@ -482,8 +452,8 @@ size_t SeparatorColon(std::string_view line) {
       return std::string_view::npos;
     } else if (c == ':' && !date && line[i + 1] != '=') {
       std::string head = blanks(line.substr(0, i));
-      if (StripCommentLinear(head).size() == head.size()) return i;
-      return StripCommentLinear(blanks(line)).size() > i ? i : std::string_view::npos;
+      if (StripComment(head).size() == head.size()) return i;
+      return StripComment(blanks(line)).size() > i ? i : std::string_view::npos;
     }
   }
   return std::string_view::npos;
@@ -577,7 +547,7 @@ bool Scanner::ReadStatement(Statement& s) {
       --lineNumber_;
       --total_;
     }
-    s.text = vb::Trim(StripCommentLinear(s.text));
+    s.text = vb::Trim(StripComment(s.text));
     if (!s.text.empty()) return true;
     if (pos_ >= bytes_.size()) return false;
   }

@@ -23,8 +23,6 @@ bool IsInDateLiteral(int32_t position, const std::string& text);
 // New"; source tells how the type was found (0 map, 1 suffix, 2 As, 3 literal).
 int32_t GetDeclaredDataType(int mode, const std::string& text, const std::string& typeMap, std::string& typeText,
                             int16_t& newFlag, int32_t component, int16_t& source);
-// The line without its comment (the same as StripComment), in linear time.
-std::string StripCommentLinear(const std::string& line);
 // The code of a named type: user-defined type, enum, component or external type name.
 int32_t ClassifyTypeName(const std::string& name, int32_t component);
 

@@ -1,5 +1,8 @@
 #include "core/lexers.h"
 
+#include <string_view>
+#include <vector>
+
 #include "platform/cp1252.h"
 #include "platform/vbrt.h"
 
@@ -215,29 +218,31 @@ std::string GetNextCodeToken(int32_t& position, int32_t& tokenStart, int32_t& fo
 }
 
 std::string StripComment(const std::string& line) {
-  int32_t p = vb::InStr(1, line, "'");
-  int32_t r = vb::InStrText(1, line, " rem ");
-  if (p == 0 && r == 0) return line;
-  if (p == 1 || r == 1) return {};
-  std::string cut = line;
-  for (int32_t q = p; q > 0; q = vb::InStr(q + 1, line, "'")) {
-    if (QuotesBefore(line, q) % 2 == 0) {
-      cut = line.substr(0, static_cast<size_t>(q - 1));
+  size_t p = line.find('\'');
+  size_t r = cp1252::FindNoCase(line, " rem ");
+  if (p == std::string::npos && r == std::string::npos) return line;
+  if (p == 0 || r == 0) return {};
+  std::vector<int32_t> quotes(line.size() + 1, 0);  // quotes[i]: double quotes in line[0, i)
+  for (size_t i = 0; i < line.size(); ++i) quotes[i + 1] = quotes[i] + (line[i] == '"' ? 1 : 0);
+  size_t cutAt = line.size();
+  for (size_t q = p; q != std::string::npos; q = line.find('\'', q + 1))
+    if (quotes[q] % 2 == 0) {
+      cutAt = q;
       break;
     }
-  }
-  if (r > 0) {
-    int32_t candidate = vb::InStrText(1, cut, " rem ");
-    while (candidate > 0) {
-      if (QuotesBefore(cut, candidate) % 2 == 0) {
-        cut = cut.substr(0, static_cast<size_t>(candidate - 1));
+  if (r != std::string::npos) {
+    std::string_view cut(line.data(), cutAt);
+    size_t c = cp1252::FindNoCase(cut, " rem ");
+    while (c != std::string::npos) {
+      if (quotes[c] % 2 == 0) {
+        cutAt = c;
         break;
       }
-      int32_t nextA = vb::InStr(candidate + 1, cut, "'");
-      candidate = nextA > 0 ? nextA : vb::InStrText(candidate + 1, cut, " rem ");
+      size_t a = cut.find('\'', c + 1);
+      c = a != std::string::npos ? a : cp1252::FindNoCase(cut, " rem ", c + 1);
     }
   }
-  return cut;
+  return line.substr(0, cutAt);
 }
 
 bool IsInsideQuotes(int32_t position, const std::string& text) { return QuotesBefore(text, position) % 2 == 1; }

@@ -18,7 +18,8 @@ std::string GetToken(int32_t& position, const std::string& text, const std::stri
 std::string GetNextIdentifier(ScanState& state, const std::string& text);
 // Next code token; following is 40 when "(" follows it, 46 when "." or a member "!" follows, else 0.
 std::string GetNextCodeToken(int32_t& position, int32_t& tokenStart, int32_t& following, const std::string& text);
-// The line without its comment (apostrophe or Rem outside string literals).
+// The line without its comment (apostrophe or Rem outside string literals), in
+// time linear in the length of the line.
 std::string StripComment(const std::string& line);
 
 bool IsInsideQuotes(int32_t position, const std::string& text);
