@@ -544,54 +544,61 @@ int32_t InStrRevText(std::string_view hay, std::string_view needle, int32_t star
 
 namespace {
 
-bool LikeAt(std::string_view t, size_t ti, std::string_view p, size_t pi) {
-  while (pi < p.size()) {
-    char pc = p[pi];
-    if (pc == '*') {
-      while (pi < p.size() && p[pi] == '*') ++pi;
-      if (pi == p.size()) return true;
-      for (size_t k = ti; k <= t.size(); ++k)
-        if (LikeAt(t, k, p, pi)) return true;
-      return false;
-    }
-    if (ti >= t.size()) return false;
-    unsigned char tc = cp1252::ToLower(static_cast<unsigned char>(t[ti]));
-    if (pc == '?') {
-      ++ti, ++pi;
-    } else if (pc == '#') {
-      if (tc < '0' || tc > '9') return false;
-      ++ti, ++pi;
-    } else if (pc == '[') {
-      size_t close = p.find(']', pi + 1);
-      if (close == std::string_view::npos) return false;  // an unclosed list matches nothing
-      std::string_view list = p.substr(pi + 1, close - pi - 1);
-      bool negate = !list.empty() && list[0] == '!';
-      if (negate) list.remove_prefix(1);
-      bool hit = false;
-      for (size_t k = 0; k < list.size(); ++k) {
-        unsigned char a = cp1252::ToLower(static_cast<unsigned char>(list[k]));
-        if (k + 2 < list.size() && list[k + 1] == '-') {
-          unsigned char b = cp1252::ToLower(static_cast<unsigned char>(list[k + 2]));
-          if (tc >= a && tc <= b) hit = true;
-          k += 2;
-        } else if (tc == a) {
-          hit = true;
-        }
-      }
-      if (hit == negate) return false;
-      ++ti;
-      pi = close + 1;
-    } else {
-      if (tc != cp1252::ToLower(static_cast<unsigned char>(pc))) return false;
-      ++ti, ++pi;
+// Whether the pattern element at pi (?, #, [list], [!list] or a character) takes
+// the character tc; next is the element after it. An unclosed list takes nothing.
+bool ElementTakes(std::string_view p, size_t pi, unsigned char tc, size_t& next) {
+  const char pc = p[pi];
+  next = pi + 1;
+  if (pc == '?') return true;
+  if (pc == '#') return tc >= '0' && tc <= '9';
+  if (pc != '[') return tc == cp1252::ToLower(static_cast<unsigned char>(pc));
+  size_t close = p.find(']', pi + 1);
+  if (close == std::string_view::npos) return false;
+  next = close + 1;
+  std::string_view list = p.substr(pi + 1, close - pi - 1);
+  bool negate = !list.empty() && list[0] == '!';
+  if (negate) list.remove_prefix(1);
+  bool hit = false;
+  for (size_t k = 0; k < list.size(); ++k) {
+    unsigned char a = cp1252::ToLower(static_cast<unsigned char>(list[k]));
+    if (k + 2 < list.size() && list[k + 1] == '-') {
+      unsigned char b = cp1252::ToLower(static_cast<unsigned char>(list[k + 2]));
+      if (tc >= a && tc <= b) hit = true;
+      k += 2;
+    } else if (tc == a) {
+      hit = true;
     }
   }
-  return ti == t.size();
+  return hit != negate;
 }
 
 }  // namespace
 
-bool LikeText(std::string_view text, std::string_view pattern) { return LikeAt(text, 0, pattern, 0); }
+// Every element but "*" takes exactly one character, so on a mismatch it is
+// enough to let the last "*" take one character more: time stays within
+// text length x pattern length, however many stars the pattern holds.
+bool LikeText(std::string_view t, std::string_view p) {
+  size_t ti = 0, pi = 0, star = std::string_view::npos, starText = 0;
+  while (ti < t.size()) {
+    if (pi < p.size() && p[pi] == '*') {
+      while (pi < p.size() && p[pi] == '*') ++pi;
+      star = pi;
+      starText = ti;
+      continue;
+    }
+    size_t next = 0;
+    if (pi < p.size() && ElementTakes(p, pi, cp1252::ToLower(static_cast<unsigned char>(t[ti])), next)) {
+      pi = next;
+      ++ti;
+      continue;
+    }
+    if (star == std::string_view::npos) return false;
+    pi = star;
+    ti = ++starText;
+  }
+  while (pi < p.size() && p[pi] == '*') ++pi;
+  return pi == p.size();
+}
 
 std::string LTrim(std::string_view s) {
   size_t a = 0;

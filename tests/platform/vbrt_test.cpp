@@ -113,6 +113,14 @@ TEST(Text, InStrLikeTrimAndFriends) {
   EXPECT_FALSE(vb::LikeText("x1", "[!a-z]#"));
   EXPECT_TRUE(vb::LikeText("a?", "a[?]"));
   EXPECT_FALSE(vb::LikeText("abc", "a?"));
+  // Stars take as much or as little as the rest needs, also many of them over a long text.
+  EXPECT_TRUE(vb::LikeText("abXcdXef", "*X*X*"));
+  EXPECT_FALSE(vb::LikeText("abXcdef", "*X*X*"));
+  EXPECT_TRUE(vb::LikeText("aab", "*a*b"));
+  EXPECT_TRUE(vb::LikeText("", "**"));
+  EXPECT_FALSE(vb::LikeText("x", "*[a"));
+  EXPECT_FALSE(vb::LikeText(std::string(100000, 'a'), "*a*a*a*a*a*a*a*a*b"));
+  EXPECT_TRUE(vb::LikeText(std::string(100000, 'a') + "b", "*a*a*a*a*a*a*a*a*b"));
   EXPECT_EQ(vb::Trim("\t a b \t"), "\t a b \t");
   EXPECT_EQ(vb::Trim("  a b  "), "a b");
   EXPECT_EQ(vb::Mid("abcdef", 3, 2), "cd");
