@@ -689,6 +689,7 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
 
   // Writing: one save of the whole file at the end, so a failure leaves it as it was.
   ini::Batch batch;
+  bool writeVBData = false;
   if (!WriteInfo(data.Info, file)) return 0;
   if (fillDefaults == 0 && !steps.Run([&] {
         std::string current;
@@ -728,8 +729,7 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
               if (data.FileNames[3].empty()) data.FileNames[3] = VBDataNameFor(file);
               data.VBDataProjectFile = file;
               ini::Write(file, "General", "VBDataFile", data.FileNames[3]);
-              if (GetPut_ProjectStateToDisk(vbdata::kWrite, data.Project, data.FileNames[3]) != vbdata::kWritten)
-                result = kTemplateFile;
+              writeVBData = true;
             }))
           r = std::nullopt;
         break;
@@ -739,6 +739,13 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
     if (!r) return 0;
   }
   if (!FlushBatch(batch, file, "GetPut_DataToDisk")) return 0;
+  // The VB data file follows the project file it belongs to, so a project file
+  // that cannot be written leaves its VB data file as it was.
+  if (writeVBData && !steps.Run([&] {
+        if (GetPut_ProjectStateToDisk(vbdata::kWrite, data.Project, data.FileNames[3]) != vbdata::kWritten)
+          result = kTemplateFile;
+      }))
+    return 0;
   return result;
 }
 

@@ -271,7 +271,6 @@ TEST_F(FileCommandsTest, ProtectionOfUnsavedWorkRunsTheCommandOnlyAfterAWrittenS
         break;
       case Save::kFailed:
         if (newProject) ExpectFileDialog("Save VB Scrivane Project", named);
-        if (projectLoaded) front.ExpectButton("\"GetPut_ProjectStateToDisk\" Procedure", mb::kAbort);
         front.ExpectButton("\"GetPut_DataToDisk\" Procedure", mb::kAbort);
         break;
       case Save::kNone: break;
@@ -634,7 +633,6 @@ TEST_F(FileCommandsTest, SaveIntoAReadOnlyFolderKeepsEverything) {
   const std::string kmb = testing::ReadFile(Sample("StockKeeper.kmb"));
   const bool readOnly = MakeReadOnlyFolder(sampleDir->path());
   if (readOnly) {
-    front.ExpectButton("\"GetPut_ProjectStateToDisk\" Procedure", mb::kIgnore);
     front.ExpectButton("\"GetPut_DataToDisk\" Procedure", mb::kAbort);
     FileMenuCommand(kSaveProject);
   }
@@ -648,6 +646,23 @@ TEST_F(FileCommandsTest, SaveIntoAReadOnlyFolderKeepsEverything) {
   FileMenuCommand(kSaveProject);
   EXPECT_EQ(AnyNonZero(CurrentData.Changed), 0);
   EXPECT_NE(testing::ReadFile(Sample("StockKeeper.kmd")).find("Author=Unsaved author"), std::string::npos);
+}
+
+// A read-only project file in a writable folder: the save stops at the project
+// file, and its VB data file is not replaced behind it.
+TEST_F(FileCommandsTest, AReadOnlyProjectFileKeepsItsVBDataFile) {
+  ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
+  CurrentData.Changed[cat::Styles] = 1;
+  CurrentData.Project.DateCreated += 1;  // the VB data file would change
+  const std::string kmd = testing::ReadFile(Sample("StockKeeper.kmd"));
+  const std::string kmb = testing::ReadFile(Sample("StockKeeper.kmb"));
+  ASSERT_EQ(::chmod(Sample("StockKeeper.kmd").c_str(), 0444), 0);
+  front.ExpectButton("\"GetPut_DataToDisk\" Procedure", mb::kAbort);
+  FileMenuCommand(kSaveProject);
+  ::chmod(Sample("StockKeeper.kmd").c_str(), 0644);
+  EXPECT_EQ(testing::ReadFile(Sample("StockKeeper.kmd")), kmd);
+  EXPECT_EQ(testing::ReadFile(Sample("StockKeeper.kmb")), kmb);
+  EXPECT_NE(AnyNonZero(CurrentData.Changed), 0);
 }
 
 }  // namespace
