@@ -251,6 +251,12 @@ std::string NameAliasValue(const ResolvedToken& t, EnumX& x, bool& isRtf) {
   }
 }
 
+std::string OtherAliasValue(const ResolvedToken& t, EnumX& x, bool& isRtf) {
+  isRtf = false;
+  if (t.Slot >= 27 && t.Slot <= 72) return CountAliasValue(t, x, isRtf);
+  return KeyAliasValue(t, x);
+}
+
 std::string ExpandedToken(const std::string& token, EnumX& x) {
   std::string result;
   const bool done = RunStep(

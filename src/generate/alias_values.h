@@ -29,4 +29,10 @@ std::string NameAliasValue(const ResolvedToken& token, EnumX& x, bool& isRtf);
 // named whole.
 std::string OtherAliasValue(const ResolvedToken& token, EnumX& x, bool& isRtf);
 
+// The values of slots 27 to 72 (counts, lists and references) and of slots 73 to
+// 173 (keys, template, controls, identifiers and OLE). An index of the context or
+// of a record that names nothing gives an empty value.
+std::string CountAliasValue(const ResolvedToken& token, EnumX& x, bool& isRtf);
+std::string KeyAliasValue(const ResolvedToken& token, EnumX& x);
+
 }  // namespace kelm

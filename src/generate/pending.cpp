@@ -1,7 +1,6 @@
 // Stand-ins for the entry points of pending.h until their parts are built.
 #include "generate/pending.h"
 
-#include "generate/alias_values.h"
 #include "generate/rtf_format.h"
 
 namespace kelm {
@@ -22,10 +21,5 @@ int32_t RTFStringFromBitmap(const std::string&, std::vector<std::string>& lines,
 
 // Without the picker the sections stay as they are selected.
 bool PickSections(const std::vector<std::string>&, std::vector<bool>&) { return true; }
-
-std::string OtherAliasValue(const ResolvedToken&, EnumX&, bool& isRtf) {
-  isRtf = false;
-  return {};
-}
 
 }  // namespace kelm
