@@ -5,11 +5,6 @@
 
 namespace kelm {
 
-std::string ExpandedTable(int32_t, int32_t, const Enumeration&, const TopicContent&) { return {}; }
-
-// Without keyword highlighting a line is its escaped text.
-std::string RenderedCode(const std::string& line) { return RTF_EscapeText(line); }
-
 std::string BitmapFileName(int32_t, int32_t) { return {}; }
 
 int32_t RTFStringFromBitmap(const std::string&, std::vector<std::string>& lines, std::vector<int32_t>& flags,

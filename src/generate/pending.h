@@ -1,6 +1,5 @@
-// Entry points of generation that later parts of the program provide: tables
-// and code lines (the table and listing renderer), bitmaps in documents (the
-// bitmap code), the section picker, and the alias values of counts, lists,
+// Entry points of generation that later parts of the program provide: bitmaps
+// in documents (the bitmap code), the section picker, and the alias values of counts, lists,
 // references, keys, controls, identifiers and OLE references. Until they are
 // built their stand-ins in pending.cpp yield nothing.
 #pragma once
@@ -13,11 +12,6 @@
 
 namespace kelm {
 
-// The RTF of a table content item (topicIndex 0 main topic, 1 enumerated topic).
-std::string ExpandedTable(int32_t topicIndex, int32_t itemIndex, const Enumeration& subtopics,
-                          const TopicContent& item);
-// The RTF of one source line, reserved words in the keyword style.
-std::string RenderedCode(const std::string& line);
 // The bitmap file name of a project file for a bitmap kind (0 design, 1 run time, 2 schematic); "" for none.
 std::string BitmapFileName(int32_t file, int32_t kind);
 // The lines of the RTF picture of a ".bmp" file; flags(i) non-zero marks a line continued without a line break.

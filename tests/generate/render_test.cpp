@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "analysis/vocabulary.h"
 #include "core/progress.h"
+#include "core/settings.h"
 #include "core/shell.h"
 #include "generate/genstate.h"
 #include "generate/topics.h"
@@ -23,9 +25,18 @@ namespace fs = std::filesystem;
 
 class RenderTest : public testing::GenerateFixture {
  protected:
+  // Listings set the delivered reserved words in the keyword style.
   void SetUp() override {
     GenerateFixture::SetUp();
     CurrentData.Layout.RTFFiles[1].FileName = "Demo.rtf";
+    CurrentSettings().FilePaths[fpath::ReservedWords] = std::string(KELM_DATA_DIR) + "/ResWords.lst";
+    ASSERT_TRUE(GetPut_Reserved(0));
+  }
+  void TearDown() override {
+    ReservedWordList.assign(1, std::string());
+    ReservedWordObjectFlags.assign(1, 0);
+    ReservedWordCount = 0;
+    GenerateFixture::TearDown();
   }
   // Renders in mode; the outputs by name ("Demo.rtf", "Demo.hpj" ...).
   bool Render(int32_t mode) {
@@ -214,15 +225,18 @@ TEST_F(RenderTest, CodeListings) {
   const std::string rtf = Out("Demo.rtf");
   testing::RtfReport r = testing::CheckRtf(rtf, false);
   EXPECT_TRUE(r.problems.empty()) << testing::Join(r.problems);
+  // Reserved words in the keyword style, neighbouring ones in one group.
+  const auto kw = [](const std::string& words) { return "{\\plain\\cs8\\ql\\f2\\fs20\\cf3 " + words + "}"; };
   const std::string helper =
-      "\\plain\\pard\\s6\\ql\\keep\\f2\\fs20 \r\n"
-      "Private Sub Helper(items() As String)\r\n\\par      Const MAX_ITEMS = 5\r\n"
-      "\\par      Dim i As Integer\r\n\\par      On Error GoTo ErrHandler\r\n\\par      For i = 0 To MAX_ITEMS\r\n"
-      "\\par              If i > 2 Then Helper items\r\n\\par      Next\r\n\\par      Exit Sub\r\n"
-      "\\par  ErrHandler:\r\n\\par  End Sub\r\n\\par  }";
+      "\\plain\\pard\\s6\\ql\\keep\\f2\\fs20 \r\n" + kw("Private Sub") + " Helper(items() " + kw("As String") +
+      ")\r\n\\par      " + kw("Const") + " MAX_ITEMS = 5\r\n\\par      " + kw("Dim") + " i " + kw("As Integer") +
+      "\r\n\\par      " + kw("On Error GoTo") + " ErrHandler\r\n\\par      " + kw("For") + " i = 0 " + kw("To") +
+      " MAX_ITEMS\r\n\\par              " + kw("If") + " i > 2 " + kw("Then") + " Helper items\r\n\\par      " +
+      kw("Next") + "\r\n\\par      " + kw("Exit Sub") + "\r\n\\par  ErrHandler:\r\n\\par  " + kw("End Sub") +
+      "\r\n\\par  }";
   EXPECT_NE(rtf.find(helper), std::string::npos) << rtf;
   // Main's listing ends with its End line: the next procedure's comment is not in it.
-  const size_t main = rtf.find("Public Sub Main()");
+  const size_t main = rtf.find(kw("Public Sub") + " Main()");
   ASSERT_NE(main, std::string::npos);
   EXPECT_EQ(rtf.substr(main, rtf.find("\\pard\\page", main) - main).find("Adds two numbers"), std::string::npos);
   EXPECT_NE(rtf.find("{\\plain\\cs7\\ql\\f2\\fs20\\cf2 ' Purpose: Starts the program}"), std::string::npos);
@@ -230,15 +244,16 @@ TEST_F(RenderTest, CodeListings) {
   // The other parts of a file, from the file topic's component.
   struct Part {
     int32_t filePart;
-    const char* first;
-    const char* last;
+    std::string first;
+    std::string last;
   };
+  // The form definition (part 0) is never highlighted.
   const Part parts[] = {
       {0, "VERSION 5.00\r\n", "Attribute VB_Name = \"frmMain\"\r\n\\par  "},
-      {1, "Option Explicit\r\n", "\\par  \r\n\\par  "},
-      {2, "Private Sub Form_Load()\r\n", "End Function\r\n\\par  \r\n\\par  "},
-      {3, "Option Explicit\r\n", "End Function\r\n\\par  \r\n\\par  "},
-      {5, "VERSION 5.00\r\n", "End Function\r\n\\par  \r\n\\par  "},
+      {1, kw("Option Explicit") + "\r\n", "\\par  \r\n\\par  "},
+      {2, kw("Private Sub") + " Form_Load()\r\n", kw("End Function") + "\r\n\\par  \r\n\\par  "},
+      {3, kw("Option Explicit") + "\r\n", kw("End Function") + "\r\n\\par  \r\n\\par  "},
+      {5, "VERSION 5.00\r\n", kw("End Function") + "\r\n\\par  \r\n\\par  "},
   };
   for (const Part& p : parts) {
     ClearSections();
@@ -255,8 +270,8 @@ TEST_F(RenderTest, CodeListings) {
     ASSERT_NE(at, std::string::npos);
     const size_t body = out.find("\\fs20 \r\n", at) + 8;
     const std::string listing = out.substr(body, out.find("\\pard\\page", body) - body);
-    EXPECT_EQ(listing.substr(0, std::string(p.first).size()), p.first) << p.filePart;
-    EXPECT_EQ(listing.substr(listing.size() - std::string(p.last).size()), p.last) << p.filePart << listing;
+    EXPECT_EQ(listing.substr(0, p.first.size()), p.first) << p.filePart;
+    EXPECT_EQ(listing.substr(listing.size() - p.last.size()), p.last) << p.filePart << listing;
   }
 }
 
@@ -267,7 +282,9 @@ TEST_F(RenderTest, ListingsWithoutComments) {
   Enumerate(s, 4, "%ProcName%");
   AddItem(s.Topics[1], 2, 4, "");
   ASSERT_TRUE(Render(kDocument));
-  EXPECT_NE(Out("Demo.rtf").find("            MsgBox \"Sum: \" & Add(1, 2) ' shows \\{3\\}\r\n"), std::string::npos);
+  // The whole line is code: the words after the apostrophe stay plain.
+  EXPECT_NE(Out("Demo.rtf").find("            {\\plain\\cs8\\ql\\f2\\fs20\\cf3 MsgBox} \"Sum: \" & Add(1, 2) ' shows \\{3\\}\r\n"),
+            std::string::npos);
 }
 
 TEST_F(RenderTest, IncludedFilesAndBitmaps) {

@@ -1,0 +1,18 @@
+// The RTF table of a Table content item: one row per item of its row
+// enumeration, one column per column of its table definition.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "template/records.h"
+
+namespace kelm {
+
+// topicIndex 0 main topic (itemIndex unused), 1 enumerated topic (itemIndex its
+// item). Empty when the item names no table definition or one without columns.
+// Errors go to the error routine; Abort gives back the rows built so far.
+// CurrentItemName is the same on return as on entry.
+std::string ExpandedTable(int32_t topicIndex, int32_t itemIndex, const Enumeration& subtopics,
+                          const TopicContent& item);
+
+}  // namespace kelm
