@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "generate/genstate.h"
+#include "generate/topics.h"
 #include "generate_testing.h"
 #include "template/vocabulary.h"
 
@@ -97,6 +98,25 @@ TEST_F(TablesTest, RowsOfAnEnumeratedTopicAndNoRows) {
   EXPECT_EQ(ExpandedTable(0, 0, Enumeration{}, bad), "");
   CurrentData.TableDefs[static_cast<size_t>(table)].ColumnCount = 0;
   EXPECT_EQ(ExpandedTable(0, 0, Enumeration{}, Item("%FileName%", Make(1, {1}))), "");
+}
+
+TEST_F(TablesTest, JumpCodesInCells) {
+  // A file name would be an automatic jump, but not inside a jump code of the cell.
+  GenerationMode = kHypertext;
+  CurrentData.Layout.Sections[4].JumpCode = "Files";
+  CurrentData.Settings.Output.AutoJumps = {1, 0, 0};
+  AutoJumpTargets = {4, 4, 0};
+  HelpTopics.assign(3, HelpTopic{});
+  HelpTopics[1] = HelpTopic{};
+  HelpTopics[1].SectionIndex = 4;
+  HelpTopics[1].EnumKind = 1;
+  HelpTopics[1].ItemIndex = 1;
+  HelpTopics[1].ContextString = "C0001_frmMain";
+  NumHelpTopics = 1;
+  CurrentTopicNumber = 2;
+  const std::string rtf = ExpandedTable(0, 0, Enumeration{}, Item("[JMP P Files %FileName%]", Make(1, {1})));
+  EXPECT_NE(rtf.find("{\\ul frmMain.frm}{\\v C0001_frmMain}"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("{\\ul frmAbout.frm}}\\cell "), std::string::npos) << rtf;  // no topic of its own
 }
 
 }  // namespace
