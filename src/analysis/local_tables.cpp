@@ -248,27 +248,20 @@ void BeginProcedure(Run& run) {
   run.referenced.clear();
   run.referencedBy.clear();
   const ProcIndexRec pi = IndexOf(run);
-  auto each = [](int32_t first, int32_t count, size_t size, const auto& add) {
+  // Entries first .. first + count - 1 of a table name their first entry of the
+  // kind given by the member of LocalNames.
+  auto index = [&run](int32_t first, int32_t count, const auto& table, int32_t LocalNames::*kind) {
     if (first < 1) return;
-    int64_t end = std::min<int64_t>(int64_t{first} + count, static_cast<int64_t>(size));
-    for (int64_t i = first; i < end; ++i) add(static_cast<int32_t>(i));
+    int64_t end = std::min<int64_t>(int64_t{first} + count, static_cast<int64_t>(table.size()));
+    for (int64_t i = first; i < end; ++i) {
+      int32_t& slot = run.locals[NameKey(table[static_cast<size_t>(i)].Name)].*kind;
+      if (slot == 0) slot = static_cast<int32_t>(i);
+    }
   };
-  each(pi.FirstLocalVar, pi.LocalVarCount, LocalVariableTable.size(), [&](int32_t i) {
-    int32_t& slot = run.locals[NameKey(LocalVariableTable[static_cast<size_t>(i)].Name)].variable;
-    if (slot == 0) slot = i;
-  });
-  each(pi.FirstParam, pi.ParamCount, ProcParamTable.size(), [&](int32_t i) {
-    int32_t& slot = run.locals[NameKey(ProcParamTable[static_cast<size_t>(i)].Name)].parameter;
-    if (slot == 0) slot = i;
-  });
-  each(pi.FirstLabel, pi.LabelCount, LabelTable.size(), [&](int32_t i) {
-    int32_t& slot = run.locals[NameKey(LabelTable[static_cast<size_t>(i)].Name)].label;
-    if (slot == 0) slot = i;
-  });
-  each(pi.FirstLocalConst, pi.LocalConstCount, LocalConstantTable.size(), [&](int32_t i) {
-    int32_t& slot = run.locals[NameKey(LocalConstantTable[static_cast<size_t>(i)].Name)].constant;
-    if (slot == 0) slot = i;
-  });
+  index(pi.FirstLocalVar, pi.LocalVarCount, LocalVariableTable, &LocalNames::variable);
+  index(pi.FirstParam, pi.ParamCount, ProcParamTable, &LocalNames::parameter);
+  index(pi.FirstLabel, pi.LabelCount, LabelTable, &LocalNames::label);
+  index(pi.FirstLocalConst, pi.LocalConstCount, LocalConstantTable, &LocalNames::constant);
 }
 
 void Declarations(Run& run, const Statement& statement) { DeclarationsIn(run, statement.text, statement.line); }
