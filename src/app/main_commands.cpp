@@ -5,6 +5,7 @@
 
 #include "app/about.h"
 #include "app/analyze.h"
+#include "app/generate_dialog.h"
 #include "app/help.h"
 #include "app/info_panel.h"
 #include "app/mainwindow.h"
@@ -45,7 +46,7 @@ constexpr const char* kProjectMissing =
 // Asks whether to generate despite a warning about the documented project.
 bool GoOnDespite(const char* warning) {
   int answer = MyMsgBox(warning, platform::mb::kOKCancel | platform::mb::kExclamation, 2,
-                        CurrentSettings().MsgState[kProjectWarningFlag], platform::mb::kCancel);
+                        CurrentSettings().MsgState[kProjectWarningFlag], platform::mb::kOK);
   return answer != platform::mb::kCancel;
 }
 
@@ -64,7 +65,7 @@ void GenerateCommand() {
     if (CurrentSettings().General[gen::ShowBMPWarning] != 0) go = ManageBitmaps(-1);
   }) && go && steps.Run([&] {
     const Settings before = CurrentSettings();
-    ShowGenerateDialog(GenerateOutputFiles());
+    RunGenerateDialog(GenerateOutputFiles());
     NoteOptionChanges(before);
   });
 }

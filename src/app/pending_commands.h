@@ -1,11 +1,10 @@
 // Entry points the main window's commands call that other parts of the program
-// provide: the bitmap subsystem and the dialogs of the user fields, the bitmap options, the document and hypertext options and the
-// generation. Until those parts are built their stand-ins in
-// pending_commands.cpp do what is said below.
+// provide: the bitmap subsystem and the dialogs of the user fields, the bitmap
+// options and the document and hypertext options. Until those parts are built
+// their stand-ins in pending_commands.cpp do what is said below.
 #pragma once
 #include <array>
 #include <cstdint>
-#include <string>
 
 namespace kelm {
 
@@ -29,10 +28,5 @@ void ShowBitmapOptions();
 void ManageUserFields(int32_t setup);
 // The document (setup 0) or hypertext (setup 1) options dialog, modal. Stand-in: nothing.
 void ShowDocHypOptions(int32_t setup);
-
-// The Generate dialog with its two output files preset (0 the document, 1 the
-// help project), modal. Stand-in: generates at once in the current generation
-// mode into the preset file of that mode, as the dialog's Generate button would.
-void ShowGenerateDialog(const std::array<std::string, 2>& outputFiles);
 
 }  // namespace kelm

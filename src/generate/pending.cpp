@@ -14,7 +14,4 @@ int32_t RTFStringFromBitmap(const std::string&, std::vector<std::string>& lines,
   return 0;
 }
 
-// Without the picker the sections stay as they are selected.
-bool PickSections(const std::vector<std::string>&, std::vector<bool>&) { return true; }
-
 }  // namespace kelm

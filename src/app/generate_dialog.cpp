@@ -1,0 +1,321 @@
+// The Generate dialog and its run.
+#include "app/generate_dialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include "app/filechooser.h"
+#include "app/pending_commands.h"
+#include "app/section_picker.h"
+#include "app/winpos.h"
+#include "core/files.h"
+#include "core/shell.h"
+#include "generate/generate_run.h"
+#include "generate/genstate.h"
+#include "generate/render.h"
+#include "platform/channels.h"
+#include "platform/cp1252.h"
+#include "platform/dialogs.h"
+#include "platform/system.h"
+
+namespace kelm {
+
+namespace {
+
+constexpr const char* kFileLabels[2] = {"Document to &create", "Help project to &create"};
+constexpr const char* kOverwriteCaptions[2] = {"&Prompt before overwrite", "&Prompt before overwriting"};
+constexpr const char* kDocChoiceCaptions[postproc::kDocChoices] = {"Do &Nothing", "Shell to RTF &WP"};
+constexpr const char* kHypChoiceCaptions[postproc::kHypChoices] = {"Do &Nothing", "Compile (&16 Bits)",
+                                                                   "Compile (&32 bits)", "Compile (&HTML)",
+                                                                   "Run Help &Tool"};
+// The window slot of the document and hypertext options dialog.
+constexpr int kOptionsSlot = 23;
+constexpr const char* kOptionNames[2] = {"optDocPostProcess", "optHypPostProcess"};
+
+// The tool setting (FilePaths index) of a mode's post-processing choice.
+int ToolIndex(int mode, int choice) { return mode == kDocument ? fpath::MSWord : choice + 1; }
+
+void SetModeProcessing(int key, int mode, int32_t value) {
+  auto& p = CurrentData.Settings.Output.Processing;
+  const size_t i = static_cast<size_t>(key * 2 + mode);
+  if (i < p.size()) p[i] = value;
+}
+
+std::string Tool(int mode, int choice) {
+  const auto& paths = CurrentSettings().FilePaths;
+  const size_t k = static_cast<size_t>(ToolIndex(mode, choice));
+  return k < paths.size() ? paths[k] : std::string();
+}
+
+bool ToolExists(const std::string& setting) {
+  const std::string exe = ToolExecutable(setting);
+  return !exe.empty() && QFileInfo(QString::fromStdString(exe)).isFile();
+}
+
+bool FolderWritable(const std::string& folder) {
+  const QFileInfo info(QString::fromStdString(folder.empty() ? "." : folder));
+  return info.isDir() && info.isWritable();
+}
+
+}  // namespace
+
+frmGenerate::frmGenerate(QWidget* parent) : DialogBase(parent, "frmGenerate", kGenerateSlot, kGenerateHelp) {
+  setWindowTitle("Generate Documentation");
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setFixedSize(480, 330);
+  for (int mode = kDocument; mode <= kHypertext; ++mode) BuildFrame(mode);
+  const char* const captions[4] = {kGenerateCaption, "Change &Options", "Help", "&Done"};
+  for (int i = 0; i < 4; ++i) AddCommand(i, captions[i])->setGeometry(370, 50 + 40 * i, 100, 28);
+  lblAction_ = new QLabel(this);
+  lblAction_->setObjectName("lblAction");
+  lblAction_->setGeometry(10, 290, 460, 24);
+  RestoreWindowSlot();
+  SetUpTabs(kGenerateTabs);
+  MoveButtons(CurrentTab());
+}
+
+frmGenerate::~frmGenerate() = default;
+
+void frmGenerate::BuildFrame(int mode) {
+  QFrame* frame = AddTabFrame(mode);
+  frame->resize(350, 250);
+  auto* label = new QLabel(kFileLabels[mode], frame);
+  label->setGeometry(10, 10, 300, 20);
+  auto* box = new QLineEdit(frame);
+  box->setObjectName(ControlName("txtOutputFile", mode));
+  box->setGeometry(10, 32, 300, 24);
+  label->setBuddy(box);
+  txtOutputFile_[static_cast<size_t>(mode)] = box;
+  auto* browse = new QToolButton(frame);
+  browse->setObjectName(ControlName("imgFileName", mode));
+  browse->setText("...");
+  browse->setGeometry(314, 32, 28, 24);
+  QObject::connect(browse, &QToolButton::clicked, this, [this, mode, box] {
+    const std::string chosen = Kelm_GetDirOrFile(4 + mode);
+    if (!chosen.empty()) box->setText(cp1252::ToQString(chosen));
+    box->setFocus();
+  });
+  // A check box that stores its state in the mode's processing setting at once.
+  const auto check = [this, frame, mode](const char* name, const char* caption, int top, int key) {
+    auto* box = new QCheckBox(caption, frame);
+    box->setObjectName(ControlName(name, mode));
+    box->setGeometry(10, top, 300, 22);
+    box->setChecked(ModeProcessing(key, mode) != 0);
+    QObject::connect(box, &QCheckBox::toggled, this,
+                     [mode, key](bool on) { SetModeProcessing(key, mode, on ? 1 : 0); });
+    return box;
+  };
+  chkPromptOverwrite_[static_cast<size_t>(mode)] =
+      check("chkPromptOverwrite", kOverwriteCaptions[mode], 62, mproc::OverwritePrompt);
+  chkRetainDir_[static_cast<size_t>(mode)] =
+      check("chkRetainDir", "&Retain file spec changes", 86, mproc::RetainDir);
+
+  auto* after = new QFrame(frame);
+  after->setGeometry(10, 112, 330, 130);
+  auto* afterLabel = new QLabel("After Generation", after);
+  afterLabel->setGeometry(0, 0, 200, 18);
+  auto* group = new QButtonGroup(after);
+  const int choices = mode == kDocument ? postproc::kDocChoices : postproc::kHypChoices;
+  const int32_t stored = ModeProcessing(mproc::PostProcessing, mode);
+  QRadioButton* nothing = nullptr;
+  bool storedShown = false;
+  for (int c = 0; c < choices; ++c) {
+    QString caption = mode == kDocument ? kDocChoiceCaptions[c] : kHypChoiceCaptions[c];
+    auto* opt = new QRadioButton(after);
+    opt->setObjectName(ControlName(kOptionNames[mode], c));
+    opt->setGeometry(0, 20 + 21 * c, 320, 20);
+    if (c != postproc::None) {
+      const std::string tool = Tool(mode, c);
+      if (ToolExists(tool))
+        caption += " (" + QFileInfo(QString::fromStdString(ToolExecutable(tool))).fileName() + ")";
+      else
+        opt->setEnabled(false);
+    } else {
+      nothing = opt;
+    }
+    opt->setText(caption);
+    group->addButton(opt, c);
+    if (c == stored && opt->isEnabled()) {
+      opt->setChecked(true);
+      storedShown = true;
+    }
+  }
+  if (!storedShown && nothing) nothing->setChecked(true);
+  QObject::connect(group, &QButtonGroup::idToggled, this, [mode](int id, bool on) {
+    if (on) SetModeProcessing(mproc::PostProcessing, mode, id);
+  });
+}
+
+void frmGenerate::SetOutputFile(int mode, const std::string& file) {
+  txtOutputFile_[static_cast<size_t>(mode)]->setText(cp1252::ToQString(file));
+}
+
+std::string frmGenerate::OutputFile(int mode) const {
+  return cp1252::FromQString(txtOutputFile_[static_cast<size_t>(mode)]->text());
+}
+
+std::string frmGenerate::ActionText() const { return cp1252::FromQString(lblAction_->text()); }
+
+void frmGenerate::SetAction(const std::string& text) {
+  lblAction_->setText(cp1252::ToQString(text));
+  lblAction_->repaint();
+  platform::WaitMS(10);
+}
+
+void frmGenerate::MoveButtons(int tab) {
+  if (tab < 0) return;
+  GenerationMode = tab == kHypertext ? kHypertext : kDocument;
+}
+
+void frmGenerate::ToggleButtonState(bool running) {
+  running_ = running;
+  Command(gencmd::Generate)->setText(running ? "Cancel" : kGenerateCaption);
+  for (int i = gencmd::ChangeOptions; i <= gencmd::Done; ++i) Command(i)->setEnabled(!running);
+}
+
+void frmGenerate::cmd_Click(int index) {
+  if (!running_) MoveButtons(CurrentTab());
+  switch (index) {
+    case gencmd::Generate: Generate(); break;
+    case gencmd::ChangeOptions: {
+      const WindowStatus saved = CurrentSettings().Windows[kOptionsSlot];
+      ShowDocHypOptions(GenerationMode);
+      CurrentSettings().Windows[kOptionsSlot] = saved;
+      const size_t m = static_cast<size_t>(GenerationMode == kHypertext ? kHypertext : kDocument);
+      chkPromptOverwrite_[m]->setChecked(ModeProcessing(mproc::OverwritePrompt, static_cast<int>(m)) != 0);
+      chkRetainDir_[m]->setChecked(ModeProcessing(mproc::RetainDir, static_cast<int>(m)) != 0);
+      break;
+    }
+    case gencmd::Help: DialogBase::cmd_Click(cmdidx::Help); break;
+    case gencmd::Done:
+      DoneClick();
+      SetTag(std::to_string(index));
+      hide();
+      break;
+    default: break;
+  }
+}
+
+void frmGenerate::reject() {
+  if (running_) {
+    Generate();
+    return;
+  }
+  SetTag(std::to_string(gencmd::Done));
+  hide();
+}
+
+void frmGenerate::DoneClick() {
+  for (int mode = kDocument; mode <= kHypertext; ++mode) {
+    const std::string file = OutputFile(mode);
+    if (ModeProcessing(mproc::RetainDir, mode) == 0 || file.empty() || !FileExists(file)) continue;
+    CurrentSettings().Paths[mode == kDocument ? path::Documents : path::Hypertext] =
+        AddBackslash(GetPathPart(file, 1));
+  }
+}
+
+void frmGenerate::Generate() {
+  if (running_) {
+    if (CurrentSettings().General[gen::BeepBeforeMessages] != 0) platform::Beep();
+    CancelFlag = platform::MsgBox("Please confirm: you want to cancel document generation?",
+                                  platform::mb::kYesNo | platform::mb::kQuestion,
+                                  "Generatus Interruptus") == platform::mb::kYes;
+    return;
+  }
+  const int mode = GenerationMode == kHypertext ? kHypertext : kDocument;
+  std::string output = OutputFile(mode);
+  if (output.empty()) return;
+  if (mode == kHypertext) {
+    output = HelpProjectPath(output);
+    SetOutputFile(mode, output);
+  }
+  ToggleButtonState(true);
+  const auto stop = [this] { ToggleButtonState(false); };
+  if (ModeProcessing(mproc::OverwritePrompt, mode) != 0 && FileExists(output)) {
+    if (platform::MsgBox(output + " already exists: Overwrite it?", platform::mb::kYesNo | platform::mb::kQuestion,
+                         kProductTitle) != platform::mb::kYes)
+      return stop();
+    platform::WaitMS(10);
+  }
+  const std::string folder = GetPathPart(output, 1);
+  if (!ValidatePathSpec(folder, false)) return stop();
+  if (!FolderWritable(folder)) {
+    platform::MsgBox(folder + " cannot be written to.", platform::mb::kExclamation, kProductTitle);
+    return stop();
+  }
+  // The sections are chosen before anything is deleted: Cancel keeps the old output.
+  if (!SetSelectedSections()) {
+    SetAction("Output cancelled");
+    return stop();
+  }
+  platform::PumpEvents();
+  DocumentLayout& layout = CurrentData.Layout;
+  for (RTFFile& f : layout.RTFFiles) {
+    if (f.FileNumber != 0) platform::CloseChannel(f.FileNumber);
+    f.FileNumber = 0;
+  }
+  const std::vector<std::string> files = FilesThisRunWrites(mode, output);
+  std::string failed;
+  if (!DeleteRunOutput(files, failed)) {
+    platform::MsgBox(failed + " cannot be deleted.", platform::mb::kExclamation, kProductTitle);
+    return stop();
+  }
+  CancelFlag = false;
+  if (layout.RTFFiles.size() < 2) layout.RTFFiles.resize(2);
+  const std::string savedName = layout.RTFFiles[1].FileName;
+  layout.RTFFiles[1].FileName =
+      mode == kHypertext ? GetFileNamePart(HelpSibling(output, "rtf")) : GetFileNamePart(output);
+  const GenerateDisplay savedDisplay = GenerateProgress;
+  GenerateProgress.form = this;
+  GenerateProgress.setAction = [self = QPointer<frmGenerate>(this)](const std::string& text) {
+    if (self) self->SetAction(text);
+  };
+  bool completed = false;
+  {
+    // The selection is made: the run keeps it without asking again.
+    const SectionPicker picker = SetSectionPicker(nullptr);
+    completed = RenderRTF(mode == kHypertext ? output : RemoveBackslash(folder), "", true);
+    SetSectionPicker(picker);
+  }
+  GenerateProgress = savedDisplay;
+  layout.RTFFiles[1].FileName = savedName;
+  if (!completed || CancelFlag) {
+    // A run that did not end leaves no partial output behind.
+    DeleteRunOutput(files, failed);
+    SetAction("Output cancelled");
+  } else if (ModeProcessing(mproc::PostProcessing, mode) != postproc::None) {
+    PostProcess(mode, output);
+  }
+  ToggleButtonState(false);
+}
+
+void frmGenerate::PostProcess(int mode, const std::string& output) {
+  const std::string tool = Tool(mode, ModeProcessing(mproc::PostProcessing, mode));
+  const std::string name = GetFileNamePart(ToolExecutable(tool));
+  QPointer<frmGenerate> self(this);
+  const bool started = StartPostProcessing(tool, output, [self, name](int exitCode, bool crashed) {
+    if (!self) return;
+    self->SetAction(crashed ? name + " failed" : name + " ended with exit code " + std::to_string(exitCode));
+  });
+  if (!started) SetAction("Could not start " + (name.empty() ? tool : name));
+}
+
+void RunGenerateDialog(const std::array<std::string, 2>& outputFiles) {
+  frmGenerate dialog;
+  for (int mode = kDocument; mode <= kHypertext; ++mode)
+    dialog.SetOutputFile(mode, outputFiles[static_cast<size_t>(mode)]);
+  const SectionPicker previous = SetSectionPicker(ShowSectionPicker);
+  dialog.ShowModal();
+  dialog.Unload();
+  SetSectionPicker(previous);
+}
+
+}  // namespace kelm

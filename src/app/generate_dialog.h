@@ -1,0 +1,70 @@
+// The Generate dialog (frmGenerate, "Generate Documentation"): one tab per
+// generation mode with the output file, the overwrite prompt, whether a changed
+// output folder is kept, and the program started after a successful run. Its
+// Generate button picks the sections, deletes the old output of this run's
+// names only, runs the render driver and starts the post-processing program
+// (with an argument list, never through a shell). A refused folder, a file that
+// cannot be deleted or a failed run stops with a message and starts nothing.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "app/dialog_base.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace kelm {
+
+constexpr int kGenerateSlot = 14;
+constexpr int32_t kGenerateHelp = 17000;
+constexpr const char* kGenerateTabs = "Document Generation|Hypertext Generation";
+namespace gencmd {
+constexpr int Generate = 0, ChangeOptions = 1, Help = 2, Done = 3;
+}
+// The post-processing choices of each mode (PostProcessing).
+namespace postproc {
+constexpr int None = 0, WordProcessor = 1, Compile16 = 1, Compile32 = 2, CompileHTML = 3, HelpTool = 4;
+constexpr int kDocChoices = 2, kHypChoices = 5;
+}
+inline constexpr const char* kGenerateCaption = "&Generate";
+
+class frmGenerate : public DialogBase {
+ public:
+  explicit frmGenerate(QWidget* parent = nullptr);
+  ~frmGenerate() override;
+  void SetOutputFile(int mode, const std::string& file);
+  std::string OutputFile(int mode) const;
+  // The text of the action label.
+  std::string ActionText() const;
+  bool Running() const { return running_; }
+
+ protected:
+  void cmd_Click(int index) override;
+  // Esc and the close box: Cancel during a run, otherwise closing without Done.
+  void reject() override;
+
+ private:
+  void BuildFrame(int mode);
+  void MoveButtons(int tab);
+  void ToggleButtonState(bool running);
+  void Generate();
+  void PostProcess(int mode, const std::string& output);
+  void SetAction(const std::string& text);
+  void DoneClick();
+
+  std::array<QLineEdit*, 2> txtOutputFile_{};
+  std::array<QCheckBox*, 2> chkPromptOverwrite_{};
+  std::array<QCheckBox*, 2> chkRetainDir_{};
+  QLabel* lblAction_ = nullptr;
+  bool running_ = false;
+};
+
+// The Generate command's dialog: presets the two output files (0 the document,
+// 1 the help project) and shows it modally until Done or the close box.
+void RunGenerateDialog(const std::array<std::string, 2>& outputFiles);
+
+}  // namespace kelm
