@@ -56,8 +56,7 @@ std::string Tool(int mode, int choice) {
 }
 
 bool ToolExists(const std::string& setting) {
-  const std::string exe = ToolExecutable(setting);
-  return !exe.empty() && QFileInfo(QString::fromStdString(exe)).isFile();
+  return !ToolProgram(setting).empty();
 }
 
 bool FolderWritable(const std::string& folder) {

@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -96,6 +97,16 @@ std::string ToolExecutable(const std::string& toolSetting) {
   return parts.isEmpty() ? std::string() : parts.front().toStdString();
 }
 
+std::string ToolProgram(const std::string& toolSetting) {
+  // A bare program name is looked up on the PATH, as a user typing it expects.
+  QString program = QString::fromStdString(ToolExecutable(toolSetting));
+  if (program.isEmpty()) return {};
+  if (!program.contains('/')) program = QStandardPaths::findExecutable(program);
+  const QFileInfo exe(program);
+  if (program.isEmpty() || !exe.isFile() || !exe.isExecutable()) return {};
+  return exe.absoluteFilePath().toStdString();
+}
+
 std::vector<std::string> ToolCommand(const std::string& toolSetting, const std::string& outputFile) {
   std::vector<std::string> command;
   for (const QString& part : QProcess::splitCommand(QString::fromStdString(toolSetting)))
@@ -108,8 +119,9 @@ bool StartPostProcessing(const std::string& toolSetting, const std::string& outp
                          std::function<void(int exitCode, bool crashed)> finished) {
   const std::vector<std::string> command = ToolCommand(toolSetting, outputFile);
   if (command.size() < 2) return false;
-  const QFileInfo exe(QString::fromStdString(command.front()));
-  if (!exe.isFile() || !exe.isExecutable()) return false;
+  const std::string program = ToolProgram(toolSetting);
+  if (program.empty()) return false;
+  const QFileInfo exe(QString::fromStdString(program));
   QStringList args;
   for (size_t i = 1; i < command.size(); ++i) args << QString::fromStdString(command[i]);
   auto* process = new QProcess();

@@ -35,6 +35,9 @@ SectionPicker SetSectionPicker(SectionPicker picker);
 // The executable of a tool setting: the first element of the command split as a
 // shell would split it (quotes kept together), without running a shell.
 std::string ToolExecutable(const std::string& toolSetting);
+// The executable of a tool setting as an absolute path: a name without a folder
+// part is looked up on the PATH; empty when it is not an executable file.
+std::string ToolProgram(const std::string& toolSetting);
 // The program and arguments of a tool setting followed by the output file as one
 // argument (blanks and shell characters stay inside that argument).
 std::vector<std::string> ToolCommand(const std::string& toolSetting, const std::string& outputFile);

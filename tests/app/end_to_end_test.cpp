@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <filesystem>
 
+#include "app/dialog_base.h"
 #include "app/file_commands.h"
+#include "app/generate_dialog.h"
 #include "app/main_menus.h"
 #include "app/mainwindow.h"
 #include "app_testing.h"
@@ -59,7 +61,15 @@ TEST_F(EndToEndTest, SampleIsAnalysedSavedReopenedAndGenerated) {
   EXPECT_EQ(CurrentData.Project.DateAnalysed, analysed);
   const testing::TempDir out;
   CurrentSettings().Paths[path::Documents] = out.path();
+  ScriptedDialogs dialogs;
+  ScopedDialogRunner runner(&dialogs);
+  dialogs.Expect("frmGenerate", [](DialogBase& d) {
+    d.PressCommand(gencmd::Generate);
+    d.PressCommand(gencmd::Done);
+  });
+  dialogs.Expect("frmSections", [](DialogBase& d) { d.PressCommand(cmdidx::OK); });
   Click(mainbutton::Generate);
+  EXPECT_TRUE(dialogs.unexpected.empty()) << testing::Join(dialogs.unexpected);
   const std::string rtf = out.File("StockKeeper.rtf");
   ASSERT_TRUE(fs::exists(rtf)) << "nothing was generated";
   EXPECT_TRUE(front.asked.empty()) << front.asked.front().text;

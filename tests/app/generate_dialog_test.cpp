@@ -178,6 +178,18 @@ TEST_F(PostProcessingTest, ToolGetsTheOutputAsOneArgumentAndItsExitStatusIsShown
   EXPECT_EQ(testing::ReadFile(out.File("args.txt")), "--view\n" + rtf + "\n");
 }
 
+TEST_F(PostProcessingTest, BareToolNameIsFoundOnThePath) {
+  const std::string oldPath = qEnvironmentVariable("PATH").toStdString();
+  qputenv("PATH", QByteArray::fromStdString(out.path() + ":" + oldPath));
+  CurrentSettings().FilePaths[fpath::MSWord] = "tool.sh";
+  SetProcessing(mproc::PostProcessing, kDocument, postproc::WordProcessor);
+  const std::string rtf = out.File("docs/Stock.rtf");
+  const std::string action = RunAndWaitFor(rtf, "exit code");
+  qputenv("PATH", QByteArray::fromStdString(oldPath));
+  EXPECT_NE(action.find("tool.sh ended with exit code 3"), std::string::npos) << action;
+  EXPECT_EQ(testing::ReadFile(out.File("args.txt")), rtf + "\n");
+}
+
 TEST_F(PostProcessingTest, MissingToolIsReportedAndTheOutputStays) {
   CurrentSettings().FilePaths[fpath::MSWord] = tool;
   SetProcessing(mproc::PostProcessing, kDocument, postproc::WordProcessor);

@@ -1,7 +1,9 @@
 // The Generate command's warnings about the documented project before it generates.
 #include <gtest/gtest.h>
 
+#include "app/dialog_base.h"
 #include "app/file_commands.h"
+#include "app/generate_dialog.h"
 #include "app/mainwindow.h"
 #include "core/shell.h"
 #include "template/records.h"
@@ -50,10 +52,16 @@ TEST_F(MainWindowCommandsTest, GenerateWarnsAboutAChangedOrMissingProjectOnce) {
   ASSERT_EQ(front.asked.size(), 2u);
   EXPECT_EQ(front.asked[0].style, mb::kOKCancel | mb::kExclamation);
   EXPECT_NE(front.asked[0].text.find("re-analyze to update the Kelm project file."), std::string::npos);
-  // Silenced by its check box (after Cancel), the warning answers Cancel without a word.
+  // Silenced by its check box, the warning answers OK without a word: the
+  // dialog opens, as the warning's "Click OK to continue anyway" says.
   s.MsgState[5] = 1;
+  ScriptedDialogs dialogs;
+  ScopedDialogRunner runner(&dialogs);
+  dialogs.Expect("frmGenerate", [](DialogBase& d) { d.PressCommand(gencmd::Done); });
   window->CommandClick(mainbutton::Generate);
   EXPECT_EQ(front.asked.size(), 2u);
+  EXPECT_EQ(dialogs.shown, std::vector<std::string>{"frmGenerate"});
+  EXPECT_TRUE(dialogs.unexpected.empty());
 }
 
 }  // namespace
