@@ -41,6 +41,34 @@ TEST_F(LibreOfficeTest, DocumentShowsTitlesNamesAndCode) {
   EXPECT_EQ(text.find("\\{"), std::string::npos);
 }
 
+// The default template's tables hold only their heading rows; once their rows
+// enumerate the files and procedures (as a user sets them), a reader finds each
+// name in them, a file's table listing only that file's procedures.
+TEST_F(LibreOfficeTest, TablesWithRowsListTheNames) {
+  GenerationMode = kDocument;
+  const auto rows = [](int32_t kind, int32_t count) {
+    Enumeration e;
+    e.Enabled = -1;
+    e.Kind = kind;
+    e.Count = count;
+    e.Labels.assign(static_cast<size_t>(count) + 1, std::string());
+    e.Selected.assign(static_cast<size_t>(count) + 1, 0);
+    e.Selected[1] = -1;
+    return e;
+  };
+  ASSERT_TRUE(RenderRTF(outDir, "", false));
+  const std::string before = testing::ConvertWithLibreOffice(outDir + "/Demo.rtf", outDir);
+  auto& sections = CurrentData.Layout.Sections;
+  sections[3].Topics[1].Contents[1].Rows = rows(1, 10);  // the files of each type
+  sections[4].Topics[1].Contents[4].Rows = rows(4, 11);  // the procedures of each file
+  ASSERT_TRUE(RenderRTF(outDir, "", false));
+  const std::string after = testing::ConvertWithLibreOffice(outDir + "/Demo.rtf", outDir);
+  ASSERT_FALSE(after.empty()) << "the conversion failed";
+  for (const char* name : {"frmMain", "CCounter", "ValidateInput", "Main"})
+    EXPECT_GT(Count(after, name), Count(before, name)) << name << "\n" << after;
+  EXPECT_GT(Count(after, "Private Function"), Count(before, "Private Function"));
+}
+
 // The pages of a converted document (pdftotext ends each page with a form feed).
 std::vector<std::string> Pages(const std::string& text) {
   std::vector<std::string> pages;
