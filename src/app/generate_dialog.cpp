@@ -75,7 +75,7 @@ frmGenerate::frmGenerate(QWidget* parent) : DialogBase(parent, "frmGenerate", kG
   for (int i = 0; i < 4; ++i) AddCommand(i, captions[i])->setGeometry(370, 50 + 40 * i, 100, 28);
   lblAction_ = new QLabel(this);
   lblAction_->setObjectName("lblAction");
-  lblAction_->setGeometry(10, 290, 460, 24);
+  lblAction_->setGeometry(10, 306, 460, 20);
   RestoreWindowSlot();
   SetUpTabs(kGenerateTabs);
   MoveButtons(CurrentTab());
@@ -85,7 +85,9 @@ frmGenerate::~frmGenerate() = default;
 
 void frmGenerate::BuildFrame(int mode) {
   QFrame* frame = AddTabFrame(mode);
-  frame->resize(350, 250);
+  // As wide as the tab box (the strip centres its frames); the controls keep
+  // clear of the command buttons on its right.
+  frame->resize(460, 250);
   auto* label = new QLabel(kFileLabels[mode], frame);
   label->setGeometry(10, 10, 300, 20);
   auto* box = new QLineEdit(frame);

@@ -25,12 +25,14 @@
 #include "app/about.h"
 #include "app/analyze.h"
 #include "app/dialog_base.h"
-#include "app/help.h"
 #include "app/file_commands.h"
+#include "app/generate_dialog.h"
+#include "app/help.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "app/msgbox.h"
 #include "app/options_dialog.h"
+#include "app/section_picker.h"
 #include "app/services.h"
 #include "core/shell.h"
 #include "app/tabstrip.h"
@@ -238,6 +240,45 @@ void GeneralOptionsShots() {
   ShowGenOpt(nullptr);
 }
 
+// The framed window of a dialog, grabbed from the screen.
+void SaveFramed(QWidget* d, const char* name) {
+  const QRect frame = d->frameGeometry();
+  const QPixmap shot = d->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+  const QString file = gOut + "/" + name + ".png";
+  std::printf("%s %s\n", shot.save(file) ? "saved" : "FAILED", qPrintable(file));
+}
+
+// The Generate dialog on both tabs, and the section picker.
+void GenerateShots() {
+  Settings& s = CurrentSettings();
+  s.FilePaths[fpath::MSWord] = "/usr/bin/libreoffice";
+  ScriptedDialogs runner;
+  ScopedDialogRunner scoped(&runner);
+  runner.Expect("frmGenerate", [](DialogBase& d) {
+    const char* const names[2] = {"generate-document", "generate-hypertext"};
+    // The action line as a finished post-processing run leaves it.
+    if (auto* action = d.findChild<QLabel*>("lblAction")) action->setText("libreoffice ended with exit code 0");
+    for (int tab = 0; tab < 2; ++tab) {
+      d.SelectTab(tab);
+      Settle(400);
+      SaveFramed(&d, names[tab]);
+    }
+    d.PressCommand(gencmd::Done);
+  });
+  RunGenerateDialog({"/home/user/Projects/Stock Keeper/docs/StockKeeper.rtf",
+                     "/home/user/Projects/Stock Keeper/help/StockKeeper.hpj"});
+  runner.Expect("frmSections", [](DialogBase& d) {
+    Settle(400);
+    SaveFramed(&d, "section-picker");
+    d.PressCommand(cmdidx::Cancel);
+  });
+  std::vector<bool> ticked = {true, true, false, true, true, false, true, false, true};
+  ShowSectionPicker({"Project Contents", "Project Overview", "Project Files by Type", "File Summaries",
+                     "Procedure Summaries", "Procedure Crossreference", "Control Definitions",
+                     "General Declarations", "Executable Code"},
+                    ticked);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -253,6 +294,7 @@ int main(int argc, char** argv) {
   // The windows a window manager frames (take.sh runs this under openbox).
   if (argc > 2 && QString(argv[2]) == "framed") {
     GeneralOptionsShots();
+    GenerateShots();
     if (argc > 3) MainWindowShots(argv[3]);
     return 0;
   }
