@@ -9,6 +9,8 @@
 #include "generate/project_view.h"
 #include "generate/textlang.h"
 #include "generate/topics.h"
+#include "platform/channels.h"
+#include "platform/errors.h"
 #include "platform/syscolors.h"
 
 namespace kelm {
@@ -35,14 +37,20 @@ std::string BaseWithDot(const std::string& hpjPath) {
   return hpjPath.substr(0, dot + 1);
 }
 
-// Writes the lines of a text file under the error routine; the file is closed on every path.
-void WriteLines(const char* proc, const std::string& path, const std::vector<std::function<void(int)>>& steps) {
+// Writes the lines of a text file under the error routine; the file is closed on
+// every path. False when it could not be opened, a step was aborted, or its last
+// bytes did not reach the disk (reported as a device error).
+bool WriteLines(const char* proc, const std::string& path, const std::vector<std::function<void(int)>>& steps) {
   int f = 0;
-  if (!MyOpen(path, 2, 0, f)) return;  // reported by MyOpen
+  if (!MyOpen(path, 2, 0, f)) return false;  // reported by MyOpen
   Steps run(proc);
   for (const auto& step : steps)
     if (!run.Run([&] { step(f); })) break;
-  platform::CloseChannel(f);
+  if (!platform::CloseChannel(f)) {
+    if (!run.Aborted()) RunStep(proc, [] { Raise(err::kDeviceIO); });
+    return false;
+  }
+  return !run.Aborted();
 }
 
 }  // namespace
@@ -58,7 +66,7 @@ int32_t SectionOutputFile(int32_t section) {
   return s->RTFFile;
 }
 
-void Write_HPJFile(const std::string& hpjPath, int32_t contentsTopic) {
+bool Write_HPJFile(const std::string& hpjPath, int32_t contentsTopic) {
   using platform::PrintLine;
   const OutputOptions& o = CurrentData.Settings.Output;
   const DocumentLayout& layout = CurrentData.Layout;
@@ -108,10 +116,10 @@ void Write_HPJFile(const std::string& hpjPath, int32_t contentsTopic) {
       [](int f) { PrintLine(f, "[CONFIG]"); },
       [](int f) { PrintLine(f, "BrowseButtons()"); },
   };
-  WriteLines("Write_HPJFile", hpjPath, steps);
+  return WriteLines("Write_HPJFile", hpjPath, steps);
 }
 
-void Write_CNTFile(const std::string& hpjPath) {
+bool Write_CNTFile(const std::string& hpjPath) {
   using platform::PrintLine;
   const std::string base = BaseWithDot(hpjPath);
   const std::string helpName = GetFileNamePart(base + "hlp");
@@ -133,7 +141,7 @@ void Write_CNTFile(const std::string& hpjPath) {
         }
       },
   };
-  WriteLines("Write_CNTFile", base + "cnt", steps);
+  return WriteLines("Write_CNTFile", base + "cnt", steps);
 }
 
 }  // namespace kelm

@@ -6,8 +6,10 @@
 namespace kelm {
 
 // contentsTopic: the topic number of the first contents topic, 0 when none.
-void Write_HPJFile(const std::string& hpjPath, int32_t contentsTopic);
-void Write_CNTFile(const std::string& hpjPath);
+// Both report their failures through the error routine and return false when
+// the file could not be opened or completely written, or a step was aborted.
+bool Write_HPJFile(const std::string& hpjPath, int32_t contentsTopic);
+bool Write_CNTFile(const std::string& hpjPath);
 
 // The RTF output file a section writes to in Hypertext mode: its RTFFile index
 // when that names an output file of the run (1..LastRTFOutputFile), else file 1.

@@ -21,6 +21,7 @@
 #include "generate/topics.h"
 #include "platform/channels.h"
 #include "platform/cp1252.h"
+#include "platform/errors.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "platform/vbrt.h"
@@ -76,7 +77,8 @@ class Renderer {
   void Bitmap(const TopicContent& item, const std::string& text);
   void ContentsTopics(int32_t j, DocSection& section);
   std::string TopicLine(const HelpTopic& t) const;
-  void CloseDown();
+  // Closes every output file; false when one of them could not be completed.
+  bool CloseDown();
 
   std::string target_;
   std::string hpjPath_;
@@ -418,7 +420,8 @@ void Renderer::ContentsTopics(int32_t j, DocSection& section) {
   }
 }
 
-void Renderer::CloseDown() {
+bool Renderer::CloseDown() {
+  bool closed = true;
   DocumentLayout& layout = CurrentData.Layout;
   for (int32_t i = 1; i <= UpperBound(layout.RTFFiles); ++i) {
     RTFFile& rf = layout.RTFFiles[static_cast<size_t>(i)];
@@ -428,7 +431,12 @@ void Renderer::CloseDown() {
     } catch (const std::exception&) {
       // A file that cannot take its last brace is still closed.
     }
-    platform::CloseChannel(rf.FileNumber);
+    if (!platform::CloseChannel(rf.FileNumber)) {
+      // The last buffered bytes did not reach the disk: the file is incomplete
+      // (told once, and not after the run was already stopped).
+      if (closed && !CancelFlag) Step([] { Raise(err::kDeviceIO); });
+      closed = false;
+    }
     rf.FileNumber = 0;
   }
   file_ = 0;
@@ -437,7 +445,8 @@ void Renderer::CloseDown() {
     n = 0;
   }
   if (progressBar_) ProgBar(progbar::kDestroy, GenerateProgress.form, 0, 0);
-  Action(CancelFlag ? "Output cancelled" : "Output complete: " + ElapsedTimeString(false));
+  Action(CancelFlag || !closed ? "Output cancelled" : "Output complete: " + ElapsedTimeString(false));
+  return closed;
 }
 
 bool Renderer::Run() {
@@ -523,15 +532,14 @@ bool Renderer::Run() {
     }
     if (CancelFlag) return;
     if (GenerationMode == kHypertext) {
-      Write_HPJFile(hpjPath_, ContentsTopicNumber);
-      if (CancelFlag) return;
-      if (ContentsOption(cnt::ContentsFile) != 0) Write_CNTFile(hpjPath_);
+      if (!Write_HPJFile(hpjPath_, ContentsTopicNumber) || CancelFlag) return;
+      if (ContentsOption(cnt::ContentsFile) != 0 && !Write_CNTFile(hpjPath_)) return;
       if (CancelFlag) return;
     }
     completed = true;
   }();
-  CloseDown();
-  return completed && !CancelFlag;
+  const bool closed = CloseDown();
+  return completed && closed && !CancelFlag;
 }
 
 }  // namespace

@@ -25,6 +25,17 @@ std::vector<Channel>& Table() {
   return t;
 }
 
+// The write fault of the tests: writes left before it strikes (0 none), and
+// whether it has struck.
+int gWritesBeforeFault = 0;
+bool gFaultStruck = false;
+bool gCloseFault = false;
+
+void CheckWriteFault() {
+  if (gWritesBeforeFault > 0 && --gWritesBeforeFault == 0) gFaultStruck = true;
+  if (gFaultStruck) Raise(err::kDiskFull);
+}
+
 Channel& Get(int number) {
   if (number < 1 || number > kMaxChannels || !Table()[static_cast<size_t>(number)].f) Raise(err::kBadFileNameOrNumber);
   return Table()[static_cast<size_t>(number)];
@@ -94,15 +105,24 @@ void OpenChannel(int number, const std::string& path, FileMode mode, FileAccess 
   std::setvbuf(f, c.buffer.data(), _IOFBF, c.buffer.size());
 }
 
-void CloseChannel(int number) {
-  if (number < 1 || number > kMaxChannels) return;
+bool CloseChannel(int number) {
+  if (number < 1 || number > kMaxChannels) return true;
   Channel& c = Table()[static_cast<size_t>(number)];
-  if (!c.f) return;
-  std::fclose(c.f);
+  if (!c.f) return true;
+  const bool wrote = c.mode != FileMode::Input;
+  bool ok = !wrote || (std::fflush(c.f) == 0 && !std::ferror(c.f) && !gFaultStruck && !gCloseFault);
+  ok = std::fclose(c.f) == 0 && ok;
   c.f = nullptr;
   c.path.clear();
   c.buffer.clear();
   c.buffer.shrink_to_fit();
+  return ok || !wrote;
+}
+
+void SetChannelWriteFaultForTests(int n) {
+  gWritesBeforeFault = n > 0 ? n : 0;
+  gFaultStruck = false;
+  gCloseFault = n < 0;
 }
 
 void CloseAllChannels() {
@@ -144,6 +164,7 @@ bool Eof(int number) {
 void Print(int number, std::string_view text) {
   Channel& c = Get(number);
   if (c.mode == FileMode::Input) Raise(err::kBadFileMode);
+  CheckWriteFault();
   if (!text.empty() && std::fwrite(text.data(), 1, text.size(), c.f) != text.size()) Raise(err::kDeviceIO);
 }
 
@@ -160,6 +181,7 @@ size_t GetBytes(int number, void* buffer, size_t count) {
 void PutBytes(int number, const void* buffer, size_t count) {
   Channel& c = Get(number);
   if (c.mode == FileMode::Input) Raise(err::kBadFileMode);
+  CheckWriteFault();
   if (count && std::fwrite(buffer, 1, count, c.f) != count) Raise(err::kDeviceIO);
 }
 

@@ -17,7 +17,10 @@ constexpr int kMaxChannels = 511;
 // The lowest free file number; raises 67 when all are in use.
 int FreeFile();
 void OpenChannel(int number, const std::string& path, FileMode mode, FileAccess access = FileAccess::Default);
-void CloseChannel(int number);  // closing a number that is not open does nothing
+// Closing a number that is not open does nothing. Never throws; false when data
+// written to the channel could not all reach the file (a full disk shows here,
+// when the last buffered bytes are flushed).
+bool CloseChannel(int number);
 void CloseAllChannels();
 bool IsChannelOpen(int number);
 std::string ChannelPath(int number);
@@ -34,5 +37,11 @@ void PutBytes(int number, const void* buffer, size_t count);
 int64_t Lof(int number);
 int64_t Loc(int number);                // current byte position, 0-based
 void SeekChannel(int number, int64_t position);  // 0-based byte position
+
+// Tests: the n-th write (Print, PrintLine's parts, PutBytes) from now fails as a
+// full disk would, and so does every later write and the flush of every close;
+// -1 fails only the flush of every close of a written channel (the disk filled
+// while the last bytes were buffered); 0 turns the fault off.
+void SetChannelWriteFaultForTests(int n);
 
 }  // namespace kelm::platform

@@ -18,6 +18,7 @@
 #include "core/shell.h"
 #include "generate/generate_run.h"
 #include "generate/genstate.h"
+#include "platform/channels.h"
 #include "template/records.h"
 
 namespace kelm {
@@ -122,6 +123,38 @@ TEST_F(GenerateDialogTest, HelpProjectGetsItsExtensionBeforeNamesAreDerived) {
   EXPECT_NE(testing::ReadFile(out.File("help/Manual.cnt")), kOld);
   EXPECT_EQ(HelpProjectPath("a/b.HPJ"), "a/b.HPJ");
   EXPECT_EQ(HelpProjectPath("a.b/help"), "a.b/help.hpj");
+}
+
+// A disk that fills during the run (at the first write, in the middle, or while
+// the last buffered bytes are flushed): the error is told, the run stops, no
+// output of the run is left and other files of the folder stay.
+TEST_F(GenerateDialogTest, AFullDiskStopsTheRunAndLeavesNoOutput) {
+  struct Case {
+    int mode;
+    int failingWrite;
+    const char* error;
+  };
+  const Case cases[] = {{kDocument, 1, "Disk full"},     {kDocument, 300, "Disk full"},
+                        {kDocument, -1, "Device I/O"},   {kHypertext, 1, "Disk full"},
+                        {kHypertext, 300, "Disk full"}, {kHypertext, -1, "Device I/O"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.failingWrite));
+    const std::string folder = out.File(c.mode == kDocument ? "docs" : "help");
+    testing::WriteFile(folder + "/notes.txt", kOld);
+    front.ExpectButton(c.error, platform::mb::kAbort);
+    platform::SetChannelWriteFaultForTests(c.failingWrite);
+    GenerateThrough(c.mode, folder + (c.mode == kDocument ? "/Stock.rtf" : "/Stock.hpj"));
+    platform::SetChannelWriteFaultForTests(0);
+    EXPECT_TRUE(front.queue.empty()) << "the error was not told";
+    EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
+    front.queue.clear();
+    front.unexpected.clear();
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"notes.txt"});
+    EXPECT_EQ(testing::ReadFile(folder + "/notes.txt"), kOld);
+  }
 }
 
 TEST_F(GenerateDialogTest, StoredPathsOutsideTheFolderAreLeftAlone) {
