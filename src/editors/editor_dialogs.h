@@ -56,8 +56,10 @@ struct EditorDialogs {
   RecordTransfer<TopicContent> topicContentToForm;
 };
 
-// The dialogs in use (none set until the editors land; tests set their own).
+// The dialogs in use (none set until InstallEditorDialogs; tests set their own).
 EditorDialogs& Editors();
+// Sets the program's editor dialogs and transfers into Editors().
+void InstallEditorDialogs();
 
 // One loaded dialog for one operation: loaded with the mouse pointer busy,
 // unloaded and deleted when the object goes, after which it waits 10 ms so the

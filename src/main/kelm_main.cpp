@@ -3,6 +3,7 @@
 
 #include "app/services.h"
 #include "app/startup.h"
+#include "editors/editor_dialogs.h"
 #include "platform/cp1252.h"
 #include "platform/qt_front.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   app.setQuitOnLastWindowClosed(false);
   kelm::platform::SetFront(&kelm::platform::ProgramFront());
   kelm::RegisterServiceDialogs();
+  kelm::InstallEditorDialogs();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(kelm::cp1252::FromUtf8(argv[i]));
   kelm::InstallShutdownHandlers();
