@@ -38,9 +38,15 @@
 #include "app/tabstrip.h"
 #include "app/winpos.h"
 #include "core/files.h"
+#include "editors/edit_ops.h"
+#include "editors/editor_dialogs.h"
+#include "editors/style_editor.h"
 #include "editors/tree.h"
+#include "editors/tree_nodes.h"
 #include "platform/qt_front.h"
 #include "platform/system.h"
+#include "template/files.h"
+#include "template/fonttable.h"
 #include "template/records.h"
 
 using namespace kelm;
@@ -279,6 +285,35 @@ void GenerateShots() {
                     ticked);
 }
 
+// The style editor on a paragraph style, with its font editor opened by Character.
+void StyleEditorShots() {
+  if (CurrentData.Counts[cat::Styles] == 0) GetPut_DefaultData(0, CurrentData, "");
+  if (NumFonts == 0) NumFonts = GetPut_FontTableToDisk(0);
+  InstallEditorDialogs();
+  ScriptedDialogs runner;
+  ScopedDialogRunner scoped(&runner);
+  runner.Expect("frmEditStyle", [&runner](DialogBase& d) {
+    Settle(400);
+    SaveFramed(&d, "style-editor");
+    runner.Expect("frmEditFont", [](DialogBase& f) {
+      Settle(400);
+      SaveFramed(&f, "font-editor");
+      f.PressCommand(cmdidx::Cancel);
+    });
+    d.PressCommand(stylecmd::Character);
+    d.PressCommand(cmdidx::Cancel);
+  });
+  CTI subhead{node::Style, -1, -1, 4};
+  EditFormatFromTV(edit::Edit, subhead);
+  runner.Expect("frmEditStyle", [](DialogBase& d) {
+    Settle(400);
+    SaveFramed(&d, "style-editor-character");
+    d.PressCommand(cmdidx::Cancel);
+  });
+  CTI comment{node::Style, -1, -1, 7};
+  EditFormatFromTV(edit::Edit, comment);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -295,6 +330,7 @@ int main(int argc, char** argv) {
   if (argc > 2 && QString(argv[2]) == "framed") {
     GeneralOptionsShots();
     GenerateShots();
+    StyleEditorShots();
     if (argc > 3) MainWindowShots(argv[3]);
     return 0;
   }
