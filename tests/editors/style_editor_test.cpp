@@ -4,6 +4,7 @@
 // hand-edited record, and the preview's RTF reader.
 #include "editors/style_editor.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -204,6 +205,23 @@ TEST_F(StyleEditorTest, EmptyOrDuplicateNewNameWarnsAndTheUserMayGoOn) {
     EXPECT_EQ(CurrentData.Styles.back().Name, c.name);
   }
   EXPECT_TRUE(front.queue.empty());
+}
+
+TEST_F(StyleEditorTest, RenamingANewStyleRenamesItsOwnNextEntryOnLeavingTheName) {
+  EXPECT_TRUE(AddNew([](DialogBase& d) {
+    auto* name = ctl<QLineEdit>(&d, "txtName");
+    auto* next = ctl<QComboBox>(&d, "dlstStyleNext");
+    ASSERT_EQ(next->currentData().toInt(), CurrentData.Current[cat::Styles]);
+    name->setFocus();
+    QApplication::processEvents();
+    name->setText("Fresh");
+    EXPECT_EQ(next->currentText(), "");
+    ctl<QComboBox>(&d, "dlstStyleBasedOn")->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(next->currentText(), "Fresh");
+    d.PressCommand(cmdidx::OK);
+  }));
+  EXPECT_EQ(CurrentData.Styles.back().Next, CurrentData.Counts[cat::Styles]);
 }
 
 TEST_F(StyleEditorTest, HandEditedCodesOpenAndKeepUnlistedReferences) {
