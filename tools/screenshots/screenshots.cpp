@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "app/about.h"
 #include "app/analyze.h"
@@ -38,6 +39,7 @@
 #include "app/tabstrip.h"
 #include "app/winpos.h"
 #include "core/files.h"
+#include "editors/paragraph_editor.h"
 #include "editors/tree.h"
 #include "platform/qt_front.h"
 #include "platform/system.h"
@@ -279,6 +281,44 @@ void GenerateShots() {
                     ticked);
 }
 
+// The paragraph editor on each of its tabs, with a paragraph that uses its controls.
+void ParagraphShots() {
+  CurrentSettings().General[gen::UnitOfMeasure] = 2;
+  ParStyle p;
+  p.Alignment = 3;
+  p.IndentLeft = 720;
+  p.IndentFirst = -360;
+  p.SpaceBefore = 240;
+  p.SpaceAfter = 120;
+  p.LineSpacing = 276;
+  p.LineSpacingRule = 4;
+  p.Pagination = {1, 0, 1, 0};
+  p.Border = {{1, 0, 0, 1}, 2, 1, 23, 0x996633, 40, 1};
+  p.Shading.Kind = 1;
+  p.Shading.Value = 4;
+  p.Shading.ForeColor = 0x202020;
+  p.Shading.Offset = {60, 100};
+  p.TabCount = 3;
+  p.Tabs[1] = {720, 0, 0};
+  p.Tabs[2] = {2880, 3, 1};
+  p.Tabs[3] = {14400, 2, 3};
+  ScriptedDialogs runner;
+  ScopedDialogRunner scoped(&runner);
+  runner.Expect("frmEditParagraph", [](DialogBase& d) {
+    const char* const names[5] = {"paragraph-spacing", "paragraph-pagination", "paragraph-borders",
+                                  "paragraph-shading", "paragraph-tabs"};
+    for (int tab = 0; tab < 5; ++tab) {
+      d.SelectTab(tab);
+      Settle(400);
+      SaveFramed(&d, names[tab]);
+    }
+    d.PressCommand(cmdidx::Cancel);
+  });
+  std::unique_ptr<DialogBase> d(LoadEditParagraph(nullptr));
+  GetPut_ParStyleToForm(0, p, *d);
+  d->ShowModal();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -295,6 +335,7 @@ int main(int argc, char** argv) {
   if (argc > 2 && QString(argv[2]) == "framed") {
     GeneralOptionsShots();
     GenerateShots();
+    ParagraphShots();
     if (argc > 3) MainWindowShots(argv[3]);
     return 0;
   }
