@@ -42,9 +42,9 @@
 #include "editors/page_layout_editor.h"
 #include "editors/paragraph_editor.h"
 #include "editors/tree.h"
-#include "template/files.h"
 #include "platform/qt_front.h"
 #include "platform/system.h"
+#include "template/files.h"
 #include "template/records.h"
 
 using namespace kelm;
