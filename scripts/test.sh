@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 KELM_EXTRA_PACKAGES="libreoffice-writer-nogui poppler-utils" scripts/install-deps.sh
 jobs="$(nproc)"
+# Clones in other folders share the compiler cache.
+export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=true
 export QT_QPA_PLATFORM=offscreen
 scripts/build.sh build -DKELM_WERROR=ON
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 600)

@@ -187,6 +187,21 @@ TEST_F(StyleEditorTest, CharacterStoresTheInheritedFontAsTheStylesOwn) {
   EXPECT_NE(RTF_StyleString(CurrentData.Styles[kList].Number, 0).find("\\b"), std::string::npos);
 }
 
+TEST_F(StyleEditorTest, ParagraphStoresTheEditedFormatAndReachesTheRtf) {
+  EXPECT_TRUE(Edit(kSubhead, [this](DialogBase& d) {
+    dialogs.Expect("frmEditParagraph", [](DialogBase& p) {
+      ctl<QComboBox>(&p, "dlstAlignment")->setCurrentIndex(1);
+      p.PressCommand(cmdidx::OK);
+    });
+    d.PressCommand(stylecmd::Paragraph);
+    EXPECT_EQ(ctl<QTextEdit>(&d, "rtfPreview")->document()->firstBlock().blockFormat().alignment(), Qt::AlignHCenter);
+    d.PressCommand(cmdidx::OK);
+  }));
+  EXPECT_EQ(CurrentData.Styles[kSubhead].Par.Alignment, 1);
+  EXPECT_EQ(CurrentData.Changed[cat::Styles], -1);
+  EXPECT_NE(RTF_StyleString(CurrentData.Styles[kSubhead].Number, 0).find("\\qc"), std::string::npos);
+}
+
 TEST_F(StyleEditorTest, EmptyOrDuplicateNewNameWarnsAndTheUserMayGoOn) {
   const struct {
     const char* name;

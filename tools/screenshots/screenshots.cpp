@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "app/about.h"
 #include "app/analyze.h"
@@ -40,6 +41,8 @@
 #include "core/files.h"
 #include "editors/edit_ops.h"
 #include "editors/editor_dialogs.h"
+#include "editors/page_layout_editor.h"
+#include "editors/paragraph_editor.h"
 #include "editors/style_editor.h"
 #include "editors/tree.h"
 #include "editors/tree_nodes.h"
@@ -314,6 +317,69 @@ void StyleEditorShots() {
   EditFormatFromTV(edit::Edit, comment);
 }
 
+// The paragraph editor on each of its tabs, with a paragraph that uses its controls.
+void ParagraphShots() {
+  CurrentSettings().General[gen::UnitOfMeasure] = 2;
+  ParStyle p;
+  p.Alignment = 3;
+  p.IndentLeft = 720;
+  p.IndentFirst = -360;
+  p.SpaceBefore = 240;
+  p.SpaceAfter = 120;
+  p.LineSpacing = 276;
+  p.LineSpacingRule = 4;
+  p.Pagination = {1, 0, 1, 0};
+  p.Border = {{1, 0, 0, 1}, 2, 1, 23, 0x996633, 40, 1};
+  p.Shading.Kind = 1;
+  p.Shading.Value = 4;
+  p.Shading.ForeColor = 0x202020;
+  p.Shading.Offset = {60, 100};
+  p.TabCount = 3;
+  p.Tabs[1] = {720, 0, 0};
+  p.Tabs[2] = {2880, 3, 1};
+  p.Tabs[3] = {14400, 2, 3};
+  ScriptedDialogs runner;
+  ScopedDialogRunner scoped(&runner);
+  runner.Expect("frmEditParagraph", [](DialogBase& d) {
+    const char* const names[5] = {"paragraph-spacing", "paragraph-pagination", "paragraph-borders",
+                                  "paragraph-shading", "paragraph-tabs"};
+    for (int tab = 0; tab < 5; ++tab) {
+      d.SelectTab(tab);
+      Settle(400);
+      SaveFramed(&d, names[tab]);
+    }
+    d.PressCommand(cmdidx::Cancel);
+  });
+  std::unique_ptr<DialogBase> d(LoadEditParagraph(nullptr));
+  GetPut_ParStyleToForm(0, p, *d);
+  d->ShowModal();
+}
+
+// The page layout editor on each tab, editing the default template's "Source
+// Code" layout in inches.
+void PageLayoutShots() {
+  GetPut_DefaultData(0, CurrentData, "");
+  CurrentSettings().General[gen::UnitOfMeasure] = 2;
+  ScriptedDialogs runner;
+  ScopedDialogRunner scoped(&runner);
+  runner.Expect("frmEditPageLayout", [](DialogBase& d) {
+    const char* const names[4] = {"page-layout-type", "page-layout-margins", "page-layout-layout",
+                                  "page-layout-numbering"};
+    for (int tab = 0; tab < 4; ++tab) {
+      d.SelectTab(tab);
+      Settle(400);
+      SaveFramed(&d, names[tab]);
+    }
+    d.PressCommand(cmdidx::Cancel);
+  });
+  DialogBase* dialog = LoadEditPageLayout(nullptr);
+  PageLayout layout = CurrentData.PageLayouts[3];
+  GetPut_PageLayoutToForm(0, layout, *dialog);
+  dialog->ShowModal();
+  dialog->Unload();
+  delete dialog;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -331,6 +397,8 @@ int main(int argc, char** argv) {
     GeneralOptionsShots();
     GenerateShots();
     StyleEditorShots();
+    ParagraphShots();
+    PageLayoutShots();
     if (argc > 3) MainWindowShots(argv[3]);
     return 0;
   }
