@@ -153,6 +153,30 @@ QFrame* DialogBase::AddTabFrame(int index) {
   return f;
 }
 
+void DialogBase::LayOutTabbedDialog(QSize frameSize) {
+  std::vector<QWidget*> frames;
+  for (int i = 0;; ++i) {
+    QWidget* frame = ctl<QWidget>(this, "fraTab", i);
+    if (!frame) break;
+    frames.push_back(frame);
+  }
+  if (!frameSize.isValid())
+    for (QWidget* frame : frames) frameSize = frameSize.expandedTo(frame->sizeHint());
+  for (QWidget* frame : frames) frame->setFixedSize(frameSize);
+  const int margin = 10;
+  const QFontMetrics fm(font());
+  tabs_.TabHeight = std::max(300, PixelsToTwipsY(fm.height() + 8));
+  const int width = frameSize.width() + 2 * margin;
+  // The strip's body runs from TabTop to TabTop + BoxHeight, which holds a frame
+  // and the header band and 180 twips.
+  const int boxBottom = TwipsToPixelsY(30 + tabs_.TabHeight + 180) + frameSize.height();
+  const QSize button = Command(cmdidx::Cancel)->sizeHint().expandedTo(QSize(88, 0));
+  const int top = boxBottom + 8;
+  for (int i = cmdidx::OK; i <= cmdidx::Help; ++i)
+    Command(i)->setGeometry(width - margin - (3 - i) * (button.width() + 6) + 6, top, button.width(), button.height());
+  setFixedSize(width, top + button.height() + margin);
+}
+
 void DialogBase::SetUpTabs(const std::string& captionList) {
   tabbed_ = true;
   InitTabStruct(this, tabs_, captionList, slot_);

@@ -111,6 +111,11 @@ class DialogBase : public QDialog {
   QFrame* AddTabFrame(int index);
   // Sets the tab strip up over the frames already added (the dialog has its size).
   void SetUpTabs(const std::string& captionList);
+  // Lays a tabbed dialog out before SetUpTabs: every tab frame gets frameSize
+  // (an empty size: that of the largest frame's size hint), the strip's header
+  // band fits the font, and OK, Cancel and Help stand in a row below the tab box
+  // on the right; the dialog gets its fixed size.
+  void LayOutTabbedDialog(QSize frameSize = QSize());
   // The rest of the load: restores the window slot.
   void RestoreWindowSlot();
   // Runs got when the control gets the focus and lost when it loses it to

@@ -147,7 +147,7 @@ frmGenOpt::frmGenOpt(QWidget* parent) : DialogBase(parent, "frmGenOpt", kGenOptS
   AddCommand(cmdidx::OK, "OK");
   AddCommand(cmdidx::Cancel, "Cancel");
   AddCommand(cmdidx::Help, "Help");
-  LayOut();
+  LayOutTabbedDialog();
 
   // Load.
   for (int n = 0; n <= kMaxRecentFiles; ++n) cmbFLSize_->addItem(QString("%1 Files").arg(n));
@@ -326,27 +326,6 @@ void frmGenOpt::BuildInterface(QWidget* frame) {
   row->addLayout(checks);
   row->addSpacing(16);
   row->addLayout(lists);
-}
-
-// Every frame gets the size of the largest; the strip and the buttons go around them.
-void frmGenOpt::LayOut() {
-  QSize frameSize(0, 0);
-  for (int i = 0; i <= genopttab::Interface; ++i)
-    frameSize = frameSize.expandedTo(ctl<QWidget>(this, "fraTab", i)->sizeHint());
-  for (int i = 0; i <= genopttab::Interface; ++i) ctl<QWidget>(this, "fraTab", i)->setFixedSize(frameSize);
-  const int margin = 10;
-  const QFontMetrics fm(font());
-  TabStruct& tabs = Tabs();
-  tabs.TabHeight = std::max(300, PixelsToTwipsY(fm.height() + 8));
-  const int width = frameSize.width() + 2 * margin;
-  // The strip's body runs from TabTop to TabTop + BoxHeight, which holds a frame
-  // and the header band and 180 twips.
-  const int boxBottom = TwipsToPixelsY(30 + tabs.TabHeight + 180) + frameSize.height();
-  const QSize button = Command(cmdidx::Cancel)->sizeHint().expandedTo(QSize(88, 0));
-  const int top = boxBottom + 8;
-  for (int i = cmdidx::OK; i <= cmdidx::Help; ++i)
-    Command(i)->setGeometry(width - margin - (3 - i) * (button.width() + 6) + 6, top, button.width(), button.height());
-  setFixedSize(width, top + button.height() + margin);
 }
 
 bool frmGenOpt::GetPut_GenOptToForm(int action) {

@@ -56,7 +56,6 @@ class frmGenOpt : public DialogBase {
   void BuildHelpSystem(QWidget* frame);
   void BuildRetain(QWidget* frame);
   void BuildInterface(QWidget* frame);
-  void LayOut();
 
   void txtDir_GotFocus(int index);
   void txtDir_LostFocus(int index);

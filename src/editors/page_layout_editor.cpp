@@ -157,7 +157,7 @@ frmEditPageLayout::frmEditPageLayout(QWidget* parent)
   AddCommand(cmdidx::OK, "OK");
   AddCommand(cmdidx::Cancel, "Cancel");
   AddCommand(cmdidx::Help, "Help");
-  LayOut();
+  LayOutTabbedDialog(QSize(460, 236));
   loaded_ = RunStep("frmEditPageLayout.Form_Load", [&] {
     for (int i = 0; i < kNumDefaultStyles; ++i) {
       auto* list = ctl<QComboBox>(this, "dlstStyle", i);
@@ -268,23 +268,6 @@ void frmEditPageLayout::BuildNumbering(QWidget* frame) {
   }
   QLabel* restart = NewLabel("&Restart", lines, QRect(12, 156, 190, 18));
   FillNames(NewList("dlstLNRestart", lines, QRect(12, 175, 160, kListHeight), restart), LineNumberRestartNames);
-}
-
-// Every frame spans the tab box; the buttons sit below it on the right.
-void frmEditPageLayout::LayOut() {
-  const QSize frameSize(460, 236);
-  for (int i = pagetab::TypeName; i <= pagetab::Numbering; ++i) ctl<QWidget>(this, "fraTab", i)->setFixedSize(frameSize);
-  const int margin = 10;
-  const QFontMetrics fm(font());
-  TabStruct& tabs = Tabs();
-  tabs.TabHeight = std::max(300, PixelsToTwipsY(fm.height() + 8));
-  const int width = frameSize.width() + 2 * margin;
-  const int boxBottom = TwipsToPixelsY(30 + tabs.TabHeight + 180) + frameSize.height();
-  const QSize button = Command(cmdidx::Cancel)->sizeHint().expandedTo(QSize(88, 0));
-  const int top = boxBottom + 8;
-  for (int i = cmdidx::OK; i <= cmdidx::Help; ++i)
-    Command(i)->setGeometry(width - margin - (3 - i) * (button.width() + 6) + 6, top, button.width(), button.height());
-  setFixedSize(width, top + button.height() + margin);
 }
 
 void frmEditPageLayout::FormPaint(QPainter& painter) {

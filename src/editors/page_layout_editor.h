@@ -48,7 +48,6 @@ class frmEditPageLayout : public DialogBase {
   void BuildMargins(QWidget* frame);
   void BuildLayout(QWidget* frame);
   void BuildNumbering(QWidget* frame);
-  void LayOut();
 
   void dlstFormType_Click();
   void txtPageSize_Change();

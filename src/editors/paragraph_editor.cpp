@@ -115,7 +115,6 @@ class frmEditParagraph : public DialogBase {
   void BuildBorders(QWidget* frame);
   void BuildShading(QWidget* frame);
   void BuildTabs(QWidget* frame);
-  void LayOut();
 
   void dlstLineThickness_Click();
   void optShading_Click(int index);
@@ -160,7 +159,7 @@ frmEditParagraph::frmEditParagraph(QWidget* parent)
     AddCommand(cmdidx::OK, "OK");
     AddCommand(cmdidx::Cancel, "Cancel");
     AddCommand(cmdidx::Help, "Help");
-    LayOut();
+    LayOutTabbedDialog(QSize(440, 232));
   });
   steps.Run([&] { RestoreWindowSlot(); });
   steps.Run([&] { SetUpTabs(kParagraphTabs); });
@@ -318,23 +317,6 @@ void frmEditParagraph::BuildTabs(QWidget* frame) {
     cmdTabs_[i]->setEnabled(false);
     connect(cmdTabs_[i], &QPushButton::clicked, this, [this, i] { cmdTabs_Click(i); });
   }
-}
-
-// Every frame as wide as the tab box; the strip above them, the buttons below.
-void frmEditParagraph::LayOut() {
-  const QSize frameSize(440, 232);
-  for (int i = paraform::tab::Spacing; i <= paraform::tab::Tabs; ++i) ctl<QWidget>(this, "fraTab", i)->setFixedSize(frameSize);
-  const int margin = 10;
-  const QFontMetrics fm(font());
-  TabStruct& tabs = Tabs();
-  tabs.TabHeight = std::max(300, PixelsToTwipsY(fm.height() + 8));
-  const int width = frameSize.width() + 2 * margin;
-  const int boxBottom = TwipsToPixelsY(30 + tabs.TabHeight + 180) + frameSize.height();
-  const QSize button = Command(cmdidx::Cancel)->sizeHint().expandedTo(QSize(88, 0));
-  const int top = boxBottom + 8;
-  for (int i = cmdidx::OK; i <= cmdidx::Help; ++i)
-    Command(i)->setGeometry(width - margin - (3 - i) * (button.width() + 6) + 6, top, button.width(), button.height());
-  setFixedSize(width, top + button.height() + margin);
 }
 
 void frmEditParagraph::FormPaint(QPainter& painter) {
