@@ -39,6 +39,7 @@
 #include "app/tabstrip.h"
 #include "app/winpos.h"
 #include "core/files.h"
+#include "editors/page_layout_editor.h"
 #include "editors/paragraph_editor.h"
 #include "editors/tree.h"
 #include "platform/qt_front.h"
@@ -319,6 +320,31 @@ void ParagraphShots() {
   d->ShowModal();
 }
 
+// The page layout editor on each tab, editing the default template's "Source
+// Code" layout in inches.
+void PageLayoutShots() {
+  GetPut_DefaultData(0, CurrentData, "");
+  CurrentSettings().General[gen::UnitOfMeasure] = 2;
+  ScriptedDialogs runner;
+  ScopedDialogRunner scoped(&runner);
+  runner.Expect("frmEditPageLayout", [](DialogBase& d) {
+    const char* const names[4] = {"page-layout-type", "page-layout-margins", "page-layout-layout",
+                                  "page-layout-numbering"};
+    for (int tab = 0; tab < 4; ++tab) {
+      d.SelectTab(tab);
+      Settle(400);
+      SaveFramed(&d, names[tab]);
+    }
+    d.PressCommand(cmdidx::Cancel);
+  });
+  DialogBase* dialog = LoadEditPageLayout(nullptr);
+  PageLayout layout = CurrentData.PageLayouts[3];
+  GetPut_PageLayoutToForm(0, layout, *dialog);
+  dialog->ShowModal();
+  dialog->Unload();
+  delete dialog;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -336,6 +362,7 @@ int main(int argc, char** argv) {
     GeneralOptionsShots();
     GenerateShots();
     ParagraphShots();
+    PageLayoutShots();
     if (argc > 3) MainWindowShots(argv[3]);
     return 0;
   }
