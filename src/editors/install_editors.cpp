@@ -1,6 +1,7 @@
 // The program's editor dialogs, plugged into the tree's edit operations.
 #include "editors/editor_dialogs.h"
 #include "editors/page_layout_editor.h"
+#include "editors/table_editor.h"
 
 namespace kelm {
 
@@ -8,6 +9,8 @@ void InstallEditorDialogs() {
   EditorDialogs& e = Editors();
   e.editPageLayout = LoadEditPageLayout;
   e.pageLayoutToForm = GetPut_PageLayoutToForm;
+  e.editTable = LoadEditTable;
+  e.tableToForm = GetPut_TableToForm;
 }
 
 }  // namespace kelm
