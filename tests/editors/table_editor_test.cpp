@@ -268,11 +268,11 @@ TEST_F(TableEditorTest, BorderAndShadingChangesReachOnlyTheSelectedRegion) {
 TEST_F(TableEditorTest, ARowFontChangesOnlyItsLabelAndNotTheFontEditorsSlot) {
   CurrentSettings().Windows[kEditFontSlot].Left = 1234;
   const WindowStatus fontSlot = CurrentSettings().Windows[kEditFontSlot];
-  dialogs.Expect("frmEditFont", [](DialogBase& f) {
-    ctl<QLineEdit>(&f, "txtFont", 2)->setText("21");
-    f.PressCommand(cmdidx::OK);
-  });
-  Edit([](DialogBase& d) {
+  Edit([this](DialogBase& d) {
+    dialogs.Expect("frmEditFont", [](DialogBase& f) {
+      ctl<QLineEdit>(&f, "txtFont", 2)->setText("21");
+      f.PressCommand(cmdidx::OK);
+    });
     const QString body = ctl<QLabel>(&d, "lblRFont", tablerow::Body)->text();
     ctl<QPushButton>(&d, "cmdRowFont", tablerow::Header)->click();
     auto* label = ctl<QLabel>(&d, "lblRFont", tablerow::Header);
