@@ -1,12 +1,15 @@
 // The program's editor dialogs, plugged into the tree's edit operations.
 #include "editors/editor_dialogs.h"
 #include "editors/page_layout_editor.h"
+#include "editors/style_editor.h"
 #include "editors/table_editor.h"
 
 namespace kelm {
 
 void InstallEditorDialogs() {
   EditorDialogs& e = Editors();
+  e.editStyle = LoadEditStyle;
+  e.styleToForm = GetPut_StyleToForm;
   e.editPageLayout = LoadEditPageLayout;
   e.pageLayoutToForm = GetPut_PageLayoutToForm;
   e.editTable = LoadEditTable;

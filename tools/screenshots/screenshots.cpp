@@ -25,10 +25,6 @@
 #include <memory>
 
 #include "app/about.h"
-#include "editors/table_editor.h"
-#include "template/aliases.h"
-#include "template/files.h"
-#include "template/vocabulary.h"
 #include "app/analyze.h"
 #include "app/dialog_base.h"
 #include "app/file_commands.h"
@@ -44,11 +40,18 @@
 #include "app/tabstrip.h"
 #include "app/winpos.h"
 #include "core/files.h"
+#include "editors/edit_ops.h"
+#include "editors/editor_dialogs.h"
 #include "editors/page_layout_editor.h"
 #include "editors/paragraph_editor.h"
+#include "editors/style_editor.h"
+#include "editors/table_editor.h"
 #include "editors/tree.h"
+#include "editors/tree_nodes.h"
 #include "platform/qt_front.h"
 #include "platform/system.h"
+#include "template/files.h"
+#include "template/fonttable.h"
 #include "template/records.h"
 
 using namespace kelm;
@@ -287,6 +290,35 @@ void GenerateShots() {
                     ticked);
 }
 
+// The style editor on a paragraph style, with its font editor opened by Character.
+void StyleEditorShots() {
+  if (CurrentData.Counts[cat::Styles] == 0) GetPut_DefaultData(0, CurrentData, "");
+  if (NumFonts == 0) NumFonts = GetPut_FontTableToDisk(0);
+  InstallEditorDialogs();
+  ScriptedDialogs runner;
+  ScopedDialogRunner scoped(&runner);
+  runner.Expect("frmEditStyle", [&runner](DialogBase& d) {
+    Settle(400);
+    SaveFramed(&d, "style-editor");
+    runner.Expect("frmEditFont", [](DialogBase& f) {
+      Settle(400);
+      SaveFramed(&f, "font-editor");
+      f.PressCommand(cmdidx::Cancel);
+    });
+    d.PressCommand(stylecmd::Character);
+    d.PressCommand(cmdidx::Cancel);
+  });
+  CTI subhead{node::Style, -1, -1, 4};
+  EditFormatFromTV(edit::Edit, subhead);
+  runner.Expect("frmEditStyle", [](DialogBase& d) {
+    Settle(400);
+    SaveFramed(&d, "style-editor-character");
+    d.PressCommand(cmdidx::Cancel);
+  });
+  CTI comment{node::Style, -1, -1, 7};
+  EditFormatFromTV(edit::Edit, comment);
+}
+
 // The paragraph editor on each of its tabs, with a paragraph that uses its controls.
 void ParagraphShots() {
   CurrentSettings().General[gen::UnitOfMeasure] = 2;
@@ -353,10 +385,7 @@ void PageLayoutShots() {
 // The table editor on each tab, with the first table definition of the default
 // template given three columns, a shaded header row and a border.
 void TableEditorShots() {
-  InitChoiceLists();
-  InitAliasTable();
-  DefaultsFile = (std::filesystem::temp_directory_path() / "kelm-shots-Defaults.ini").string();
-  GetPut_DefaultData(0, CurrentData, "");
+  if (CurrentData.Counts[cat::TableDefs] == 0) GetPut_DefaultData(0, CurrentData, "");
   if (CurrentData.TableDefs.size() < 2) return;
   TableFormat& table = CurrentData.TableDefs[1];
   const char* const names[3] = {"Name", "Type", "Description"};
@@ -407,6 +436,7 @@ int main(int argc, char** argv) {
   if (argc > 2 && QString(argv[2]) == "framed") {
     GeneralOptionsShots();
     GenerateShots();
+    StyleEditorShots();
     ParagraphShots();
     PageLayoutShots();
     TableEditorShots();
