@@ -91,31 +91,49 @@ void FillStyleList(int32_t mask, QWidget* list) {
   }
 }
 
+namespace {
+
+// Aligns the tab characters of a control's text or lines at stops in pixels.
+void ApplyTabStops(const QList<int>& stops, QWidget* control) {
+  if (stops.isEmpty()) return;
+  QVariantList stored;
+  for (int s : stops) stored.append(s);
+  control->setProperty("tabStops", stored);
+  QTextDocument* doc = nullptr;
+  if (auto* te = qobject_cast<QTextEdit*>(control)) doc = te->document();
+  if (auto* pe = qobject_cast<QPlainTextEdit*>(control)) doc = pe->document();
+  if (doc) {
+    QTextOption opt = doc->defaultTextOption();
+    QList<QTextOption::Tab> tabs;
+    for (int s : stops) tabs.append(QTextOption::Tab(s, QTextOption::LeftTab));
+    opt.setTabs(tabs);
+    doc->setDefaultTextOption(opt);
+    return;
+  }
+  if (auto* view = qobject_cast<QAbstractItemView*>(control)) {
+    QAbstractItemDelegate* old = view->itemDelegate();
+    view->setItemDelegate(new TabStopDelegate(stops, view));
+    if (old && old->parent() == view) old->deleteLater();
+    view->viewport()->update();
+  }
+}
+
+}  // namespace
+
 void SetTabStops(const Style& style, QWidget* control) {
   RunStep("SetTabStops", [&] {
+    if (control) ApplyTabStops(TabPixels(style), control);
+  });
+}
+
+void SetTabStopsDialogUnits(QWidget* control, const std::vector<int>& dialogUnits) {
+  RunStep("SetTabStops", [&] {
     if (!control) return;
-    const QList<int> stops = TabPixels(style);
-    if (stops.isEmpty()) return;
-    QVariantList stored;
-    for (int s : stops) stored.append(s);
-    control->setProperty("tabStops", stored);
-    QTextDocument* doc = nullptr;
-    if (auto* te = qobject_cast<QTextEdit*>(control)) doc = te->document();
-    if (auto* pe = qobject_cast<QPlainTextEdit*>(control)) doc = pe->document();
-    if (doc) {
-      QTextOption opt = doc->defaultTextOption();
-      QList<QTextOption::Tab> tabs;
-      for (int s : stops) tabs.append(QTextOption::Tab(s, QTextOption::LeftTab));
-      opt.setTabs(tabs);
-      doc->setDefaultTextOption(opt);
-      return;
-    }
-    if (auto* view = qobject_cast<QAbstractItemView*>(control)) {
-      QAbstractItemDelegate* old = view->itemDelegate();
-      view->setItemDelegate(new TabStopDelegate(stops, view));
-      if (old && old->parent() == view) old->deleteLater();
-      view->viewport()->update();
-    }
+    // A horizontal dialog unit is a quarter of the font's average character width.
+    const double unitWidth = control->fontMetrics().averageCharWidth() / 4.0;
+    QList<int> stops;
+    for (int u : dialogUnits) stops.append(static_cast<int>(std::lround(u * unitWidth)));
+    ApplyTabStops(stops, control);
   });
 }
 

@@ -2,6 +2,7 @@
 // lists and the tab stops of a paragraph style in list and text boxes.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 class QWidget;
 
@@ -17,6 +18,9 @@ void FillStyleList(int32_t mask, QWidget* list);
 // Applies a paragraph style's tab stops to a list box or text box: tab characters
 // in its lines then align at the stops' positions.
 void SetTabStops(const Style& style, QWidget* control);
+// Sets tab stops given in dialog units (a quarter of the control's average
+// character width each) on a list box or text box.
+void SetTabStopsDialogUnits(QWidget* control, const std::vector<int>& dialogUnits);
 
 // Marks each tab stop of the style above a text box of window with a short
 // vertical black line (4 pixels high, ending at the text box's top).

@@ -2,6 +2,7 @@
 #include "editors/editor_dialogs.h"
 #include "editors/page_layout_editor.h"
 #include "editors/style_editor.h"
+#include "editors/table_editor.h"
 
 namespace kelm {
 
@@ -11,6 +12,8 @@ void InstallEditorDialogs() {
   e.styleToForm = GetPut_StyleToForm;
   e.editPageLayout = LoadEditPageLayout;
   e.pageLayoutToForm = GetPut_PageLayoutToForm;
+  e.editTable = LoadEditTable;
+  e.tableToForm = GetPut_TableToForm;
 }
 
 }  // namespace kelm

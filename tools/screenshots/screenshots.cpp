@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -44,6 +45,7 @@
 #include "editors/page_layout_editor.h"
 #include "editors/paragraph_editor.h"
 #include "editors/style_editor.h"
+#include "editors/table_editor.h"
 #include "editors/tree.h"
 #include "editors/tree_nodes.h"
 #include "platform/qt_front.h"
@@ -380,6 +382,44 @@ void PageLayoutShots() {
   delete dialog;
 }
 
+// The table editor on each tab, with the first table definition of the default
+// template given three columns, a shaded header row and a border.
+void TableEditorShots() {
+  if (CurrentData.Counts[cat::TableDefs] == 0) GetPut_DefaultData(0, CurrentData, "");
+  if (CurrentData.TableDefs.size() < 2) return;
+  TableFormat& table = CurrentData.TableDefs[1];
+  const char* const names[3] = {"Name", "Type", "Description"};
+  const int32_t widths[3] = {2160, 1440, 4320};
+  table.ColumnCount = 3;
+  for (int i = 1; i <= 3; ++i) {
+    table.Columns[static_cast<size_t>(i)].Name = names[i - 1];
+    table.Columns[static_cast<size_t>(i)].Width = widths[i - 1];
+  }
+  table.ColumnGap = 108;
+  table.Style = 1;
+  table.HeaderRows = 1;
+  table.Shades[4].Shading = {1, 4, 0, 0, {}};
+  table.Borders[0].Border = {{1, 1, 1, 1}, 4, 1, 1, 0, 0, 0};
+  ScriptedDialogs runner;
+  ScopedDialogRunner scoped(&runner);
+  runner.Expect("frmEditTable", [](DialogBase& d) {
+    const char* const shots[6] = {"table-table", "table-columns", "table-headers",
+                                  "table-rows",  "table-borders", "table-shading"};
+    for (int tab = tabletab::Table; tab <= tabletab::Shading; ++tab) {
+      d.SelectTab(tab);
+      if (tab == tabletab::Borders) d.findChild<QListWidget*>("lstBorders")->setCurrentRow(0);
+      if (tab == tabletab::Shading) d.findChild<QListWidget*>("lstShades")->setCurrentRow(4);
+      Settle(400);
+      SaveFramed(&d, shots[tab]);
+    }
+    d.PressCommand(cmdidx::Cancel);
+  });
+  std::unique_ptr<DialogBase> dialog(LoadEditTable(nullptr));
+  GetPut_TableToForm(0, table, *dialog);
+  dialog->ShowModal();
+  dialog->Unload();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -399,6 +439,7 @@ int main(int argc, char** argv) {
     StyleEditorShots();
     ParagraphShots();
     PageLayoutShots();
+    TableEditorShots();
     if (argc > 3) MainWindowShots(argv[3]);
     return 0;
   }
