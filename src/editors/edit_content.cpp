@@ -45,16 +45,6 @@ bool DeleteItem(TopicTemplate& topic, int32_t n, int32_t count) {
   return true;
 }
 
-// The kind the content-type chooser offers for a new item; -1 when it was
-// cancelled or is not there.
-int32_t ChooseContentKind() {
-  LoadedDialog chooser(Editors().contentType);
-  if (!chooser || !chooser.Show()) return -1;
-  auto* list = ctl<QListWidget>(&*chooser, "lstContentType");
-  const int32_t kind = list ? list->currentRow() : 0;
-  return std::clamp(kind, 0, static_cast<int32_t>(ContentKindNames.size()) - 1);
-}
-
 bool EditOrInsertItem(int32_t action, TopicTemplate& topic, int32_t count, CTI& cti, int32_t position) {
   EditorDialogs& e = Editors();
   if (!e.editTopicContent || !e.topicContentToForm) return false;
@@ -106,6 +96,14 @@ bool EditOrInsertItem(int32_t action, TopicTemplate& topic, int32_t count, CTI& 
 }
 
 }  // namespace
+
+int32_t ChooseContentKind() {
+  LoadedDialog chooser(Editors().contentType);
+  if (!chooser || !chooser.Show()) return -1;
+  auto* list = ctl<QListWidget>(&*chooser, "lstContentType");
+  const int32_t kind = list ? list->currentRow() : 0;
+  return std::clamp(kind, 0, static_cast<int32_t>(ContentKindNames.size()) - 1);
+}
 
 bool EditContentFromTV(int32_t action, CTI& cti, int32_t position) {
   bool changed = false;

@@ -44,6 +44,10 @@ int32_t InsertPlace(int32_t position, int32_t at, int32_t last);
 // The most content items a topic holds.
 constexpr int32_t kMaxContentItems = kMaxTopicContents;
 
+// Runs the content-type chooser: the kind it offers for a new item; -1 when it
+// was cancelled or is not there.
+int32_t ChooseContentKind();
+
 // Styles, page layouts and table definitions (node kinds 6, 7, 8): Edit, Add New
 // (reported in cti.Item) or Delete of item cti.Item. A deletion of an item in
 // use shows its uses and changes nothing. Other kinds do nothing.

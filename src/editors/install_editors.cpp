@@ -1,6 +1,7 @@
 // The program's editor dialogs, plugged into the tree's edit operations.
 #include "editors/editor_dialogs.h"
 #include "editors/page_layout_editor.h"
+#include "editors/section_editor.h"
 #include "editors/style_editor.h"
 #include "editors/table_editor.h"
 
@@ -14,6 +15,8 @@ void InstallEditorDialogs() {
   e.pageLayoutToForm = GetPut_PageLayoutToForm;
   e.editTable = LoadEditTable;
   e.tableToForm = GetPut_TableToForm;
+  e.editDocSection = LoadEditDocSection;
+  e.docSectionToForm = GetPut_DocSectionToForm;
 }
 
 }  // namespace kelm

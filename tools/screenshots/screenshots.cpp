@@ -41,6 +41,7 @@
 #include "app/winpos.h"
 #include "core/files.h"
 #include "editors/edit_ops.h"
+#include "editors/section_editor.h"
 #include "editors/editor_dialogs.h"
 #include "editors/page_layout_editor.h"
 #include "editors/paragraph_editor.h"
@@ -420,6 +421,35 @@ void TableEditorShots() {
   dialog->Unload();
 }
 
+// The section editor on each tab, on the enumerated Executable Code section of
+// the default template given a jump code, a second output file and a selected item.
+void SectionEditorShots() {
+  if (CurrentData.Layout.NumSections < 9) GetPut_DefaultData(0, CurrentData, "");
+  if (CurrentData.Layout.NumSections < 9) return;
+  CurrentCTI.Section = 9;
+  DocSection& section = CurrentData.Layout.Sections[9];
+  section.JumpCode = "ExecCode";
+  section.RTFFile = 3;
+  ScriptedDialogs runner;
+  ScopedDialogRunner scoped(&runner);
+  runner.Expect("frmEditDocSection", [](DialogBase& d) {
+    const char* const shots[3] = {"section-definition", "section-intro-topic", "section-enum-topics"};
+    for (int tab = sectiontab::Definition; tab <= sectiontab::EnumeratedTopic; ++tab) {
+      d.SelectTab(tab);
+      if (tab != sectiontab::Definition)
+        if (auto* list = d.findChild<QListWidget*>(ControlName("lstContent", tab - 1))) list->setCurrentRow(0);
+      Settle(400);
+      SaveFramed(&d, shots[tab]);
+    }
+    d.PressCommand(cmdidx::Cancel);
+  });
+  std::unique_ptr<DialogBase> dialog(LoadEditDocSection(nullptr));
+  DocSection copy = section;
+  GetPut_DocSectionToForm(0, copy, *dialog);
+  dialog->ShowModal();
+  dialog->Unload();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -440,6 +470,7 @@ int main(int argc, char** argv) {
     ParagraphShots();
     PageLayoutShots();
     TableEditorShots();
+    SectionEditorShots();
     if (argc > 3) MainWindowShots(argv[3]);
     return 0;
   }

@@ -1,0 +1,355 @@
+// The document section editor opened from the tree: OK without edits and Cancel
+// after edits, the output files (extension, folder parts, files in use, indexes
+// lowered), the enumeration choice with its tabs, the default jump target, jump
+// codes, the content list's buttons, and a section holding far codes and counts.
+#include "editors/section_editor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/settings.h"
+#include "core/shell.h"
+#include "editors/edit_ops.h"
+#include "editors/editor_dialogs.h"
+#include "editors/tree_nodes.h"
+#include "editors_testing.h"
+#include "platform/cp1252.h"
+#include "template/compare.h"
+#include "template/vocabulary.h"
+
+namespace kelm {
+namespace {
+
+constexpr int32_t kOverview = 2, kByType = 3, kProcedures = 5, kCode = 9;
+constexpr int32_t kProcedureKind = 4;
+constexpr const char* kEnumerate = "frmEditEnumerate";
+
+using Script = std::function<void(DialogBase&)>;
+
+QComboBox* Files(DialogBase& d) { return ctl<QComboBox>(&d, "dlstFile"); }
+QListWidget* Content(DialogBase& d, int t) { return ctl<QListWidget>(&d, "lstContent", t); }
+QPushButton* ContentButton(DialogBase& d, int t, int k) {
+  return ctl<QPushButton>(&d, "cmdContent", contentcmd::PerTopic * t + k);
+}
+void Press(DialogBase& d, const std::string& name, int index) { ctl<QPushButton>(&d, name, index)->click(); }
+std::vector<std::string> FileNames(DialogBase& d) {
+  std::vector<std::string> names;
+  for (int i = 0; i < Files(d)->count(); ++i) names.push_back(cp1252::FromQString(Files(d)->itemText(i)));
+  return names;
+}
+
+class SectionEditorTest : public testing::EditorsFixture {
+ protected:
+  void SetUp() override {
+    EditorsFixture::SetUp();
+    Editors() = EditorDialogs{};
+    InstallEditorDialogs();
+    SectionDialogs() = SectionSubDialogs{};
+    CurrentData.Changed.fill(0);
+  }
+  void TearDown() override {
+    Editors() = EditorDialogs{};
+    SectionDialogs() = SectionSubDialogs{};
+    EXPECT_TRUE(dialogs.unexpected.empty()) << dialogs.unexpected.front();
+    EXPECT_TRUE(dialogs.queue.empty()) << "a dialog was not shown";
+    EditorsFixture::TearDown();
+  }
+  // Edits section s from its node (topic: from that topic's node); the script
+  // runs on the dialog, which then closes by command.
+  bool Edit(int32_t s, const Script& script, int command = cmdidx::OK, int32_t topic = -1) {
+    dialogs.Expect(form::EditDocSection, [&](DialogBase& d) {
+      script(d);
+      if (command >= 0) d.PressCommand(command);
+    });
+    CTI cti{topic < 0 ? node::Section : node::Topic, s, topic, -1};
+    return EditSectionFromTV(edit::Edit, cti, insert::Before);
+  }
+  // A stand-in enumeration editor: OK chooses kind, Cancel chooses nothing.
+  void UseEnumerationEditor(int32_t kind) {
+    SectionSubDialogs& sub = SectionDialogs();
+    sub.loadEnumerate = [](QWidget* parent) { return new DialogBase(parent, kEnumerate, -1, 0); };
+    sub.enumerationToForm = [kind](int32_t action, Enumeration& e, DialogBase& d) {
+      if (action == 0) setup = d.Setup();
+      if (action == 1) e.Kind = kind;
+    };
+    sub.enumerationKindChosen = [](const DialogBase&) { return true; };
+  }
+  static DocSection& Section(int32_t s) { return CurrentData.Layout.Sections[static_cast<size_t>(s)]; }
+
+  static inline std::string setup;
+  ScriptedDialogs dialogs;
+  ScopedDialogRunner runner{&dialogs};
+};
+
+TEST_F(SectionEditorTest, OKWithoutEditsKeepsEverySection) {
+  for (int32_t s = 1; s <= CurrentData.Layout.NumSections; ++s) {
+    SCOPED_TRACE("section " + std::to_string(s));
+    CurrentData.Current[cat::DocumentLayout] = s;  // the operation marks the section it edits
+    const TemplateData before = CurrentData;
+    std::string caption;
+    int tabs = 0;
+    EXPECT_TRUE(Edit(s, [&](DialogBase& d) {
+      caption = cp1252::FromQString(d.windowTitle());
+      tabs = d.Tabs().TabCount;
+    }));
+    EXPECT_EQ(caption, "Edit Document Section: " + before.Layout.Sections[static_cast<size_t>(s)].Name);
+    EXPECT_EQ(tabs, Section(s).Subtopics.Enabled != 0 ? 3 : 2);
+    EXPECT_TRUE(testing::SameTemplate(before, CurrentData));
+  }
+}
+
+TEST_F(SectionEditorTest, CancelAfterEditsLeavesTheTemplateAsItWas) {
+  const TemplateData before = CurrentData;
+  std::vector<int32_t> helpContexts;
+  front.ExpectInput("Enter the name", "Appendix");
+  front.ExpectButton("delete this content item", platform::mb::kYes);
+  Edit(
+      kCode,
+      [&](DialogBase& d) {
+        for (int tab = sectiontab::Definition; tab <= sectiontab::EnumeratedTopic; ++tab) {
+          d.SelectTab(tab);
+          helpContexts.push_back(d.HelpContext());
+        }
+        ctl<QLineEdit>(&d, "txtName")->setText("Changed");
+        ctl<QLineEdit>(&d, "txtJumpCode")->setText("NewCode");
+        Press(d, "cmdFile", filecmd::Add);
+        Content(d, 0)->setCurrentRow(0);
+        ContentButton(d, 0, contentcmd::Delete)->click();
+        ctl<QRadioButton>(&d, "optSubtopics", 0)->setChecked(true);
+      },
+      cmdidx::Cancel);
+  EXPECT_TRUE(testing::SameTemplate(before, CurrentData));
+  EXPECT_EQ(helpContexts, (std::vector<int32_t>{1600, 1800, 1900}));
+}
+
+TEST_F(SectionEditorTest, OutputFileNamesGetTheRtfExtension) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Appendix", "Appendix.rtf"}, {"Appendix.txt", "Appendix.rtf"}, {"Appendix.RTF", "Appendix.RTF"},
+      {"notes.c", "notes.rtf"},     {"a.b.doc", "a.b.rtf"},           {"ends.", "ends.rtf"}};
+  for (const auto& [typed, want] : cases) EXPECT_EQ(FixRTFExtension(typed), want) << typed;
+  for (const char* name : {"sub/a.rtf", "sub\\a.rtf", "..", "..\\up.rtf"}) EXPECT_TRUE(HasFolderPart(name)) << name;
+  EXPECT_FALSE(HasFolderPart("a.b.rtf"));
+}
+
+TEST_F(SectionEditorTest, AddedAndEditedFilesBecomeOutputFiles) {
+  front.ExpectInput("Enter the name", "sub\\Escape");
+  front.ExpectButton("cannot contain a folder", platform::mb::kOK);
+  front.ExpectInput("Enter the name", "..");
+  front.ExpectButton("cannot contain a folder", platform::mb::kOK);
+  front.ExpectInput("Enter the name", "Appendix.txt");
+  front.ExpectInput("Edit the name", "Code2");
+  std::vector<std::string> names;
+  bool editOnMain = true, deleteOnMain = true;
+  EXPECT_TRUE(Edit(kOverview, [&](DialogBase& d) {
+    Press(d, "cmdFile", filecmd::Add);  // refused twice
+    Press(d, "cmdFile", filecmd::Add);
+    Press(d, "cmdFile", filecmd::Add);
+    Files(d)->setCurrentIndex(2);
+    Press(d, "cmdFile", filecmd::Edit);
+    Files(d)->setCurrentIndex(0);
+    editOnMain = ctl<QPushButton>(&d, "cmdFile", filecmd::Edit)->isEnabled();
+    deleteOnMain = ctl<QPushButton>(&d, "cmdFile", filecmd::Delete)->isEnabled();
+    Files(d)->setCurrentIndex(3);
+    names = FileNames(d);
+  }));
+  EXPECT_FALSE(editOnMain);
+  EXPECT_FALSE(deleteOnMain);
+  EXPECT_EQ(names, (std::vector<std::string>{"Main", "FormDef.rtf", "Code2.rtf", "Appendix.rtf"}));
+  const DocumentLayout& l = CurrentData.Layout;
+  ASSERT_EQ(l.LastRTFOutputFile, 4);
+  EXPECT_EQ(l.RTFFiles[4].FileName, "Appendix.rtf");
+  EXPECT_EQ(l.RTFFiles[3].FileName, "Code2.rtf");
+  EXPECT_EQ(Section(kOverview).RTFFile, 4);
+}
+
+TEST_F(SectionEditorTest, AFileInUseIsKeptAndAnUnusedOneLowersTheLaterIndexes) {
+  DocumentLayout& l = CurrentData.Layout;
+  Section(kProcedures).RTFFile = 3;  // Code.rtf
+  Section(kCode).RTFFile = 3;
+  l.NumRTFFiles = 4;  // one record beyond the listed files
+  l.RTFFiles.push_back(RTFFile{"Help.rtf", "", 0});
+  front.ExpectButton("Procedure Summaries", platform::mb::kOK);
+  front.ExpectButton("Please confirm: you want to delete FormDef.rtf?", platform::mb::kYes);
+  std::vector<std::string> names;
+  int selected = -1;
+  EXPECT_TRUE(Edit(kCode, [&](DialogBase& d) {
+    Files(d)->setCurrentIndex(2);
+    Press(d, "cmdFile", filecmd::Delete);  // refused: Procedure Summaries writes to it
+    Files(d)->setCurrentIndex(1);
+    Press(d, "cmdFile", filecmd::Delete);
+    selected = Files(d)->currentIndex();
+    Files(d)->setCurrentIndex(1);
+    names = FileNames(d);
+  }));
+  EXPECT_EQ(selected, 0);
+  EXPECT_EQ(names, (std::vector<std::string>{"Main", "Code.rtf"}));
+  EXPECT_EQ(l.LastRTFOutputFile, 2);
+  ASSERT_EQ(l.NumRTFFiles, 3);
+  EXPECT_EQ(l.RTFFiles[3].FileName, "Help.rtf");
+  EXPECT_EQ(Section(kProcedures).RTFFile, 2);
+  EXPECT_EQ(Section(kCode).RTFFile, 2);
+  EXPECT_EQ(Section(kOverview).RTFFile, 1);
+}
+
+TEST_F(SectionEditorTest, YesOpensDefineEnumerationAndItsCancelReturnsToNo) {
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    UseEnumerationEditor(kProcedureKind);
+    int tabs = 0;
+    bool no = false, defineEnabled = true;
+    std::string caption;
+    Edit(kOverview, [&](DialogBase& d) {
+      EXPECT_FALSE(ctl<QPushButton>(&d, "cmdSubtopics")->isEnabled());
+      dialogs.Expect(kEnumerate, [ok](DialogBase& e) { e.PressCommand(ok ? cmdidx::OK : cmdidx::Cancel); });
+      ctl<QRadioButton>(&d, "optSubtopics", 1)->click();
+      tabs = d.Tabs().TabCount;
+      no = ctl<QRadioButton>(&d, "optSubtopics", 0)->isChecked();
+      caption = cp1252::FromQString(ctl<QRadioButton>(&d, "optSubtopics", 1)->text());
+      defineEnabled = ctl<QPushButton>(&d, "cmdSubtopics")->isEnabled();
+    });
+    EXPECT_EQ(setup, "Topic");
+    EXPECT_EQ(tabs, ok ? 3 : 2);
+    EXPECT_EQ(no, !ok);
+    EXPECT_EQ(defineEnabled, ok);
+    EXPECT_EQ(caption, ok ? "Procedure" : "&Yes");
+    EXPECT_EQ(Section(kOverview).Subtopics.Enabled, ok ? 1 : 0);
+    EXPECT_EQ(Section(kOverview).Subtopics.Kind, ok ? kProcedureKind : 0);
+  }
+}
+
+TEST_F(SectionEditorTest, DefaultJumpTargetMovesOnceOnYesAndStaysOnNo) {
+  for (const int answer : {platform::mb::kYes, platform::mb::kNo}) {
+    SCOPED_TRACE(answer);
+    Section(kProcedures).DefaultTarget = -1;
+    Section(kCode).DefaultTarget = 0;
+    front.ExpectButton(
+        "The \"Procedure Summaries\" section is currently marked as the default jump target for the Procedure "
+        "enumeration. Replace with current section?",
+        answer);
+    bool ticked = false;
+    EXPECT_TRUE(Edit(kCode, [&](DialogBase& d) {
+      ctl<QCheckBox>(&d, "chkDefaultTarget")->click();
+      ticked = ctl<QCheckBox>(&d, "chkDefaultTarget")->isChecked();
+    }));
+    const bool moved = answer == platform::mb::kYes;
+    EXPECT_EQ(ticked, moved);
+    EXPECT_EQ(Section(kCode).DefaultTarget, moved ? 1 : 0);
+    EXPECT_EQ(Section(kProcedures).DefaultTarget, moved ? 0 : -1);
+  }
+}
+
+TEST_F(SectionEditorTest, AJumpCodeOfAnotherSectionInAnyCaseIsRefusedAndEmptyCodesAreNot) {
+  for (int32_t s = 1; s <= CurrentData.Layout.NumSections; ++s) Section(s).JumpCode.clear();
+  EXPECT_TRUE(Edit(kByType, [](DialogBase&) {}));  // every code empty
+  Section(kOverview).JumpCode = "Overview";
+  front.ExpectButton(
+      "The \"Project Overview\" section also has \"OVERVIEW\" as its jumpcode.  Jumpcodes must be unique across "
+      "document sections.",
+      platform::mb::kOK);
+  bool stayed = false;
+  EXPECT_FALSE(Edit(
+      kByType,
+      [&](DialogBase& d) {
+        ctl<QLineEdit>(&d, "txtJumpCode")->setText("OVERVIEW");
+        d.PressCommand(cmdidx::OK);
+        stayed = d.isVisible();
+      },
+      cmdidx::Cancel));
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(Section(kByType).JumpCode, "");
+}
+
+TEST_F(SectionEditorTest, ContentButtonsFollowTheListAndItsLimit) {
+  TopicTemplate& topic = Section(kOverview).Topics[0];
+  topic.ContentCount = kMaxContentItems;
+  for (int32_t n = 1; n <= kMaxContentItems; ++n) {
+    topic.Contents[static_cast<size_t>(n)] = TopicContent{};
+    topic.Contents[static_cast<size_t>(n)].Texts[0] = "Item " + std::to_string(n);
+  }
+  CurrentSettings().MsgState[msgstate::DeleteContentItem] = -1;  // no more questions
+  struct State {
+    bool newOn, modifyOn, deleteOn, upOn, downOn;
+    int row, count;
+  };
+  std::vector<State> states;
+  EXPECT_TRUE(Edit(
+      kOverview,
+      [&](DialogBase& d) {
+        auto record = [&] {
+          states.push_back({ContentButton(d, 0, contentcmd::New)->isEnabled(),
+                            ContentButton(d, 0, contentcmd::Modify)->isEnabled(),
+                            ContentButton(d, 0, contentcmd::Delete)->isEnabled(),
+                            ContentButton(d, 0, contentcmd::MoveUp)->isEnabled(),
+                            ContentButton(d, 0, contentcmd::MoveDown)->isEnabled(), Content(d, 0)->currentRow(),
+                            Content(d, 0)->count()});
+        };
+        record();                                               // 17 items, none selected
+        Content(d, 0)->setCurrentRow(kMaxContentItems - 1);     // the last
+        ContentButton(d, 0, contentcmd::Delete)->click();
+        record();                                               // the new last is selected
+        Content(d, 0)->setCurrentRow(0);
+        ContentButton(d, 0, contentcmd::MoveDown)->click();
+        record();
+        while (Content(d, 0)->count() > 1) ContentButton(d, 0, contentcmd::Delete)->click();
+        record();
+        ContentButton(d, 0, contentcmd::Delete)->click();
+        record();                                               // the only item deleted
+      },
+      cmdidx::OK, 0));
+  const std::vector<std::tuple<bool, bool, bool, bool, bool, int, int>> want = {
+      {false, false, false, false, false, -1, 17}, {true, true, true, true, false, 15, 16},
+      {true, true, true, true, true, 1, 16},       {true, true, true, false, false, 0, 1},
+      {true, false, false, false, false, -1, 0}};
+  ASSERT_EQ(states.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    const State& s = states[i];
+    EXPECT_EQ(std::make_tuple(s.newOn, s.modifyOn, s.deleteOn, s.upOn, s.downOn, s.row, s.count), want[i]) << i;
+  }
+  EXPECT_EQ(topic.ContentCount, 0);
+}
+
+TEST_F(SectionEditorTest, MovedAndDeletedItemsFollowInTheRecord) {
+  TopicTemplate& topic = Section(kOverview).Topics[0];
+  topic.ContentCount = 3;
+  for (int32_t n = 1; n <= 3; ++n) topic.Contents[static_cast<size_t>(n)].Texts[0] = "Item " + std::to_string(n);
+  front.ExpectButton("Please confirm: you want to delete this content item.", platform::mb::kYes);
+  EXPECT_TRUE(Edit(
+      kOverview,
+      [&](DialogBase& d) {
+        Content(d, 0)->setCurrentRow(2);
+        ContentButton(d, 0, contentcmd::MoveUp)->click();  // 1 3 2
+        Content(d, 0)->setCurrentRow(0);
+        ContentButton(d, 0, contentcmd::Delete)->click();  // 3 2
+      },
+      cmdidx::OK, 0));
+  ASSERT_EQ(topic.ContentCount, 2);
+  EXPECT_EQ(topic.Contents[1].Texts[0], "Item 3");
+  EXPECT_EQ(topic.Contents[2].Texts[0], "Item 2");
+}
+
+TEST_F(SectionEditorTest, FarCodesAndCountsAreShownSafelyAndKept) {
+  DocSection& s = Section(kOverview);
+  s.PageLayout = 77;
+  s.RTFFile = 50;
+  s.Subtopics.Enabled = -1;
+  s.Subtopics.Kind = 99;
+  s.Topics[0].TitleStyle = -4;
+  s.Topics[0].ContentCount = 99;
+  int lines = -1;
+  EXPECT_TRUE(Edit(kOverview, [&](DialogBase& d) { lines = Content(d, 0)->count(); }));
+  EXPECT_EQ(lines, kMaxContentItems);
+  EXPECT_EQ(s.PageLayout, 77);
+  EXPECT_EQ(s.Subtopics.Enabled, -1);
+  EXPECT_EQ(s.Topics[0].TitleStyle, -4);
+  EXPECT_EQ(s.RTFFile, 1);  // an output file that is not listed becomes the main one
+}
+
+}  // namespace
+}  // namespace kelm
