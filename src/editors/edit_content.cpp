@@ -70,22 +70,10 @@ bool EditOrInsertItem(int32_t action, TopicTemplate& topic, int32_t count, CTI& 
     ItemAt(topic, n) = TopicContent{};
     InitTopicContent(ItemAt(topic, n), kind);
   }
-  TopicContent& item = ItemAt(topic, n);
-  LoadedDialog editor(e.editTopicContent);
-  if (!editor) {
+  if (!RunTopicContentEditor(ItemAt(topic, n))) {
     undo();
     return false;
   }
-  editor->SetSetup(std::to_string(item.Kind));
-  WaitMS(10);
-  e.topicContentToForm(0, item, *editor);
-  const bool ok = editor.Show();
-  WaitMS(25);
-  if (!ok) {
-    undo();
-    return false;
-  }
-  e.topicContentToForm(1, item, *editor);
   if (inserting) {
     const int32_t place = InsertPlace(position, at, n);
     std::rotate(topic.Contents.begin() + place, topic.Contents.begin() + n, topic.Contents.begin() + n + 1);
@@ -103,6 +91,20 @@ int32_t ChooseContentKind() {
   auto* list = ctl<QListWidget>(&*chooser, "lstContentType");
   const int32_t kind = list ? list->currentRow() : 0;
   return std::clamp(kind, 0, static_cast<int32_t>(ContentKindNames.size()) - 1);
+}
+
+bool RunTopicContentEditor(TopicContent& item) {
+  EditorDialogs& e = Editors();
+  if (!e.topicContentToForm) return false;
+  LoadedDialog editor(e.editTopicContent);
+  if (!editor) return false;
+  editor->SetSetup(std::to_string(item.Kind));
+  WaitMS(10);
+  e.topicContentToForm(0, item, *editor);
+  const bool ok = editor.Show();
+  WaitMS(25);
+  if (ok) e.topicContentToForm(1, item, *editor);
+  return ok;
 }
 
 bool EditContentFromTV(int32_t action, CTI& cti, int32_t position) {

@@ -47,6 +47,10 @@ constexpr int32_t kMaxContentItems = kMaxTopicContents;
 // Runs the content-type chooser: the kind it offers for a new item; -1 when it
 // was cancelled or is not there.
 int32_t ChooseContentKind();
+// Runs the topic content editor on an item (set up for its kind); true when it
+// closed with OK and the item was read back. On Cancel the editor may have
+// changed the item's row enumeration and inclusion criteria: the caller restores it.
+bool RunTopicContentEditor(TopicContent& item);
 
 // Styles, page layouts and table definitions (node kinds 6, 7, 8): Edit, Add New
 // (reported in cti.Item) or Delete of item cti.Item. A deletion of an item in

@@ -15,7 +15,6 @@
 
 #include "app/utility_styles.h"
 #include "core/errhandl.h"
-#include "core/files.h"
 #include "core/msgbox.h"
 #include "core/settings.h"
 #include "core/shell.h"
@@ -438,23 +437,12 @@ void frmEditDocSection::UpdateNewButtons() {
 
 bool frmEditDocSection::ModifyItem(int t, int32_t n) {
   DocSection* section = Section();
-  EditorDialogs& e = Editors();
-  if (!section || n < 1 || n > kMaxContentItems || !e.editTopicContent || !e.topicContentToForm) return false;
+  if (!section || n < 1 || n > kMaxContentItems) return false;
   TopicContent& item = section->Topics[static_cast<size_t>(t)].Contents[static_cast<size_t>(n)];
   const TopicContent before = item;
-  LoadedDialog editor(e.editTopicContent);
-  if (!editor) return false;
-  editor->SetSetup(std::to_string(item.Kind));
-  WaitMS(10);
-  e.topicContentToForm(0, item, *editor);
-  const bool ok = editor.Show();
-  WaitMS(25);
-  if (!ok) {
-    item = before;
-    return false;
-  }
-  e.topicContentToForm(1, item, *editor);
-  return true;
+  if (RunTopicContentEditor(item)) return true;
+  item = before;
+  return false;
 }
 
 void frmEditDocSection::cmdContent_Click(int index) {

@@ -22,6 +22,7 @@
 #include "editors_testing.h"
 #include "platform/cp1252.h"
 #include "template/compare.h"
+#include "template/converters.h"
 #include "template/vocabulary.h"
 
 namespace kelm {
@@ -332,6 +333,50 @@ TEST_F(SectionEditorTest, MovedAndDeletedItemsFollowInTheRecord) {
   ASSERT_EQ(topic.ContentCount, 2);
   EXPECT_EQ(topic.Contents[1].Texts[0], "Item 3");
   EXPECT_EQ(topic.Contents[2].Texts[0], "Item 2");
+}
+
+TEST_F(SectionEditorTest, NewAndModifyRunTheContentEditors) {
+  EditorDialogs& e = Editors();
+  e.contentType = [](QWidget* parent) {
+    auto* d = new DialogBase(parent, form::ContentType, -1, 0);
+    auto* kinds = new QListWidget(d);
+    kinds->setObjectName("lstContentType");
+    kinds->addItems({"Text", "Table", "File", "Bitmap"});
+    kinds->setCurrentRow(0);
+    return d;
+  };
+  e.editTopicContent = [](QWidget* parent) { return new DialogBase(parent, form::EditTopicContent, -1, 0); };
+  e.topicContentToForm = [](int32_t action, TopicContent& item, DialogBase&) {
+    // The editor changes parts of the item in place while it is open.
+    if (action == 0) item.Include.Output = 2;
+    if (action == 1) item.Texts[0] = "Edited";
+  };
+  TopicTemplate& topic = Section(kOverview).Topics[0];
+  const int32_t count = topic.ContentCount;
+  const TopicContent first = topic.Contents[1];
+  std::string added;
+  EXPECT_TRUE(Edit(
+      kOverview,
+      [&](DialogBase& d) {
+        auto press = [&](const char* form, int command) {
+          dialogs.Expect(form, [command](DialogBase& x) { x.PressCommand(command); });
+        };
+        press(form::ContentType, cmdidx::OK);
+        press(form::EditTopicContent, cmdidx::OK);
+        ContentButton(d, 0, contentcmd::New)->click();
+        added = cp1252::FromQString(Content(d, 0)->currentItem()->text());
+        press(form::EditTopicContent, cmdidx::Cancel);
+        Content(d, 0)->setCurrentRow(0);
+        ContentButton(d, 0, contentcmd::Modify)->click();
+        press(form::ContentType, cmdidx::Cancel);
+        ContentButton(d, 0, contentcmd::New)->click();
+      },
+      cmdidx::OK, 0));
+  ASSERT_EQ(topic.ContentCount, count + 1);
+  const TopicContent& item = topic.Contents[static_cast<size_t>(count + 1)];
+  EXPECT_EQ(item.Texts[0], "Edited");
+  EXPECT_EQ(added, TopicContentDisplayString(item));
+  EXPECT_EQ(TopicContentDiffers(topic.Contents[1], first), 0);
 }
 
 TEST_F(SectionEditorTest, FarCodesAndCountsAreShownSafelyAndKept) {
