@@ -426,7 +426,6 @@ void TableEditorShots() {
 void SectionEditorShots() {
   if (CurrentData.Layout.NumSections < 9) GetPut_DefaultData(0, CurrentData, "");
   if (CurrentData.Layout.NumSections < 9) return;
-  CurrentCTI.Section = 9;
   DocSection& section = CurrentData.Layout.Sections[9];
   section.JumpCode = "ExecCode";
   section.RTFFile = 3;
@@ -443,11 +442,21 @@ void SectionEditorShots() {
     }
     d.PressCommand(cmdidx::Cancel);
   });
-  std::unique_ptr<DialogBase> dialog(LoadEditDocSection(nullptr));
-  DocSection copy = section;
-  GetPut_DocSectionToForm(0, copy, *dialog);
-  dialog->ShowModal();
-  dialog->Unload();
+  // A section without enumeration: two tabs, no default-target box.
+  runner.Expect("frmEditDocSection", [](DialogBase& d) {
+    d.SelectTab(sectiontab::Definition);
+    Settle(400);
+    SaveFramed(&d, "section-plain-definition");
+    d.PressCommand(cmdidx::Cancel);
+  });
+  for (const int32_t s : {9, 2}) {
+    CurrentCTI.Section = s;
+    std::unique_ptr<DialogBase> dialog(LoadEditDocSection(nullptr));
+    DocSection copy = CurrentData.Layout.Sections[static_cast<size_t>(s)];
+    GetPut_DocSectionToForm(0, copy, *dialog);
+    dialog->ShowModal();
+    dialog->Unload();
+  }
 }
 
 }  // namespace
