@@ -1,5 +1,6 @@
 // The program's editor dialogs, plugged into the tree's edit operations.
 #include "editors/editor_dialogs.h"
+#include "editors/enumeration_editor.h"
 #include "editors/page_layout_editor.h"
 #include "editors/section_editor.h"
 #include "editors/style_editor.h"
@@ -17,6 +18,10 @@ void InstallEditorDialogs() {
   e.tableToForm = GetPut_TableToForm;
   e.editDocSection = LoadEditDocSection;
   e.docSectionToForm = GetPut_DocSectionToForm;
+  SectionSubDialogs& section = SectionDialogs();
+  section.loadEnumerate = LoadEditEnumerate;
+  section.enumerationToForm = GetPut_EnumerationToForm;
+  section.enumerationKindChosen = EnumerationKindChosen;
 }
 
 }  // namespace kelm

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -51,8 +52,8 @@ class SectionEditorTest : public testing::EditorsFixture {
   void SetUp() override {
     EditorsFixture::SetUp();
     Editors() = EditorDialogs{};
-    InstallEditorDialogs();
     SectionDialogs() = SectionSubDialogs{};
+    InstallEditorDialogs();
     CurrentData.Changed.fill(0);
   }
   void TearDown() override {
@@ -72,19 +73,8 @@ class SectionEditorTest : public testing::EditorsFixture {
     CTI cti{topic < 0 ? node::Section : node::Topic, s, topic, -1};
     return EditSectionFromTV(edit::Edit, cti, insert::Before);
   }
-  // A stand-in enumeration editor: OK chooses kind, Cancel chooses nothing.
-  void UseEnumerationEditor(int32_t kind) {
-    SectionSubDialogs& sub = SectionDialogs();
-    sub.loadEnumerate = [](QWidget* parent) { return new DialogBase(parent, kEnumerate, -1, 0); };
-    sub.enumerationToForm = [kind](int32_t action, Enumeration& e, DialogBase& d) {
-      if (action == 0) setup = d.Setup();
-      if (action == 1) e.Kind = kind;
-    };
-    sub.enumerationKindChosen = [](const DialogBase&) { return true; };
-  }
   static DocSection& Section(int32_t s) { return CurrentData.Layout.Sections[static_cast<size_t>(s)]; }
 
-  static inline std::string setup;
   ScriptedDialogs dialogs;
   ScopedDialogRunner runner{&dialogs};
 };
@@ -202,20 +192,25 @@ TEST_F(SectionEditorTest, AFileInUseIsKeptAndAnUnusedOneLowersTheLaterIndexes) {
 TEST_F(SectionEditorTest, YesOpensDefineEnumerationAndItsCancelReturnsToNo) {
   for (const bool ok : {false, true}) {
     SCOPED_TRACE(ok ? "OK" : "Cancel");
-    UseEnumerationEditor(kProcedureKind);
+    std::string setup;
     int tabs = 0;
     bool no = false, defineEnabled = true;
     std::string caption;
     Edit(kOverview, [&](DialogBase& d) {
       EXPECT_FALSE(ctl<QPushButton>(&d, "cmdSubtopics")->isEnabled());
-      dialogs.Expect(kEnumerate, [ok](DialogBase& e) { e.PressCommand(ok ? cmdidx::OK : cmdidx::Cancel); });
+      dialogs.Expect(kEnumerate, [&](DialogBase& e) {
+        for (QLabel* label : e.findChildren<QLabel*>())
+          if (label->text().startsWith("One ")) setup = cp1252::FromQString(label->text());
+        if (ok) ctl<QListWidget>(&e, "lstEnumerate")->setCurrentRow(kProcedureKind - 1);
+        e.PressCommand(ok ? cmdidx::OK : cmdidx::Cancel);
+      });
       ctl<QRadioButton>(&d, "optSubtopics", 1)->click();
       tabs = d.Tabs().TabCount;
       no = ctl<QRadioButton>(&d, "optSubtopics", 0)->isChecked();
       caption = cp1252::FromQString(ctl<QRadioButton>(&d, "optSubtopics", 1)->text());
       defineEnabled = ctl<QPushButton>(&d, "cmdSubtopics")->isEnabled();
     });
-    EXPECT_EQ(setup, "Topic");
+    EXPECT_EQ(setup, "One Topic for each:");
     EXPECT_EQ(tabs, ok ? 3 : 2);
     EXPECT_EQ(no, !ok);
     EXPECT_EQ(defineEnabled, ok);
