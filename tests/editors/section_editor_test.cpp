@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <functional>
 #include <string>
 #include <vector>
@@ -372,6 +373,47 @@ TEST_F(SectionEditorTest, NewAndModifyRunTheContentEditors) {
   EXPECT_EQ(item.Texts[0], "Edited");
   EXPECT_EQ(added, TopicContentDisplayString(item));
   EXPECT_EQ(TopicContentDiffers(topic.Contents[1], first), 0);
+}
+
+TEST_F(SectionEditorTest, KeysAndButtonsReachTheirDialogs) {
+  std::vector<std::string> calls;
+  SectionSubDialogs& sub = SectionDialogs();
+  sub.insertAlias = [&](QWidget* box) {
+    calls.push_back("alias " + box->objectName().toStdString());
+    return true;
+  };
+  sub.include = [&](QWidget*, Include& include, const std::string& noun) {
+    calls.push_back("include " + noun);
+    include.Output = 1;
+  };
+  Editors().editTopicContent = [](QWidget* parent) { return new DialogBase(parent, form::EditTopicContent, -1, 0); };
+  Editors().topicContentToForm = [](int32_t, TopicContent&, DialogBase&) {};
+  std::string title;
+  bool open = false;
+  EXPECT_TRUE(Edit(
+      kOverview,
+      [&](DialogBase& d) {
+        d.activateWindow();
+        auto* box = ctl<QLineEdit>(&d, "txtTitle", 0);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_I, Qt::ControlModifier);
+        title = cp1252::FromQString(box->text());
+        dialogs.Expect(form::EditTopicContent, [&](DialogBase& e) {
+          calls.push_back("content " + e.Setup());
+          e.PressCommand(cmdidx::Cancel);
+        });
+        Content(d, 0)->setFocus();
+        Content(d, 0)->setCurrentRow(0);
+        QTest::keyClick(Content(d, 0), Qt::Key_Return);
+        open = d.isVisible();
+        d.SelectTab(sectiontab::Definition);
+        ctl<QPushButton>(&d, "cmdInclude")->click();
+      },
+      cmdidx::OK, 0));
+  EXPECT_EQ(calls, (std::vector<std::string>{"alias txtTitle(0)", "content 0", "include Section"}));
+  EXPECT_EQ(title, Section(kOverview).Topics[0].Title);
+  EXPECT_TRUE(open);
+  EXPECT_EQ(Section(kOverview).Include.Output, 1);
 }
 
 TEST_F(SectionEditorTest, FarCodesAndCountsAreShownSafelyAndKept) {
