@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextCursor>
@@ -181,9 +180,6 @@ frmInsertAlias::frmInsertAlias(QWidget* parent)
   const int buttons = top + 80;
   for (int i = cmdidx::OK; i <= cmdidx::Help; ++i) Command(i)->move(Command(i)->x(), buttons);
   setFixedSize(this->width(), buttons + Command(cmdidx::OK)->height() + 10);
-  auto* setup = new QLabel(this);
-  setup->setObjectName("lblSetup");
-  setup->hide();
 
   RunStep("frmInsertAlias.Form_Load", [&] {
     InitAliasTable();

@@ -219,7 +219,8 @@ TEST_F(InsertAliasTest, FindsTheTabAndEntryOfASelectedToken) {
   }
 }
 
-TEST_F(InsertAliasTest, SetupChoosesTheTab) {
+TEST_F(InsertAliasTest, StaysLoadedAndSetupChoosesTheTab) {
+  EXPECT_EQ(&InsertAliasDialog(nullptr), dialog);
   dialog->SetSetup("3");
   EXPECT_EQ(dialog->CurrentTab(), kIdentifier);
   dialog->SetSetup("9");
