@@ -43,6 +43,8 @@
 #include "core/files.h"
 #include "editors/edit_ops.h"
 #include "editors/editor_dialogs.h"
+#include "editors/insert_alias.h"
+#include "editors/jump_dialog.h"
 #include "editors/page_layout_editor.h"
 #include "editors/paragraph_editor.h"
 #include "editors/style_editor.h"
@@ -53,6 +55,7 @@
 #include "platform/system.h"
 #include "template/files.h"
 #include "template/fonttable.h"
+#include "template/jumps.h"
 #include "template/records.h"
 
 using namespace kelm;
@@ -464,6 +467,44 @@ void EnumerationShots() {
   }
 }
 
+// The insert-alias dialog on each tab, opened from a line box with a token
+// selected, and the jump dialog with a section that enumerates procedures.
+void InsertAliasAndJumpShots() {
+  if (CurrentData.Layout.NumSections == 0) GetPut_DefaultData(0, CurrentData, "");
+  DocumentLayout& layout = CurrentData.Layout;
+  const char* const codes[] = {"Overview", "Forms", "Modules", "Procs", "Vars"};
+  for (int32_t s = 1; s <= std::min<int32_t>(layout.NumSections, 5); ++s)
+    layout.Sections[static_cast<size_t>(s)].JumpCode = codes[s - 1];
+  if (layout.NumSections >= 2) layout.Sections[2].Subtopics.Kind = 4;
+  ScriptedDialogs runner;
+  ScopedDialogRunner scoped(&runner);
+  runner.Expect("frmInsertAlias", [](DialogBase& d) {
+    const char* const names[6] = {"insert-alias-project", "insert-alias-file",  "insert-alias-routine",
+                                  "insert-alias-identifier", "insert-alias-tests", "insert-alias-other"};
+    for (int tab = 0; tab < 6; ++tab) {
+      d.SelectTab(tab);
+      Settle(400);
+      SaveFramed(&d, names[tab]);
+    }
+    d.PressCommand(cmdidx::Cancel);
+  });
+  QLineEdit box;
+  box.setText("Lines in %FileLines% of the file");
+  box.setSelection(9, 11);
+  RunInsertAlias(&box);
+
+  runner.Expect("frmJump", [](DialogBase& d) {
+    Settle(400);
+    SaveFramed(&d, "jump");
+    d.PressCommand(cmdidx::Cancel);
+  });
+  std::unique_ptr<DialogBase> jumpDialog(LoadJump(nullptr));
+  Jump jump{2, 1, 1, "The procedures of this file"};
+  GetPut_JumpToForm(0, jump, jumpDialog.get());
+  jumpDialog->ShowModal();
+  jumpDialog->Unload();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -485,6 +526,7 @@ int main(int argc, char** argv) {
     PageLayoutShots();
     TableEditorShots();
     EnumerationShots();
+    InsertAliasAndJumpShots();
     if (argc > 3) MainWindowShots(argv[3]);
     return 0;
   }
