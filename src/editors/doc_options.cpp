@@ -163,7 +163,7 @@ frmOptions::frmOptions(QWidget* parent) : DialogBase(parent, form::Options, slot
   AddCommand(cmdidx::OK, "OK");
   AddCommand(cmdidx::Cancel, "Cancel");
   AddCommand(cmdidx::Help, "Help");
-  LayOutTabbedDialog(QSize(500, 260));
+  LayOutTabbedDialog(QSize(540, 260));
   loaded_ = RunStep("frmOptions.Form_Load", [&] {
     for (int k = 0; k < kNumStyleLists; ++k) {
       auto* list = ctl<QComboBox>(this, "dlstStyle", k);
@@ -188,26 +188,28 @@ void frmOptions::BuildGeneral(QWidget* frame) {
     NewCheck(kOptCaptions[i], ControlName("chkOpt", i), frame, QRect(12, 8 + kRow * i, 400, kBoxHeight));
   NewCheck("&Include Table of Contents instructions", ControlName("chkContents", kChkInstructions), frame,
            QRect(12, 8 + kRow * kNumProcessingBoxes, 400, kBoxHeight));
-  auto* label = NewLabel("Insert &before", frame, QRect(30, TwipsToPixelsY(kInsertBeforeTop) + 3, 70, kBoxHeight));
+  auto* label = NewLabel("Insert &before", frame, QRect(12, TwipsToPixelsY(kInsertBeforeTop) + 1, 88, kBoxHeight));
   label->setObjectName(ControlName("lblInsertBefore", 0));
 }
 
 void frmOptions::BuildStyles(QWidget* frame) {
+  // Each group holds its lists in two columns.
+  const auto addLists = [&](QGroupBox* group, const auto& keys) {
+    int n = 0;
+    for (int k : keys) {
+      const int x = 10 + 262 * (n % 2), y = 26 + kRow * (n / 2);
+      QLabel* label = NewLabel(kStyleCaptions[k], group, QRect(x, y, 122, kBoxHeight));
+      label->setObjectName(ControlName("lblStyle", k));
+      NewList(ControlName("dlstStyle", k), group, QRect(x + 124, y, 130, kBoxHeight + 2), label);
+      ++n;
+    }
+  };
   auto* defaults = new QGroupBox("Default Styles (used when creating new topics)", frame);
-  defaults->setGeometry(4, 4, 250, 36 + kRow * 6);
-  int row = 0;
-  for (int k : kDefaultStyleLists) {
-    QLabel* label = NewLabel(kStyleCaptions[k], defaults, QRect(10, 26 + kRow * row, 108, kBoxHeight));
-    NewList(ControlName("dlstStyle", k), defaults, QRect(120, 26 + kRow * row++, 120, kBoxHeight + 2), label);
-  }
+  defaults->setGeometry(4, 4, 532, 34 + kRow * 3);
+  addLists(defaults, kDefaultStyleLists);
   auto* assigned = new QGroupBox("Assigned Styles (used when generating output)", frame);
-  assigned->setGeometry(260, 4, 236, 36 + kRow * 6);
-  row = 0;
-  for (int k : kAssignedStyleLists) {
-    QLabel* label = NewLabel(kStyleCaptions[k], assigned, QRect(10, 26 + kRow * row, 90, kBoxHeight));
-    label->setObjectName(ControlName("lblStyle", k));
-    NewList(ControlName("dlstStyle", k), assigned, QRect(104, 26 + kRow * row++, 122, kBoxHeight + 2), label);
-  }
+  assigned->setGeometry(4, 48 + kRow * 3, 532, 34 + kRow * 2);
+  addLists(assigned, kAssignedStyleLists);
 }
 
 void frmOptions::BuildAutoJumps(QWidget* frame) {

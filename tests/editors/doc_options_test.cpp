@@ -1,8 +1,8 @@
 // The document and hypertext options dialog: the tabs, caption, help and hidden
 // controls of each mode, OK without edits and Cancel after edits, every option
 // stored, the help-project texts with and without a loaded project, the section
-// to insert before clamped to the sections there are, and options holding codes
-// no control stands for.
+// to insert before clamped to the sections there are, options holding codes no
+// control stands for, and the Options menu's changed flag.
 #include "editors/doc_options.h"
 
 #include <QCheckBox>
@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/main_menus.h"
+#include "app/mainwindow.h"
 #include "app/pending_commands.h"
 #include "core/shell.h"
 #include "editors_testing.h"
@@ -255,6 +257,29 @@ TEST_F(DocOptionsTest, FarCodesAreShownAsNothingAndKept) {
       }
     });
     EXPECT_TRUE(Output() == before) << mode;
+  }
+}
+
+TEST_F(DocOptionsTest, TheOptionsMenuMarksTheConfigurationChangedOnlyForAChange) {
+  MainWindow window;
+  const struct {
+    int item;
+    bool edit;
+    int32_t changed;
+  } cases[] = {{optionsmenu::Document, false, 0}, {optionsmenu::Hypertext, false, 0},
+               {optionsmenu::Hypertext, true, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    CurrentData.Changed[cat::Configuration] = 0;
+    std::string caption;
+    dialogs.Expect(form::Options, [&](DialogBase& d) {
+      caption = cp1252::FromQString(d.windowTitle());
+      if (c.edit) ctl<QCheckBox>(&d, "chkOpt", mproc::Keywords)->toggle();
+      d.PressCommand(cmdidx::OK);
+    });
+    window.OptionsMenuClick(c.item);
+    EXPECT_EQ(caption, c.item == optionsmenu::Document ? "Document Options" : "Hypertext Options");
+    EXPECT_EQ(CurrentData.Changed[cat::Configuration], c.changed);
   }
 }
 
