@@ -2,6 +2,7 @@
 #include "editors/editor_dialogs.h"
 #include "editors/page_layout_editor.h"
 #include "editors/style_editor.h"
+#include "editors/summary_dialog.h"
 #include "editors/table_editor.h"
 
 namespace kelm {
@@ -14,6 +15,7 @@ void InstallEditorDialogs() {
   e.pageLayoutToForm = GetPut_PageLayoutToForm;
   e.editTable = LoadEditTable;
   e.tableToForm = GetPut_TableToForm;
+  e.editTemplateInfo = LoadEditTemplateInfo;
 }
 
 }  // namespace kelm

@@ -35,6 +35,7 @@
 #include "app/startup.h"
 #include "app/msgbox.h"
 #include "app/options_dialog.h"
+#include "app/pending_commands.h"
 #include "app/section_picker.h"
 #include "app/services.h"
 #include "core/shell.h"
@@ -48,9 +49,11 @@
 #include "editors/page_layout_editor.h"
 #include "editors/paragraph_editor.h"
 #include "editors/style_editor.h"
+#include "editors/summary_dialog.h"
 #include "editors/table_editor.h"
 #include "editors/tree.h"
 #include "editors/tree_nodes.h"
+#include "generate/genstate.h"
 #include "platform/qt_front.h"
 #include "platform/system.h"
 #include "template/files.h"
@@ -505,6 +508,43 @@ void InsertAliasAndJumpShots() {
   jumpDialog->Unload();
 }
 
+// The document and hypertext options on each of their tabs, and the template
+// summary, with the default template's options and a filled-in summary.
+void DocOptionsAndSummaryShots() {
+  GetPut_DefaultData(0, CurrentData, "");
+  OutputOptions& o = CurrentSettings().Output;
+  o.HPJText = {"Stock Keeper Help", "Copyright 2026 Acme Stores", "Stock Keeper documentation"};
+  o.ContentsBMP = {"C:\\Bitmaps\\expand.bmp", "C:\\Bitmaps\\shrink.bmp", "C:\\Bitmaps\\jump.bmp"};
+  o.HPJFlags[hpj::BannerColor] = 0xC0FFC0;
+  ScriptedDialogs runner;
+  ScopedDialogRunner scoped(&runner);
+  const char* const modes[2][5] = {
+      {"options-document-general", "options-document-styles"},
+      {"options-hypertext-general", "options-hypertext-styles", "options-hypertext-autojumps",
+       "options-hypertext-hpj", "options-hypertext-contents"}};
+  for (int mode = 0; mode < 2; ++mode) {
+    runner.Expect("frmOptions", [&, mode](DialogBase& d) {
+      for (int tab = 0; tab < d.Tabs().TabCount; ++tab) {
+        d.SelectTab(tab);
+        Settle(400);
+        SaveFramed(&d, modes[mode][tab]);
+      }
+      d.PressCommand(cmdidx::Cancel);
+    });
+    ShowDocHypOptions(mode);
+  }
+  CurrentData.Info.Info = {"Stock Keeper", "Reference manual of the stock keeping program", "Ann Author",
+                           "Acme Stores", "2.1", ""};
+  runner.Expect("frmEditTemplateInfo", [](DialogBase& d) {
+    Settle(400);
+    SaveFramed(&d, "template-summary");
+    d.PressCommand(cmdidx::Cancel);
+  });
+  std::unique_ptr<DialogBase> dialog(LoadEditTemplateInfo(nullptr));
+  dialog->ShowModal();
+  dialog->Unload();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -527,6 +567,7 @@ int main(int argc, char** argv) {
     TableEditorShots();
     EnumerationShots();
     InsertAliasAndJumpShots();
+    DocOptionsAndSummaryShots();
     if (argc > 3) MainWindowShots(argv[3]);
     return 0;
   }
