@@ -1,9 +1,11 @@
 // The program's editor dialogs, plugged into the tree's edit operations.
 #include "editors/editor_dialogs.h"
 #include "editors/enumeration_editor.h"
+#include "editors/insert_alias.h"
 #include "editors/page_layout_editor.h"
 #include "editors/section_editor.h"
 #include "editors/style_editor.h"
+#include "editors/summary_dialog.h"
 #include "editors/table_editor.h"
 
 namespace kelm {
@@ -18,10 +20,12 @@ void InstallEditorDialogs() {
   e.tableToForm = GetPut_TableToForm;
   e.editDocSection = LoadEditDocSection;
   e.docSectionToForm = GetPut_DocSectionToForm;
+  e.editTemplateInfo = LoadEditTemplateInfo;
   SectionSubDialogs& section = SectionDialogs();
   section.loadEnumerate = LoadEditEnumerate;
   section.enumerationToForm = GetPut_EnumerationToForm;
   section.enumerationKindChosen = EnumerationKindChosen;
+  section.insertAlias = RunInsertAlias;
 }
 
 }  // namespace kelm
