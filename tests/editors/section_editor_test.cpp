@@ -23,6 +23,7 @@
 #include "editors/tree_nodes.h"
 #include "editors_testing.h"
 #include "platform/cp1252.h"
+#include "platform/vbrt.h"
 #include "template/compare.h"
 #include "template/converters.h"
 #include "template/vocabulary.h"
@@ -414,6 +415,28 @@ TEST_F(SectionEditorTest, KeysAndButtonsReachTheirDialogs) {
   EXPECT_EQ(title, Section(kOverview).Topics[0].Title);
   EXPECT_TRUE(open);
   EXPECT_EQ(Section(kOverview).Include.Output, 1);
+}
+
+TEST_F(SectionEditorTest, CtrlIInsertsTheChosenAliasAtTheCaret) {
+  Section(kCode).Topics[1].Title = " Code";
+  EXPECT_TRUE(Edit(
+      kCode,
+      [&](DialogBase& d) {
+        d.activateWindow();
+        auto* box = ctl<QLineEdit>(&d, "txtTitle", 1);
+        box->setFocus();
+        box->setCursorPosition(0);
+        dialogs.Expect("frmInsertAlias", [](DialogBase& a) {
+          ctl<QLabel>(&a, "lblInsert")->setText("%ProcName%");  // as choosing the alias does
+          a.Command(cmdidx::OK)->setEnabled(true);
+          a.PressCommand(cmdidx::OK);
+        });
+        QTest::keyClick(box, Qt::Key_I, Qt::ControlModifier);
+      },
+      cmdidx::OK, 1));
+  const std::string& title = Section(kCode).Topics[1].Title;  // the insertion may pad with blanks
+  EXPECT_EQ(title.rfind("%ProcName% ", 0), 0u) << title;
+  EXPECT_EQ(vb::Trim(title.substr(10)), "Code") << title;
 }
 
 TEST_F(SectionEditorTest, FarCodesAndCountsAreShownSafelyAndKept) {
