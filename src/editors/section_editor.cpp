@@ -313,7 +313,8 @@ bool frmEditDocSection::JumpCodeUnique() {
 }
 
 void frmEditDocSection::cmd_Click(int index) {
-  // The focus-loss check does not run when OK is clicked straight from the box.
+  // Enter closes the dialog by its default button without the box losing the
+  // focus, so OK checks the code again.
   if (index == cmdidx::OK && !JumpCodeUnique()) return;
   DialogBase::cmd_Click(index);
 }

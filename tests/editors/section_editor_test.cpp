@@ -251,16 +251,24 @@ TEST_F(SectionEditorTest, AJumpCodeOfAnotherSectionInAnyCaseIsRefusedAndEmptyCod
       "The \"Project Overview\" section also has \"OVERVIEW\" as its jumpcode.  Jumpcodes must be unique across "
       "document sections.",
       platform::mb::kOK);
-  bool stayed = false;
+  front.ExpectButton("also has \"overview\" as its jumpcode", platform::mb::kOK);
+  bool stayed = false, focusBack = false;
   EXPECT_FALSE(Edit(
       kByType,
       [&](DialogBase& d) {
-        ctl<QLineEdit>(&d, "txtJumpCode")->setText("OVERVIEW");
+        auto* code = ctl<QLineEdit>(&d, "txtJumpCode");
+        code->setText("OVERVIEW");
         d.PressCommand(cmdidx::OK);
         stayed = d.isVisible();
+        d.activateWindow();
+        code->setFocus();
+        code->setText("overview");
+        ctl<QLineEdit>(&d, "txtName")->setFocus();  // leaving the box checks it
+        focusBack = code->hasFocus();
       },
       cmdidx::Cancel));
   EXPECT_TRUE(stayed);
+  EXPECT_TRUE(focusBack);
   EXPECT_EQ(Section(kByType).JumpCode, "");
 }
 
