@@ -1,4 +1,6 @@
 // The program's editor dialogs, plugged into the tree's edit operations.
+#include "editors/content_editor.h"
+#include "editors/content_type.h"
 #include "editors/editor_dialogs.h"
 #include "editors/page_layout_editor.h"
 #include "editors/style_editor.h"
@@ -14,6 +16,9 @@ void InstallEditorDialogs() {
   e.pageLayoutToForm = GetPut_PageLayoutToForm;
   e.editTable = LoadEditTable;
   e.tableToForm = GetPut_TableToForm;
+  e.editTopicContent = LoadEditTopicContent;
+  e.topicContentToForm = GetPut_TopicContentToForm;
+  e.contentType = LoadContentType;
 }
 
 }  // namespace kelm
