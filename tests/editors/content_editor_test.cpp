@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "core/shell.h"
 #include "editors/content_editor.h"
 #include "editors/content_type.h"
 #include "editors/edit_ops.h"
@@ -425,6 +426,29 @@ TEST_F(ContentEditorTest, InclusionCriteriaChangeTheEditedItem) {
   CTI cti = CurrentCTI;
   EXPECT_TRUE(EditContentFromTV(edit::Edit, cti, 0));
   EXPECT_EQ(Item(1).Include.Output, 1);
+}
+
+TEST_F(ContentEditorTest, EditTableDefinitionChangesTheDefinitionAndKeepsTheTableEditorsSlot) {
+  constexpr int kTableSlot = 8;
+  CurrentSettings().Windows[kTableSlot].Left = 1234;
+  dialogs.Expect(form::EditTopicContent, [](DialogBase& d) {
+    ctl<QPushButton>(&d, "cmdEditTable", 1)->click();
+    EXPECT_EQ(Text(ctl<QLabel>(&d, "lblColCount")), "2");
+    EXPECT_FALSE(ctl<QLineEdit>(&d, "txtColName", 2)->isVisible());
+    d.PressCommand(cmdidx::OK);
+  });
+  dialogs.Expect(form::EditTable, [](DialogBase& d) {
+    ctl<QListWidget>(&d, "lstColumns")->setCurrentRow(2);
+    ctl<QPushButton>(&d, "cmdCol", 1)->click();  // Delete
+    d.PressCommand(cmdidx::OK);
+  });
+  CurrentCTI = CTI{node::Content, kSection, 0, 2};
+  CTI cti = CurrentCTI;
+  EXPECT_TRUE(EditContentFromTV(edit::Edit, cti, 0));
+  EXPECT_EQ(CurrentData.TableDefs[kThreeColumns].ColumnCount, 2);
+  EXPECT_NE(CurrentData.Changed[cat::TableDefs], 0);
+  EXPECT_EQ(CurrentSettings().Windows[kTableSlot].Left, 1234);
+  EXPECT_EQ(Item(2).Texts[1], "Name=%Name%\r\nType=%Type%");
 }
 
 }  // namespace
