@@ -27,6 +27,7 @@
 #include "app/about.h"
 #include "app/analyze.h"
 #include "app/dialog_base.h"
+#include "editors/enumeration_editor.h"
 #include "app/file_commands.h"
 #include "app/generate_dialog.h"
 #include "app/help.h"
@@ -477,6 +478,49 @@ void ContentEditorShots() {
   GetPut_Include(nullptr, include, "Item");
 }
 
+// The enumeration editor on a default section's files (several types chosen) and
+// on a table's rows for a procedure-level user field with known values.
+void EnumerationShots() {
+  if (CurrentData.Layout.NumSections < 7) GetPut_DefaultData(0, CurrentData, "");
+  if (CurrentData.Layout.NumSections < 7) return;
+  UserField& proc = CurrentData.UserFields[1];
+  proc.Count = 2;
+  proc.Names = {"", "Purpose", "Status"};
+  proc.Freq = {0, 12, 9};
+  proc.NUV = {0, 2, 3};
+  proc.Values = {{}, {"", "Interface", "Storage"}, {"", "Done", "Draft", "Reviewed"}};
+  Enumeration rows;
+  rows.Enabled = 1;
+  rows.Kind = 8;
+  rows.KindName = "Procedure User Field";
+  rows.UserFieldIndex = 2;
+  rows.Count = 4;
+  rows.Labels = {"", "All Values", "Done", "Draft", "Reviewed"};
+  rows.Selected = {0, 0, -1, 0, -1};
+  struct Shot {
+    const char* name;
+    const char* noun;
+    Enumeration record;
+  };
+  const Shot shots[2] = {{"enumeration-files", "Topic", CurrentData.Layout.Sections[7].Subtopics},
+                         {"enumeration-user-field", "Row", rows}};
+  for (const Shot& shot : shots) {
+    ScriptedDialogs runner;
+    ScopedDialogRunner scoped(&runner);
+    runner.Expect("frmEditEnumerate", [&shot](DialogBase& d) {
+      Settle(400);
+      SaveFramed(&d, shot.name);
+      d.PressCommand(cmdidx::Cancel);
+    });
+    std::unique_ptr<DialogBase> dialog(LoadEditEnumerate(nullptr));
+    dialog->SetSetup(shot.noun);
+    Enumeration e = shot.record;
+    GetPut_EnumerationToForm(0, e, *dialog);
+    dialog->ShowModal();
+    dialog->Unload();
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -498,6 +542,7 @@ int main(int argc, char** argv) {
     PageLayoutShots();
     TableEditorShots();
     ContentEditorShots();
+    EnumerationShots();
     if (argc > 3) MainWindowShots(argv[3]);
     return 0;
   }
