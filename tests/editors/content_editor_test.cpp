@@ -25,6 +25,7 @@
 #include "editors/content_type.h"
 #include "editors/edit_ops.h"
 #include "editors/editor_dialogs.h"
+#include "editors/enumeration_editor.h"
 #include "editors/include_dialog.h"
 #include "editors_testing.h"
 #include "platform/cp1252.h"
@@ -449,6 +450,31 @@ TEST_F(ContentEditorTest, EditTableDefinitionChangesTheDefinitionAndKeepsTheTabl
   EXPECT_NE(CurrentData.Changed[cat::TableDefs], 0);
   EXPECT_EQ(CurrentSettings().Windows[kTableSlot].Left, 1234);
   EXPECT_EQ(Item(2).Texts[1], "Name=%Name%\r\nType=%Type%");
+}
+
+TEST_F(ContentEditorTest, RowEnumerationChangesTheItemsRowsAndShowsTheKind) {
+  constexpr int32_t kProcedure = 4;
+  CurrentSettings().Windows[kEditEnumerateSlot].Left = 4321;
+  dialogs.Expect(form::EditTopicContent, [](DialogBase& d) {
+    EXPECT_EQ(Text(ctl<QLabel>(&d, "lblRows")), "No Enumeration");
+    ctl<QPushButton>(&d, "cmdEditTable", 0)->click();
+    EXPECT_EQ(Text(ctl<QLabel>(&d, "lblRows")), std::string(EnumerationKindNames[kProcedure]));
+    // Cancel there leaves the kind shown.
+    ctl<QPushButton>(&d, "cmdEditTable", 0)->click();
+    EXPECT_EQ(Text(ctl<QLabel>(&d, "lblRows")), std::string(EnumerationKindNames[kProcedure]));
+    d.PressCommand(cmdidx::OK);
+  });
+  dialogs.Expect("frmEditEnumerate", [](DialogBase& d) {
+    EXPECT_EQ(ctl<QLabel>(&d, "lblEnumerate")->text().toStdString(), "One Row for each:");
+    ctl<QListWidget>(&d, "lstEnumerate")->setCurrentRow(kProcedure - 1);
+    d.PressCommand(cmdidx::OK);
+  });
+  dialogs.Expect("frmEditEnumerate", [](DialogBase& d) { d.PressCommand(cmdidx::Cancel); });
+  CurrentCTI = CTI{node::Content, kSection, 0, 2};
+  CTI cti = CurrentCTI;
+  EXPECT_TRUE(EditContentFromTV(edit::Edit, cti, 0));
+  EXPECT_EQ(Item(2).Rows.Kind, kProcedure);
+  EXPECT_EQ(CurrentSettings().Windows[kEditEnumerateSlot].Left, 4321);
 }
 
 }  // namespace
