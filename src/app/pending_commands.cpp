@@ -10,6 +10,5 @@ bool CheckVideoColorDepth(const std::array<bool, 3>&) { return false; }
 void GenerateBitmaps(int32_t) {}
 void ShowBitmapOptions() {}
 void ManageUserFields(int32_t) {}
-void ShowDocHypOptions(int32_t) {}
 
 }  // namespace kelm

@@ -4,6 +4,7 @@
 #include "editors/editor_dialogs.h"
 #include "editors/page_layout_editor.h"
 #include "editors/style_editor.h"
+#include "editors/summary_dialog.h"
 #include "editors/table_editor.h"
 
 namespace kelm {
@@ -19,6 +20,7 @@ void InstallEditorDialogs() {
   e.editTopicContent = LoadEditTopicContent;
   e.topicContentToForm = GetPut_TopicContentToForm;
   e.contentType = LoadContentType;
+  e.editTemplateInfo = LoadEditTemplateInfo;
 }
 
 }  // namespace kelm

@@ -35,6 +35,7 @@
 #include "app/startup.h"
 #include "app/msgbox.h"
 #include "app/options_dialog.h"
+#include "app/pending_commands.h"
 #include "app/section_picker.h"
 #include "app/services.h"
 #include "core/shell.h"
@@ -46,16 +47,21 @@
 #include "editors/include_dialog.h"
 #include "editors/edit_ops.h"
 #include "editors/editor_dialogs.h"
+#include "editors/insert_alias.h"
+#include "editors/jump_dialog.h"
 #include "editors/page_layout_editor.h"
 #include "editors/paragraph_editor.h"
 #include "editors/style_editor.h"
+#include "editors/summary_dialog.h"
 #include "editors/table_editor.h"
 #include "editors/tree.h"
 #include "editors/tree_nodes.h"
+#include "generate/genstate.h"
 #include "platform/qt_front.h"
 #include "platform/system.h"
 #include "template/files.h"
 #include "template/fonttable.h"
+#include "template/jumps.h"
 #include "template/records.h"
 
 using namespace kelm;
@@ -521,6 +527,81 @@ void EnumerationShots() {
   }
 }
 
+// The insert-alias dialog on each tab, opened from a line box with a token
+// selected, and the jump dialog with a section that enumerates procedures.
+void InsertAliasAndJumpShots() {
+  if (CurrentData.Layout.NumSections == 0) GetPut_DefaultData(0, CurrentData, "");
+  DocumentLayout& layout = CurrentData.Layout;
+  const char* const codes[] = {"Overview", "Forms", "Modules", "Procs", "Vars"};
+  for (int32_t s = 1; s <= std::min<int32_t>(layout.NumSections, 5); ++s)
+    layout.Sections[static_cast<size_t>(s)].JumpCode = codes[s - 1];
+  if (layout.NumSections >= 2) layout.Sections[2].Subtopics.Kind = 4;
+  ScriptedDialogs runner;
+  ScopedDialogRunner scoped(&runner);
+  runner.Expect("frmInsertAlias", [](DialogBase& d) {
+    const char* const names[6] = {"insert-alias-project", "insert-alias-file",  "insert-alias-routine",
+                                  "insert-alias-identifier", "insert-alias-tests", "insert-alias-other"};
+    for (int tab = 0; tab < 6; ++tab) {
+      d.SelectTab(tab);
+      Settle(400);
+      SaveFramed(&d, names[tab]);
+    }
+    d.PressCommand(cmdidx::Cancel);
+  });
+  QLineEdit box;
+  box.setText("Lines in %FileLines% of the file");
+  box.setSelection(9, 11);
+  RunInsertAlias(&box);
+
+  runner.Expect("frmJump", [](DialogBase& d) {
+    Settle(400);
+    SaveFramed(&d, "jump");
+    d.PressCommand(cmdidx::Cancel);
+  });
+  std::unique_ptr<DialogBase> jumpDialog(LoadJump(nullptr));
+  Jump jump{2, 1, 1, "The procedures of this file"};
+  GetPut_JumpToForm(0, jump, jumpDialog.get());
+  jumpDialog->ShowModal();
+  jumpDialog->Unload();
+}
+
+// The document and hypertext options on each of their tabs, and the template
+// summary, with the default template's options and a filled-in summary.
+void DocOptionsAndSummaryShots() {
+  GetPut_DefaultData(0, CurrentData, "");
+  OutputOptions& o = CurrentSettings().Output;
+  o.HPJText = {"Stock Keeper Help", "Copyright 2026 Acme Stores", "Stock Keeper documentation"};
+  o.ContentsBMP = {"C:\\Bitmaps\\expand.bmp", "C:\\Bitmaps\\shrink.bmp", "C:\\Bitmaps\\jump.bmp"};
+  o.HPJFlags[hpj::BannerColor] = 0xC0FFC0;
+  ScriptedDialogs runner;
+  ScopedDialogRunner scoped(&runner);
+  const char* const modes[2][5] = {
+      {"options-document-general", "options-document-styles"},
+      {"options-hypertext-general", "options-hypertext-styles", "options-hypertext-autojumps",
+       "options-hypertext-hpj", "options-hypertext-contents"}};
+  for (int mode = 0; mode < 2; ++mode) {
+    runner.Expect("frmOptions", [&, mode](DialogBase& d) {
+      for (int tab = 0; tab < d.Tabs().TabCount; ++tab) {
+        d.SelectTab(tab);
+        Settle(400);
+        SaveFramed(&d, modes[mode][tab]);
+      }
+      d.PressCommand(cmdidx::Cancel);
+    });
+    ShowDocHypOptions(mode);
+  }
+  CurrentData.Info.Info = {"Stock Keeper", "Reference manual of the stock keeping program", "Ann Author",
+                           "Acme Stores", "2.1", ""};
+  runner.Expect("frmEditTemplateInfo", [](DialogBase& d) {
+    Settle(400);
+    SaveFramed(&d, "template-summary");
+    d.PressCommand(cmdidx::Cancel);
+  });
+  std::unique_ptr<DialogBase> dialog(LoadEditTemplateInfo(nullptr));
+  dialog->ShowModal();
+  dialog->Unload();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -543,6 +624,8 @@ int main(int argc, char** argv) {
     TableEditorShots();
     ContentEditorShots();
     EnumerationShots();
+    InsertAliasAndJumpShots();
+    DocOptionsAndSummaryShots();
     if (argc > 3) MainWindowShots(argv[3]);
     return 0;
   }

@@ -1,0 +1,128 @@
+#include "editors/summary_dialog.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <charconv>
+
+#include "core/errhandl.h"
+#include "editors/editor_dialogs.h"
+#include "platform/cp1252.h"
+#include "template/records.h"
+#include "template/vocabulary.h"
+
+namespace kelm {
+
+namespace {
+
+const char* const kInfoCaptions[kNumInfoBoxes] = {"&Name", "&Description", "&Author", "&Organization", "&Version"};
+constexpr const char* kProc = "EditTemplateInfo.GetPut_TemplateInfoToForm";
+constexpr int kLabelWidth = 90, kBoxWidth = 380, kRowHeight = 30, kBoxHeight = 22, kMargin = 12;
+constexpr int kButtonWidth = 84, kButtonHeight = 26;
+
+// The field a Tag names: its leading number (none: 0).
+int FocusField(const std::string& tag) {
+  int field = 0;
+  std::from_chars(tag.data(), tag.data() + tag.size(), field);
+  return field;
+}
+
+}  // namespace
+
+frmEditTemplateInfo::frmEditTemplateInfo(QWidget* parent)
+    : DialogBase(parent, form::EditTemplateInfo, slot::EditTemplateInfo, kEditTemplateInfoHelp) {
+  setWindowTitle("Edit Template Summary");
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+  const int boxLeft = kMargin + kLabelWidth;
+  for (int i = 0; i <= kNumInfoBoxes; ++i) {
+    const int y = kMargin + kRowHeight * i;
+    auto* label = new QLabel(i < kNumInfoBoxes ? kInfoCaptions[i] : "&Run Mode", this);
+    label->setGeometry(kMargin, y, kLabelWidth, kBoxHeight);
+    QWidget* control = nullptr;
+    if (i < kNumInfoBoxes) {
+      txtInfo_[i] = new QLineEdit(this);
+      txtInfo_[i]->setObjectName(ControlName("txtInfo", i));
+      SelectAllOnFocus(txtInfo_[i]);
+      control = txtInfo_[i];
+    } else {
+      cmbInfo_ = new QComboBox(this);
+      cmbInfo_->setObjectName("cmbInfo");
+      control = cmbInfo_;
+    }
+    control->setGeometry(boxLeft, y, kBoxWidth, kBoxHeight);
+    label->setBuddy(control);
+  }
+  const int buttonTop = kMargin + kRowHeight * (kNumInfoBoxes + 1) + 8;
+  const char* const buttons[] = {"OK", "Cancel", "Help"};
+  for (int i = cmdidx::OK; i <= cmdidx::Help; ++i) {
+    QPushButton* button = AddCommand(i, buttons[i]);
+    button->setGeometry(boxLeft + kBoxWidth - (3 - i) * (kButtonWidth + 8) + 8, buttonTop, kButtonWidth,
+                        kButtonHeight);
+  }
+  setFixedSize(boxLeft + kBoxWidth + kMargin, buttonTop + kButtonHeight + kMargin);
+  loaded_ = RunStep("frmEditTemplateInfo.Form_Load", [&] {
+    RestoreWindowSlot();
+    for (const Names name : RunModeNames) cmbInfo_->addItem(cp1252::ToQString(std::string(name)));
+    GetPut_TemplateInfoToForm(0);
+  });
+}
+
+bool frmEditTemplateInfo::GetPut_TemplateInfoToForm(int32_t action) {
+  Steps steps(kProc);
+  TemplateInfo& stored = CurrentData.Info;
+  if (action == 0) {
+    for (int i = 0; i < kNumInfoBoxes; ++i)
+      steps.Run([&] { txtInfo_[i]->setText(cp1252::ToQString(stored.Info[static_cast<size_t>(i)])); });
+    steps.Run([&] { cmbInfo_->setCurrentIndex(stored.RunMode >= 0 && stored.RunMode < cmbInfo_->count() ? stored.RunMode : -1); });
+    return false;
+  }
+  // The new summary is built whole and stored at once, so an aborted step leaves
+  // the record as it was.
+  TemplateInfo info = stored;
+  bool changed = false;
+  for (int i = 0; i < kNumInfoBoxes; ++i)
+    steps.Run([&] {
+      std::string& field = info.Info[static_cast<size_t>(i)];
+      const std::string text = cp1252::FromQString(txtInfo_[i]->text());
+      if (text != field) changed = true;
+      field = text;
+    });
+  steps.Run([&] {
+    // Nothing chosen keeps a run mode the list has no entry for.
+    const int index = cmbInfo_->currentIndex();
+    if (index < 0 || index == info.RunMode) return;
+    changed = true;
+    info.RunMode = static_cast<int16_t>(index);
+  });
+  if (steps.Aborted()) return false;
+  stored = info;
+  if (changed) CurrentData.Changed[cat::DocumentLayout] = -1;
+  return true;
+}
+
+void frmEditTemplateInfo::cmd_Click(int index) {
+  if (index == cmdidx::OK && !GetPut_TemplateInfoToForm(1)) return;
+  DialogBase::cmd_Click(index);
+}
+
+void frmEditTemplateInfo::showEvent(QShowEvent* event) {
+  DialogBase::showEvent(event);
+  const int field = FocusField(Tag());
+  if (field > kNumInfoBoxes - 1)
+    cmbInfo_->setFocus(Qt::OtherFocusReason);
+  else
+    txtInfo_[field < 0 ? 0 : field]->setFocus(Qt::OtherFocusReason);
+  setWindowTitle(QStringLiteral("Edit Template ") + "Summary");
+}
+
+DialogBase* LoadEditTemplateInfo(QWidget* parent) {
+  auto* dialog = new frmEditTemplateInfo(parent);
+  if (dialog->Loaded()) return dialog;
+  delete dialog;
+  return nullptr;
+}
+
+}  // namespace kelm
