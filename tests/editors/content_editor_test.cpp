@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 #include <functional>
 #include <string>
@@ -475,6 +476,90 @@ TEST_F(ContentEditorTest, RowEnumerationChangesTheItemsRowsAndShowsTheKind) {
   EXPECT_TRUE(EditContentFromTV(edit::Edit, cti, 0));
   EXPECT_EQ(Item(2).Rows.Kind, kProcedure);
   EXPECT_EQ(CurrentSettings().Windows[kEditEnumerateSlot].Left, 4321);
+}
+
+TEST_F(ContentEditorTest, InsertJumpShowsASelectedCodeAndWritesItBack) {
+  CurrentData.Layout.Sections[kSection].JumpCode = "Intro";
+  for (const std::string code : {"[JMP J Intro_Main the intro]", "[JMP P Intro a pop-up]"}) {
+    Item(1).Texts[1] = "See " + code;
+    dialogs.Expect(form::EditTopicContent, [&code](DialogBase& d) {
+      QPlainTextEdit* box = Content(d);
+      Focus(box);
+      QTextCursor c = box->textCursor();
+      c.setPosition(4);
+      c.setPosition(4 + static_cast<int>(code.size()), QTextCursor::KeepAnchor);
+      box->setTextCursor(c);
+      ctl<QAction>(&d, "mnuEdit", editmenu::InsertJump)->trigger();
+      d.PressCommand(cmdidx::OK);
+    });
+    dialogs.Expect("frmJump", [&code](DialogBase& d) {
+      Jump shown;
+      GetPut_JumpToForm(1, shown, &d);
+      std::string written;
+      EXPECT_NE(GetPut_JumpToString(0, written, shown), 0);
+      EXPECT_EQ(written, code);
+      d.PressCommand(cmdidx::OK);
+    });
+    CurrentCTI = CTI{node::Content, kSection, 0, 1};
+    CTI cti = CurrentCTI;
+    EXPECT_TRUE(EditContentFromTV(edit::Edit, cti, 0));
+    // The code replaces the selection; the insertion puts a blank after it.
+    EXPECT_EQ(Item(1).Texts[1], "See " + code + " ");
+  }
+  // Other selected text becomes the display text.
+  dialogs.Expect(form::EditTopicContent, [](DialogBase& d) {
+    auto* subhead = ctl<QLineEdit>(&d, "txtText", 0);
+    Focus(subhead);
+    subhead->selectAll();
+    ctl<QAction>(&d, "mnuEdit", editmenu::InsertJump)->trigger();
+    d.PressCommand(cmdidx::Cancel);
+  });
+  dialogs.Expect("frmJump", [](DialogBase& d) {
+    EXPECT_EQ(ctl<QLineEdit>(&d, "txtDisplay")->text().toStdString(), "Sub 0");
+    d.PressCommand(cmdidx::Cancel);
+  });
+  CurrentCTI = CTI{node::Content, kSection, 0, 1};
+  CTI cti = CurrentCTI;
+  EXPECT_FALSE(EditContentFromTV(edit::Edit, cti, 0));
+}
+
+TEST_F(ContentEditorTest, InsertAliasPutsTheChosenTextIntoTheFocusedBoxAndCtrlIInTheInclusionTest) {
+  std::string chosen;
+  // A click on the first entry of the first tab chooses it.
+  auto pick = [&chosen](DialogBase& d) {
+    constexpr int kProjectTab = 0;
+    d.SelectTab(kProjectTab);
+    QListWidget* list = ctl<QListWidget>(&d, "lstAlias", kProjectTab);
+    ASSERT_GT(list->count(), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
+    chosen = Text(ctl<QLabel>(&d, "lblInsert"));
+    d.PressCommand(cmdidx::OK);
+  };
+  dialogs.Expect(form::EditTopicContent, [](DialogBase& d) {
+    auto* subhead = ctl<QLineEdit>(&d, "txtText", 0);
+    Focus(subhead);
+    subhead->setCursorPosition(static_cast<int>(subhead->text().size()));
+    ctl<QAction>(&d, "mnuEdit", editmenu::InsertAlias)->trigger();
+    d.PressCommand(cmdidx::OK);
+  });
+  dialogs.Expect("frmInsertAlias", pick);
+  CurrentCTI = CTI{node::Content, kSection, 0, 1};
+  CTI cti = CurrentCTI;
+  EXPECT_TRUE(EditContentFromTV(edit::Edit, cti, 0));
+  ASSERT_FALSE(chosen.empty());
+  EXPECT_EQ(Item(1).Texts[0], "Sub 0 " + chosen);
+
+  Include include;
+  dialogs.Expect("frmInclude", [](DialogBase& d) {
+    auto* test = ctl<QLineEdit>(&d, "txtTest");
+    test->clear();
+    Focus(test);
+    QTest::keyClick(test, Qt::Key_I, Qt::ControlModifier);
+    d.PressCommand(cmdidx::OK);
+  });
+  dialogs.Expect("frmInsertAlias", pick);
+  GetPut_Include(nullptr, include, "Item");
+  EXPECT_EQ(include.Test, chosen);
 }
 
 }  // namespace
