@@ -42,6 +42,9 @@
 #include "app/tabstrip.h"
 #include "app/winpos.h"
 #include "core/files.h"
+#include "editors/content_editor.h"
+#include "editors/content_type.h"
+#include "editors/include_dialog.h"
 #include "editors/edit_ops.h"
 #include "editors/section_editor.h"
 #include "editors/editor_dialogs.h"
@@ -428,6 +431,60 @@ void TableEditorShots() {
   dialog->Unload();
 }
 
+// The topic content editor for each kind of item, the content-type chooser and
+// the inclusion dialog, on the default template.
+void ContentEditorShots() {
+  if (CurrentData.Counts[cat::TableDefs] == 0) GetPut_DefaultData(0, CurrentData, "");
+  if (CurrentData.TableDefs.size() < 2) return;
+  TableFormat& table = CurrentData.TableDefs[1];
+  const char* const columns[3] = {"Name", "Type", "Description"};
+  table.ColumnCount = 3;
+  for (int i = 1; i <= 3; ++i) table.Columns[static_cast<size_t>(i)].Name = columns[i - 1];
+  const char* const names[4] = {"content-text", "content-table", "content-file", "content-bitmap"};
+  ScriptedDialogs runner;
+  ScopedDialogRunner scoped(&runner);
+  for (int32_t kind = contentkind::Text; kind <= contentkind::Bitmap; ++kind) {
+    TopicContent item;
+    item.Kind = kind;
+    item.Texts[0] = "Overview";
+    item.Styles[0] = 1;
+    item.Styles[1] = 1;
+    item.Detail = kind == contentkind::Table ? 1 : kind == contentkind::File ? kFileOther : kBitmapOther;
+    item.Texts[1] = kind == contentkind::Text    ? "The %FileName% module holds %ProcCount% procedures.\r\nSee also:\t%Related%"
+                    : kind == contentkind::Table ? "Name=%ProcName%\r\nType=%ProcType%\r\nDescription=%Comments%"
+                    : kind == contentkind::File  ? "C:\\Projects\\Notes\\readme.txt"
+                                                 : "C:\\Projects\\Pictures\\main.bmp";
+    runner.Expect("frmEditTopicContent", [&names, kind](DialogBase& d) {
+      Settle(400);
+      SaveFramed(&d, names[kind]);
+      d.PressCommand(cmdidx::Cancel);
+    });
+    std::unique_ptr<DialogBase> dialog(LoadEditTopicContent(nullptr));
+    dialog->SetSetup(std::to_string(kind));
+    GetPut_TopicContentToForm(0, item, *dialog);
+    dialog->ShowModal();
+    dialog->Unload();
+  }
+  runner.Expect("frmContentType", [](DialogBase& d) {
+    Settle(300);
+    SaveFramed(&d, "content-type");
+    d.PressCommand(cmdidx::Cancel);
+  });
+  std::unique_ptr<DialogBase> chooser(LoadContentType(nullptr));
+  chooser->ShowModal();
+  chooser->Unload();
+  runner.Expect("frmInclude", [](DialogBase& d) {
+    Settle(300);
+    SaveFramed(&d, "inclusion-criteria");
+    d.PressCommand(cmdidx::Cancel);
+  });
+  Include include;
+  include.Output = 1;
+  include.Test = "%IsMDIChild%";
+  include.TestActive = 1;
+  GetPut_Include(nullptr, include, "Item");
+}
+
 // The enumeration editor on a default section's files (several types chosen) and
 // on a table's rows for a procedure-level user field with known values.
 void EnumerationShots() {
@@ -604,6 +661,7 @@ int main(int argc, char** argv) {
     ParagraphShots();
     PageLayoutShots();
     TableEditorShots();
+    ContentEditorShots();
     EnumerationShots();
     InsertAliasAndJumpShots();
     DocOptionsAndSummaryShots();
