@@ -447,6 +447,30 @@ TEST_F(SectionEditorTest, CtrlIInsertsTheChosenAliasAtTheCaret) {
   EXPECT_EQ(vb::Trim(title.substr(10)), "Code") << title;
 }
 
+TEST_F(SectionEditorTest, InclusionCriteriaOfTheSectionAreEditedAndCancelGivesThemBack) {
+  for (const int command : {cmdidx::OK, cmdidx::Cancel}) {
+    SCOPED_TRACE(command);
+    Section(kOverview).Include = Include{};
+    std::string caption;
+    Edit(
+        kOverview,
+        [&](DialogBase& d) {
+          dialogs.Expect("frmInclude", [&](DialogBase& i) {
+            caption = cp1252::FromQString(ctl<QRadioButton>(&i, "optOutput", 1)->text());
+            ctl<QRadioButton>(&i, "optOutput", 1)->setChecked(true);
+            ctl<QLineEdit>(&i, "txtTest")->setText("%ProjName% <> \"\"");
+            i.PressCommand(cmdidx::OK);
+          });
+          ctl<QPushButton>(&d, "cmdInclude")->click();
+        },
+        command);
+    const Include& include = Section(kOverview).Include;
+    EXPECT_NE(caption.find("Section"), std::string::npos) << caption;
+    EXPECT_EQ(include.Output, command == cmdidx::OK ? 1 : 0);
+    EXPECT_EQ(include.Test, command == cmdidx::OK ? "%ProjName% <> \"\"" : "");
+  }
+}
+
 TEST_F(SectionEditorTest, FarCodesAndCountsAreShownSafelyAndKept) {
   DocSection& s = Section(kOverview);
   s.PageLayout = 77;
