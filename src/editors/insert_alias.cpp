@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <algorithm>
 #include <array>
@@ -431,7 +432,16 @@ bool RunInsertAlias(QWidget* textBox) {
   if (!textBox) return false;
   auto* line = qobject_cast<QLineEdit*>(textBox);
   auto* edit = qobject_cast<QTextEdit*>(textBox);
-  if (!line && !edit) return false;
+  auto* plain = qobject_cast<QPlainTextEdit*>(textBox);
+  if (!line && !edit && !plain) return false;
+  // The multi-line boxes share their cursor handling.
+  const auto cursorOf = [&] { return edit ? edit->textCursor() : plain->textCursor(); };
+  const auto setCursor = [&](const QTextCursor& c) {
+    if (edit)
+      edit->setTextCursor(c);
+    else
+      plain->setTextCursor(c);
+  };
   // The selection the text replaces, kept while the dialog has the focus.
   int start = 0, length = 0;
   QString selected;
@@ -440,7 +450,7 @@ bool RunInsertAlias(QWidget* textBox) {
     start = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
     length = static_cast<int>(selected.size());
   } else {
-    const QTextCursor cursor = edit->textCursor();
+    const QTextCursor cursor = cursorOf();
     selected = cursor.selectedText();
     start = cursor.selectionStart();
     length = cursor.selectionEnd() - start;
@@ -459,10 +469,10 @@ bool RunInsertAlias(QWidget* textBox) {
     else
       line->setCursorPosition(start);
   } else {
-    QTextCursor cursor = edit->textCursor();
+    QTextCursor cursor = cursorOf();
     cursor.setPosition(start);
     cursor.setPosition(start + length, QTextCursor::KeepAnchor);
-    edit->setTextCursor(cursor);
+    setCursor(cursor);
   }
   InsertTextIntoTextBox(text, textBox);
   textBox->setFocus();

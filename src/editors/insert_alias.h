@@ -23,7 +23,7 @@ DialogBase& InsertAliasDialog(QWidget* parent);
 int32_t FindAndSelectCurrentAlias(const std::string& text, DialogBase& dialog);
 // The text to insert the dialog holds (its label lblInsert).
 std::string AliasToInsert(const DialogBase& dialog);
-// Ctrl+I in an editor's text box (QLineEdit or QTextEdit): selected text is
+// Ctrl+I in an editor's text box (QLineEdit, QTextEdit or QPlainTextEdit): selected text is
 // handed to the search first; on Insert the chosen text replaces the selection
 // at the caret. True when something was inserted.
 bool RunInsertAlias(QWidget* textBox);
