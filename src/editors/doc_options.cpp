@@ -163,7 +163,7 @@ frmOptions::frmOptions(QWidget* parent) : DialogBase(parent, form::Options, slot
   AddCommand(cmdidx::OK, "OK");
   AddCommand(cmdidx::Cancel, "Cancel");
   AddCommand(cmdidx::Help, "Help");
-  LayOutTabbedDialog(QSize(540, 260));
+  LayOutTabbedDialog(QSize(600, 260));
   loaded_ = RunStep("frmOptions.Form_Load", [&] {
     for (int k = 0; k < kNumStyleLists; ++k) {
       auto* list = ctl<QComboBox>(this, "dlstStyle", k);
@@ -197,18 +197,18 @@ void frmOptions::BuildStyles(QWidget* frame) {
   const auto addLists = [&](QGroupBox* group, const auto& keys) {
     int n = 0;
     for (int k : keys) {
-      const int x = 10 + 262 * (n % 2), y = 26 + kRow * (n / 2);
-      QLabel* label = NewLabel(kStyleCaptions[k], group, QRect(x, y, 122, kBoxHeight));
+      const int x = 10 + 292 * (n % 2), y = 26 + kRow * (n / 2);
+      QLabel* label = NewLabel(kStyleCaptions[k], group, QRect(x, y, 126, kBoxHeight));
       label->setObjectName(ControlName("lblStyle", k));
-      NewList(ControlName("dlstStyle", k), group, QRect(x + 124, y, 130, kBoxHeight + 2), label);
+      NewList(ControlName("dlstStyle", k), group, QRect(x + 128, y, 156, kBoxHeight + 2), label);
       ++n;
     }
   };
   auto* defaults = new QGroupBox("Default Styles (used when creating new topics)", frame);
-  defaults->setGeometry(4, 4, 532, 34 + kRow * 3);
+  defaults->setGeometry(4, 4, 592, 34 + kRow * 3);
   addLists(defaults, kDefaultStyleLists);
   auto* assigned = new QGroupBox("Assigned Styles (used when generating output)", frame);
-  assigned->setGeometry(4, 48 + kRow * 3, 532, 34 + kRow * 2);
+  assigned->setGeometry(4, 48 + kRow * 3, 592, 34 + kRow * 2);
   addLists(assigned, kAssignedStyleLists);
 }
 
