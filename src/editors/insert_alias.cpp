@@ -129,7 +129,7 @@ frmInsertAlias::frmInsertAlias(QWidget* parent)
   setWindowTitle("Alias Variables Available for Insertion");
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
-  const QSize frameSize(380, 240);
+  const QSize frameSize(420, 240);
   for (int tab = 0; tab < aliastab::Count; ++tab) {
     QFrame* frame = AddTabFrame(tab);
     auto* list = new AliasList(frame);
