@@ -153,6 +153,17 @@ QFrame* DialogBase::AddTabFrame(int index) {
   return f;
 }
 
+void DialogBase::AddOKCancelHelp() {
+  AddCommand(cmdidx::OK, "OK");
+  AddCommand(cmdidx::Cancel, "Cancel");
+  AddCommand(cmdidx::Help, "Help");
+}
+
+void DialogBase::UseFixedBorder() {
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+}
+
 void DialogBase::LayOutTabbedDialog(QSize frameSize) {
   std::vector<QWidget*> frames;
   for (int i = 0;; ++i) {

@@ -107,6 +107,10 @@ class DialogBase : public QDialog {
   // Builds the command button cmd(index) (the dialog places it); OK is the
   // default button. Clicking it runs cmd_Click(index).
   QPushButton* AddCommand(int index, const QString& caption);
+  // The three buttons most dialogs have: cmd(0) "OK", cmd(1) "Cancel", cmd(2) "Help".
+  void AddOKCancelHelp();
+  // A fixed border with a title and a close box only (the close box presses Cancel).
+  void UseFixedBorder();
   // The frame of a tab ("fraTab(index)"), a borderless child of the dialog.
   QFrame* AddTabFrame(int index);
   // Sets the tab strip up over the frames already added (the dialog has its size).

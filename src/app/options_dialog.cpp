@@ -135,18 +135,13 @@ QToolButton* NewBrowseImage(const QString& name, QWidget* parent) {
 
 frmGenOpt::frmGenOpt(QWidget* parent) : DialogBase(parent, "frmGenOpt", kGenOptSlot, kGenOptHelp) {
   setWindowTitle("General Options");
-  // A fixed border with a title and a close box only; the close box presses
-  // Cancel as Esc does.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  UseFixedBorder();
   BuildOutputDirs(AddTabFrame(genopttab::OutputDirs));
   BuildAppPaths(AddTabFrame(genopttab::AppPaths));
   BuildHelpSystem(AddTabFrame(genopttab::HelpSystem));
   BuildRetain(AddTabFrame(genopttab::Retain));
   BuildInterface(AddTabFrame(genopttab::Interface));
-  AddCommand(cmdidx::OK, "OK");
-  AddCommand(cmdidx::Cancel, "Cancel");
-  AddCommand(cmdidx::Help, "Help");
+  AddOKCancelHelp();
   LayOutTabbedDialog();
 
   // Load.

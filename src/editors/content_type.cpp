@@ -18,8 +18,7 @@ class frmContentType : public DialogBase {
  public:
   explicit frmContentType(QWidget* parent) : DialogBase(parent, form::ContentType, -1, kContentTypeHelp) {
     setWindowTitle("Content Type");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    UseFixedBorder();
     setFixedSize(330, 210);
     auto* prompt = new QLabel("Please select the type of content you wish to add to this section of the document:", this);
     prompt->setWordWrap(true);

@@ -153,16 +153,13 @@ void MoveOption(int32_t action, int32_t& value, const std::vector<QRadioButton*>
 
 frmOptions::frmOptions(QWidget* parent) : DialogBase(parent, form::Options, slot::Options, kDocumentOptionsHelp) {
   setWindowTitle("Options");
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  UseFixedBorder();
   BuildGeneral(AddTabFrame(opttab::General));
   BuildStyles(AddTabFrame(opttab::Styles));
   BuildAutoJumps(AddTabFrame(opttab::AutoJumps));
   BuildHPJ(AddTabFrame(opttab::HPJFile));
   BuildContents(AddTabFrame(opttab::Contents));
-  AddCommand(cmdidx::OK, "OK");
-  AddCommand(cmdidx::Cancel, "Cancel");
-  AddCommand(cmdidx::Help, "Help");
+  AddOKCancelHelp();
   LayOutTabbedDialog(QSize(600, 260));
   loaded_ = RunStep("frmOptions.Form_Load", [&] {
     for (int k = 0; k < kNumStyleLists; ++k) {

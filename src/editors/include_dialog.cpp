@@ -26,8 +26,7 @@ class frmInclude : public DialogBase {
  public:
   explicit frmInclude(QWidget* parent) : DialogBase(parent, "frmInclude", -1, kIncludeHelp) {
     setWindowTitle("Inclusion Criteria");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    UseFixedBorder();
     setFixedSize(420, 250);
     auto* output = new QGroupBox("Inclusion by Type of Output", this);
     output->setGeometry(12, 8, 290, 110);

@@ -127,8 +127,7 @@ class frmInsertAlias : public DialogBase {
 frmInsertAlias::frmInsertAlias(QWidget* parent)
     : DialogBase(parent, "frmInsertAlias", kInsertAliasSlot, kInsertAliasHelp) {
   setWindowTitle("Alias Variables Available for Insertion");
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  UseFixedBorder();
   const QSize frameSize(420, 240);
   for (int tab = 0; tab < aliastab::Count; ++tab) {
     QFrame* frame = AddTabFrame(tab);

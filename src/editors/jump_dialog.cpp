@@ -53,8 +53,7 @@ class frmJump : public DialogBase {
 
 frmJump::frmJump(QWidget* parent) : DialogBase(parent, "frmJump", kJumpSlot, kJumpHelp) {
   setWindowTitle("Edit Jump");
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  UseFixedBorder();
   auto* topicsLabel = new QLabel("&Section Names && Jump codes", this);
   topicsLabel->setGeometry(10, 8, 300, 18);
   lstTopics_ = new QListWidget(this);

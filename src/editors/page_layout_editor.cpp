@@ -148,15 +148,12 @@ void MoveNumber(int32_t action, int32_t& number, QLineEdit* box) {
 frmEditPageLayout::frmEditPageLayout(QWidget* parent)
     : DialogBase(parent, form::EditPageLayout, slot::EditPageLayout, kEditPageLayoutHelp) {
   setWindowTitle("Edit Page Layout");
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  UseFixedBorder();
   BuildTypeName(AddTabFrame(pagetab::TypeName));
   BuildMargins(AddTabFrame(pagetab::Margins));
   BuildLayout(AddTabFrame(pagetab::Layout));
   BuildNumbering(AddTabFrame(pagetab::Numbering));
-  AddCommand(cmdidx::OK, "OK");
-  AddCommand(cmdidx::Cancel, "Cancel");
-  AddCommand(cmdidx::Help, "Help");
+  AddOKCancelHelp();
   LayOutTabbedDialog(QSize(460, 236));
   loaded_ = RunStep("frmEditPageLayout.Form_Load", [&] {
     for (int i = 0; i < kNumDefaultStyles; ++i) {

@@ -147,8 +147,7 @@ class frmEditParagraph : public DialogBase {
 frmEditParagraph::frmEditParagraph(QWidget* parent)
     : DialogBase(parent, "frmEditParagraph", kEditParagraphSlot, kEditParagraphHelp) {
   setWindowTitle("Paragraph");
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  UseFixedBorder();
   Steps steps("frmEditParagraph.Form_Load");
   steps.Run([&] {
     BuildSpacing(AddTabFrame(paraform::tab::Spacing));
@@ -156,9 +155,7 @@ frmEditParagraph::frmEditParagraph(QWidget* parent)
     BuildBorders(AddTabFrame(paraform::tab::Borders));
     BuildShading(AddTabFrame(paraform::tab::Shading));
     BuildTabs(AddTabFrame(paraform::tab::Tabs));
-    AddCommand(cmdidx::OK, "OK");
-    AddCommand(cmdidx::Cancel, "Cancel");
-    AddCommand(cmdidx::Help, "Help");
+    AddOKCancelHelp();
     LayOutTabbedDialog(QSize(440, 232));
   });
   steps.Run([&] { RestoreWindowSlot(); });

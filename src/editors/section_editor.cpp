@@ -123,13 +123,10 @@ bool HasFolderPart(const std::string& name) {
 frmEditDocSection::frmEditDocSection(QWidget* parent)
     : DialogBase(parent, form::EditDocSection, slot::EditDocSection, kEditDocSectionHelp) {
   setWindowTitle("Edit Document Section");
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  UseFixedBorder();
   BuildDefinition(AddTabFrame(sectiontab::Definition));
   for (int t = 0; t < kTopics; ++t) BuildTopic(AddTabFrame(sectiontab::FirstTopic + t), t);
-  AddCommand(cmdidx::OK, "OK");
-  AddCommand(cmdidx::Cancel, "Cancel");
-  AddCommand(cmdidx::Help, "Help");
+  AddOKCancelHelp();
   LayOutTabbedDialog(QSize(470, 262));
   loaded_ = RunStep("frmEditDocSection.Form_Load", [&] {
     const int32_t layouts = std::clamp(CurrentData.Counts[cat::PageLayouts], 0, UpperBound(CurrentData.PageLayouts));

@@ -34,8 +34,7 @@ int FocusField(const std::string& tag) {
 frmEditTemplateInfo::frmEditTemplateInfo(QWidget* parent)
     : DialogBase(parent, form::EditTemplateInfo, slot::EditTemplateInfo, kEditTemplateInfoHelp) {
   setWindowTitle("Edit Template Summary");
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  UseFixedBorder();
   const int boxLeft = kMargin + kLabelWidth;
   for (int i = 0; i <= kNumInfoBoxes; ++i) {
     const int y = kMargin + kRowHeight * i;

@@ -155,8 +155,7 @@ class frmEditTable : public DialogBase {
 
 frmEditTable::frmEditTable(QWidget* parent) : DialogBase(parent, form::EditTable, kEditTableSlot, kEditTableHelp) {
   setWindowTitle("Edit Table Definition");
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  UseFixedBorder();
   setFixedSize(560, 400);
   BuildTableTab(AddTabFrame(tabletab::Table));
   BuildColumnsTab(AddTabFrame(tabletab::Columns));
