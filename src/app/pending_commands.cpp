@@ -9,7 +9,6 @@ bool BitMapFilePrep(const std::array<bool, 3>&) { return false; }
 bool CheckVideoColorDepth(const std::array<bool, 3>&) { return false; }
 void GenerateBitmaps(int32_t) {}
 void ShowBitmapOptions() {}
-void ManageUserFields(int32_t) {}
 void ShowDocHypOptions(int32_t) {}
 
 }  // namespace kelm
