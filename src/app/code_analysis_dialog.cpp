@@ -84,6 +84,7 @@ frmVBAnalysisParams::frmVBAnalysisParams(QWidget* parent)
     } else {
       versionLabel->hide();
       version_->hide();
+      setFixedSize(width(), 192);  // no room kept for the hidden lists
     }
     RestoreWindowSlot();
   });
