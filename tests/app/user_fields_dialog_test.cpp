@@ -17,8 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "app/main_menus.h"
+#include "app/mainwindow.h"
 #include "core/settings.h"
 #include "core/shell.h"
+#include "editors/tree.h"
+#include "editors/tree_nodes.h"
+#include "main_window_testing.h"
 #include "platform/cp1252.h"
 #include "template/compare.h"
 #include "template/records.h"
@@ -302,6 +307,26 @@ TEST_F(UserFieldsDialogTest, TabsOpenAsTheCallerAsksWithTheirHelpContexts) {
       EXPECT_FALSE(d.SelectTab(2));  // no Write tab
     });
   }
+}
+
+TEST_F(UserFieldsDialogTest, OptionsMenuOpensConfigureAndTheTreeNodeOpensEdit) {
+  testing::LoadDefaultTemplate();
+  CurrentSettings().General[gen::RetainLastTab] = 1;
+  MainWindow w;
+  LoadTreeView(w.Tree(), -1);
+  const auto expectTab = [&](int tab) {
+    dialogs.Expect("frmUserFields", [tab](DialogBase& d) {
+      EXPECT_EQ(d.CurrentTab(), tab);
+      d.PressCommand(cmdidx::Cancel);
+    });
+  };
+  expectTab(uftab::Configure);
+  w.OptionsMenuClick(optionsmenu::UserFields);
+  expectTab(uftab::Edit);
+  ASSERT_TRUE(TVSelectKey(w.Tree(), "User Fields"));
+  w.NodeClick(TreeNodes(w.Tree()).Item("User Fields"));
+  w.TreeMenuClick(tvedit::Edit);
+  EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"frmUserFields", "frmUserFields"}));
 }
 
 TEST_F(UserFieldsDialogTest, CountsPastTheNamesOfAHandEditedTemplate) {
