@@ -153,8 +153,7 @@ frmUserFields::frmUserFields(QWidget* parent)
     if (!project) {
       // The Read button's place goes to the Miscellany frame.
       auto* misc = ctl<QGroupBox>(this, "fraMisc");
-      auto* lookIn = ctl<QGroupBox>(this, "fraLookIn");
-      misc->resize(misc->width(), lookIn->height());
+      misc->resize(misc->width(), read->geometry().bottom() - misc->y());
     }
     edit_[ufedit::AddFile]->setEnabled(!project);
     edit_[ufedit::AddProc]->setEnabled(!project);
@@ -181,7 +180,6 @@ void frmUserFields::BuildConfigure(QWidget* frame) {
   NewText("txtEOFSymbol", ends, QRect(116, 22 + 24 * fieldend::Symbol, 110, kBoxHeight));
 
   auto* lookIn = new QGroupBox("Search for comments", frame);
-  lookIn->setObjectName("fraLookIn");
   lookIn->setGeometry(262, 6, 248, 186);
   const char* const lookCaptions[kNumLookIn] = {"Immediately &before declaration", "Immediately &after declaration",
                                                 "&Up to 1st statement", "T&o end"};

@@ -461,6 +461,15 @@ void UserFieldsShots() {
     d.PressCommand(cmdidx::Cancel);
   });
   ManageUserFields(kUserFieldsSetup);
+  // Without a project: no Read button, the Miscellany frame taller.
+  LoadState = 0;
+  runner.Expect("frmUserFields", [](DialogBase& d) {
+    d.SelectTab(uftab::Configure);
+    Settle(400);
+    SaveFramed(&d, "user-fields-no-project");
+    d.PressCommand(cmdidx::Cancel);
+  });
+  ManageUserFields(kUserFieldsSetup);
   LoadState = loadState;
 }
 
