@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "analysis/project_state.h"
@@ -24,7 +25,13 @@ void ResolveReferences(VBProjectRec& project);
 void LoadOLELibraries(VBProjectRec& project);
 // Mode 1 from the analysis driver (status window), 2 from the User Fields dialog.
 void FindUserFields(int mode);
-// The Code Analysis dialog over the template's analysis parameters; true on OK.
+// The Code Analysis dialog over the template's analysis parameters: true on OK
+// with the parameters edited, false on Cancel with them unchanged. Installed by
+// the window layer; without one the parameters count as confirmed unchanged.
+using CodeAnalysisDialog = std::function<bool(std::array<int32_t, 65>& parameters)>;
+// Installs the dialog; returns the previous one.
+CodeAnalysisDialog SetCodeAnalysisDialog(CodeAnalysisDialog dialog);
+// Runs the installed dialog (true without one).
 bool RunCodeAnalysisDialog(std::array<int32_t, 65>& parameters);
 
 }  // namespace kelm

@@ -10,6 +10,7 @@
 #include "app/info_panel.h"
 #include "app/mainwindow.h"
 #include "app/pending_commands.h"
+#include "app/user_fields_dialog.h"
 #include "app/options_dialog.h"
 #include "app/recent.h"
 #include "core/files.h"

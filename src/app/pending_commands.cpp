@@ -9,6 +9,5 @@ bool BitMapFilePrep(const std::array<bool, 3>&) { return false; }
 bool CheckVideoColorDepth(const std::array<bool, 3>&) { return false; }
 void GenerateBitmaps(int32_t) {}
 void ShowBitmapOptions() {}
-void ManageUserFields(int32_t) {}
 
 }  // namespace kelm

@@ -1,7 +1,7 @@
 // Entry points the main window's commands call that other parts of the program
-// provide: the bitmap subsystem and the dialogs of the user fields, the bitmap
-// options, and the document and hypertext options. Until those parts are built
-// their stand-ins in pending_commands.cpp do what is said below.
+// provide: the bitmap subsystem and the dialogs of the bitmap options and the
+// document and hypertext options. Until those parts are built their stand-ins
+// in pending_commands.cpp do what is said below.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -24,8 +24,6 @@ void GenerateBitmaps(int32_t kind);
 // The bitmap options dialog, modal. Stand-in: nothing.
 void ShowBitmapOptions();
 
-// The user-fields window (setup 2: from the main window). Stand-in: nothing.
-void ManageUserFields(int32_t setup);
 // The document (setup 0) or hypertext (setup 1) options dialog, modal; OK stores
 // the options (editors/doc_options.cpp).
 void ShowDocHypOptions(int32_t setup);

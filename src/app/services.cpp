@@ -1,5 +1,6 @@
 #include "app/services.h"
 
+#include "app/code_analysis_dialog.h"
 #include "app/filechooser.h"
 #include "app/msgbox.h"
 #include "core/shell_windows.h"
@@ -17,6 +18,7 @@ void RegisterServiceDialogs() {
   platform::QtFront& front = platform::ProgramFront();
   front.SetHandler(platform::QuestionKind::MyMessage, ShowMsgBoxDialog);
   front.SetHandler(platform::QuestionKind::FileDialog, ShowCommonDialog);
+  InstallCodeAnalysisDialog();
 }
 
 }  // namespace kelm

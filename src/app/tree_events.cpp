@@ -11,6 +11,7 @@
 #include "app/main_client.h"
 #include "app/mainwindow.h"
 #include "app/pending_commands.h"
+#include "app/user_fields_dialog.h"
 #include "core/files.h"
 #include "core/shell.h"
 #include "editors/edit_ops.h"

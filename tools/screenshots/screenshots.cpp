@@ -26,6 +26,7 @@
 
 #include "app/about.h"
 #include "app/analyze.h"
+#include "app/code_analysis_dialog.h"
 #include "app/dialog_base.h"
 #include "editors/enumeration_editor.h"
 #include "app/file_commands.h"
@@ -40,6 +41,7 @@
 #include "app/services.h"
 #include "core/shell.h"
 #include "app/tabstrip.h"
+#include "app/user_fields_dialog.h"
 #include "app/winpos.h"
 #include "core/files.h"
 #include "editors/content_editor.h"
@@ -641,6 +643,82 @@ void SectionEditorShots() {
   }
 }
 
+// The User Fields dialog on both tabs with a project loaded and the fields and
+// counts a search found.
+void UserFieldsShots() {
+  UserFieldOptions& o = CurrentSettings().UserFieldOpts;
+  o.SearchMode = 3;
+  o.FieldEnd = {0, 1, 1, 0};
+  o.LookIn = {1, 1, 1, 0};
+  o.FieldNameDelimiters = ":";
+  o.SkipPrefixes = "--- ==== *TODO*";
+  o.PatternMatching = 1;
+  o.MinFrequency = 2;
+  const auto fields = [](std::vector<std::string> names, std::vector<int32_t> freq, std::vector<int32_t> nuv) {
+    UserField uf;
+    uf.Count = static_cast<int32_t>(names.size());
+    names.insert(names.begin(), std::string());
+    freq.insert(freq.begin(), 0);
+    nuv.insert(nuv.begin(), 0);
+    uf.Names = names;
+    uf.Freq = freq;
+    uf.NUV = nuv;
+    return uf;
+  };
+  CurrentData.UserFields[0] = fields({"Purpose", "Author", "Created", "Subsystem"}, {14, 14, 12, 9}, {14, 3, 11, 4});
+  CurrentData.UserFields[1] = fields({"Purpose", "Returns", "Parameters", "Remarks"}, {96, 41, 38, 7}, {90, 22, 35, 7});
+  const int32_t loadState = LoadState;
+  LoadState = 2;
+  ScriptedDialogs runner;
+  ScopedDialogRunner scoped(&runner);
+  runner.Expect("frmUserFields", [](DialogBase& d) {
+    const char* const names[2] = {"user-fields-configure", "user-fields-edit"};
+    for (int tab = 0; tab < 2; ++tab) {
+      d.SelectTab(tab);
+      if (tab == uftab::Edit) d.findChild<QListWidget*>("lstUserFields(1)")->setCurrentRow(1);
+      Settle(400);
+      SaveFramed(&d, names[tab]);
+    }
+    d.PressCommand(cmdidx::Cancel);
+  });
+  ManageUserFields(kUserFieldsSetup);
+  // Without a project: no Read button, the Miscellany frame taller.
+  LoadState = 0;
+  runner.Expect("frmUserFields", [](DialogBase& d) {
+    d.SelectTab(uftab::Configure);
+    Settle(400);
+    SaveFramed(&d, "user-fields-no-project");
+    d.PressCommand(cmdidx::Cancel);
+  });
+  ManageUserFields(kUserFieldsSetup);
+  LoadState = loadState;
+}
+
+// The Code Analysis dialog for a VB3 project saved in binary form, and with no
+// project loaded.
+void CodeAnalysisShots() {
+  const int32_t loadState = LoadState;
+  std::array<int32_t, 65> parameters{};
+  parameters[vbap::Auto] = 0;
+  parameters[1] = 1;
+  parameters[3] = 1;
+  parameters[vbap::Version] = 0;
+  CurrentData.Project.Project.BinaryFileCount = 3;
+  ScriptedDialogs runner;
+  ScopedDialogRunner scoped(&runner);
+  for (int state : {2, 0}) {
+    LoadState = state;
+    runner.Expect("frmVBAnalysisParams", [state](DialogBase& d) {
+      Settle(400);
+      SaveFramed(&d, state == 2 ? "code-analysis" : "code-analysis-no-project");
+      d.PressCommand(cmdidx::Cancel);
+    });
+    ShowCodeAnalysisDialog(parameters);
+  }
+  CurrentData.Project.Project.BinaryFileCount = 0;
+  LoadState = loadState;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -666,6 +744,8 @@ int main(int argc, char** argv) {
     InsertAliasAndJumpShots();
     DocOptionsAndSummaryShots();
     SectionEditorShots();
+    UserFieldsShots();
+    CodeAnalysisShots();
     if (argc > 3) MainWindowShots(argv[3]);
     return 0;
   }
