@@ -37,8 +37,7 @@ void MoveIndex(int32_t action, int32_t& code, QComboBox* list) {
 frmVBAnalysisParams::frmVBAnalysisParams(QWidget* parent)
     : DialogBase(parent, "frmVBAnalysisParams", slot::CodeAnalysis, kCodeAnalysisHelp) {
   setWindowTitle("Code Analysis Mode");
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  UseFixedBorder();
   setFixedSize(430, 300);
   const char* const modes[2] = {"&Automatic (as required by Doc layout)", "&Manual"};
   for (int i = 0; i < 2; ++i) {

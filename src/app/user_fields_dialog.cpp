@@ -136,13 +136,10 @@ void ReadFieldLine(const std::string& line, bool counts, UserField& level, int32
 frmUserFields::frmUserFields(QWidget* parent)
     : DialogBase(parent, "frmUserFields", slot::UserFields, kUserFieldsHelp) {
   setWindowTitle("User Fields & Comments");
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  UseFixedBorder();
   BuildConfigure(AddTabFrame(uftab::Configure));
   BuildEdit(AddTabFrame(uftab::Edit));
-  AddCommand(cmdidx::OK, "OK");
-  AddCommand(cmdidx::Cancel, "Cancel");
-  AddCommand(cmdidx::Help, "Help");
+  AddOKCancelHelp();
   LayOutTabbedDialog(QSize(520, 330));
   RunStep("frmUserFields.Form_Load", [&] {
     for (QListWidget* list : lists_) SetTabStopsDialogUnits(list, kListTabStops);
