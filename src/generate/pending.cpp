@@ -5,7 +5,6 @@
 
 namespace kelm {
 
-std::string BitmapFileName(int32_t, int32_t) { return {}; }
 
 int32_t RTFStringFromBitmap(const std::string&, std::vector<std::string>& lines, std::vector<int32_t>& flags,
                             int32_t) {

@@ -12,8 +12,6 @@
 
 namespace kelm {
 
-// The bitmap file name of a project file for a bitmap kind (0 design, 1 run time, 2 schematic); "" for none.
-std::string BitmapFileName(int32_t file, int32_t kind);
 // The lines of the RTF picture of a ".bmp" file; flags(i) non-zero marks a line continued without a line break.
 int32_t RTFStringFromBitmap(const std::string& path, std::vector<std::string>& lines, std::vector<int32_t>& flags,
                             int32_t mode);

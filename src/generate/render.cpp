@@ -8,6 +8,7 @@
 #include "core/progress.h"
 #include "core/shell.h"
 #include "core/utility.h"
+#include "generate/bitmap_files.h"
 #include "generate/code_listing.h"
 #include "generate/enumerations.h"
 #include "generate/genstate.h"
