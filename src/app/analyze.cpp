@@ -12,6 +12,7 @@
 #include "analysis/tables.h"
 #include "core/errhandl.h"
 #include "core/files.h"
+#include "app/bitmap_plan.h"
 #include "app/mainwindow.h"
 #include "core/shell.h"
 #include "core/status.h"
@@ -176,7 +177,7 @@ bool BoogaBoogaBooga() {
           u.CaptureComments = (autoMode ? DataNeededFlags[3] != 0 : Parameters()[3] != 0) ? 1 : 0;
           if (u.SearchMode != 0 || u.CaptureComments != 0) FindUserFields(1);
         }) && steps.Run([&] {
-          if (Parameters()[4] != 0) ManageBitmaps(0);
+          if (Parameters()[4] != 0) ManageBitmaps(bmpwhen::AfterAnalysis);
           double now = platform::Now();
           CurrentData.Project.DateAnalysed = now;
           double newest = 0;

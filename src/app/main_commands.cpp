@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "app/about.h"
+#include "app/bitmap_plan.h"
 #include "app/analyze.h"
 #include "app/generate_dialog.h"
 #include "app/help.h"
@@ -16,6 +17,7 @@
 #include "core/files.h"
 #include "core/msgbox.h"
 #include "core/shell.h"
+#include "generate/bitmap_files.h"
 #include "generate/topics.h"
 #include "ide/ide.h"
 #include "platform/dialogs.h"
@@ -63,7 +65,7 @@ void GenerateCommand() {
     if (CurrentSettings().Output.AnalysisParameters[32] != 0) go = GoOnDespite(kProjectChanged);
     else if (NewestFileDate == 0) go = GoOnDespite(kProjectMissing);
   }) && go && steps.Run([&] {
-    if (CurrentSettings().General[gen::ShowBMPWarning] != 0) go = ManageBitmaps(-1);
+    if (CurrentSettings().General[gen::ShowBMPWarning] != 0) go = ManageBitmaps(bmpwhen::BeforeGeneration);
   }) && go && steps.Run([&] {
     const Settings before = CurrentSettings();
     RunGenerateDialog(GenerateOutputFiles());

@@ -4,9 +4,6 @@
 namespace kelm {
 
 bool BitmapCommandsAvailable() { return false; }
-void BitmapStatusReport() {}
-bool BitMapFilePrep(const std::array<bool, 3>&) { return false; }
-bool CheckVideoColorDepth(const std::array<bool, 3>&) { return false; }
 void GenerateBitmaps(int32_t) {}
 void ShowBitmapOptions() {}
 

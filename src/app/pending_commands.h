@@ -11,14 +11,6 @@ namespace kelm {
 // Whether the bitmap subsystem is there: the Bitmaps menu stays disabled without
 // it. Stand-in: false.
 bool BitmapCommandsAvailable();
-// The bitmap status report. Stand-in: nothing.
-void BitmapStatusReport();
-// Prepares the table of bitmap files for the kinds needed (0 design time, 1 run
-// time, 2 schematic); false when none is to be made. Stand-in: false.
-bool BitMapFilePrep(const std::array<bool, 3>& need);
-// Checks the screen's colour depth before bitmaps of the needed kinds are made;
-// false stops. Stand-in: false.
-bool CheckVideoColorDepth(const std::array<bool, 3>& need);
 // Makes the bitmaps of one kind. Stand-in: nothing.
 void GenerateBitmaps(int32_t kind);
 // The bitmap options dialog, modal. Stand-in: nothing.

@@ -31,6 +31,9 @@ bool DeleteRunOutput(const std::vector<std::string>& files, std::string& failed)
 using SectionPicker = std::function<bool(const std::vector<std::string>& names, std::vector<bool>& ticked)>;
 // Installs a picker; returns the previous one.
 SectionPicker SetSectionPicker(SectionPicker picker);
+// Shows the installed picker with one line per section name, ticked as given;
+// true on OK (ticked then holds the choice), and true without one.
+bool PickSections(const std::vector<std::string>& names, std::vector<bool>& ticked);
 
 // The executable of a tool setting: the first element of the command split as a
 // shell would split it (quotes kept together), without running a shell.

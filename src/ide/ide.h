@@ -1,5 +1,4 @@
-// The Visual Basic IDE as the analysis uses it: resaving binary sources and the
-// bitmap check.
+// The Visual Basic IDE as the analysis uses it: resaving binary sources.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -11,7 +10,5 @@ namespace kelm {
 // Resaves the project's files through the IDE: format 1 text, any other binary.
 // True when every file was handled.
 bool ResaveFiles(VBProjectRec& project, std::vector<ProjectFileRec>& files, int32_t format, int32_t binaryFiles);
-// The bitmap check: when 0 after an analysis, -1 before a generation. False only on Cancel.
-bool ManageBitmaps(int32_t when);
 
 }  // namespace kelm

@@ -1,10 +1,9 @@
 // The IDE automation is not built yet: files stay as they are (reported as
-// handled) and no bitmap is made.
+// handled).
 #include "ide/ide.h"
 
 namespace kelm {
 
 bool ResaveFiles(VBProjectRec&, std::vector<ProjectFileRec>&, int32_t, int32_t) { return true; }
-bool ManageBitmaps(int32_t) { return true; }
 
 }  // namespace kelm

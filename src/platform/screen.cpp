@@ -66,6 +66,21 @@ int32_t ScreenHeightTwips() {
   return s ? s->geometry().height() * TwipsPerPixelY() : 768 * 15;
 }
 
+namespace {
+int32_t& FixedDepth() {
+  static int32_t bits = 0;
+  return bits;
+}
+}  // namespace
+
+int32_t ScreenColorDepth() {
+  if (FixedDepth() > 0) return FixedDepth();
+  QScreen* s = Primary();
+  return s ? s->depth() : 24;
+}
+
+void SetScreenDepthForTests(int32_t bits) { FixedDepth() = bits; }
+
 void SetScreenForTests(WorkAreaRec workArea, int32_t screenWidth, int32_t screenHeight, int32_t twipsPerPixel) {
   Fixed& f = Fix();
   f.active = twipsPerPixel > 0;

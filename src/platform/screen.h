@@ -18,6 +18,11 @@ int32_t ScreenHeightTwips();
 int32_t TwipsPerPixelX();
 int32_t TwipsPerPixelY();
 
+// The screen's colour depth in bits per pixel; 24 when no screen is known.
+int32_t ScreenColorDepth();
+// Tests fix the colour depth; 0 restores the real screen.
+void SetScreenDepthForTests(int32_t bits);
+
 // Tests fix the screen: all values in twips; tpp 0 restores the real screen.
 void SetScreenForTests(WorkAreaRec workArea, int32_t screenWidth, int32_t screenHeight, int32_t twipsPerPixel);
 
