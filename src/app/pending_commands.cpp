@@ -8,6 +8,5 @@ void BitmapStatusReport() {}
 bool BitMapFilePrep(const std::array<bool, 3>&) { return false; }
 bool CheckVideoColorDepth(const std::array<bool, 3>&) { return false; }
 void GenerateBitmaps(int32_t) {}
-void ShowBitmapOptions() {}
 
 }  // namespace kelm
