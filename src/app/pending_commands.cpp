@@ -5,6 +5,5 @@ namespace kelm {
 
 bool BitmapCommandsAvailable() { return false; }
 void GenerateBitmaps(int32_t) {}
-void ShowBitmapOptions() {}
 
 }  // namespace kelm

@@ -13,7 +13,8 @@ namespace kelm {
 bool BitmapCommandsAvailable();
 // Makes the bitmaps of one kind. Stand-in: nothing.
 void GenerateBitmaps(int32_t kind);
-// The bitmap options dialog, modal. Stand-in: nothing.
+// The bitmap options dialog, modal; OK stores the options of the template
+// (app/bitmap_options.cpp).
 void ShowBitmapOptions();
 
 // The document (setup 0) or hypertext (setup 1) options dialog, modal; OK stores

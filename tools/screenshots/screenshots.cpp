@@ -26,6 +26,7 @@
 
 #include "app/about.h"
 #include "app/analyze.h"
+#include "app/bitmap_options.h"
 #include "app/code_analysis_dialog.h"
 #include "app/dialog_base.h"
 #include "editors/enumeration_editor.h"
@@ -719,6 +720,22 @@ void CodeAnalysisShots() {
   LoadState = loadState;
 }
 
+// The bitmap options dialog on both tabs.
+void BitmapOptionsShots() {
+  ScriptedDialogs runner;
+  ScopedDialogRunner scoped(&runner);
+  runner.Expect(kBitmapOptionsForm, [](DialogBase& d) {
+    const char* const names[2] = {"bitmap-options-design-mode", "bitmap-options-runtime"};
+    for (int tab = 0; tab < 2; ++tab) {
+      d.SelectTab(tab);
+      Settle(400);
+      SaveFramed(&d, names[tab]);
+    }
+    d.PressCommand(cmdidx::Cancel);
+  });
+  ShowBitmapOptions();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -746,6 +763,7 @@ int main(int argc, char** argv) {
     SectionEditorShots();
     UserFieldsShots();
     CodeAnalysisShots();
+    BitmapOptionsShots();
     if (argc > 3) MainWindowShots(argv[3]);
     return 0;
   }
