@@ -16,6 +16,7 @@
 #include "core/settings.h"
 #include "platform/cp1252.h"
 #include "core/shell.h"
+#include "editors/form_values.h"
 #include "template/vocabulary.h"
 
 namespace kelm {
@@ -95,14 +96,7 @@ void MoveOption(int32_t action, int32_t& code, const DialogBase& d, const char* 
     }
 }
 
-// A yes/no option as a check box, stored as 1 when ticked (a stored non-zero
-// value stays as it is).
-void MoveCheck(int32_t action, int32_t& flag, QCheckBox* box) {
-  if (action == 0)
-    box->setChecked(flag != 0);
-  else if (!box->isChecked() || flag == 0)
-    flag = box->isChecked() ? 1 : 0;
-}
+void MoveCheck(int32_t action, int32_t& flag, QCheckBox* box) { GetPut_CheckFlag(action, flag, box); }
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "core/errhandl.h"
 #include "core/progress.h"
 #include "core/shell.h"
+#include "editors/form_values.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/vbrt.h"
@@ -70,13 +71,7 @@ QLineEdit* NewText(const QString& name, QWidget* parent, const QRect& geometry, 
   return box;
 }
 
-// A flag as a check box: a set flag left ticked keeps its stored value.
-void MoveFlag(int32_t action, int32_t& flag, QCheckBox* box) {
-  if (action == 0)
-    box->setChecked(flag != 0);
-  else if (!box->isChecked() || flag == 0)
-    flag = box->isChecked() ? 1 : 0;
-}
+void MoveFlag(int32_t action, int32_t& flag, QCheckBox* box) { GetPut_CheckFlag(action, flag, box); }
 
 void MoveText(int32_t action, std::string& text, QLineEdit* box) {
   if (action == 0)

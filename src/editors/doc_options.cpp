@@ -106,14 +106,7 @@ QComboBox* NewList(const QString& name, QWidget* parent, const QRect& geometry, 
   return list;
 }
 
-// A flag as a check box: ticked when set; read back as 0 or 1, except that a set
-// flag left ticked keeps its stored value (-1 and 1 both mean "on").
-void MoveFlag(int32_t action, int32_t& flag, QCheckBox* box) {
-  if (action == 0)
-    box->setChecked(flag != 0);
-  else if (!box->isChecked() || flag == 0)
-    flag = box->isChecked() ? 1 : 0;
-}
+void MoveFlag(int32_t action, int32_t& flag, QCheckBox* box) { GetPut_CheckFlag(action, flag, box); }
 
 // A record index as the list entry carrying it as item data; nothing selected
 // (an index no entry carries) keeps it.

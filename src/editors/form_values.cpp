@@ -1,6 +1,8 @@
 // Values between records and the editors' lists, colour swatches and font samples.
 #include "editors/form_values.h"
 
+#include <QCheckBox>
+
 #include <QComboBox>
 #include <QFont>
 #include <QLabel>
@@ -17,6 +19,13 @@
 #include "template/vocabulary.h"
 
 namespace kelm {
+
+void GetPut_CheckFlag(int32_t action, int32_t& flag, QCheckBox* box) {
+  if (action == 0)
+    box->setChecked(flag != 0);
+  else if (!box->isChecked() || flag == 0)
+    flag = box->isChecked() ? 1 : 0;
+}
 
 namespace {
 

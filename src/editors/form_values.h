@@ -5,6 +5,7 @@
 
 #include "template/records.h"
 
+class QCheckBox;
 class QLabel;
 class QWidget;
 
@@ -17,6 +18,12 @@ namespace kelm {
 // equals value (none: the selection stays), action 1 gives the selected entry's
 // data or -1 when nothing is selected.
 void GetPut_ListValue(int32_t action, int32_t& value, QWidget* list);
+
+// A flag as a check box: action 0 ticks the box when the flag is set; action 1
+// reads it back as 0 or 1, except that a set flag left ticked keeps its stored
+// value (records hold "on" as -1 as well as 1), so an untouched record stays as
+// it was.
+void GetPut_CheckFlag(int32_t action, int32_t& flag, QCheckBox* box);
 
 // A colour swatch: action 0 shows 0, negative or above 0xFFFFFF as "Auto" on the
 // system's 3D highlight colour, any other colour as an empty caption on that

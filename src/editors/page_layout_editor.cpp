@@ -117,15 +117,7 @@ void MoveIndex(int32_t action, int32_t& code, QComboBox* list) {
   }
 }
 
-// A flag as a check box: ticked when set; read back as 0 or 1, except that a set
-// flag left ticked keeps its stored value (the template stores "on" as -1 as
-// well as 1), so an untouched layout stays as it was.
-void MoveFlag(int32_t action, int32_t& flag, QCheckBox* box) {
-  if (action == 0)
-    box->setChecked(flag != 0);
-  else if (!box->isChecked() || flag == 0)
-    flag = box->isChecked() ? 1 : 0;
-}
+void MoveFlag(int32_t action, int32_t& flag, QCheckBox* box) { GetPut_CheckFlag(action, flag, box); }
 
 // A length as text in the unit of the setting.
 void MoveLength(int32_t action, int32_t& twips, QLineEdit* box) {

@@ -72,16 +72,7 @@ void GetIndex(const QComboBox* list, int32_t& code) {
   if (list->currentIndex() >= 0) code = list->currentIndex();
 }
 
-// A flag: a ticked box keeps a stored flag that is on as it is (records hold -1
-// as well as 1), so that only a change of the box changes the record.
-void GetPutFlag(int32_t action, QCheckBox* box, int32_t& flag) {
-  if (action == 0)
-    box->setChecked(flag != 0);
-  else if (!box->isChecked())
-    flag = 0;
-  else if (flag == 0)
-    flag = 1;
-}
+void GetPutFlag(int32_t action, QCheckBox* box, int32_t& flag) { GetPut_CheckFlag(action, flag, box); }
 
 void GetPutIndex(int32_t action, QComboBox* list, int32_t& code) {
   if (action == 0)
