@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth x11-apps imagemagick openbox
+  xvfb xauth x11-apps x11-utils imagemagick openbox libx11-dev libxtst-dev
 )
 if [ -n "${KELM_EXTRA_PACKAGES:-}" ]; then
   read -r -a extra <<<"$KELM_EXTRA_PACKAGES"

@@ -67,8 +67,18 @@ void PumpEvents() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+namespace {
+std::function<void(int32_t)> testWait;
+}
+
+void SetWaitForTests(std::function<void(int32_t)> wait) { testWait = std::move(wait); }
+
 void WaitMS(int32_t milliseconds) {
   PumpEvents();
+  if (testWait) {
+    testWait(milliseconds);
+    return;
+  }
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
@@ -128,10 +138,13 @@ uint64_t FileSystemId(const std::string& path) {
   return sv.f_fsid;
 }
 
-bool StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
+bool StartProgram(const std::string& program, const std::vector<std::string>& arguments, int64_t* processId) {
   QStringList args;
   for (const auto& a : arguments) args << cp1252::ToQString(a);
-  return QProcess::startDetached(cp1252::ToQString(program), args);
+  qint64 pid = 0;
+  const bool started = QProcess::startDetached(cp1252::ToQString(program), args, QString(), &pid);
+  if (processId) *processId = started ? pid : 0;
+  return started;
 }
 
 bool AcquireInstanceLock(const std::string& name) {

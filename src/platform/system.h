@@ -18,6 +18,9 @@ void SetClockForTests(std::function<double()> now);
 void PumpEvents();
 // Lets pending events run, then sleeps the given number of milliseconds.
 void WaitMS(int32_t milliseconds);
+// Tests replace the sleep of WaitMS (a fake clock advances instead); an empty
+// function restores sleeping. Events are still pumped.
+void SetWaitForTests(std::function<void(int32_t milliseconds)> wait);
 // For waits inside long loops whose only purpose is keeping the window alive:
 // pumps events at most every ~50 ms and never sleeps. Same results, far less time.
 void KeepAlive();
@@ -41,8 +44,10 @@ int64_t FreeDiskSpaceKB(const std::string& path);
 // Identifies the file system holding path (0 when unknown).
 uint64_t FileSystemId(const std::string& path);
 
-// Starts another program with an argument list, never through a shell. False when it could not start.
-bool StartProgram(const std::string& program, const std::vector<std::string>& arguments);
+// Starts another program with an argument list, never through a shell. False when
+// it could not start; processId (when given) receives the started process's id.
+bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                  int64_t* processId = nullptr);
 
 // Single-instance detection: true when this process is the only one holding the
 // named lock. The lock is held until the process ends.

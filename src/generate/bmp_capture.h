@@ -1,0 +1,30 @@
+// Window to bitmap file: the picture of one window, frame and caption included,
+// written as an uncompressed Windows bitmap (".bmp") in a chosen colour depth.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/window_system.h"
+
+namespace kelm {
+
+// The bytes of a ".bmp" file for the given pixels at depth bits per pixel (1, 4,
+// 8 or 24; anything else is taken as 8): 14-byte file header, 40-byte information
+// header, colour table for depths up to 8, rows bottom-up padded to 4 bytes.
+// Colours are reduced to the depth's fixed table (black and white, the 16 standard
+// colours, or 256 system colours) or, when palette is not empty (a screen that
+// works with a palette), to that palette.
+std::string EncodeBmp(const platform::WindowPixels& pixels, int32_t depth,
+                      const std::vector<uint32_t>& palette = {});
+
+// Captures window (0: the foreground window) into fileName at depth bits per
+// pixel; a depth below 1 (System) is taken as 8 and written back. The file is
+// written under a temporary name in the same folder and renamed when complete,
+// so a failed write leaves no short file and an existing file stays as it was.
+// False when the window is gone, its pixels cannot be read or the file cannot be
+// written (write errors go to the error routine as "WinBMPToFile"; on Abort
+// CancelFlag is set).
+bool WinBMPToFile(platform::WindowHandle window, int32_t& depth, const std::string& fileName);
+
+}  // namespace kelm

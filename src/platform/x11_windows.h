@@ -1,0 +1,12 @@
+// The window system of an X11 display (Xlib, EWMH window manager).
+#pragma once
+#include <memory>
+
+#include "platform/window_system.h"
+
+namespace kelm::platform {
+
+// Opens its own connection to the display named by DISPLAY; nullptr when none opens.
+std::unique_ptr<WindowSystem> MakeX11WindowSystem();
+
+}  // namespace kelm::platform
