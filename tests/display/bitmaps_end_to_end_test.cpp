@@ -1,0 +1,207 @@
+// Run-time bitmaps end to end on a real display: the stand-in program's forms
+// (and an MDI child) are captured automatically by the capture window into
+// ".bmp" files of the windows' size showing the forms' pattern, and the
+// generated document holds them as pictures that LibreOffice puts in a PDF.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "analysis/records.h"
+#include "app/bitmap_generate.h"
+#include "app/dialog_base.h"
+#include "core/shell.h"
+#include "generate/bitmap_files.h"
+#include "generate/genstate.h"
+#include "generate/render.h"
+#include "generate_testing.h"
+#include "generation_setup.h"
+#include "platform/window_system.h"
+#include "template/records.h"
+#include "testing.h"
+
+namespace kelm {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Windows;
+
+constexpr int kTrueColorIndex = 4;  // ColorDepths entry of 24 bits
+
+struct BmpInfo {
+  int32_t width = 0, height = 0, bits = 0;
+  std::map<uint32_t, int64_t> colours;  // 0xRRGGBB -> pixels (24-bit files only)
+};
+
+uint32_t Le32(const std::string& b, size_t at) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
+         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
+         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
+         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+}
+
+BmpInfo ReadBmp(const std::string& path) {
+  BmpInfo info;
+  const std::string b = testing::ReadFile(path);
+  if (b.size() < 54 || b.compare(0, 2, "BM") != 0) return info;
+  info.width = static_cast<int32_t>(Le32(b, 18));
+  info.height = static_cast<int32_t>(Le32(b, 22));
+  info.bits = static_cast<int32_t>(Le32(b, 28) & 0xFFFF);
+  if (info.bits != 24) return info;
+  const size_t offset = Le32(b, 10);
+  const size_t row = (static_cast<size_t>(info.width) * 3 + 3) / 4 * 4;
+  if (b.size() < offset + row * static_cast<size_t>(info.height)) return info;
+  for (int32_t y = 0; y < info.height; ++y)
+    for (int32_t x = 0; x < info.width; ++x) {
+      const size_t p = offset + row * static_cast<size_t>(y) + static_cast<size_t>(x) * 3;
+      const uint32_t rgb = static_cast<uint32_t>(static_cast<unsigned char>(b[p + 2])) << 16 |
+                           static_cast<uint32_t>(static_cast<unsigned char>(b[p + 1])) << 8 |
+                           static_cast<unsigned char>(b[p]);
+      ++info.colours[rgb];
+    }
+  return info;
+}
+
+class BitmapsEndToEndTest : public testing::ProgramFixture {
+ protected:
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    ASSERT_TRUE(Windows().Available()) << "no X display";
+    work = std::make_unique<testing::TempDir>();
+  }
+  void TearDown() override {
+    CloseStandIn();
+    unsetenv("KELM_RUNTIME_MODE");
+    BitmapFileTable.clear();
+    LoadState = 0;
+    ProgramFixture::TearDown();
+  }
+
+  // Copies the fixture project and the stand-in program into one folder,
+  // analyses it, and asks for run-time bitmaps of every form.
+  void Prepare(const std::string& project) {
+    const std::string from = testing::FixturePath("bitmaps/RuntimeApp");
+    for (const auto& e : fs::directory_iterator(from)) fs::copy_file(e.path(), work->File(e.path().filename().string()));
+    exe = work->File("runtime_sim");
+    fs::copy_file(std::string(KELM_TOOLS_BIN_DIR) + "/runtime_sim/runtime_sim", exe);
+    fs::create_directories(work->File("temp"));
+    tools::InitForGeneration(work->File("Defaults.ini"));
+    CurrentSettings().General[gen::NoStop] = 1;
+    ASSERT_TRUE(tools::AnalyseProject(work->File(project), work->File("temp")));
+    CurrentSettings().General[gen::NoStop] = 0;
+    CurrentData.Project.Project.OutputNames[1] = exe;
+    CurrentSettings().Paths[path::Bitmaps] = work->File("bmp/");
+    fs::create_directories(work->File("bmp"));
+    auto& opt = CurrentSettings().Output.BMPOpt;
+    auto set = [&](int key, int32_t value) { opt[static_cast<size_t>(key * 3 + bmpkind::Runtime)] = value; };
+    set(bmpopt::AutoCapture, -1);
+    set(bmpopt::RemoveOnCapture, -1);
+    set(bmpopt::Topmost, -1);
+    set(bmpopt::ShowMissing, 0);
+    set(bmpopt::Colors, kTrueColorIndex);
+    // The control definitions of each form show its run-time picture.
+    TopicContent picture;
+    picture.Kind = 3;
+    picture.Detail = bmpkind::Runtime;
+    picture.Texts[1] = "Run-time picture";
+    TopicTemplate& topic = CurrentData.Layout.Sections[7].Topics[1];
+    topic.Contents[static_cast<size_t>(++topic.ContentCount)] = picture;
+    std::array<bool, 3> needed{false, true, false};
+    ASSERT_TRUE(BitMapFilePrep(needed));
+  }
+
+  // Runs the capture window as the Bitmaps command does, answering the run
+  // dialog with OK; a guard closes it after a minute.
+  void Capture(std::function<void(QWidget*)> watch = {}) {
+    ScriptedDialogs dialogs;
+    ScopedDialogRunner runner(&dialogs);
+    dialogs.Expect("frmRun", [](DialogBase& d) { d.PressCommand(0); });
+    QTimer poll;
+    bool timedOut = false;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() != "frmCapture" || !w->isVisible()) continue;
+        if (watch) watch(w);
+        if (clock.elapsed() > 60000 && !timedOut) {
+          timedOut = true;
+          if (auto* done = ctl<QPushButton>(w, "cmd", 1)) done->click();
+        }
+      }
+    });
+    poll.start(100);
+    GenerateBitmaps(bmpkind::Runtime);
+    poll.stop();
+    EXPECT_FALSE(timedOut) << "the capture window did not finish";
+    EXPECT_TRUE(dialogs.unexpected.empty()) << testing::Join(dialogs.unexpected);
+  }
+
+  // The stand-in's windows by caption (frame rectangles), then it is closed.
+  std::map<std::string, platform::WindowRect> StandInWindows() {
+    std::map<std::string, platform::WindowRect> out;
+    for (auto h : Windows().TopLevelWindows()) {
+      const std::string cls = Windows().ClassName(h);
+      if (cls.rfind("ThunderRT6", 0) != 0) continue;
+      platform::WindowRect r;
+      if (Windows().FrameRect(h, r)) out[Windows().Title(h)] = r;
+    }
+    return out;
+  }
+  void CloseStandIn() {
+    for (auto h : Windows().TopLevelWindows())
+      if (Windows().ClassName(h).rfind("ThunderRT6", 0) == 0) Windows().PostClose(h);
+  }
+
+  std::string BitmapOf(const std::string& baseName) {
+    for (size_t i = 1; i < CurrentData.Project.Files.size(); ++i)
+      if (CurrentData.Project.Files[i].File.BaseName == baseName)
+        return work->File("bmp/" + BitmapFileName(static_cast<int32_t>(i), bmpkind::Runtime));
+    return {};
+  }
+
+  std::unique_ptr<testing::TempDir> work;
+  std::string exe;
+};
+
+TEST_F(BitmapsEndToEndTest, FormsAreCapturedAutomaticallyAndBecomePicturesOfTheDocument) {
+  Prepare("RuntimeApp.vbp");
+  Capture();
+  const auto windows = StandInWindows();
+  const std::map<std::string, std::string> forms = {
+      {"frmMain", "Stock Keeper"}, {"frmItems", "Items"}, {"frmAbout", "About Stock Keeper"}};
+  for (const auto& [base, caption] : forms) {
+    const std::string bmp = BitmapOf(base);
+    ASSERT_TRUE(fs::exists(bmp)) << bmp;
+    const BmpInfo info = ReadBmp(bmp);
+    ASSERT_TRUE(windows.count(caption)) << caption;
+    EXPECT_EQ(info.width, windows.at(caption).Width) << base;
+    EXPECT_EQ(info.height, windows.at(caption).Height) << base;
+    EXPECT_EQ(info.bits, 24);
+    // TODO: pattern colours from tools/runtime_sim/pattern.h
+  }
+  CloseStandIn();
+
+  GenerationMode = kDocument;
+  CurrentData.Layout.RTFFiles[1].FileName = "Pictures.rtf";
+  ASSERT_TRUE(RenderRTF(work->File("out"), "", false));
+  const std::string rtf = testing::ReadFile(work->File("out/Pictures.rtf"));
+  size_t pictures = 0;
+  for (size_t at = rtf.find("{\\pict"); at != std::string::npos; at = rtf.find("{\\pict", at + 1)) ++pictures;
+  EXPECT_GE(pictures, 3u);
+  const std::string text = testing::ConvertWithLibreOffice(work->File("out/Pictures.rtf"), work->File("out"));
+  if (text.empty()) GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+  // pdfimages lists two header lines and one line per image.
+  const std::string list = work->File("out/images.txt");
+  ASSERT_EQ(std::system(("pdfimages -list '" + work->File("out/Pictures.pdf") + "' > '" + list + "'").c_str()), 0);
+  size_t lines = 0;
+  for (char c : testing::ReadFile(list)) lines += c == '\n';
+  EXPECT_GE(lines, 2u + 3u) << testing::ReadFile(list);
+}
+
+}  // namespace
+}  // namespace kelm
