@@ -12,9 +12,12 @@ namespace kelm {
 // The bytes of a ".bmp" file for the given pixels at depth bits per pixel (1, 4,
 // 8 or 24; anything else is taken as 8): 14-byte file header, 40-byte information
 // header, colour table for depths up to 8, rows bottom-up padded to 4 bytes.
-// Colours are reduced to the depth's fixed table (black and white, the 16 standard
-// colours, or 256 system colours) or, when palette is not empty (a screen that
-// works with a palette), to that palette.
+// Colours are reduced to the depth's fixed table (black and white by luminance,
+// the 16 standard colours, or 256 system colours; see bmp_capture.cpp) or, when
+// palette is not empty (a screen that works with a palette), to its first 2^depth
+// entries (black where it has fewer), each pixel taking the nearest entry (least
+// squared distance). Resolutions and important colours are 0. Never fails;
+// pixels missing from Rgb are taken as black.
 std::string EncodeBmp(const platform::WindowPixels& pixels, int32_t depth,
                       const std::vector<uint32_t>& palette = {});
 
