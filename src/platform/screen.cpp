@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <cmath>
 
+#include "platform/window_system.h"
+
 namespace kelm::platform {
 namespace {
 
@@ -75,6 +77,7 @@ int32_t& FixedDepth() {
 
 int32_t ScreenColorDepth() {
   if (FixedDepth() > 0) return FixedDepth();
+  if (const int32_t bits = Windows().ScreenDepth(); bits > 0) return bits;
   QScreen* s = Primary();
   return s ? s->depth() : 24;
 }

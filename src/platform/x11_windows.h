@@ -6,7 +6,8 @@
 
 namespace kelm::platform {
 
-// Opens its own connection to the display named by DISPLAY; nullptr when none opens.
+// Opens its own connection to the display named by DISPLAY; nullptr when none
+// opens. Calls on windows that are gone answer 0, "" or false.
 std::unique_ptr<WindowSystem> MakeX11WindowSystem();
 
 }  // namespace kelm::platform

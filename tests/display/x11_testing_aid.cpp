@@ -1,0 +1,145 @@
+// Classed, coloured test windows and X properties for tests on a real display.
+#include "x11_testing.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QThread>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace kelm::testing::x11 {
+namespace {
+
+Display* Connection() {
+  static Display* display = XOpenDisplay(nullptr);
+  return display;
+}
+
+bool Framed(Window window) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  Display* d = Connection();
+  if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_FRAME_EXTENTS", False), 0, 4, False, XA_CARDINAL, &type,
+                         &format, &count, &after, &data) != Success)
+    return false;
+  if (data) XFree(data);
+  return count == 4;
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  for (;;) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (done()) return true;
+    if (timer.elapsed() > ms) return false;
+    QThread::msleep(10);
+  }
+}
+
+void SetWindowClass(QWidget* widget, const std::string& className) {
+  std::string instance = "kelm-test";
+  std::string cls = className;
+  XClassHint hint{instance.data(), cls.data()};
+  XSetClassHint(Connection(), widget->winId(), &hint);
+  XSync(Connection(), False);
+}
+
+std::unique_ptr<QWidget> ShowClassedWindow(const std::string& className, const QString& title, QColor colour,
+                                           QRect place, QWidget* owner) {
+  std::unique_ptr<QWidget> w = owner ? std::make_unique<QDialog>(owner) : std::make_unique<QWidget>();
+  w->setWindowTitle(title);
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Window, colour);
+  w->setPalette(pal);
+  w->setAutoFillBackground(true);
+  w->setGeometry(place);
+  SetWindowClass(w.get(), className);
+  w->show();
+  const Window id = w->winId();
+  WaitUntil([&] { return w->isVisible() && QTest::qWaitForWindowExposed(w.get(), 50) && Framed(id); });
+  WaitUntil([] { return false; }, 150);  // let the window manager and the painting settle
+  return w;
+}
+
+unsigned long ShowRawWindow(const std::string& className, QRgb colour, QRect place) {
+  Display* d = Connection();
+  const int screen = DefaultScreen(d);
+  XColor c{};
+  c.red = static_cast<unsigned short>(qRed(colour) * 257);
+  c.green = static_cast<unsigned short>(qGreen(colour) * 257);
+  c.blue = static_cast<unsigned short>(qBlue(colour) * 257);
+  XAllocColor(d, DefaultColormap(d, screen), &c);
+  const Window w = XCreateSimpleWindow(d, RootWindow(d, screen), place.x(), place.y(),
+                                       static_cast<unsigned>(place.width()), static_cast<unsigned>(place.height()), 0,
+                                       0, c.pixel);
+  std::string instance = "kelm-test";
+  std::string cls = className;
+  XClassHint hint{instance.data(), cls.data()};
+  XSetClassHint(d, w, &hint);
+  XSizeHints size{};
+  size.flags = USPosition | USSize;
+  size.x = place.x();
+  size.y = place.y();
+  size.width = place.width();
+  size.height = place.height();
+  XSetWMNormalHints(d, w, &size);
+  XMapWindow(d, w);
+  XSync(d, False);
+  WaitUntil([&] { return Framed(w); });
+  WaitUntil([] { return false; }, 150);
+  return w;
+}
+
+void DestroyRawWindow(unsigned long window) {
+  XDestroyWindow(Connection(), window);
+  XSync(Connection(), False);
+}
+
+void SetCardinal(unsigned long window, const char* name, unsigned long value) {
+  Display* d = Connection();
+  XChangeProperty(d, window, XInternAtom(d, name, False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&value), 1);
+  XSync(d, False);
+}
+
+void SetWindowId(unsigned long window, const char* name, unsigned long value) {
+  Display* d = Connection();
+  XChangeProperty(d, window, XInternAtom(d, name, False), XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&value), 1);
+  XSync(d, False);
+}
+
+void SetUtf8(unsigned long window, const char* name, const std::string& utf8) {
+  Display* d = Connection();
+  XChangeProperty(d, window, XInternAtom(d, name, False), XInternAtom(d, "UTF8_STRING", False), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+  XSync(d, False);
+}
+
+bool HasNetState(unsigned long window, const char* state) {
+  Display* d = Connection();
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type, &format,
+                         &count, &after, &data) != Success)
+    return false;
+  const Atom wanted = XInternAtom(d, state, False);
+  bool found = false;
+  const auto* atoms = reinterpret_cast<const Atom*>(data);
+  for (unsigned long i = 0; i < count; ++i) found = found || atoms[i] == wanted;
+  if (data) XFree(data);
+  return found;
+}
+
+}  // namespace kelm::testing::x11
