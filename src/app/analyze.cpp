@@ -123,7 +123,7 @@ void FigureAndSetVBVersion(int32_t& setting) {
         default: setting = -1; break;
       }
     }
-    if (setting >= 0 && setting <= 4) CurrentSettings().RunState[16] = setting;
+    if (setting >= 0 && setting <= 4) CurrentSettings().RunState[runstate::VBVersionSlot] = setting;
   });
 }
 
@@ -250,7 +250,7 @@ bool AnalyzeProject() {
   if (!ok) return Stop();
   bool resaved = true;
   ok = steps.Run([&] {
-    if (s.RunState[16] == 0 && project.BinaryFileCount != 0) {
+    if (s.RunState[runstate::VBVersionSlot] == 0 && project.BinaryFileCount != 0) {
       resaved = ResaveFiles(project, files, 1, s.General[gen::BinaryFiles]);
     } else if (project.VBVersion > 3) {
       LoadOLELibraries(project);

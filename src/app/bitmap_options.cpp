@@ -10,7 +10,7 @@
 #include <QRadioButton>
 
 #include "app/need_control.h"
-#include "app/pending_commands.h"
+#include "app/option_commands.h"
 #include "app/utility_widgets.h"
 #include "core/errhandl.h"
 #include "core/settings.h"

@@ -2,7 +2,8 @@
 #include "app/bitmap_plan.h"
 
 #include "app/generic_list.h"
-#include "app/pending_commands.h"
+#include "app/bitmap_generate.h"
+#include "app/option_commands.h"
 #include "core/errhandl.h"
 #include "core/files.h"
 #include "core/msgbox.h"

@@ -13,7 +13,7 @@
 #include <QToolButton>
 
 #include "app/filechooser.h"
-#include "app/pending_commands.h"
+#include "app/option_commands.h"
 #include "app/section_picker.h"
 #include "app/winpos.h"
 #include "core/files.h"

@@ -10,7 +10,8 @@
 #include "app/help.h"
 #include "app/info_panel.h"
 #include "app/mainwindow.h"
-#include "app/pending_commands.h"
+#include "app/bitmap_generate.h"
+#include "app/option_commands.h"
 #include "app/user_fields_dialog.h"
 #include "app/options_dialog.h"
 #include "app/recent.h"
@@ -126,7 +127,7 @@ void MainWindow::BitmapsMenuClick(int index) {
   }) && make && steps.Run([&] { make = CheckVideoColorDepth(need); }) && make && steps.Run([&] {
     for (int32_t kind = 0; kind < 3; ++kind) {
       if (!need[static_cast<size_t>(kind)]) continue;
-      if (kind == 0 && CurrentSettings().RunState[16] == -1)
+      if (kind == 0 && CurrentSettings().RunState[runstate::VBVersionSlot] == -1)
         FigureAndSetVBVersion(CurrentSettings().Output.AnalysisParameters[7]);
       GenerateBitmaps(kind);
     }

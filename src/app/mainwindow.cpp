@@ -16,7 +16,7 @@
 #include "app/file_commands.h"
 #include "app/main_client.h"
 #include "app/msgbox.h"
-#include "app/pending_commands.h"
+#include "app/option_commands.h"
 #include "app/recent.h"
 #include "app/services.h"
 #include "app/winpos.h"
@@ -156,8 +156,7 @@ void MainWindow::FileMenuClick(int index) {
 void MainWindow::ManageMenus() {
   RunStep("frmKelm.ManageMenus", [&] {
     for (int i = bitmapsmenu::DesignTime; i <= bitmapsmenu::All; ++i)
-      menus_.bitmapsItems[static_cast<size_t>(i)]->setEnabled(LoadState == 2 && BitmapCommandsAvailable());
-    menus_.bitmapsItems[bitmapsmenu::StatusReport]->setEnabled(BitmapCommandsAvailable());
+      menus_.bitmapsItems[static_cast<size_t>(i)]->setEnabled(LoadState == 2);
     menus_.fileItems[filemenu::kSaveTemplate]->setEnabled(!CurrentData.FileNames[2].empty());
   });
 }

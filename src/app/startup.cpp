@@ -165,7 +165,7 @@ int Main(const std::vector<std::string>& arguments, int variant) {
          ApplyNoStopSwitch();
          s.FilePaths[fpath::SettingsFile] = ini;
          s.Output.AnalysisParameters[7] = -1;
-         s.RunState[16] = -1;
+         s.RunState[runstate::VBVersionSlot] = -1;
          SetFormPosFlags(s);
        }) && steps.Run([] { InitSessionOptions(CurrentData.Settings); }) && steps.Run([&] {
          if (!LoadODFCatalog(0, CurrentData.IniFile)) quit = true;

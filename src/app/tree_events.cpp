@@ -10,7 +10,7 @@
 
 #include "app/main_client.h"
 #include "app/mainwindow.h"
-#include "app/pending_commands.h"
+#include "app/option_commands.h"
 #include "app/user_fields_dialog.h"
 #include "core/files.h"
 #include "core/shell.h"

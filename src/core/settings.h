@@ -19,6 +19,10 @@ struct WindowStatus {
 constexpr int kNumWindowSlots = 28;
 
 // [General] indexes.
+// Entries of RunState, the values of the current run.
+namespace runstate {
+constexpr int VBVersionSlot = 16;  // the IDE slot in use: 0 VB3 to 4 VB6, -1 not settled
+}
 namespace gen {
 constexpr int PositionHelp = 0, SlideCallingWindow = 1, MinHelpWidth = 2, HelpMinOnMin = 3, TutorMode = 4,
               RetainWindowPos = 5, RetainLastTab = 6, ShowAnalysisOptions = 7, ShowBMPStatusReport = 8,
@@ -104,7 +108,7 @@ struct Settings {
   OutputOptions Output;
   UserFieldOptions UserFieldOpts;
   // Session values, never stored.
-  std::array<int32_t, 32> RunState{};
+  std::array<int32_t, 32> RunState{};  // see namespace runstate
   int32_t CaptureDelay = 0;  // read from [General], never written
 };
 

@@ -16,7 +16,7 @@
 
 #include "app/filechooser.h"
 #include "app/file_commands.h"
-#include "app/pending_commands.h"
+#include "app/option_commands.h"
 #include "app/utility_styles.h"
 #include "app/winpos.h"
 #include "core/errhandl.h"

@@ -176,7 +176,7 @@ int32_t UserFieldOptionsDiffer(const UserFieldOptions& a, const UserFieldOptions
 int32_t OptionsDiffer(const Settings& a, const Settings& b) {
   const OutputOptions &x = a.Output, &y = b.Output;
   if (x.Defaults != y.Defaults || x.Processing != y.Processing || x.AutoJumps != y.AutoJumps ||
-      x.AnalysisParameters != y.AnalysisParameters || a.RunState[16] != b.RunState[16])
+      x.AnalysisParameters != y.AnalysisParameters || a.RunState[runstate::VBVersionSlot] != b.RunState[runstate::VBVersionSlot])
     return kDiffer;
   if (x.HPJFlags != y.HPJFlags || x.HPJText != y.HPJText || x.Contents != y.Contents) return kDiffer;
   for (size_t i = 0; i < x.ContentsBMP.size(); ++i)

@@ -126,8 +126,10 @@ class MainWindowTest : public QObject {
       CurrentData.FileNames[2] = c.templateFile;
       w.ManageMenus();
       QCOMPARE(Named(&w, "mnuFile(7)")->isEnabled(), c.saveTemplate);
-      // Without the bitmap subsystem no bitmap command can be chosen, whatever is loaded.
-      for (int i = 0; i <= 4; ++i) QVERIFY(!Named(&w, QString("mnuBitmaps(%1)").arg(i))->isEnabled());
+      // Bitmaps are made for a loaded project only; the status report is always there.
+      QVERIFY(Named(&w, "mnuBitmaps(0)")->isEnabled());
+      for (int i : {1, 2, 4})  // 3 (schematic) is never shown
+        QCOMPARE(Named(&w, QString("mnuBitmaps(%1)").arg(i))->isEnabled(), c.loadState == 2);
     }
   }
 

@@ -16,7 +16,7 @@
 
 #include "app/main_menus.h"
 #include "app/mainwindow.h"
-#include "app/pending_commands.h"
+#include "app/option_commands.h"
 #include "core/shell.h"
 #include "editors_testing.h"
 #include "generate/genstate.h"

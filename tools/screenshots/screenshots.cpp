@@ -37,7 +37,7 @@
 #include "app/startup.h"
 #include "app/msgbox.h"
 #include "app/options_dialog.h"
-#include "app/pending_commands.h"
+#include "app/option_commands.h"
 #include "app/section_picker.h"
 #include "app/services.h"
 #include "core/shell.h"

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +22,7 @@
 #include "generate/render.h"
 #include "generate_testing.h"
 #include "generation_setup.h"
+#include "pattern.h"
 #include "platform/window_system.h"
 #include "template/records.h"
 #include "testing.h"
@@ -32,9 +35,14 @@ using platform::Windows;
 
 constexpr int kTrueColorIndex = 4;  // ColorDepths entry of 24 bits
 
+struct ColourArea {
+  int64_t pixels = 0;
+  double sumX = 0, sumY = 0;  // for the centre, y from the top
+};
+
 struct BmpInfo {
   int32_t width = 0, height = 0, bits = 0;
-  std::map<uint32_t, int64_t> colours;  // 0xRRGGBB -> pixels (24-bit files only)
+  std::map<uint32_t, ColourArea> colours;  // 0xRRGGBB (24-bit files only)
 };
 
 uint32_t Le32(const std::string& b, size_t at) {
@@ -61,9 +69,29 @@ BmpInfo ReadBmp(const std::string& path) {
       const uint32_t rgb = static_cast<uint32_t>(static_cast<unsigned char>(b[p + 2])) << 16 |
                            static_cast<uint32_t>(static_cast<unsigned char>(b[p + 1])) << 8 |
                            static_cast<unsigned char>(b[p]);
-      ++info.colours[rgb];
+      ColourArea& area = info.colours[rgb];
+      ++area.pixels;
+      area.sumX += x;
+      area.sumY += info.height - 1 - y;
     }
   return info;
+}
+
+// The form's four quadrant colours each cover (nearly) a quarter of its client
+// area, the top-left one above and left of the bottom-right one.
+void ExpectPattern(const BmpInfo& info, int formIndex, std::pair<int, int> client, const std::string& what) {
+  using runtime_sim::PatternColor;
+  using runtime_sim::Quadrant;
+  const int64_t quarter = static_cast<int64_t>(client.first) * client.second / 4;
+  for (Quadrant q : {Quadrant::TopLeft, Quadrant::TopRight, Quadrant::BottomLeft, Quadrant::BottomRight}) {
+    const auto it = info.colours.find(PatternColor(formIndex, q));
+    ASSERT_NE(it, info.colours.end()) << what << " quadrant " << static_cast<int>(q);
+    EXPECT_GE(it->second.pixels, quarter * 9 / 10) << what << " quadrant " << static_cast<int>(q);
+  }
+  const ColourArea& tl = info.colours.at(PatternColor(formIndex, Quadrant::TopLeft));
+  const ColourArea& br = info.colours.at(PatternColor(formIndex, Quadrant::BottomRight));
+  EXPECT_LT(tl.sumX / tl.pixels, br.sumX / br.pixels) << what;
+  EXPECT_LT(tl.sumY / tl.pixels, br.sumY / br.pixels) << what;
 }
 
 class BitmapsEndToEndTest : public testing::ProgramFixture {
@@ -85,7 +113,10 @@ class BitmapsEndToEndTest : public testing::ProgramFixture {
   // analyses it, and asks for run-time bitmaps of every form.
   void Prepare(const std::string& project) {
     const std::string from = testing::FixturePath("bitmaps/RuntimeApp");
-    for (const auto& e : fs::directory_iterator(from)) fs::copy_file(e.path(), work->File(e.path().filename().string()));
+    // The stand-in runs the one project file beside it.
+    for (const auto& e : fs::directory_iterator(from))
+      if (e.path().extension() != ".vbp" || e.path().filename() == project)
+        fs::copy_file(e.path(), work->File(e.path().filename().string()));
     exe = work->File("runtime_sim");
     fs::copy_file(std::string(KELM_TOOLS_BIN_DIR) + "/runtime_sim/runtime_sim", exe);
     fs::create_directories(work->File("temp"));
@@ -135,7 +166,12 @@ class BitmapsEndToEndTest : public testing::ProgramFixture {
       }
     });
     poll.start(100);
+    // The stand-in brings its forms to the front in turn, so a capture may find
+    // another form in front by the time it looks; it then writes nothing, says
+    // nothing (NoStop) and takes the form the next time it comes round.
+    CurrentSettings().General[gen::NoStop] = 1;
     GenerateBitmaps(bmpkind::Runtime);
+    CurrentSettings().General[gen::NoStop] = 0;
     poll.stop();
     EXPECT_FALSE(timedOut) << "the capture window did not finish";
     EXPECT_TRUE(dialogs.unexpected.empty()) << testing::Join(dialogs.unexpected);
@@ -174,6 +210,9 @@ TEST_F(BitmapsEndToEndTest, FormsAreCapturedAutomaticallyAndBecomePicturesOfTheD
   const auto windows = StandInWindows();
   const std::map<std::string, std::string> forms = {
       {"frmMain", "Stock Keeper"}, {"frmItems", "Items"}, {"frmAbout", "About Stock Keeper"}};
+  const std::map<std::string, int> formIndex = {{"frmMain", 0}, {"frmItems", 1}, {"frmAbout", 2}};
+  const std::map<std::string, std::pair<int, int>> clientSize = {
+      {"frmMain", {320, 240}}, {"frmItems", {280, 200}}, {"frmAbout", {240, 150}}};
   for (const auto& [base, caption] : forms) {
     const std::string bmp = BitmapOf(base);
     ASSERT_TRUE(fs::exists(bmp)) << bmp;
@@ -182,12 +221,13 @@ TEST_F(BitmapsEndToEndTest, FormsAreCapturedAutomaticallyAndBecomePicturesOfTheD
     EXPECT_EQ(info.width, windows.at(caption).Width) << base;
     EXPECT_EQ(info.height, windows.at(caption).Height) << base;
     EXPECT_EQ(info.bits, 24);
-    // TODO: pattern colours from tools/runtime_sim/pattern.h
+    ExpectPattern(info, formIndex.at(base), clientSize.at(base), base);
   }
   CloseStandIn();
 
   GenerationMode = kDocument;
   CurrentData.Layout.RTFFiles[1].FileName = "Pictures.rtf";
+  fs::create_directories(work->File("out"));
   ASSERT_TRUE(RenderRTF(work->File("out"), "", false));
   const std::string rtf = testing::ReadFile(work->File("out/Pictures.rtf"));
   size_t pictures = 0;
@@ -201,6 +241,37 @@ TEST_F(BitmapsEndToEndTest, FormsAreCapturedAutomaticallyAndBecomePicturesOfTheD
   size_t lines = 0;
   for (char c : testing::ReadFile(list)) lines += c == '\n';
   EXPECT_GE(lines, 2u + 3u) << testing::ReadFile(list);
+}
+
+TEST_F(BitmapsEndToEndTest, TheActiveChildOfAnMdiFormIsCapturedWhileTheBoxIsTicked) {
+  setenv("KELM_RUNTIME_MODE", "mdi", 1);
+  Prepare("RuntimeMdi.vbp");
+  // The box shows once the MDI form comes to the front. Ticked, the form's active
+  // child is captured; unticked again, the MDI form itself.
+  Capture([&](QWidget* capture) {
+    auto* box = ctl<QCheckBox>(capture, "chkMDIChild");
+    if (!box || !box->isVisible()) return;
+    const bool childDone = fs::exists(BitmapOf("frmChild"));
+    if (box->isChecked() == childDone) box->click();
+  });
+  platform::WindowHandle mdi = 0, child = 0;
+  for (auto h : Windows().TopLevelWindows())
+    if (Windows().ClassName(h) == "ThunderRT6MDIForm") mdi = h;
+  ASSERT_NE(mdi, 0u);
+  for (auto h : Windows().ChildWindows(mdi))
+    if (Windows().ClassName(h) == "MDIClient") child = Windows().MDIActiveChild(h);
+  ASSERT_NE(child, 0u);
+  platform::WindowRect mdiRect, childRect;
+  ASSERT_TRUE(Windows().FrameRect(mdi, mdiRect));
+  ASSERT_TRUE(Windows().FrameRect(child, childRect));
+
+  const BmpInfo childBmp = ReadBmp(BitmapOf("frmChild"));
+  EXPECT_EQ(childBmp.width, childRect.Width);
+  EXPECT_EQ(childBmp.height, childRect.Height);
+  ExpectPattern(childBmp, 1, {240, 160}, "frmChild");
+  const BmpInfo mdiBmp = ReadBmp(BitmapOf("mdiMain"));
+  EXPECT_EQ(mdiBmp.width, mdiRect.Width);
+  EXPECT_EQ(mdiBmp.height, mdiRect.Height);
 }
 
 }  // namespace
