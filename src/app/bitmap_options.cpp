@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kNumModes = 3, kNumChecks = 4, kNumOverwrite = 3;
 // chkInteractive(4b + i) for i = 0..3 holds the option of key FirstCheck + i.
-constexpr int kFirstCheck = bmpoptkey::ShowMissing;
+constexpr int kFirstCheck = bmpopt::ShowMissing;
 
 size_t At(int key, int kind) { return static_cast<size_t>(key * bmpkind::Count + kind); }
 
@@ -123,25 +123,25 @@ bool GetPut_BMPOptToForm(int32_t action, DialogBase& dialog, std::array<int32_t,
   if (action != 0 && action != 1) return true;
   Steps steps("GetPut_BMPOptToForm");
   for (int b = 0; b < bmpkind::Count; ++b) {
-    steps.Run([&] { MoveOption(action, options[At(bmpoptkey::Mode, b)], dialog, "optMode", kNumModes * b, kNumModes); });
+    steps.Run([&] { MoveOption(action, options[At(bmpopt::Mode, b)], dialog, "optMode", kNumModes * b, kNumModes); });
     for (int i = 0; i < kNumChecks; ++i)
       steps.Run([&] {
         MoveCheck(action, options[At(kFirstCheck + i, b)],
                   NeedControl<QCheckBox>(dialog, "chkInteractive", kNumChecks * b + i));
       });
     steps.Run([&] {
-      MoveCheck(action, options[At(bmpoptkey::UseLongNames, b)], NeedControl<QCheckBox>(dialog, "chkLongNames", b));
+      MoveCheck(action, options[At(bmpopt::UseLongNames, b)], NeedControl<QCheckBox>(dialog, "chkLongNames", b));
     });
     steps.Run([&] {
       auto* list = NeedControl<QComboBox>(dialog, "cmbColors", b);
-      int32_t& colors = options[At(bmpoptkey::Colors, b)];
+      int32_t& colors = options[At(bmpopt::Colors, b)];
       if (action == 0)
         list->setCurrentIndex(colors >= 0 && colors < list->count() ? colors : -1);
       else if (list->currentIndex() >= 0)
         colors = list->currentIndex();
     });
     steps.Run([&] {
-      MoveOption(action, options[At(bmpoptkey::Overwrite, b)], dialog, "optOverwrite", kNumOverwrite * b,
+      MoveOption(action, options[At(bmpopt::Overwrite, b)], dialog, "optOverwrite", kNumOverwrite * b,
                  kNumOverwrite);
     });
     steps.Run([&] {

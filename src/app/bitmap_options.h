@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/dialog_base.h"
+#include "generate/bitmap_files.h"
 
 namespace kelm {
 
@@ -17,14 +18,9 @@ constexpr int BitmapOptions = 0;
 constexpr int32_t kBitmapOptionsHelp = 5100;
 inline constexpr const char* kBitmapOptionsForm = "frmBMPOpt";
 
-// The keys of a kind's bitmap options: BMPOpt[key * 3 + kind].
-namespace bmpoptkey {
-constexpr int Mode = 0, ShowMissing = 1, AutoCapture = 2, RemoveOnCapture = 3, Topmost = 4, Colors = 5,
-              Overwrite = 6, UseLongNames = 7;
-}
-// The bitmap kinds the dialog holds a frame for; the first two have tabs.
+// The bitmap kinds the dialog holds a frame for (bmpkind); the first two have tabs.
 namespace bmpkind {
-constexpr int DesignMode = 0, Runtime = 1, Schematic = 2, Count = 3, Shown = 2;
+constexpr int DesignMode = Design, Shown = 2;
 }
 // The most characters a file prefix may have.
 constexpr int kMaxBitmapPrefix = 8;

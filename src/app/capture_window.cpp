@@ -116,8 +116,19 @@ std::vector<std::string> SplitCommandLine(const std::string& command) {
   return parts;
 }
 
+std::vector<std::string> ProgramAndArguments(const std::string& command) {
+  const size_t first = command.find_first_not_of(" \t");
+  const size_t last = command.find_last_not_of(" \t");
+  // A project's output path is written without quotes, blanks and all.
+  if (first != std::string::npos) {
+    const std::string whole = command.substr(first, last - first + 1);
+    if (FileExists(whole)) return {whole};
+  }
+  return SplitCommandLine(command);
+}
+
 std::string ExistingProgramOf(const std::string& command) {
-  const std::vector<std::string> parts = SplitCommandLine(command);
+  const std::vector<std::string> parts = ProgramAndArguments(command);
   if (parts.empty() || parts[0].empty() || !FileExists(parts[0])) return {};
   return parts[0];
 }
@@ -138,53 +149,53 @@ frmCapture::frmCapture(QWidget* parent) : DialogBase(parent, kCaptureForm, slot:
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
   auto* heading = new QLabel("Active Window (Class=\"Title\")", this);
-  heading->setGeometry(8, 8, 304, 18);
+  heading->setGeometry(8, 8, 364, 18);
   lblActiveWindow_ = new QLabel(this);
   lblActiveWindow_->setObjectName("lblActiveWindow");
   lblActiveWindow_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   lblActiveWindow_->setAlignment(Qt::AlignCenter);
-  lblActiveWindow_->setGeometry(8, 26, 304, 24);
+  lblActiveWindow_->setGeometry(8, 26, 364, 24);
 
   auto* listHeading = new QLabel("Window List", this);
   listHeading->setGeometry(8, 58, 200, 18);
   lstWindows_ = new QListWidget(this);
   lstWindows_->setObjectName("lstWindows");
-  lstWindows_->setGeometry(8, 76, 304, 120);
+  lstWindows_->setGeometry(8, 76, 364, 120);
   listHeading->setBuddy(lstWindows_);
 
   auto* fileHeading = new QLabel("Save-as &File Name", this);
   fileHeading->setGeometry(8, 204, 200, 18);
   txtFileName_ = new QLineEdit(this);
   txtFileName_->setObjectName("txtFileName");
-  txtFileName_->setGeometry(8, 222, 304, 24);
+  txtFileName_->setGeometry(8, 222, 364, 24);
   fileHeading->setBuddy(txtFileName_);
   SelectAllOnFocus(txtFileName_);
 
-  AddCommand(capturecmd::Capture, "&Capture")->setGeometry(8, 256, 96, 28);
-  AddCommand(capturecmd::Done, "&Done")->setGeometry(112, 256, 96, 28);
-  AddCommand(capturecmd::Help, "Help")->setGeometry(216, 256, 96, 28);
+  AddCommand(capturecmd::Capture, "&Capture")->setGeometry(8, 256, 116, 28);
+  AddCommand(capturecmd::Done, "&Done")->setGeometry(132, 256, 116, 28);
+  AddCommand(capturecmd::Help, "Help")->setGeometry(256, 256, 116, 28);
   Command(capturecmd::Capture)->setEnabled(false);
   Command(capturecmd::Capture)->setDefault(true);
 
   cmbColors_ = new QComboBox(this);
   cmbColors_->setObjectName("cmbColors");
-  cmbColors_->setGeometry(8, 294, 148, 26);
+  cmbColors_->setGeometry(8, 294, 176, 26);
   chkRemove_ = new QCheckBox("R&emove on", this);
   chkRemove_->setObjectName("chkRemove");
-  chkRemove_->setGeometry(164, 294, 100, 22);
+  chkRemove_->setGeometry(200, 294, 172, 22);
   auto* removeLabel = new QLabel("capture", this);
-  removeLabel->setGeometry(182, 314, 80, 18);
+  removeLabel->setGeometry(220, 314, 150, 18);
   chkAuto_ = new QCheckBox("&Automatic", this);
   chkAuto_->setObjectName("chkAuto");
-  chkAuto_->setGeometry(8, 330, 148, 22);
+  chkAuto_->setGeometry(8, 330, 176, 22);
   chkOnTop_ = new QCheckBox("Stay &on top", this);
   chkOnTop_->setObjectName("chkOnTop");
-  chkOnTop_->setGeometry(164, 334, 148, 22);
+  chkOnTop_->setGeometry(200, 334, 172, 22);
   chkMDIChild_ = new QCheckBox("&MDI Form: Capture Child", this);
   chkMDIChild_->setObjectName("chkMDIChild");
-  chkMDIChild_->setGeometry(8, 360, 304, 22);
+  chkMDIChild_->setGeometry(8, 360, 364, 22);
   chkMDIChild_->hide();
-  setFixedSize(320, 390);
+  setFixedSize(380, 390);
 
   tmr_ = new QTimer(this);
   tmr_->setObjectName("tmr");
@@ -330,7 +341,7 @@ bool frmCapture::ExecuteApp() {
     outputs[from] = command;
     CurrentData.Changed[cat::VBProjectData] = -1;
   }
-  std::vector<std::string> args = SplitCommandLine(command);
+  std::vector<std::string> args = ProgramAndArguments(command);
   args.erase(args.begin());
   int64_t pid = 0;
   const bool started = platform::StartProgram(program, args, &pid);

@@ -43,7 +43,10 @@ inline constexpr const char* kCaptureFailed = "Capture failed - Please try again
 // A command line as program and arguments: blanks separate, double quotes group
 // (and are dropped). Empty for a blank line.
 std::vector<std::string> SplitCommandLine(const std::string& command);
-// The program part of a command line when it names an existing file; "" otherwise.
+// The program and arguments of a command: the whole text when it names an
+// existing file (an unquoted path with blanks), else SplitCommandLine.
+std::vector<std::string> ProgramAndArguments(const std::string& command);
+// The program part of a command when it names an existing file; "" otherwise.
 std::string ExistingProgramOf(const std::string& command);
 // The bitmap file proposed after count earlier captures: "_" and the count go
 // before the last "." of the name ("D_Main.bmp" becomes "D_Main_1.bmp").

@@ -33,9 +33,9 @@ class BitmapOptionsTest : public testing::ProgramFixture {
     // Every key of every kind set apart, flags both as -1 and as 1.
     for (int k = 0; k < 8; ++k)
       for (int b = 0; b < 3; ++b) o.BMPOpt[At(k, b)] = (k + b) % 3;
-    o.BMPOpt[At(bmpoptkey::Topmost, bmpkind::DesignMode)] = -1;
-    o.BMPOpt[At(bmpoptkey::Mode, bmpkind::Runtime)] = 0;
-    o.BMPOpt[At(bmpoptkey::Colors, bmpkind::Runtime)] = 4;
+    o.BMPOpt[At(bmpopt::Topmost, bmpkind::DesignMode)] = -1;
+    o.BMPOpt[At(bmpopt::Mode, bmpkind::Runtime)] = 0;
+    o.BMPOpt[At(bmpopt::Colors, bmpkind::Runtime)] = 4;
     o.FilePrefix = {"D_", "Run_", "S_"};
   }
   void TearDown() override {
@@ -93,21 +93,21 @@ TEST_F(BitmapOptionsTest, OKStoresEachOptionAndMarksTheConfigurationChanged) {
     int kind;
     int32_t value;
   } cases[] = {
-      {"mode", [](DialogBase& d) { ctl<QRadioButton>(&d, "optMode", 1)->click(); }, bmpoptkey::Mode, 0, 1},
+      {"mode", [](DialogBase& d) { ctl<QRadioButton>(&d, "optMode", 1)->click(); }, bmpopt::Mode, 0, 1},
       {"show missing untick", [](DialogBase& d) { ctl<QCheckBox>(&d, "chkInteractive", 4)->setChecked(false); },
-       bmpoptkey::ShowMissing, 1, 0},
+       bmpopt::ShowMissing, 1, 0},
       {"auto-capture tick", [](DialogBase& d) { ctl<QCheckBox>(&d, "chkInteractive", 5)->setChecked(true); },
-       bmpoptkey::AutoCapture, 1, 1},
+       bmpopt::AutoCapture, 1, 1},
       {"remove on capture", [](DialogBase& d) { ctl<QCheckBox>(&d, "chkInteractive", 2)->setChecked(true); },
-       bmpoptkey::RemoveOnCapture, 0, 1},
+       bmpopt::RemoveOnCapture, 0, 1},
       {"topmost", [](DialogBase& d) { ctl<QCheckBox>(&d, "chkInteractive", 3)->setChecked(false); },
-       bmpoptkey::Topmost, 0, 0},
-      {"colours", [](DialogBase& d) { ctl<QComboBox>(&d, "cmbColors", 0)->setCurrentIndex(1); }, bmpoptkey::Colors,
+       bmpopt::Topmost, 0, 0},
+      {"colours", [](DialogBase& d) { ctl<QComboBox>(&d, "cmbColors", 0)->setCurrentIndex(1); }, bmpopt::Colors,
        0, 1},
       {"overwrite", [](DialogBase& d) { ctl<QRadioButton>(&d, "optOverwrite", 3 + 2)->click(); },
-       bmpoptkey::Overwrite, 1, 2},
+       bmpopt::Overwrite, 1, 2},
       {"long names", [](DialogBase& d) { ctl<QCheckBox>(&d, "chkLongNames", 0)->setChecked(false); },
-       bmpoptkey::UseLongNames, 0, 0},
+       bmpopt::UseLongNames, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -149,10 +149,10 @@ TEST_F(BitmapOptionsTest, CancelKeepsEveryOptionAfterEditsOnBothTabs) {
 
 TEST_F(BitmapOptionsTest, AHandEditedRecordShowsFarCodesAsNothingAndKeepsThem) {
   OutputOptions& o = Output();
-  o.BMPOpt[At(bmpoptkey::Colors, 0)] = 99;
-  o.BMPOpt[At(bmpoptkey::Mode, 0)] = -4;
-  o.BMPOpt[At(bmpoptkey::Overwrite, 1)] = 0x7FFFFFFF;
-  o.BMPOpt[At(bmpoptkey::Colors, 2)] = -32768;
+  o.BMPOpt[At(bmpopt::Colors, 0)] = 99;
+  o.BMPOpt[At(bmpopt::Mode, 0)] = -4;
+  o.BMPOpt[At(bmpopt::Overwrite, 1)] = 0x7FFFFFFF;
+  o.BMPOpt[At(bmpopt::Colors, 2)] = -32768;
   o.FilePrefix[0] = std::string(40, 'P');
   const OutputOptions before = o;
   Show([](DialogBase& d) {
@@ -170,8 +170,8 @@ TEST_F(BitmapOptionsTest, AHandEditedRecordShowsFarCodesAsNothingAndKeepsThem) {
     ctl<QRadioButton>(&d, "optMode", 2)->click();
     ctl<QComboBox>(&d, "cmbColors", 0)->setCurrentIndex(2);
   });
-  EXPECT_EQ(Output().BMPOpt[At(bmpoptkey::Mode, 0)], 2);
-  EXPECT_EQ(Output().BMPOpt[At(bmpoptkey::Colors, 0)], 2);
+  EXPECT_EQ(Output().BMPOpt[At(bmpopt::Mode, 0)], 2);
+  EXPECT_EQ(Output().BMPOpt[At(bmpopt::Colors, 0)], 2);
   EXPECT_EQ(Output().FilePrefix[0], before.FilePrefix[0]);
   EXPECT_EQ(Changed(), 1);
 }

@@ -2,7 +2,9 @@
 // bitmap, bitmaps of several blocks, header variants, and damaged or foreign files.
 #include "generate/bmp_picture.h"
 
+#include <algorithm>
 #include <climits>
+#include <random>
 
 #include "core/settings.h"
 #include "core/shell.h"
@@ -204,6 +206,28 @@ TEST_F(BmpPictureTest, DamagedOrForeignFilesGiveNoPicture) {
   EXPECT_TRUE(Picture(eightBit).empty());
   // Every shortened copy of a good file, down to the empty file.
   for (size_t n = 0; n < twoByTwo.size(); ++n) EXPECT_TRUE(Picture(twoByTwo.substr(0, n)).empty()) << n;
+}
+
+TEST_F(BmpPictureTest, RandomlyDamagedHeadersNeverReadPastTheFile) {
+  // Seeded, so a failure repeats: bytes of the headers and the palette set at
+  // random, the file sometimes cut short. Any answer is fine but a crash or a
+  // read past the end (the sanitizer build catches those).
+  std::mt19937 random(20261215);
+  const std::string eightBit = Bmp(3, 2, 8, std::string(1024, '\x40'), std::string(8, '\x01'));
+  for (const std::string& good : {twoByTwo, eightBit}) {
+    const size_t headerEnd = std::min<size_t>(good.size(), 54 + 16);
+    for (int round = 0; round < 3000; ++round) {
+      std::string bytes = good;
+      const int changes = 1 + static_cast<int>(random() % 4);
+      for (int c = 0; c < changes; ++c) {
+        const size_t at = random() % headerEnd;
+        const uint32_t pick = random() % 4;
+        bytes[at] = static_cast<char>(pick == 0 ? 0 : pick == 1 ? 0xFF : pick == 2 ? 0x80 : random() & 0xFF);
+      }
+      if (random() % 4 == 0) bytes.resize(random() % bytes.size());
+      Picture(bytes);
+    }
+  }
 }
 
 }  // namespace

@@ -21,12 +21,15 @@
 #include <QTreeWidget>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
 #include "app/about.h"
 #include "app/analyze.h"
 #include "app/bitmap_options.h"
+#include "app/capture_window.h"
+#include "generate/bitmap_files.h"
 #include "app/code_analysis_dialog.h"
 #include "app/dialog_base.h"
 #include "editors/enumeration_editor.h"
@@ -187,8 +190,14 @@ void MainWindowShots(const std::string& project) {
   LoadFile((work / "project" / fs::path(project).filename()).string());
   Settle();
   SaveScreenAround(w, "main-window-loaded");
-  w->Command(mainbutton::Analyze)->click();
-  Settle();
+  {
+    // A project never analysed asks for its analysis options first.
+    ScriptedDialogs runner;
+    ScopedDialogRunner scoped(&runner);
+    runner.Expect("frmVBAnalysisParams", [](DialogBase& d) { d.PressCommand(cmdidx::OK); });
+    w->Command(mainbutton::Analyze)->click();
+    Settle();
+  }
   SaveScreenAround(w, "main-window-analysed");
   // The panel of a narrower window: long paths lose their start.
   w->resize(620, 460);
@@ -736,6 +745,69 @@ void BitmapOptionsShots() {
   ShowBitmapOptions();
 }
 
+// The run dialog proposing the project's program, and the capture window set up
+// for run-time bitmaps of a three-form project with an entry selected.
+void CaptureShots() {
+  namespace fs = std::filesystem;
+  auto WriteFile = [](const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  };
+  const fs::path work = fs::temp_directory_path() / ("kelm-shots-" + std::to_string(QCoreApplication::applicationPid()));
+  fs::create_directories(work / "Stock Keeper" / "bin");
+  const std::string folder = (work / "Stock Keeper").string();
+  const std::string program = folder + "/bin/stock-keeper";
+  WriteFile(program, "#!/bin/sh\nexit 0\n");
+  fs::permissions(program, fs::perms::owner_all);
+  VBProjectRec& p = CurrentData.Project.Project;
+  const VBProjectRec keptProject = p;
+  const auto keptFiles = CurrentData.Project.Files;
+  p.File.Directory = folder;
+  p.File.BaseName = "StockKeeper";
+  p.File.FullPath = folder + "/StockKeeper.vbp";
+  p.OutputNames[1] = "\"" + program + "\" /nosplash";
+  CurrentSettings().Paths[path::Bitmaps] = folder + "/Bitmaps/";
+  CurrentData.Project.Files.resize(1);
+  BitmapFileTable.assign(4, {});
+  const char* const forms[3][3] = {
+      {"frmMain", "Main.frm", "Stock Keeper"}, {"frmItems", "Items.frm", "Items"}, {"frmAbout", "About.frm", "About Stock Keeper"}};
+  for (int i = 0; i < 3; ++i) {
+    ProjectFileRec f;
+    f.File.FullPath = folder + "/" + forms[i][1];
+    f.ObjectName = forms[i][0];
+    f.IsFormLike = -1;
+    WriteFile(f.File.FullPath, std::string("VERSION 5.00\r\nBegin VB.Form ") + forms[i][0] + "\r\n   Caption = \"" +
+                                   forms[i][2] + "\"\r\nEnd\r\n");
+    CurrentData.Project.Files.push_back(f);
+    const std::string name = forms[i][1];
+    BitmapFileTable[static_cast<size_t>(i + 1)][bmpkind::Runtime].FileName = "R_" + name.substr(0, name.size() - 4) + ".bmp";
+    BitmapFileTable[static_cast<size_t>(i + 1)][bmpkind::Runtime].Create = -1;
+  }
+  p.CodeFileCount = p.FileCount = 3;
+  CurrentSettings().Output.BMPOpt[bmpopt::Colors * 3 + bmpkind::Runtime] = 4;
+  CurrentSettings().Output.BMPOpt[bmpopt::AutoCapture * 3 + bmpkind::Runtime] = -1;
+  ScriptedDialogs runner;
+  ScopedDialogRunner scoped(&runner);
+  runner.Expect(kRunForm, [](DialogBase& d) {
+    Settle(400);
+    SaveFramed(&d, "run-dialog");
+    d.PressCommand(cmdidx::OK);
+  });
+  {
+    frmCapture capture;
+    capture.SetSetup("1");
+    if (auto* list = ctl<QListWidget>(&capture, "lstWindows")) list->setCurrentRow(0);
+    if (auto* box = ctl<QCheckBox>(&capture, "chkMDIChild")) box->show();
+    if (auto* label = ctl<QLabel>(&capture, "lblActiveWindow")) label->setText("ThunderRT6FormDC:\"Stock Keeper\"");
+    Settle(400);
+    SaveFramed(&capture, "capture-window");
+    capture.PressCommand(capturecmd::Done);
+  }
+  p = keptProject;
+  CurrentData.Project.Files = keptFiles;
+  BitmapFileTable.clear();
+  fs::remove_all(work);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -764,6 +836,7 @@ int main(int argc, char** argv) {
     UserFieldsShots();
     CodeAnalysisShots();
     BitmapOptionsShots();
+    CaptureShots();
     if (argc > 3) MainWindowShots(argv[3]);
     return 0;
   }
