@@ -66,13 +66,6 @@ void PumpTimes(int n) {
   for (int i = 0; i < n; ++i) platform::PumpEvents();
 }
 
-// The MDI client among a window's children; 0 when it has none.
-WindowHandle FindMDIClient(WindowHandle window) {
-  for (WindowHandle child : Windows().ChildWindows(window))
-    if (ContainsNoCase(Windows().ClassName(child), "MDIClient")) return child;
-  return 0;
-}
-
 // A text width in twips in a widget's font.
 int32_t TextWidthTwips(const QWidget* widget, const std::string& text) {
   return PixelsToTwipsX(QFontMetrics(widget->font()).horizontalAdvance(cp1252::ToQString(text)));

@@ -32,6 +32,10 @@ class NoWindows final : public WindowSystem {
   int32_t ScreenDepth() override { return 0; }
   std::vector<uint32_t> ScreenPalette() override { return {}; }
   WindowHandle HandleOf(const QWidget*) override { return 0; }
+  bool SendKeys(const std::string&, bool) override { return false; }
+  std::vector<std::string> ListItems(WindowHandle) override { return {}; }
+  std::vector<TreeItem> TreeItems(WindowHandle) override { return {}; }
+  bool SelectTreeItem(WindowHandle, uint32_t) override { return false; }
 };
 
 WindowSystem* testWindows = nullptr;

@@ -28,6 +28,13 @@ struct WindowPixels {
   std::vector<uint32_t> Rgb;  // Width * Height entries
 };
 
+// One item of a tree view: its handle, its parent's (0 at the top level) and its text.
+struct TreeItem {
+  uint32_t Handle = 0;
+  uint32_t Parent = 0;
+  std::string Text;
+};
+
 class WindowSystem {
  public:
   virtual ~WindowSystem() = default;
@@ -73,6 +80,20 @@ class WindowSystem {
   virtual std::vector<uint32_t> ScreenPalette() = 0;
   // The handle of one of the program's own windows (after it is shown); 0 when none.
   virtual WindowHandle HandleOf(const QWidget* widget) = 0;
+
+  // Types keys in the send-keys notation (platform/send_keys.h) into the window
+  // in front. With wait, returns once that window's program has processed them
+  // (or after a bounded wait). False for a malformed string, when no window is in
+  // front, or when keys cannot be sent on this display.
+  virtual bool SendKeys(const std::string& keys, bool wait) = 0;
+  // The entries of a list box window, in order; empty when it has none or is gone.
+  virtual std::vector<std::string> ListItems(WindowHandle listBox) = 0;
+  // The items of a tree view window in display order (each parent before its
+  // children); empty when it has none or is gone.
+  virtual std::vector<TreeItem> TreeItems(WindowHandle tree) = 0;
+  // Selects an item of a tree view as the caret (the selected and focused item).
+  // False when the tree or the item is gone.
+  virtual bool SelectTreeItem(WindowHandle tree, uint32_t item) = 0;
 };
 
 // The window system in use: the test fake when one is installed, the X11 display

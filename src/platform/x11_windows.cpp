@@ -277,6 +277,12 @@ class X11Windows final : public WindowSystem {
     return static_cast<WindowHandle>(widget->window()->internalWinId());
   }
 
+  // Not built yet: keys, list boxes and tree views of other programs.
+  bool SendKeys(const std::string&, bool) override { return false; }
+  std::vector<std::string> ListItems(WindowHandle) override { return {}; }
+  std::vector<TreeItem> TreeItems(WindowHandle) override { return {}; }
+  bool SelectTreeItem(WindowHandle, uint32_t) override { return false; }
+
  private:
   Atom Intern(const char* name) { return XInternAtom(display_, name, False); }
 

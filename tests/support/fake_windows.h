@@ -67,6 +67,11 @@ class FakeWindowSystem final : public platform::WindowSystem {
   int32_t ScreenDepth() override { return Depth; }
   std::vector<uint32_t> ScreenPalette() override { return Palette; }
   platform::WindowHandle HandleOf(const QWidget* widget) override;
+  // Keys, lists and trees: not modelled yet.
+  bool SendKeys(const std::string&, bool) override { return false; }
+  std::vector<std::string> ListItems(platform::WindowHandle) override { return {}; }
+  std::vector<platform::TreeItem> TreeItems(platform::WindowHandle) override { return {}; }
+  bool SelectTreeItem(platform::WindowHandle, uint32_t) override { return false; }
 
  private:
   std::map<platform::WindowHandle, FakeWindow> windows_;

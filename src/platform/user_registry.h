@@ -1,0 +1,25 @@
+// The current user's part of the registry (HKEY_CURRENT_USER) as the IDE
+// settings need it: string values under keys, kept in a file that the Visual
+// Basic IDE stand-in reads as well. The file is named by the environment value
+// KELM_USER_REGISTRY, else "HKCU.reg" in the user's configuration folder
+// (~/.config/kelm). Its format: "[key path]" lines followed by "name"="value"
+// lines, as a ".reg" export writes them; key paths use backslashes and match
+// without regard to case.
+#pragma once
+#include <optional>
+#include <string>
+
+namespace kelm::platform::userregistry {
+
+// The file in use.
+std::string FilePath();
+// A string value; nothing when the file, the key or the value is missing.
+std::optional<std::string> ReadValue(const std::string& keyPath, const std::string& name);
+// Sets a string value, creating the key and the file as needed. The file is
+// written under a temporary name and renamed, so a failed write changes nothing.
+// False when it cannot be written.
+bool WriteValue(const std::string& keyPath, const std::string& name, const std::string& value);
+// Removes a value; true when it is gone afterwards.
+bool DeleteValue(const std::string& keyPath, const std::string& name);
+
+}  // namespace kelm::platform::userregistry
