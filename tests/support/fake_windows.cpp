@@ -41,6 +41,33 @@ WindowHandle FakeWindowSystem::AddOwn(const QWidget* widget, const std::string& 
   return h;
 }
 
+bool FakeWindowSystem::SendKeys(const std::string& keys, bool wait) {
+  if (foreground_ == 0 || !Exists(foreground_)) return false;
+  SentKeys.push_back({foreground_, keys, wait});
+  if (OnKeys) OnKeys(foreground_, keys);
+  return true;
+}
+
+std::vector<std::string> FakeWindowSystem::ListItems(WindowHandle listBox) {
+  auto it = Lists.find(listBox);
+  return it == Lists.end() || !Exists(listBox) ? std::vector<std::string>{} : it->second;
+}
+
+std::vector<platform::TreeItem> FakeWindowSystem::TreeItems(WindowHandle tree) {
+  auto it = Trees.find(tree);
+  return it == Trees.end() || !Exists(tree) ? std::vector<platform::TreeItem>{} : it->second;
+}
+
+bool FakeWindowSystem::SelectTreeItem(WindowHandle tree, uint32_t item) {
+  if (!Exists(tree)) return false;
+  for (const platform::TreeItem& i : TreeItems(tree))
+    if (i.Handle == item) {
+      TreeCaret[tree] = item;
+      return true;
+    }
+  return false;
+}
+
 std::vector<WindowHandle> FakeWindowSystem::TopLevelWindows() {
   std::vector<WindowHandle> out;
   for (WindowHandle h : order_)

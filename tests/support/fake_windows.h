@@ -67,11 +67,23 @@ class FakeWindowSystem final : public platform::WindowSystem {
   int32_t ScreenDepth() override { return Depth; }
   std::vector<uint32_t> ScreenPalette() override { return Palette; }
   platform::WindowHandle HandleOf(const QWidget* widget) override;
-  // Keys, lists and trees: not modelled yet.
-  bool SendKeys(const std::string&, bool) override { return false; }
-  std::vector<std::string> ListItems(platform::WindowHandle) override { return {}; }
-  std::vector<platform::TreeItem> TreeItems(platform::WindowHandle) override { return {}; }
-  bool SelectTreeItem(platform::WindowHandle, uint32_t) override { return false; }
+  // Keys go to OnKeys (which plays the program in front) and are recorded;
+  // without a window in front nothing is sent. Lists and trees are set by the test.
+  bool SendKeys(const std::string& keys, bool wait) override;
+  std::vector<std::string> ListItems(platform::WindowHandle listBox) override;
+  std::vector<platform::TreeItem> TreeItems(platform::WindowHandle tree) override;
+  bool SelectTreeItem(platform::WindowHandle tree, uint32_t item) override;
+
+  struct SentKey {
+    platform::WindowHandle Foreground = 0;
+    std::string Keys;
+    bool Wait = false;
+  };
+  std::vector<SentKey> SentKeys;
+  std::function<void(platform::WindowHandle foreground, const std::string& keys)> OnKeys;
+  std::map<platform::WindowHandle, std::vector<std::string>> Lists;
+  std::map<platform::WindowHandle, std::vector<platform::TreeItem>> Trees;
+  std::map<platform::WindowHandle, uint32_t> TreeCaret;  // the selected item of each tree
 
  private:
   std::map<platform::WindowHandle, FakeWindow> windows_;
