@@ -8,7 +8,8 @@ namespace kelm {
 
 // Makes the bitmaps of one kind (bmpkind); the main window is hidden meanwhile.
 // Returns when the capture window has closed or the automatic run has ended.
-// Schematic bitmaps are not produced: the user is told so.
+// Schematic bitmaps are not produced: the user is told so. Under NoStop the
+// capture window, which needs a user, is not opened.
 void GenerateBitmaps(int32_t kind);
 
 }  // namespace kelm

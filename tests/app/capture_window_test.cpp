@@ -312,6 +312,12 @@ TEST_F(CaptureWindowTest, RemovalByRightClickIsAskedOnlyWithoutRemoveOnCapture) 
   EXPECT_EQ(List()->count(), 1);
 }
 
+TEST_F(CaptureWindowTest, AnUnattendedRunOpensNoCaptureWindow) {
+  CurrentSettings().General[gen::NoStop] = 1;
+  GenerateBitmaps(bmpkind::Runtime);  // no run dialog is expected
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
 TEST_F(CaptureWindowTest, SchematicBitmapsAreNotMade) {
   front.ExpectButton("Sorry, schematic bitmaps not implemented yet", mb::kOK);
   GenerateBitmaps(bmpkind::Schematic);

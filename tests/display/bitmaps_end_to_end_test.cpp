@@ -15,6 +15,7 @@
 
 #include "analysis/records.h"
 #include "app/bitmap_generate.h"
+#include "app/capture_window.h"
 #include "app/dialog_base.h"
 #include "core/shell.h"
 #include "generate/bitmap_files.h"
@@ -166,13 +167,12 @@ class BitmapsEndToEndTest : public testing::ProgramFixture {
       }
     });
     poll.start(100);
-    // The stand-in brings its forms to the front in turn, so a capture may find
-    // another form in front by the time it looks; it then writes nothing, says
-    // nothing (NoStop) and takes the form the next time it comes round.
-    CurrentSettings().General[gen::NoStop] = 1;
     GenerateBitmaps(bmpkind::Runtime);
-    CurrentSettings().General[gen::NoStop] = 0;
     poll.stop();
+    // The stand-in brings its forms to the front in turn, so a capture may find
+    // another form in front by the time it looks; it then writes nothing, warns,
+    // and takes the form the next time it comes round.
+    std::erase_if(front.unexpected, [](const std::string& q) { return q.find(kCaptureFailed) != std::string::npos; });
     EXPECT_FALSE(timedOut) << "the capture window did not finish";
     EXPECT_TRUE(dialogs.unexpected.empty()) << testing::Join(dialogs.unexpected);
   }
