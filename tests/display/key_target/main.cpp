@@ -109,14 +109,13 @@ int main(int argc, char** argv) {
   auto* central = new QWidget;
   auto* layout = new QVBoxLayout(central);
   auto* edit = new QLineEdit;
-  auto* tree = new QWidget;
-  tree->setAttribute(Qt::WA_DontCreateNativeAncestors);  // a direct child of the top-level window
-  tree->setAttribute(Qt::WA_NativeWindow);
-  tree->setMinimumHeight(40);
   layout->addWidget(edit);
-  layout->addWidget(tree);
+  layout->addStretch();
   window.setCentralWidget(central);
   window.setGeometry(200, 200, 400, 200);
+  auto* tree = new QWidget(&window);  // a direct child of the top-level window
+  tree->setAttribute(Qt::WA_NativeWindow);
+  tree->setGeometry(10, 120, 380, 60);
   window.show();
   const Window top = window.winId();
   const Window treeWindow = tree->winId();
