@@ -298,8 +298,11 @@ class X11Windows final : public WindowSystem {
   }
 
   // Keys go to whatever has the focus; the caller has made sure that the window
-  // in front is the one meant. X errors while waiting (the window closed by the
-  // keys themselves) do not make the call fail: the keys were sent.
+  // in front is the one meant. With wait, the kKeysSeen counter of that window
+  // must grow by every key press sent (modifiers and added Shifts included), as
+  // a program that counts the X key presses it receives makes it grow; without
+  // a counter the wait is a short fixed one. X errors while waiting (the window
+  // closed by the keys themselves) do not make the call fail: the keys were sent.
   bool SendKeys(const std::string& keys, bool wait) override {
     std::vector<sendkeys::KeyEvent> events;
     if (!sendkeys::ParseSendKeys(keys, events)) return false;

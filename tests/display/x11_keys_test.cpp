@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/cp1252.h"
 #include "platform/kelm_x11_protocol.h"
 #include "platform/window_system.h"
 #include "x11_testing.h"
@@ -116,6 +117,15 @@ TEST_F(X11Keys, CharactersMissingFromTheKeymapGoThroughASpareKeycode) {
   ASSERT_FALSE(testing::x11::KeysymMapped(kEacuteKeysym)) << "the test needs a keymap without \xc3\xa9";
   EXPECT_EQ(Typed("Caf\xE9 \xC0\x80\x9C \xE9t\xE9"), "Caf\xC3\xA9 \xC3\x80\xE2\x82\xAC\xC5\x93 \xC3\xA9t\xC3\xA9");
   EXPECT_FALSE(testing::x11::KeysymMapped(kEacuteKeysym)) << "the spare keycode is restored";
+}
+
+TEST_F(X11Keys, EveryPrintableWindows1252CharacterArrives) {
+  // More characters missing from the keymap than there are spare keycodes: sent in batches.
+  std::string keys;
+  for (int c = 0x80; c <= 0xFF; ++c)
+    if (c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D && c != 0xAD) keys += static_cast<char>(c);
+  EXPECT_EQ(cp1252::FromUtf8(Typed(keys)), keys);
+  EXPECT_FALSE(testing::x11::KeysymMapped(kEacuteKeysym));
 }
 
 TEST_F(X11Keys, WaitReturnsOnlyOnceTheProgramHasCaughtUp) {
