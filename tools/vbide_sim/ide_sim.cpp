@@ -133,16 +133,15 @@ IdeSim::IdeSim(IdeVersion version) : version_(version) {
   connect(fileMenu_->addAction("E&xit"), &QAction::triggered, this, [this] { ExitCommand(); });
   windowMenu_ = main_->menuBar()->addMenu("&Window");
   connect(windowMenu_->addAction("P&roject"), &QAction::triggered, this, [this] { ShowProjectCommand(); });
-  auto* central = new QWidget;
-  main_->setCentralWidget(central);
+  // The MDI client is the central widget: a direct child window of the main window.
   if (mdi_) {
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
     mdiClient_ = new QWidget;
     mdiClient_->setAttribute(Qt::WA_NativeWindow);
     mdiClient_->setAutoFillBackground(true);
     mdiClient_->setPalette(QPalette(Qt::darkGray));
-    layout->addWidget(mdiClient_);
+    main_->setCentralWidget(mdiClient_);
+  } else {
+    main_->setCentralWidget(new QWidget);
   }
   x11::SetWindowClass(main_, kMainClass);
   if (mdiClient_ != nullptr) {
@@ -347,9 +346,15 @@ int IdeSim::RunModal(KeyDialog* dialog) {
   const int answer = dialog->result();
   modal_.pop_back();
   if (modal_.empty()) SetDisabled(false);
+  // As Windows does, the focus goes back to the window that had it before the
+  // dialog; asked for before the dialog goes, so that keys are not lost between.
+  if (!modal_.empty()) {
+    x11::Activate(modal_.back());
+  } else if (!quitting_) {
+    ActivateFocus();
+  }
   dialog->hide();
   dialog->deleteLater();
-  if (!modal_.empty()) x11::Activate(modal_.back());
   return answer;
 }
 
@@ -468,6 +473,16 @@ void IdeSim::ShowProjectCommand() {
 }
 
 void IdeSim::ShowExplorerCommand() { ShowProjectCommand(); }
+
+void IdeSim::ActivateFocus() {
+  if (focus_ == Focus::Designer && !designers_.empty()) {
+    x11::Activate(mdiClient_ != nullptr ? static_cast<QWidget*>(main_) : designers_.back().view);
+  } else if ((focus_ == Focus::ProjectList || focus_ == Focus::Explorer) && projectWindow_->isVisible()) {
+    x11::Activate(projectWindow_);
+  } else {
+    x11::Activate(main_);
+  }
+}
 
 void IdeSim::FocusProjectView() {
   focus_ = HasExplorer(version_) ? Focus::Explorer : Focus::ProjectList;
@@ -677,10 +692,10 @@ void IdeSim::CloseActiveDesigner() {
   if (designers_.empty()) return;
   DesignerView* view = designers_.back().view;
   designers_.pop_back();
+  PublishMdiActive();
+  FocusProjectView();  // before the designer goes, so that keys are not lost between
   view->hide();
   view->deleteLater();
-  PublishMdiActive();
-  FocusProjectView();
 }
 
 void IdeSim::PublishMdiActive() {

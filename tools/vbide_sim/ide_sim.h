@@ -80,6 +80,8 @@ class IdeSim : public QObject, public QAbstractNativeEventFilter {
   void CloseActiveDesigner();
   void PublishMdiActive();
   void FocusProjectView();
+  // Brings the window with the IDE's focus to the front.
+  void ActivateFocus();
   void Quit();
 
   IdeVersion version_;
