@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <unordered_set>
 
 #include "platform/cp1252.h"
 
@@ -22,6 +23,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "platform/kelm_x11_protocol.h"
+#include "platform/send_keys.h"
+#include "platform/x11_keys.h"
 #include "platform/x11_pixels.h"
 
 namespace kelm::platform {
@@ -33,6 +37,16 @@ constexpr long kSourcePager = 2;  // EWMH source indication: a pager acting for 
 constexpr long kStateRemove = 0;
 constexpr long kStateAdd = 1;
 constexpr long kIconicState = 3;  // ICCCM WM_STATE value of a minimised window
+// Waiting for a program to process the keys sent to it: at most this long when
+// it counts them, this long when it does not; the counter is polled this often.
+constexpr int kKeysCountedWaitMs = 3000;
+constexpr int kKeysUncountedWaitMs = 50;
+constexpr int kKeysPollMs = 5;
+// Waiting for a tree view to show the item selected.
+constexpr int kTreeSelectWaitMs = 1000;
+constexpr int kTreeSelectPollMs = 10;
+// List boxes and tree views larger than this (in bytes) are not read.
+constexpr size_t kMaxItemsBytes = 4u << 20;
 
 // Errors of the display a call is talking to; set by the handler while a Trap lives.
 Display* trapDisplay = nullptr;
@@ -78,6 +92,7 @@ struct Property {
   int format = 0;
   std::vector<unsigned char> bytes;
   std::vector<unsigned long> values;
+  bool complete = true;  // false when the property holds more than was read
 };
 
 std::string Latin1To1252(const std::string& text) {
@@ -103,6 +118,11 @@ class X11Windows final : public WindowSystem {
     mdiActive_ = Intern("_KELM_MDI_ACTIVE");
     wmProtocols_ = Intern("WM_PROTOCOLS");
     wmDelete_ = Intern("WM_DELETE_WINDOW");
+    keysSeen_ = Intern(x11protocol::kKeysSeen);
+    listItems_ = Intern(x11protocol::kListItems);
+    treeItems_ = Intern(x11protocol::kTreeItems);
+    treeCaret_ = Intern(x11protocol::kTreeCaret);
+    treeSelect_ = Intern(x11protocol::kTreeSelectMessage);
   }
   ~X11Windows() override { XCloseDisplay(display_); }
   X11Windows(const X11Windows&) = delete;
@@ -277,11 +297,60 @@ class X11Windows final : public WindowSystem {
     return static_cast<WindowHandle>(widget->window()->internalWinId());
   }
 
-  // Not built yet: keys, list boxes and tree views of other programs.
-  bool SendKeys(const std::string&, bool) override { return false; }
-  std::vector<std::string> ListItems(WindowHandle) override { return {}; }
-  std::vector<TreeItem> TreeItems(WindowHandle) override { return {}; }
-  bool SelectTreeItem(WindowHandle, uint32_t) override { return false; }
+  // Keys go to whatever has the focus; the caller has made sure that the window
+  // in front is the one meant. X errors while waiting (the window closed by the
+  // keys themselves) do not make the call fail: the keys were sent.
+  bool SendKeys(const std::string& keys, bool wait) override {
+    std::vector<sendkeys::KeyEvent> events;
+    if (!sendkeys::ParseSendKeys(keys, events)) return false;
+    const WindowHandle target = Foreground();
+    if (target == 0) return false;
+    Trap trap(display_);
+    unsigned long before = 0;
+    const bool counted = KeysSeen(target, before);
+    const x11::BatchSent settle = [&](int presses, bool remapped) {
+      if (wait || remapped) WaitForKeys(target, counted, before, presses);
+    };
+    return x11::TypeKeys(display_, events, settle);
+  }
+
+  std::vector<std::string> ListItems(WindowHandle listBox) override {
+    Trap trap(display_);
+    std::vector<std::string> items;
+    for (std::string& entry : Entries(listBox, listItems_)) items.push_back(cp1252::FromUtf8(entry));
+    return items;
+  }
+
+  std::vector<TreeItem> TreeItems(WindowHandle tree) override {
+    Trap trap(display_);
+    return ReadTree(tree);
+  }
+
+  bool SelectTreeItem(WindowHandle tree, uint32_t item) override {
+    {
+      Trap trap(display_);
+      if (item == 0) return false;
+      const std::vector<TreeItem> items = ReadTree(tree);
+      if (std::none_of(items.begin(), items.end(), [&](const TreeItem& i) { return i.Handle == item; })) return false;
+      XEvent e{};
+      e.xclient.type = ClientMessage;
+      e.xclient.window = tree;
+      e.xclient.message_type = treeSelect_;
+      e.xclient.format = 32;
+      e.xclient.data.l[0] = static_cast<long>(item);
+      if (XSendEvent(display_, tree, False, NoEventMask, &e) == 0 || trap.Failed()) return false;
+    }
+    for (int waited = 0;; waited += kTreeSelectPollMs) {
+      {
+        Trap trap(display_);
+        if (FirstValue(tree, treeCaret_) == item) return true;
+        XWindowAttributes a;
+        if (!Attributes(tree, a)) return false;
+      }
+      if (waited >= kTreeSelectWaitMs) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(kTreeSelectPollMs));
+    }
+  }
 
  private:
   Atom Intern(const char* name) { return XInternAtom(display_, name, False); }
@@ -314,6 +383,7 @@ class X11Windows final : public WindowSystem {
       return false;
     p.type = type;
     p.format = format;
+    p.complete = after == 0;
     if (data) {
       if (format == 8) p.bytes.assign(data, data + count);
       if (format == 32) {
@@ -350,6 +420,81 @@ class X11Windows final : public WindowSystem {
       return text;
     }
     return {};
+  }
+
+  // The key counter of a window; false when it has none (or is gone).
+  bool KeysSeen(Window window, unsigned long& count) {
+    Property p;
+    if (!Read(window, keysSeen_, p) || p.format != 32 || p.values.empty()) return false;
+    count = p.values[0];
+    return true;
+  }
+
+  // Until the window's counter has grown by presses since before (the counter is
+  // 32 bits and may wrap), the window is gone or the wait is over; a fixed short
+  // wait for a window without a counter.
+  void WaitForKeys(Window window, bool counted, unsigned long before, int presses) {
+    if (!counted) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kKeysUncountedWaitMs));
+      return;
+    }
+    for (int waited = 0; waited < kKeysCountedWaitMs; waited += kKeysPollMs) {
+      unsigned long now = 0;
+      if (!KeysSeen(window, now)) return;
+      const uint32_t grown = static_cast<uint32_t>(now) - static_cast<uint32_t>(before);
+      if (grown >= static_cast<uint32_t>(presses)) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(kKeysPollMs));
+    }
+  }
+
+  // The NUL-terminated entries of an 8-bit property; a last entry without its NUL
+  // is dropped, and so is a property too large to read whole.
+  std::vector<std::string> Entries(Window window, Atom name) {
+    std::vector<std::string> entries;
+    Property p;
+    if (window == 0 || !Read(window, name, p) || p.format != 8 || !p.complete || p.bytes.size() > kMaxItemsBytes)
+      return entries;
+    size_t start = 0;
+    for (size_t i = 0; i < p.bytes.size(); ++i)
+      if (p.bytes[i] == 0) {
+        entries.emplace_back(p.bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                             p.bytes.begin() + static_cast<std::ptrdiff_t>(i));
+        start = i + 1;
+      }
+    return entries;
+  }
+
+  // A tree's items; a record that is malformed (a bad number, a handle of 0 or
+  // seen before, a parent not listed before it) is skipped with its subtree.
+  std::vector<TreeItem> ReadTree(Window tree) {
+    std::vector<TreeItem> items;
+    std::unordered_set<uint32_t> seen;
+    for (const std::string& record : Entries(tree, treeItems_)) {
+      const size_t tab1 = record.find('\t');
+      const size_t tab2 = tab1 == std::string::npos ? tab1 : record.find('\t', tab1 + 1);
+      TreeItem item;
+      if (tab2 == std::string::npos || !Decimal(record.substr(0, tab1), item.Handle) ||
+          !Decimal(record.substr(tab1 + 1, tab2 - tab1 - 1), item.Parent) || item.Handle == 0)
+        continue;
+      if (seen.count(item.Handle) || (item.Parent != 0 && !seen.count(item.Parent))) continue;
+      seen.insert(item.Handle);
+      item.Text = cp1252::FromUtf8(record.substr(tab2 + 1));
+      items.push_back(std::move(item));
+    }
+    return items;
+  }
+
+  // A decimal number of 1 to 10 digits that fits 32 bits.
+  static bool Decimal(const std::string& digits, uint32_t& value) {
+    if (digits.empty() || digits.size() > 10) return false;
+    uint64_t v = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return false;
+      v = v * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (v > UINT32_MAX) return false;
+    value = static_cast<uint32_t>(v);
+    return true;
   }
 
   bool HasWmState(Window window) {
@@ -410,7 +555,8 @@ class X11Windows final : public WindowSystem {
   int screen_ = 0;
   Window root_ = 0;
   Atom activeWindow_, wmState_, netWmName_, utf8String_, compoundText_, kelmText_, netWmPid_, kelmDisabled_,
-      netWmState_, stateAbove_, frameExtents_, mdiActive_, wmProtocols_, wmDelete_;
+      netWmState_, stateAbove_, frameExtents_, mdiActive_, wmProtocols_, wmDelete_, keysSeen_, listItems_, treeItems_,
+      treeCaret_, treeSelect_;
 };
 
 }  // namespace

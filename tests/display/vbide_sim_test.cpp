@@ -21,8 +21,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 namespace {
 
@@ -92,77 +90,9 @@ unsigned long Cardinal(Display* d, WindowHandle w, const char* name) {
   return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<unsigned long>(bytes[3]) << 24);
 }
 
-// A UTF8_STRING property of NUL-ended texts.
-std::vector<std::string> TextList(Display* d, WindowHandle w, const char* name) {
-  const auto bytes = RawProperty(d, w, name);
-  std::vector<std::string> texts;
-  std::string text;
-  for (unsigned char c : bytes) {
-    if (c == 0) {
-      texts.push_back(text);
-      text.clear();
-    } else {
-      text += static_cast<char>(c);
-    }
-  }
-  return texts;
-}
-
-// Keys typed through XTest into the window with the focus. A token is a named
-// key ("Return", "Home", "Down", "Escape"), "alt+" or "ctrl+" and a key
-// ("alt+f", "alt+minus"), or text typed character by character.
-class Typist {
- public:
-  explicit Typist(Display* d) : d_(d) {}
-
-  // Types the tokens and waits until the window has counted every press (or is gone).
-  void Type(WindowHandle counted, const std::vector<std::string>& tokens) {
-    const unsigned long before = Cardinal(d_, counted, protocol::kKeysSeen);
-    unsigned long presses = 0;
-    for (const std::string& token : tokens) {
-      KeySym modifier = NoSymbol;
-      std::string rest = token;
-      if (rest.rfind("alt+", 0) == 0) {
-        modifier = XK_Alt_L;
-        rest = rest.substr(4);
-      } else if (rest.rfind("ctrl+", 0) == 0) {
-        modifier = XK_Control_L;
-        rest = rest.substr(5);
-      }
-      const KeySym named = XStringToKeysym(rest.c_str());
-      if (modifier != NoSymbol || (rest.size() > 1 && named != NoSymbol)) {
-        presses += Tap(named, modifier);
-        continue;
-      }
-      for (char c : rest) {
-        const bool shifted = (c >= 'A' && c <= 'Z') || c == '_';
-        KeySym sym = static_cast<KeySym>(static_cast<unsigned char>(c));
-        if (c == '_') sym = XK_underscore;
-        presses += Tap(sym, shifted ? XK_Shift_L : NoSymbol);
-      }
-    }
-    // A window that went away with the keys (the program ended) has seen them.
-    EXPECT_TRUE(WaitFor([&] {
-      return !Windows().Exists(counted) || Cardinal(d_, counted, protocol::kKeysSeen) >= before + presses;
-    }))
-        << "keys not all seen: " << before << " + " << presses << " > " << Cardinal(d_, counted, protocol::kKeysSeen);
-  }
-
- private:
-  unsigned long Tap(KeySym sym, KeySym modifier) {
-    if (modifier != NoSymbol) Key(modifier, true);
-    Key(sym, true);
-    Key(sym, false);
-    if (modifier != NoSymbol) Key(modifier, false);
-    return modifier != NoSymbol ? 2 : 1;
-  }
-  void Key(KeySym sym, bool down) {
-    XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, sym), down ? True : False, CurrentTime);
-    XSync(d_, False);
-  }
-
-  Display* d_;
-};
+// Types keys in the send-keys notation into the window in front and waits
+// until its program has processed them.
+void Keys(const std::string& keys) { EXPECT_TRUE(Windows().SendKeys(keys, true)) << keys; }
 
 std::vector<WindowHandle> ChildrenOfClass(WindowHandle w, const std::string& cls) {
   std::vector<WindowHandle> found;
@@ -239,7 +169,7 @@ class VbIdeSim : public ::testing::Test {
 
   std::vector<std::string> ListEntries() {
     const WindowHandle project = TopLevel("Project");
-    return project == 0 ? std::vector<std::string>{} : TextList(d, ChildOfClass(project, "listbox"), protocol::kListItems);
+    return project == 0 ? std::vector<std::string>{} : Windows().ListItems(ChildOfClass(project, "listbox"));
   }
 
   WindowHandle Tree() {
@@ -250,15 +180,10 @@ class VbIdeSim : public ::testing::Test {
   // The tree's item texts in order, each as "parent-text/text" (the root's parent text empty).
   std::vector<std::string> TreeTexts() {
     std::vector<std::string> rows;
-    std::map<std::string, std::string> byHandle;
-    for (const std::string& record : TextList(d, Tree(), protocol::kTreeItems)) {
-      const size_t a = record.find('\t');
-      const size_t b = record.find('\t', a + 1);
-      const std::string handle = record.substr(0, a);
-      const std::string parent = record.substr(a + 1, b - a - 1);
-      const std::string text = record.substr(b + 1);
-      byHandle[handle] = text;
-      rows.push_back((parent == "0" ? std::string() : byHandle[parent]) + "/" + text);
+    std::map<uint32_t, std::string> byHandle;
+    for (const kelm::platform::TreeItem& item : Windows().TreeItems(Tree())) {
+      byHandle[item.Handle] = item.Text;
+      rows.push_back((item.Parent == 0 ? std::string() : byHandle[item.Parent]) + "/" + item.Text);
     }
     return rows;
   }
@@ -269,7 +194,6 @@ class VbIdeSim : public ::testing::Test {
 
   XConnection x;
   Display* d = x.get();
-  Typist typist{d};
   QTemporaryDir folder;
   QString registry;
   QProcess process;
@@ -322,19 +246,12 @@ TEST_F(VbIdeSim, Vb6ExplorerListsFoldersInOrderAndItemsByObjectNameAndSelectsOnR
   EXPECT_EQ(ChildOfClass(main, "MDIClient"), 0u);
 
   const WindowHandle tree = Tree();
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = tree;
-  event.xclient.message_type = XInternAtom(d, protocol::kTreeSelectMessage, False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = 5;
-  XSendEvent(d, tree, False, NoEventMask, &event);
-  XFlush(d);
+  ASSERT_TRUE(Windows().SelectTreeItem(tree, 5));
   EXPECT_TRUE(WaitFor([&] { return Cardinal(d, tree, protocol::kTreeCaret) == 5; }));
 
   // frmMain (item 5) is selected: Enter opens its designer in front.
   Windows().Activate(palette);
-  typist.Type(main, {"Return"});
+  Keys("~");
   WindowHandle designer = 0;
   ASSERT_TRUE(WaitFor([&] { return (designer = TopLevel("ThunderFormDC")) != 0 && Windows().Foreground() == designer; }));
   EXPECT_EQ(Windows().Title(designer), "Stock Keeper");
@@ -349,7 +266,7 @@ TEST_F(VbIdeSim, MissingFileGivesAMessageBoxThatDisablesTheMainWindowUntilAnswer
   ASSERT_TRUE(WaitFor([&] { return (box = OwnedWindow(main, kAppName)) != 0; }));
   EXPECT_EQ(Windows().Title(ChildOfClass(box, "Static")), "File not found: frmItems.frm");
   EXPECT_FALSE(Windows().IsEnabled(main));
-  typist.Type(main, {"Escape"});
+  Keys("{ESC}");
   EXPECT_TRUE(WaitFor([&] { return Windows().IsEnabled(main) && !Windows().Exists(box); }));
   EXPECT_TRUE(WaitFor([&] { return TreeTexts().size() == 8; })) << "the missing form is left out";
 }
@@ -359,7 +276,7 @@ TEST_F(VbIdeSim, StartupDialogKeepsTheMainWindowDisabledUntilEscape) {
   WindowHandle dialog = 0;
   ASSERT_TRUE(WaitFor([&] { return (dialog = OwnedWindow(main, "New Project")) != 0; }));
   EXPECT_FALSE(Windows().IsEnabled(main));
-  typist.Type(main, {"Escape"});
+  Keys("{ESC}");
   EXPECT_TRUE(WaitFor([&] { return Windows().IsEnabled(main) && !Windows().Exists(dialog); }));
   EXPECT_EQ(Windows().Title(main), kAppName);
 }
@@ -373,11 +290,11 @@ TEST_F(VbIdeSim, Vb3KeysOpenProjectOpenAndCloseDesignerSaveAsTextAndBinaryAndClo
   Start("3", {});
   ASSERT_TRUE(Windows().Activate(main));
   SCOPED_TRACE(folderPath);
-  typist.Type(main, {"alt+f", "o", "alt+n", mak.toStdString(), "Return"});
+  Keys("%FO%N" + mak.toStdString() + "~");
   ASSERT_TRUE(WaitFor([&] { return Windows().Title(main) == "VB3APP - " + kAppName + " [design]"; }));
   ASSERT_EQ(ListEntries().size(), 4u);
 
-  typist.Type(main, {"alt+w", "r", "Home", "Return"});
+  Keys("%WR{HOME}~");
   WindowHandle designer = 0;
   ASSERT_TRUE(WaitFor([&] { return (designer = TopLevel("ThunderForm")) != 0 && Windows().Foreground() == designer; }));
   EXPECT_EQ(Windows().Title(designer), "Inventory Main");
@@ -387,20 +304,20 @@ TEST_F(VbIdeSim, Vb3KeysOpenProjectOpenAndCloseDesignerSaveAsTextAndBinaryAndClo
            pixels.Rgb[static_cast<size_t>(pixels.Width * (pixels.Height - 4) + 4)] ==
                runtime_sim::DesignerPatternColor(0, runtime_sim::Quadrant::BottomLeft);
   })) << "the designer shows the first form's pattern";
-  typist.Type(main, {"alt+minus", "c"});
+  Keys("%-C");
   EXPECT_TRUE(WaitFor([&] { return !Windows().Exists(designer); }));
   const WindowHandle project = TopLevel("Project");
   EXPECT_TRUE(WaitFor([&] { return Windows().Foreground() == project; })) << "the focus is back in the list";
 
   // MAIN.FRM (binary) saved over itself as text: the overwrite question takes the Y.
-  typist.Type(main, {"alt+f", "a", "alt+n", folderPath + "MAIN.FRM", "alt+s", "Return", "y"});
+  Keys("%FA%N" + folderPath + "MAIN.FRM%S~Y");
   EXPECT_TRUE(WaitFor([&] { return ReadBytes(folder.filePath("MAIN.FRM")).size() > 2 && ReadBytes(folder.filePath("MAIN.FRM"))[0] == 'V'; }));
   EXPECT_TRUE(WaitFor([&] { return QFile::exists(folder.filePath("MAIN.frx")); })) << "the text form's companion";
   EXPECT_TRUE(Windows().IsEnabled(main));
   EXPECT_TRUE(WaitFor([&] { return Windows().Foreground() == project; }));
 
   // HELPERS.BAS (text) saved over itself in the binary form.
-  typist.Type(main, {"Down", "Down", "Down", "alt+f", "a", "alt+n", folderPath + "HELPERS.BAS", "alt+s", "Return", "y"});
+  Keys("{DOWN 3}%FA%N" + folderPath + "HELPERS.BAS%S~Y");
   EXPECT_TRUE(WaitFor([&] {
     const auto bytes = ReadBytes(folder.filePath("HELPERS.BAS"));
     return !bytes.empty() && static_cast<unsigned char>(bytes[0]) == kBinaryLead;
@@ -408,7 +325,7 @@ TEST_F(VbIdeSim, Vb3KeysOpenProjectOpenAndCloseDesignerSaveAsTextAndBinaryAndClo
   EXPECT_TRUE(WaitFor([&] { return Windows().Foreground() == project; }));
 
   // A new name needs no overwrite answer; the copy is text as the original.
-  typist.Type(main, {"alt+f", "a", "alt+n", folderPath + "COPY.BAS", "alt+s", "Return"});
+  Keys("%FA%N" + folderPath + "COPY.BAS%S~");
   EXPECT_TRUE(WaitFor([&] { return ReadBytes(folder.filePath("COPY.BAS")).size() > 2 && ReadBytes(folder.filePath("COPY.BAS"))[0] == 'O'; }));
 
   // Changed: a close request asks to save; N ends it without saving the project.
@@ -418,7 +335,7 @@ TEST_F(VbIdeSim, Vb3KeysOpenProjectOpenAndCloseDesignerSaveAsTextAndBinaryAndClo
   ASSERT_TRUE(WaitFor([&] { return (question = OwnedWindow(main, kAppName)) != 0; }));
   EXPECT_EQ(Windows().Title(ChildOfClass(question, "Static")).rfind("Save changes to the following files?", 0), 0u);
   EXPECT_FALSE(Windows().IsEnabled(main));
-  typist.Type(main, {"n"});
+  Keys("N");
   EXPECT_TRUE(Ended());
   EXPECT_EQ(ReadBytes(mak), makBefore);
 }
@@ -432,13 +349,13 @@ TEST_F(VbIdeSim, SdiSettingZeroOpensDesignersAsMdiChildren) {
   ASSERT_NE(client, 0u);
   EXPECT_EQ(Windows().MDIActiveChild(client), 0u);
   ASSERT_TRUE(Windows().Activate(main));
-  typist.Type(main, {"ctrl+r", "Home", "Down", "Down", "Return"});
+  Keys("^r{HOME}{DOWN}{DOWN}~");
   WindowHandle child = 0;
   ASSERT_TRUE(WaitFor([&] { return (child = Windows().MDIActiveChild(client)) != 0; }));
   EXPECT_EQ(Windows().ClassName(child), "ThunderFormDC");
   EXPECT_EQ(Windows().Title(child), "About Caf\xE9 Stock");
   EXPECT_EQ(TopLevel("ThunderFormDC"), 0u);
-  typist.Type(main, {"alt+minus", "c"});
+  Keys("%-C");
   EXPECT_TRUE(WaitFor([&] { return Windows().MDIActiveChild(client) == 0; }));
 }
 

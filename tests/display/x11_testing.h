@@ -33,6 +33,11 @@ void DestroyRawWindow(unsigned long window);
 void SetCardinal(unsigned long window, const char* name, unsigned long value);
 void SetWindowId(unsigned long window, const char* name, unsigned long value);
 void SetUtf8(unsigned long window, const char* name, const std::string& utf8);
+// A property's bytes / first 32-bit value as another program sees them; empty / 0 when absent.
+std::string GetUtf8(unsigned long window, const char* name);
+unsigned long GetCardinal(unsigned long window, const char* name);
+// True when some keycode of the keyboard mapping (asked of the server) gives the keysym.
+bool KeysymMapped(unsigned long keysym);
 // True when the window's _NET_WM_STATE holds the atom named.
 bool HasNetState(unsigned long window, const char* state);
 

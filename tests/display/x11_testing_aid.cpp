@@ -125,6 +125,49 @@ void SetUtf8(unsigned long window, const char* name, const std::string& utf8) {
   XSync(d, False);
 }
 
+std::string GetUtf8(unsigned long window, const char* name) {
+  Display* d = Connection();
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string text;
+  if (XGetWindowProperty(d, window, XInternAtom(d, name, False), 0, 1L << 20, False, AnyPropertyType, &type, &format,
+                         &count, &after, &data) == Success &&
+      data) {
+    if (format == 8) text.assign(reinterpret_cast<const char*>(data), count);
+    XFree(data);
+  }
+  return text;
+}
+
+unsigned long GetCardinal(unsigned long window, const char* name) {
+  Display* d = Connection();
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  unsigned long value = 0;
+  if (XGetWindowProperty(d, window, XInternAtom(d, name, False), 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                         &after, &data) == Success &&
+      data) {
+    if (format == 32 && count == 1) value = *reinterpret_cast<const unsigned long*>(data);
+    XFree(data);
+  }
+  return value;
+}
+
+bool KeysymMapped(unsigned long keysym) {
+  Display* d = Connection();
+  int min = 0, max = 0, per = 0;
+  XDisplayKeycodes(d, &min, &max);
+  KeySym* syms = XGetKeyboardMapping(d, static_cast<KeyCode>(min), max - min + 1, &per);
+  bool found = false;
+  for (int i = 0; syms && i < (max - min + 1) * per; ++i) found = found || syms[i] == keysym;
+  if (syms) XFree(syms);
+  return found;
+}
+
 bool HasNetState(unsigned long window, const char* state) {
   Display* d = Connection();
   Atom type = 0;
