@@ -33,7 +33,7 @@ const QString kFixtures = QStringLiteral(KELM_FIXTURES_DIR "/ide/");
 const std::string kAppName = "Microsoft Visual Basic";
 const std::string kSdiKey = "Software\\Microsoft\\Visual Basic\\6.0";
 constexpr int kStartMs = 8000;
-constexpr int kWaitMs = 4000;
+constexpr int kWaitMs = 8000;  // generous: the display tests run side by side
 constexpr int kPollMs = 20;
 constexpr unsigned char kBinaryLead = 252;
 
@@ -266,6 +266,7 @@ TEST_F(VbIdeSim, MissingFileGivesAMessageBoxThatDisablesTheMainWindowUntilAnswer
   ASSERT_TRUE(WaitFor([&] { return (box = OwnedWindow(main, kAppName)) != 0; }));
   EXPECT_EQ(Windows().Title(ChildOfClass(box, "Static")), "File not found: frmItems.frm");
   EXPECT_FALSE(Windows().IsEnabled(main));
+  EXPECT_TRUE(WaitFor([&] { return Windows().Foreground() != 0; }));
   Keys("{ESC}");
   EXPECT_TRUE(WaitFor([&] { return Windows().IsEnabled(main) && !Windows().Exists(box); }));
   EXPECT_TRUE(WaitFor([&] { return TreeTexts().size() == 8; })) << "the missing form is left out";
@@ -276,6 +277,7 @@ TEST_F(VbIdeSim, StartupDialogKeepsTheMainWindowDisabledUntilEscape) {
   WindowHandle dialog = 0;
   ASSERT_TRUE(WaitFor([&] { return (dialog = OwnedWindow(main, "New Project")) != 0; }));
   EXPECT_FALSE(Windows().IsEnabled(main));
+  EXPECT_TRUE(WaitFor([&] { return Windows().Foreground() != 0; }));
   Keys("{ESC}");
   EXPECT_TRUE(WaitFor([&] { return Windows().IsEnabled(main) && !Windows().Exists(dialog); }));
   EXPECT_EQ(Windows().Title(main), kAppName);
@@ -326,7 +328,9 @@ TEST_F(VbIdeSim, Vb3KeysOpenProjectOpenAndCloseDesignerSaveAsTextAndBinaryAndClo
 
   // A new name needs no overwrite answer; the copy is text as the original.
   Keys("%FA%N" + folderPath + "COPY.BAS%S~");
-  EXPECT_TRUE(WaitFor([&] { return ReadBytes(folder.filePath("COPY.BAS")).size() > 2 && ReadBytes(folder.filePath("COPY.BAS"))[0] == 'O'; }));
+  EXPECT_TRUE(WaitFor([&] { return ReadBytes(folder.filePath("COPY.BAS")).size() > 2 && ReadBytes(folder.filePath("COPY.BAS"))[0] == 'O'; }))
+      << "COPY.BAS: " << ReadBytes(folder.filePath("COPY.BAS")).size() << " bytes, main enabled "
+      << Windows().IsEnabled(main) << ", in front " << Windows().Title(Windows().Foreground());
 
   // Changed: a close request asks to save; N ends it without saving the project.
   const std::vector<char> makBefore = ReadBytes(mak);

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include <xcb/xcb.h>
 
@@ -52,6 +53,10 @@ const char* const kSdiMdi = "0";
 constexpr int kHandleRole = Qt::UserRole;
 constexpr int kFileRole = Qt::UserRole + 1;
 constexpr int kCascade = 24;
+constexpr int kHandOverMs = 500;
+constexpr int kHandOverPollMs = 10;
+constexpr int kActivateMs = 1500;
+constexpr int kActivatePollMs = 50;
 constexpr QPoint kProjectWindowPlace{860, 120};
 constexpr QPoint kFirstDesignerPlace{120, 140};
 // The bytes of a form's ".frx" companion when the form had none.
@@ -224,7 +229,8 @@ bool IdeSim::eventFilter(QObject* watched, QEvent* event) {
       event->accept();  // no Qt shortcut fires: keys go through Dispatch only
       return true;
     case QEvent::KeyPress: {
-      if (forwarding_ || !event->spontaneous() || !watched->isWidgetType()) return false;
+      // Taken at the first receiver, the window, before Qt looks for a focus widget.
+      if (forwarding_ || !event->spontaneous() || !(watched->isWidgetType() || watched->isWindowType())) return false;
       auto* key = static_cast<QKeyEvent*>(event);
       ++keysSeen_;
       PublishKeysSeen();
@@ -339,7 +345,7 @@ int IdeSim::RunModal(KeyDialog* dialog) {
   menu_ = Menu::None;
   dialog->show();
   PublishKeysSeen();
-  x11::Activate(dialog);
+  EnsureActive(dialog);
   QEventLoop loop;
   connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);
   if (dialog->isVisible()) loop.exec();
@@ -348,13 +354,13 @@ int IdeSim::RunModal(KeyDialog* dialog) {
   if (modal_.empty()) SetDisabled(false);
   // As Windows does, the focus goes back to the window that had it before the
   // dialog; asked for before the dialog goes, so that keys are not lost between.
+  QWidget* next = main_;
   if (!modal_.empty()) {
-    x11::Activate(modal_.back());
+    EnsureActive(next = modal_.back());
   } else if (!quitting_) {
-    ActivateFocus();
+    next = ActivateFocus();
   }
-  dialog->hide();
-  dialog->deleteLater();
+  RemoveOnceActive(dialog, next);
   return answer;
 }
 
@@ -474,19 +480,69 @@ void IdeSim::ShowProjectCommand() {
 
 void IdeSim::ShowExplorerCommand() { ShowProjectCommand(); }
 
-void IdeSim::ActivateFocus() {
+QWidget* IdeSim::ActivateFocus() {
+  QWidget* window = main_;
   if (focus_ == Focus::Designer && !designers_.empty()) {
-    x11::Activate(mdiClient_ != nullptr ? static_cast<QWidget*>(main_) : designers_.back().view);
+    window = mdiClient_ != nullptr ? static_cast<QWidget*>(main_) : designers_.back().view;
   } else if ((focus_ == Focus::ProjectList || focus_ == Focus::Explorer) && projectWindow_->isVisible()) {
-    x11::Activate(projectWindow_);
-  } else {
-    x11::Activate(main_);
+    window = projectWindow_;
   }
+  EnsureActive(window);
+  return window;
+}
+
+// Asks the window manager to activate the window, and again every
+// kActivatePollMs while none of the program's windows has the focus, for at
+// most kActivateMs: a request for a window not yet mapped is ignored. A later
+// request ends the earlier one.
+void IdeSim::EnsureActive(QWidget* window) {
+  const uint64_t request = ++activateRequest_;
+  x11::Activate(window);
+  auto* poll = new QTimer(window);
+  auto waited = std::make_shared<int>(0);
+  connect(poll, &QTimer::timeout, window, [this, poll, window, waited, request] {
+    *waited += kActivatePollMs;
+    // Another window of ours with the focus is left alone: keys reaching any of
+    // them are handed on; only a focus that went nowhere is a problem.
+    if (request != activateRequest_ || window->isActiveWindow() || !window->isVisible() || *waited >= kActivateMs) {
+      poll->stop();
+      poll->deleteLater();
+      return;
+    }
+    if (QApplication::activeWindow() == nullptr) x11::Activate(window);
+  });
+  poll->start(kActivatePollMs);
+}
+
+// The window going away stays mapped while it has the focus, until the window
+// manager has moved the focus on (at most kHandOverMs): an X window that goes
+// while it has the focus leaves the keys typed meanwhile to no window at all,
+// where Windows would hand them to the next window.
+void IdeSim::RemoveOnceActive(QWidget* going, QWidget* next) {
+  Q_UNUSED(next);
+  auto remove = [going] {
+    going->hide();
+    going->deleteLater();
+  };
+  if (quitting_ || !going->isActiveWindow()) {
+    remove();
+    return;
+  }
+  auto* poll = new QTimer(going);
+  auto waited = std::make_shared<int>(0);
+  connect(poll, &QTimer::timeout, going, [poll, going, waited, remove] {
+    *waited += kHandOverPollMs;
+    if (!going->isActiveWindow() || *waited >= kHandOverMs) {
+      poll->stop();
+      remove();
+    }
+  });
+  poll->start(kHandOverPollMs);
 }
 
 void IdeSim::FocusProjectView() {
   focus_ = HasExplorer(version_) ? Focus::Explorer : Focus::ProjectList;
-  x11::Activate(projectWindow_);
+  EnsureActive(projectWindow_);
   if (list_ != nullptr) list_->setFocus();
   if (tree_ != nullptr) tree_->setFocus();
 }
@@ -681,9 +737,9 @@ void IdeSim::OpenDesigner(int index) {
   focus_ = Focus::Designer;
   if (mdiClient_ != nullptr) {
     PublishMdiActive();
-    x11::Activate(main_);
+    EnsureActive(main_);
   } else {
-    x11::Activate(view);
+    EnsureActive(view);
   }
   PublishKeysSeen();
 }
@@ -693,9 +749,13 @@ void IdeSim::CloseActiveDesigner() {
   DesignerView* view = designers_.back().view;
   designers_.pop_back();
   PublishMdiActive();
-  FocusProjectView();  // before the designer goes, so that keys are not lost between
-  view->hide();
-  view->deleteLater();
+  FocusProjectView();
+  if (mdiClient_ != nullptr) {
+    view->hide();
+    view->deleteLater();
+  } else {
+    RemoveOnceActive(view, projectWindow_);
+  }
 }
 
 void IdeSim::PublishMdiActive() {

@@ -80,8 +80,12 @@ class IdeSim : public QObject, public QAbstractNativeEventFilter {
   void CloseActiveDesigner();
   void PublishMdiActive();
   void FocusProjectView();
-  // Brings the window with the IDE's focus to the front.
-  void ActivateFocus();
+  // Brings the window with the IDE's focus to the front; that window.
+  QWidget* ActivateFocus();
+  // Activates a top-level window, asking again until it is active.
+  void EnsureActive(QWidget* window);
+  // Hides and deletes a top-level window once it has lost the focus (next is to get it).
+  void RemoveOnceActive(QWidget* going, QWidget* next);
   void Quit();
 
   IdeVersion version_;
@@ -110,6 +114,7 @@ class IdeSim : public QObject, public QAbstractNativeEventFilter {
   bool forwarding_ = false;
   bool quitting_ = false;
   uint32_t keysSeen_ = 0;
+  uint64_t activateRequest_ = 0;
   unsigned long selectAtom_ = 0;
 };
 
