@@ -32,4 +32,14 @@ constexpr std::uint32_t PatternColor(int formIndex, Quadrant quadrant) {
   return kPatternColors[static_cast<std::size_t>(i)];
 }
 
+// The colour of a quadrant of a form's designer in the IDE stand-in: the same
+// colours as the running form's, taken in steps of two so that a designer and
+// the running form differ. The four quadrants of a designer differ; the
+// patterns of up to seven forms differ. Never fails.
+constexpr std::uint32_t DesignerPatternColor(int formIndex, Quadrant quadrant) {
+  const int n = static_cast<int>(kPatternColors.size());
+  const int i = ((formIndex % n) + n + 1 + 2 * static_cast<int>(quadrant)) % n;
+  return kPatternColors[static_cast<std::size_t>(i)];
+}
+
 }  // namespace runtime_sim
