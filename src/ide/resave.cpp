@@ -43,6 +43,7 @@ constexpr int32_t ConvertCopies = 0, ConvertRestore = 1;
 }
 constexpr int32_t kTextFormat = 1, kBinaryFormat = 0;
 constexpr int32_t kFrxDelayMs = 10;
+constexpr int kPathAccessError = 75;
 constexpr const char* kProc = "ResaveFiles";
 
 // The copies of the originals a Convert&Restore run converted in place, kept
@@ -140,6 +141,7 @@ class Resave {
   bool ok_ = false;
   std::string copyFolder_;
   std::set<std::string> used_;
+  std::set<int32_t> taken_;
 };
 
 bool Resave::Watch() {
@@ -155,17 +157,23 @@ bool Resave::Watch() {
 }
 
 bool Resave::SaveEntry(int32_t k, const std::string& entry, int32_t count) {
+  // Same-named files in different folders are listed once each: an entry takes
+  // the first matching file no earlier entry took.
   int32_t index = 0;
   for (int32_t j = 1; j <= CodeFiles() && index == 0; ++j)
-    if (cp1252::EqualsNoCase(File(j).File.NameExt, entry)) index = j;
+    if (cp1252::EqualsNoCase(File(j).File.NameExt, entry) && taken_.insert(j).second) index = j;
   if (index == 0 || File(index).Kind > fk::Module) return true;
   ProjectFileRec& f = File(index);
   if (AlreadyDone(f, wantText_, binaryFiles_)) return true;
   StatusFile(entry);
   std::string target = f.File.FullPath;
   if (wantText_ && binaryFiles_ == binfiles::ConvertCopies) {
+    if (copyFolder_.empty()) copyFolder_ = MakeRunFolder(project_);
+    if (copyFolder_.empty()) throw VBError(kPathAccessError, "Path/File access error");
     target = AddBackslash(copyFolder_) + UniqueName(used_, f.File);
   } else if (wantText_ && binaryFiles_ == binfiles::ConvertRestore) {
+    if (gBackups.Folder.empty()) gBackups.Folder = MakeRunFolder(project_);
+    if (gBackups.Folder.empty()) throw VBError(kPathAccessError, "Path/File access error");
     if (!BackUp(f.File.FullPath, used_)) return true;  // never converted without its copy
     if (f.Kind == fk::Form && FileExists(FrxOf(f.File))) BackUp(FrxOf(f.File), used_);
   }
@@ -199,14 +207,8 @@ bool Resave::Run() {
     StatusAction(std::string("Resaving Files in ") + (wantText_ ? "Ascii" : "Binary") + " Format");
     StatusFile(project_.File.NameExt);
     ShowStatusWindow();
-    if (wantText_ && binaryFiles_ == binfiles::ConvertCopies) {
-      copyFolder_ = MakeRunFolder(project_);
-      if (copyFolder_.empty()) throw VBError(75, "Path/File access error");
-    } else if (wantText_ && binaryFiles_ == binfiles::ConvertRestore) {
-      gBackups = Backups();  // copies an earlier run left behind stay where they are
-      gBackups.Folder = MakeRunFolder(project_);
-      if (gBackups.Folder.empty()) throw VBError(75, "Path/File access error");
-    }
+    // Copies an earlier run left behind stay where they are.
+    if (wantText_ && binaryFiles_ == binfiles::ConvertRestore) gBackups = Backups();
   });
   if (!setUp) {
     Unload();
