@@ -230,6 +230,7 @@ void Capture::Run() {
   const int32_t colors = BitmapOption(bmpopt::Colors, bmpkind::Design);
   depth_ = ColorDepths[static_cast<size_t>(std::clamp<int32_t>(colors, 0, NumColorDepths))].Bits;
   slot_ = VBVersionSlot();
+  IDEState.DialogText.clear();  // a report tells of this run's dialog only
   if (slot_ < vbslot::VB4_16 && !VBControl(vbi::CloseIfOpen)) return;
   const int32_t version = Project().VBVersion;
   if (!SetIDESDIMode(1, version)) return;

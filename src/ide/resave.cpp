@@ -201,6 +201,7 @@ bool Resave::SaveEntry(int32_t k, const std::string& entry, int32_t count) {
 
 bool Resave::Run() {
   if (IsRunningInsideVB(true) || !VBControl(vbi::CloseIfOpen)) return false;
+  IDEState.DialogText.clear();  // a report tells of this run's dialog only
   const bool setUp = Step([&] {
     WaitWhilePaused();
     StatusOverall("shrink");
@@ -229,6 +230,8 @@ bool Resave::Run() {
       IDEState.Action = ideaction::Convert;
       SendIDEKeys(VBKeys[vbkey::TopOfProjWin], true);
     });
+    // A project list that cannot be read leaves every file unhandled.
+    going = going && count > 0;
     for (int32_t k = 1; going && k <= count && k < static_cast<int32_t>(items.size()); ++k) {
       if (CancelFlag) {
         going = false;

@@ -26,10 +26,24 @@ using testing::FakeWindow;
 constexpr int64_t kPid = 5150;
 const std::string kAppName = "Microsoft Visual Basic";
 
+// A window of the played IDE's process.
+FakeWindow Win(const std::string& cls, const std::string& title, WindowHandle owner = 0, WindowHandle parent = 0,
+               bool visible = true) {
+  FakeWindow w;
+  w.ClassName = cls;
+  w.Title = title;
+  w.ProcessId = kPid;
+  w.Owner = owner;
+  w.Parent = parent;
+  w.Visible = visible;
+  return w;
+}
+
 // A played IDE: owner and main window, and either the VB3 project list or the
 // VB6 explorer tree; "~" opens the selected form's designer in front, "%-C"
 // closes it, a posted Close quits.
 struct PlayedIDE {
+  explicit PlayedIDE(testing::FakeWindowSystem& d) : desk(d) {}
   testing::FakeWindowSystem& desk;
   int32_t slot = vbslot::VB6;
   std::vector<std::string> entries;   // list entries (VB3) or object names (VB6), in order
@@ -40,19 +54,19 @@ struct PlayedIDE {
 
   void Start() {
     const bool vb6 = slot >= vbslot::VB5;
-    owner = desk.Add({vb6 ? "IDEOwner" : "ThunderMain", vb6 ? "" : kAppName, kPid, 0, 0, false});
-    main = desk.Add({kIDEMainClass, "Stock - " + kAppName + " [design]", kPid, owner});
+    owner = desk.Add(Win(vb6 ? "IDEOwner" : "ThunderMain", vb6 ? "" : kAppName, 0, 0, false));
+    main = desk.Add(Win(kIDEMainClass, "Stock - " + kAppName + " [design]", owner));
     if (vb6) {
-      palette = desk.Add({"VBFloatingPalette", "", kPid, owner});
-      const WindowHandle project = desk.Add({"PROJECT", "Project - Stock", kPid, 0, palette});
-      tree = desk.Add({"Systreeview32", "", kPid, 0, project});
+      palette = desk.Add(Win("VBFloatingPalette", "", owner));
+      const WindowHandle project = desk.Add(Win("PROJECT", "Project - Stock", 0, palette));
+      tree = desk.Add(Win("Systreeview32", "", 0, project));
       std::vector<platform::TreeItem> items = {{1, 0, "Stock (Stock.vbp)"}, {2, 1, "Forms"}};
       for (size_t i = 0; i < entries.size(); ++i)
         items.push_back({static_cast<uint32_t>(10 + i), 2, entries[i] + " (" + entries[i] + ".frm)"});
       desk.Trees[tree] = items;
     } else {
-      const WindowHandle project = desk.Add({"Project", "Project1", kPid, owner});
-      list = desk.Add({"listbox", "", kPid, 0, project});
+      const WindowHandle project = desk.Add(Win("Project", "Project1", owner));
+      list = desk.Add(Win("listbox", "", 0, project));
     }
     desk.SetForeground(main);
   }
@@ -68,7 +82,7 @@ struct PlayedIDE {
     if (keys == "~") {
       const size_t i = tree ? desk.TreeCaret[tree] - 10 : static_cast<size_t>(selected - 1);
       if (i >= captions.size() || captions[i].empty()) return;  // not a form
-      FakeWindow d{slot >= vbslot::VB5 ? "ThunderFormDC" : "ThunderForm", captions[i], kPid, main};
+      FakeWindow d = Win(slot >= vbslot::VB5 ? "ThunderFormDC" : "ThunderForm", captions[i], main);
       d.Rect = {0, 0, 60 + static_cast<int>(i) * 10, 40};
       designer = desk.Add(d);
       desk.SetForeground(designer);

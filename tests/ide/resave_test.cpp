@@ -29,6 +29,19 @@ const std::string kAppName = "Microsoft Visual Basic";
 const std::string kText = "VERSION 2.00\r\nline 2\r\nline 3\r\n";
 const std::string kBinary = std::string("\xFC\x01\x02", 3);
 
+// A window of the played IDE's process.
+FakeWindow Win(const std::string& cls, const std::string& title, WindowHandle owner = 0, WindowHandle parent = 0,
+               bool visible = true) {
+  FakeWindow w;
+  w.ClassName = cls;
+  w.Title = title;
+  w.ProcessId = kPid;
+  w.Owner = owner;
+  w.Parent = parent;
+  w.Visible = visible;
+  return w;
+}
+
 // Keys typed literally come back without their braces.
 std::string Unescape(const std::string& keys) {
   std::string out;
@@ -46,6 +59,7 @@ std::string Unescape(const std::string& keys) {
 // A played VB3 IDE: owner, main and project windows; it loads by "%FO%N", walks
 // its list, saves through "%FA%N" + "%S" + "~" (+ "Y") and quits on Close.
 struct PlayedIDE {
+  explicit PlayedIDE(testing::FakeWindowSystem& d) : desk(d) {}
   testing::FakeWindowSystem& desk;
   std::vector<std::string> entries;  // the project list
   std::vector<bool> isText;          // each entry's format now
@@ -57,10 +71,10 @@ struct PlayedIDE {
   bool saveText = false;
 
   void Start() {
-    owner = desk.Add({"ThunderMain", kAppName, kPid, 0, 0, false});
-    main = desk.Add({kIDEMainClass, kAppName + " [design]", kPid, owner});
-    project = desk.Add({"Project", "Project1", kPid, owner});
-    list = desk.Add({"listbox", "", kPid, 0, project});
+    owner = desk.Add(Win("ThunderMain", kAppName, 0, 0, false));
+    main = desk.Add(Win(kIDEMainClass, kAppName + " [design]", owner));
+    project = desk.Add(Win("Project", "Project1", owner));
+    list = desk.Add(Win("listbox", "", 0, project));
     desk.SetForeground(main);
   }
   void Reset() {
@@ -70,8 +84,8 @@ struct PlayedIDE {
     failSave = 0;
   }
   void OpenDialog(const std::string& text) {
-    dialog = desk.Add({"#32770", kAppName, kPid, main});
-    desk.Add({"Static", text, kPid, 0, dialog});
+    dialog = desk.Add(Win("#32770", kAppName, main));
+    desk.Add(Win("Static", text, 0, dialog));
     desk.Get(main).Enabled = false;
     desk.SetForeground(dialog);
   }

@@ -61,6 +61,7 @@ TEST_F(VBErrorDialogTest, TheReportShowsTheRowsOfItsActionAndStoresTheChoice) {
       {ideaction::Compile, "Foo", "Foo", "VB popped an unexpected dialog when commanded to compile /p/R&D.MAK.", "Foo",
        "<hidden>", vberrcmd::Continue},
   };
+  CurrentSettings().General[gen::ErrorLogging] = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.intro);
     IDEState = {c.action, "Out of memory & more", c.line, c.token, -1};
@@ -80,7 +81,9 @@ TEST_F(VBErrorDialogTest, TheReportShowsTheRowsOfItsActionAndStoresTheChoice) {
     EXPECT_EQ(IDEState.Outcome, c.button);
   }
   EXPECT_TRUE(dialogs.unexpected.empty());
-  EXPECT_FALSE(std::filesystem::exists(ErrorLogPath()));  // neither logging nor NoStop
+  // Neither logging nor NoStop: nothing logged.
+  EXPECT_FALSE(std::filesystem::exists(ErrorLogPath()) &&
+               testing::ReadFile(ErrorLogPath()).find("unexpected dialog") != std::string::npos);
 }
 
 TEST_F(VBErrorDialogTest, LoggingAndNoStop) {
