@@ -82,7 +82,12 @@ std::string UniqueName(std::set<std::string>& used, const FileSpec& file) {
   return name;
 }
 
-std::string FrxOf(const FileSpec& file) { return BuildFileSpec(file.Directory, file.BaseName, "", "frx"); }
+// The form's companion: same folder and base name, extension "frx" in whatever
+// letter case it has on the disk.
+std::string FrxOf(const FileSpec& file) {
+  const std::string spec = BuildFileSpec(file.Directory, file.BaseName, "", "frx");
+  return platform::ResolveVBPath(GetFileNamePart(spec), file.Directory);
+}
 
 // Copies a file into the backup folder; false when the copy failed.
 bool BackUp(const std::string& original, std::set<std::string>& used) {
