@@ -17,6 +17,7 @@
 #include "app/services.h"
 #include "core/shell.h"
 #include "core/utility.h"
+#include "ide/ide.h"
 #include "template/aliases.h"
 #include "template/fonttable.h"
 #include "platform/cp1252.h"
@@ -135,6 +136,7 @@ int Main(const std::vector<std::string>& arguments, int variant) {
     platform::MsgBox(std::string(kProductTitle) + " is already running", platform::mb::kOKOnly, kWhoops);
     return kExitAlreadyRunning;
   }
+  ok = ok && steps.Run([] { RestoreIDESDIModeLeftOver(); });
   bool quit = false;
   ok = ok && steps.Run([&] {
         std::string ini = LocateSettingsFile(Args);

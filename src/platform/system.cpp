@@ -138,7 +138,17 @@ uint64_t FileSystemId(const std::string& path) {
   return sv.f_fsid;
 }
 
+namespace {
+StartProgramFunction& StartOverride() {
+  static StartProgramFunction start;
+  return start;
+}
+}  // namespace
+
+void SetStartProgramForTests(StartProgramFunction start) { StartOverride() = std::move(start); }
+
 bool StartProgram(const std::string& program, const std::vector<std::string>& arguments, int64_t* processId) {
+  if (StartOverride()) return StartOverride()(program, arguments, processId);
   QStringList args;
   for (const auto& a : arguments) args << cp1252::ToQString(a);
   qint64 pid = 0;

@@ -48,6 +48,10 @@ uint64_t FileSystemId(const std::string& path);
 // it could not start; processId (when given) receives the started process's id.
 bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                   int64_t* processId = nullptr);
+// Tests replace the start of programs (a fake launcher); an empty function restores it.
+using StartProgramFunction =
+    std::function<bool(const std::string& program, const std::vector<std::string>& arguments, int64_t* processId)>;
+void SetStartProgramForTests(StartProgramFunction start);
 
 // Single-instance detection: true when this process is the only one holding the
 // named lock. The lock is held until the process ends.
