@@ -62,6 +62,7 @@ std::string ProjectTempFolder(const VBProjectRec& project) {
 
 // A fresh private folder under the Temp folder; "" when it cannot be made.
 std::string MakeRunFolder(const VBProjectRec& project) {
+  // The analysis removes converted copies from folders of this name once it is done.
   std::string pattern = AddBackslash(ProjectTempFolder(project)) + "kelm-resave-XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
