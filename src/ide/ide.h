@@ -66,7 +66,8 @@ WindowHandle FindNewIDEDialog(int32_t mode, const std::string& text);
 // The message of a dialog: its first static text that reads as one, else
 // "hWnd=<handle>, no text available".
 std::string GetDialogText(WindowHandle window);
-// The entries of the VB3/VB4 project window's list into items(1 to count); the count.
+// The entries of the VB3/VB4 project window's list into items(1 to count)
+// (items[0] unused); the count, 0 when a window is missing.
 int32_t GetIDEProjectList(std::vector<std::string>& items);
 // The first child of class "MDIClient" (ignoring case); 0 when none.
 WindowHandle FindMDIClient(WindowHandle window);
@@ -115,16 +116,19 @@ bool SetIDESDIMode(int32_t action, int32_t version);
 // At start-up: an SDI value switched by an earlier run that did not restore it
 // (the program died) is restored.
 void RestoreIDESDIModeLeftOver();
-// The explorer's tree view of the project (0 when not found); palette receives its palette window.
+// The explorer's tree view of the project (0 when not found); palette receives its
+// palette window. Only the started IDE's windows (IDELink.IDEProcessId) are searched,
+// an explorer captioned exactly "Project - <name>" first.
 WindowHandle ProjectTreeviewHandle(const std::string& projectName, WindowHandle& palette);
-// File indexes (order(1 to file count)) in the explorer's order.
+// File indexes (order(1 to file count), order[0] unused) in the explorer's order.
 void SortFilesByClassName(std::vector<int32_t>& order);
 // A row of the explorer map: a tree item and the project file it stands for.
 struct TreeFileRow {
   uint32_t Item = 0;
   int32_t File = 0;
 };
-// Pairs the explorer's form-like items with the project files; the number of rows.
+// Pairs the explorer's form-like items with the project files (map[0] is the first
+// row); an item whose text does not name its file is left out. The number of rows.
 int32_t GetProjectTreeViewHandles(WindowHandle& palette, WindowHandle& tree, std::vector<TreeFileRow>& map);
 
 // ---------------------------------------------------------------------------

@@ -102,10 +102,10 @@ WindowHandle MainWindowOwnedBy(WindowHandle owner) {
 
 // True for a window of the driven IDE: a window of its process, or one whose
 // owner chain reaches its main or owner window.
-bool IsIDEWindow(WindowHandle window) {
+// owner is the IDE's owner window (OwnerWindow), looked up once by the caller.
+bool IsIDEWindow(WindowHandle window, WindowHandle owner) {
   if (window == 0) return false;
   if (IDELink.IDEProcessId != 0 && W().ProcessId(window) == IDELink.IDEProcessId) return true;
-  const WindowHandle owner = OwnerWindow(VBVersionSlot());
   WindowHandle w = window;
   for (int depth = 0; w != 0 && depth < kMaxOwnerDepth; ++depth) {
     if (w == IDELink.IDEWindow || (owner != 0 && w == owner)) return true;
@@ -120,8 +120,9 @@ bool IsIDEWindow(WindowHandle window) {
 bool BringToFront(const std::string& title) {
   if (title.empty()) return IDELink.IDEWindow != 0 && W().Activate(IDELink.IDEWindow);
   WindowHandle prefixMatch = 0;
+  const WindowHandle owner = OwnerWindow(VBVersionSlot());
   for (WindowHandle w : W().TopLevelWindows()) {
-    if (!IsIDEWindow(w)) continue;
+    if (!IsIDEWindow(w, owner)) continue;
     const std::string caption = GetWindowTitle(w);
     if (cp1252::EqualsNoCase(caption, title)) return W().Activate(w);
     if (prefixMatch == 0 && caption.size() > title.size() && cp1252::EqualsNoCase(caption.substr(0, title.size()), title))
@@ -247,7 +248,8 @@ bool CloseIDE(int32_t command, std::string& step) {
     if (MainExists() && !MainDisabled() && BringToFront(IDELink.IDETitle)) SendIDEKeys(Key(vbkey::VBExit), false);
   }
   IDELink.LoopName.clear();
-  for (int i = 0; i < kOwnerGoneSteps && OwnerWindow(VBVersionSlot()) != 0; ++i) platform::WaitMS(kStepMs);
+  for (int i = 0; i < kOwnerGoneSteps && !CancelFlag && OwnerWindow(VBVersionSlot()) != 0; ++i)
+    platform::WaitMS(kStepMs);
   Forget();
   if (command == vbi::CloseIfOpen) return OwnerWindow(VBVersionSlot()) == 0;
   return true;
@@ -416,9 +418,10 @@ std::string EscapeSendKeys(const std::string& text) {
 }
 
 bool SendIDEKeys(const std::string& keys, bool wait) {
-  if (!IsIDEWindow(W().Foreground())) {
+  const WindowHandle owner = OwnerWindow(VBVersionSlot());
+  if (!IsIDEWindow(W().Foreground(), owner)) {
     BringToFront(IDELink.IDETitle);
-    if (!IsIDEWindow(W().Foreground())) return false;
+    if (!IsIDEWindow(W().Foreground(), owner)) return false;
   }
   return W().SendKeys(keys, wait);
 }

@@ -304,7 +304,8 @@ TEST_F(IdeControlTest, FindsNewDialogsAfterTheSnapshotAndReadsTheirText) {
   EXPECT_EQ(FindNewIDEDialog(1, ""), 0u);
 
   EXPECT_EQ(GetDialogText(dlg), "hWnd=" + std::to_string(dlg) + ", no text available");
-  for (const char* text : {"File not found: a.frm", "", "?icon", " pad"}) {  // added on top: listed first
+  // Each child added is listed before the earlier ones: the readable text comes last.
+  for (const char* text : {"File not found: a.frm", "", "?icon", " pad"}) {
     FakeWindow s;
     s.ClassName = "Static";
     s.Title = text;
