@@ -201,7 +201,7 @@ bool BoogaBoogaBooga() {
       for (int32_t i = 1; i <= CodeFiles(); ++i) {
         ProjectFileRec& f = Files()[static_cast<size_t>(i)];
         if (f.IsText != 0) continue;
-        if (cp1252::EqualsNoCase(AddBackslash(f.File.Directory), temp)) {
+        if (f.TextFormat != 0 && cp1252::FindNoCase(AddBackslash(f.File.Directory), temp + "kelm-resave-") == 0) {
           KillFileIfExists(f.File.FullPath);
           if (f.Kind == fk::Form) KillFileIfExists(AddBackslash(f.File.Directory) + f.File.BaseName + ".frx");
         }

@@ -1,0 +1,297 @@
+// Resaving binary sources through the IDE: the project is loaded by keys and each
+// code file of its project list that is not yet in the wanted format is saved
+// again through Save File As with the IDE's text option switched.
+//
+// ConvertCopies writes the text copies into a private folder of the run (made
+// with mkdtemp under the Temp folder; a name already used in the run gets a
+// number), so the project's own files stay untouched and copies of same-named
+// files never overwrite each other. Convert&Restore keeps a copy of each file it
+// converts in place (and of its companion) in such a folder until the restore
+// has succeeded.
+//
+// Errors go to the error routine as "ResaveFiles"; Abort sets CancelFlag, closes
+// the IDE without saving and answers false.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "analysis/project_reader.h"
+#include "app/status_window.h"
+#include "core/errhandl.h"
+#include "core/files.h"
+#include "core/settings.h"
+#include "core/shell.h"
+#include "core/status.h"
+#include "core/utility.h"
+#include "ide/ide.h"
+#include "ide/vb_error_dialog.h"
+#include "platform/cp1252.h"
+#include "platform/paths.h"
+#include "platform/system.h"
+
+namespace kelm {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// BinaryFiles values.
+namespace binfiles {
+constexpr int32_t ConvertCopies = 0, ConvertRestore = 1;
+}
+constexpr int32_t kTextFormat = 1, kBinaryFormat = 0;
+constexpr int32_t kFrxDelayMs = 10;
+constexpr int kPathAccessError = 75;
+constexpr const char* kProc = "ResaveFiles";
+
+// The copies of the originals a Convert&Restore run converted in place, kept
+// until the restore succeeded: (original, copy) pairs and their folder.
+struct Backups {
+  std::string Folder;
+  std::vector<std::pair<std::string, std::string>> Files;
+};
+Backups gBackups;
+
+// The Temp folder of the project, aliases expanded, without a trailing separator.
+std::string ProjectTempFolder(const VBProjectRec& project) {
+  return RemoveBackslash(DealiasedTargetDir(RemoveBackslash(project.File.Directory), project.File.BaseName,
+                                            CurrentSettings().Paths[path::Temp]));
+}
+
+// A fresh private folder under the Temp folder; "" when it cannot be made.
+std::string MakeRunFolder(const VBProjectRec& project) {
+  // The analysis removes converted copies from folders of this name once it is done.
+  std::string pattern = AddBackslash(ProjectTempFolder(project)) + "kelm-resave-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (mkdtemp(buffer.data()) == nullptr) return {};
+  return std::string(buffer.data());
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(cp1252::ToUpper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// A name in the run folder not used before in this run (compared ignoring case).
+std::string UniqueName(std::set<std::string>& used, const FileSpec& file) {
+  std::string name = file.NameExt;
+  for (int n = 1; !used.insert(Upper(name)).second; ++n)
+    name = file.BaseName + "_" + std::to_string(n) + (file.Extension.empty() ? "" : "." + file.Extension);
+  return name;
+}
+
+// The form's companion: same folder and base name, extension "frx" in whatever
+// letter case it has on the disk.
+std::string FrxOf(const FileSpec& file) {
+  const std::string spec = BuildFileSpec(file.Directory, file.BaseName, "", "frx");
+  return platform::ResolveVBPath(GetFileNamePart(spec), file.Directory);
+}
+
+// Copies a file into the backup folder; false when the copy failed.
+bool BackUp(const std::string& original, std::set<std::string>& used) {
+  if (gBackups.Folder.empty()) return false;
+  FileSpec spec;
+  spec.FullPath = original;
+  ParseFileSpec(spec);
+  const std::string copy = AddBackslash(gBackups.Folder) + UniqueName(used, spec);
+  std::error_code ec;
+  fs::copy_file(platform::FsPath(original), platform::FsPath(copy), fs::copy_options::overwrite_existing, ec);
+  if (ec) return false;
+  gBackups.Files.emplace_back(original, copy);
+  return true;
+}
+
+void DropBackups() {
+  std::error_code ec;
+  if (!gBackups.Folder.empty()) fs::remove_all(platform::FsPath(gBackups.Folder), ec);
+  gBackups = Backups();
+}
+
+// The skip test: the file's current format already is the one wanted. The
+// formats are compared as text (non-zero) or binary, whatever non-zero value
+// the project reader stored for text.
+bool AlreadyDone(const ProjectFileRec& f, bool wantText, int32_t binaryFiles) {
+  if (f.TextFormat == 0) return false;
+  if (binaryFiles != binfiles::ConvertRestore) return wantText;
+  return f.IsText != 0;
+}
+
+class Resave {
+ public:
+  Resave(VBProjectRec& project, std::vector<ProjectFileRec>& files, int32_t format, int32_t binaryFiles)
+      : project_(project), files_(files), wantText_(format == kTextFormat), binaryFiles_(binaryFiles) {}
+
+  bool Run();
+
+ private:
+  enum class End { Unload, TakeControl, Stop };
+  // Runs a step under the error routine; false on Abort.
+  bool Step(const std::function<void()>& step) { return RunStep(kProc, step); }
+  int32_t CodeFiles() const {
+    return std::clamp<int32_t>(project_.CodeFileCount, 0, static_cast<int32_t>(files_.size()) - 1);
+  }
+  ProjectFileRec& File(int32_t i) { return files_.at(static_cast<size_t>(i)); }
+  // After a command: the dialog watch; false when the run cannot go on (end_ set).
+  bool Watch();
+  bool SaveEntry(int32_t k, const std::string& entry, int32_t count);
+  void Unload();
+
+  VBProjectRec& project_;
+  std::vector<ProjectFileRec>& files_;
+  bool wantText_;
+  int32_t binaryFiles_;
+  End end_ = End::Unload;
+  bool ok_ = false;
+  std::string copyFolder_;
+  std::set<std::string> used_;
+  std::set<int32_t> taken_;
+};
+
+bool Resave::Watch() {
+  const int32_t outcome = WatchForIDEDialogs();
+  if (outcome < 0 || outcome == ideoutcome::Continue) return true;
+  if (outcome == ideoutcome::TakeControl) {
+    end_ = End::TakeControl;
+  } else {
+    CancelFlag = true;
+    end_ = End::Unload;
+  }
+  return false;
+}
+
+bool Resave::SaveEntry(int32_t k, const std::string& entry, int32_t count) {
+  // Same-named files in different folders are listed once each: an entry takes
+  // the first matching file no earlier entry took.
+  int32_t index = 0;
+  for (int32_t j = 1; j <= CodeFiles() && index == 0; ++j)
+    if (cp1252::EqualsNoCase(File(j).File.NameExt, entry) && taken_.insert(j).second) index = j;
+  if (index == 0 || File(index).Kind > fk::Module) return true;
+  ProjectFileRec& f = File(index);
+  if (AlreadyDone(f, wantText_, binaryFiles_)) return true;
+  StatusFile(entry);
+  std::string target = f.File.FullPath;
+  if (wantText_ && binaryFiles_ == binfiles::ConvertCopies) {
+    if (copyFolder_.empty()) copyFolder_ = MakeRunFolder(project_);
+    if (copyFolder_.empty()) throw VBError(kPathAccessError, "Path/File access error");
+    target = AddBackslash(copyFolder_) + UniqueName(used_, f.File);
+  } else if (wantText_ && binaryFiles_ == binfiles::ConvertRestore) {
+    if (gBackups.Folder.empty()) gBackups.Folder = MakeRunFolder(project_);
+    if (gBackups.Folder.empty()) throw VBError(kPathAccessError, "Path/File access error");
+    if (!BackUp(f.File.FullPath, used_)) return true;  // never converted without its copy
+    if (f.Kind == fk::Form && FileExists(FrxOf(f.File))) BackUp(FrxOf(f.File), used_);
+  }
+  SendIDEKeys(VBKeys[vbkey::SaveFileAsName] + EscapeSendKeys(GetShortPath(target)), true);
+  SendIDEKeys(VBKeys[vbkey::SaveAsText], true);
+  SendIDEKeys(FileExists(target) ? "~" + VBKeys[vbkey::DialogYes] : std::string("~"), true);
+  if (!Watch()) return false;
+  f.TextFormat = wantText_ ? kTextFormat : kBinaryFormat;
+  if (wantText_) {
+    if (target != f.File.FullPath) {
+      f.File.FullPath = target;
+      ParseFileSpec(f.File);
+    }
+    int32_t& total = project_.Counts[pc::Lines];
+    total -= f.File.Lines;
+    f.File.Lines = CountFileLines(f.File.FullPath);
+    total += f.File.Lines;
+  } else if (f.Kind == fk::Form) {
+    platform::WaitMS(kFrxDelayMs);
+    KillFileIfExists(FrxOf(f.File));
+  }
+  if (DisplayUpdating != 0 && count > 0) StatusComplete(PercentText(static_cast<double>(k) / count));
+  return true;
+}
+
+bool Resave::Run() {
+  if (IsRunningInsideVB(true) || !VBControl(vbi::CloseIfOpen)) return false;
+  IDEState.DialogText.clear();  // a report tells of this run's dialog only
+  const bool setUp = Step([&] {
+    WaitWhilePaused();
+    StatusOverall("shrink");
+    StatusAction(std::string("Resaving Files in ") + (wantText_ ? "Ascii" : "Binary") + " Format");
+    StatusFile(project_.File.NameExt);
+    ShowStatusWindow();
+    // Copies an earlier run left behind stay where they are.
+    if (wantText_ && binaryFiles_ == binfiles::ConvertRestore) gBackups = Backups();
+  });
+  if (!setUp) {
+    Unload();
+    return false;
+  }
+  if (!VBControl(vbi::Open)) {
+    end_ = End::TakeControl;
+  } else if (VBControl(vbi::Activate)) {
+    FindNewIDEDialog(0, "");
+    bool going = Step([&] {
+      IDEState.Action = ideaction::Load;
+      SendIDEKeys(VBKeys[vbkey::LoadProjectName] + EscapeSendKeys(GetShortPath(project_.File.FullPath)) + "~", true);
+    }) && Watch();
+    std::vector<std::string> items;
+    int32_t count = 0;
+    going = going && Step([&] {
+      count = GetIDEProjectList(items);
+      IDEState.Action = ideaction::Convert;
+      SendIDEKeys(VBKeys[vbkey::TopOfProjWin], true);
+    });
+    // A project list that cannot be read leaves every file unhandled.
+    going = going && count > 0;
+    for (int32_t k = 1; going && k <= count && k < static_cast<int32_t>(items.size()); ++k) {
+      if (CancelFlag) {
+        going = false;
+        break;
+      }
+      bool carryOn = true;
+      going = Step([&] {
+        if (k > 1) SendIDEKeys("{DOWN}", true);
+        carryOn = SaveEntry(k, items[static_cast<size_t>(k)], CodeFiles());
+      }) && carryOn;
+    }
+    ok_ = going && !CancelFlag;
+  }
+  if (end_ == End::TakeControl) {
+    TakeControlOfIDE();
+    ShowStatusWindow();
+    platform::PumpEvents();
+    return false;
+  }
+  Unload();
+  return ok_;
+}
+
+void Resave::Unload() {
+  StatusAction("Unloading");
+  StatusFile(project_.File.NameExt);
+  VBControl(vbi::CloseNoSave);
+  UnloadStatusWindow();
+  platform::PumpEvents();
+  // The originals' copies go once the restore has been done.
+  if (wantText_ || binaryFiles_ != binfiles::ConvertRestore || gBackups.Folder.empty()) return;
+  if (ok_)
+    DropBackups();
+  else
+    WriteErrorLog("ResaveFiles: the files were not all restored to binary; copies of the original files are kept in " +
+                      gBackups.Folder,
+                  -1);
+}
+
+}  // namespace
+
+bool ResaveFiles(VBProjectRec& project, std::vector<ProjectFileRec>& files, int32_t format, int32_t binaryFiles) {
+  return Resave(project, files, format, binaryFiles).Run();
+}
+
+void WaitWhilePaused() {
+  StatusWindow* status = StatusWindowLoaded ? StatusForm() : nullptr;
+  if (!status || !status->isMinimized()) return;
+  const QString caption = status->windowTitle();
+  status->setWindowTitle(kPausedCaption);
+  platform::Beep();
+  // The user ends the pause by restoring the window (or cancels the run).
+  while (!CancelFlag && status->isMinimized()) platform::WaitMS(10);
+  status->setWindowTitle(caption);
+}
+
+}  // namespace kelm

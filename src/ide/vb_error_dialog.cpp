@@ -1,0 +1,260 @@
+#include "ide/vb_error_dialog.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <memory>
+
+#include "app/help.h"
+#include "app/status_window.h"
+#include "app/winpos.h"
+#include "core/errhandl.h"
+#include "core/settings.h"
+#include "core/shell.h"
+#include "ide/ide.h"
+#include "platform/cp1252.h"
+#include "platform/system.h"
+#include "platform/window_system.h"
+#include "template/records.h"
+
+namespace kelm {
+
+IDEStateRec IDEState;
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+// The dialog watch: milliseconds between two looks, and the most looks of one watch.
+constexpr int32_t kWatchStepMs = 10;
+constexpr int kWatchRounds = 500;
+// Take control: one look at the IDE per second, made of short waits.
+constexpr int32_t kControlStepMs = 10;
+constexpr int kControlStepsPerLook = 100;
+
+// frmAutoExit: the separators' x positions, their height and the highlight's offset (twips).
+constexpr std::array<int32_t, 3> kSeparatorX = {600, 1560, 2340};
+constexpr int32_t kSeparatorHeight = 645, kHighlightOffset = 30, kAutoExitWidth = 2940;
+
+const char* ActionWords(int32_t action) {
+  switch (action) {
+    case ideaction::Load: return " load ";
+    case ideaction::Compile: return " compile ";
+    default: return " convert file formats for ";
+  }
+}
+
+QString Shown(const std::string& text) { return cp1252::ToQString(text); }
+
+}  // namespace
+
+VBErrorTexts BuildVBErrorTexts() {
+  VBErrorTexts t;
+  t.Intro = std::string("VB popped an unexpected dialog when commanded to") + ActionWords(IDEState.Action) +
+            CurrentData.Project.Project.File.FullPath + ".";
+  t.Headings = {"Dialog Text", "Line Highlighted by VB", "Token Highlighted by VB"};
+  t.Values[0] = IDEState.DialogText;
+  if (IDEState.Action == ideaction::Compile) {
+    t.Values[1] = IDEState.HighlightedLine;
+    if (IDEState.HighlightedToken != IDEState.HighlightedLine) t.Values[2] = IDEState.HighlightedToken;
+  }
+  return t;
+}
+
+std::string VBErrorLogText(const VBErrorTexts& texts) {
+  std::string text = texts.Intro;
+  for (size_t i = 0; i < texts.Values.size(); ++i) {
+    if (texts.Values[i].empty()) continue;
+    text += kCrLf + texts.Headings[i] + ":" + kCrLf + "\"" + texts.Values[i] + "\"";
+  }
+  return text;
+}
+
+// ---------------------------------------------------------------------------
+
+frmVBError::frmVBError(const VBErrorTexts& texts, QWidget* parent)
+    : DialogBase(parent, kVBErrorForm, -1, kVBErrorHelp) {
+  setWindowTitle("Unexpected VB Dialog");
+  UseFixedBorder();
+  auto label = [this](const std::string& name, int index, int y, int height, const std::string& text) {
+    auto* l = new QLabel(this);
+    l->setObjectName(ControlName(name, index));
+    l->setTextFormat(Qt::PlainText);  // an "&" shows as it is
+    l->setWordWrap(true);
+    l->setGeometry(12, y, 456, height);
+    l->setText(Shown(text));
+    return l;
+  };
+  label("lblErrText", 0, 10, 44, texts.Intro);
+  int y = 58;
+  for (int row = 1; row <= 3; ++row) {
+    const std::string& value = texts.Values[static_cast<size_t>(row - 1)];
+    QLabel* heading = label("lblErr", row, y, 18, texts.Headings[static_cast<size_t>(row - 1)]);
+    QLabel* text = label("lblErrText", row, y + 18, 40, value);
+    text->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    heading->setVisible(!value.empty());
+    text->setVisible(!value.empty());
+    if (!value.empty()) y += 64;
+  }
+  label("lblErr", 4, y + 4, 18, "What would you like to do?");
+  const char* captions[] = {"Attempt to &Continue", "&Abort VB", "&Take Control of VB", "Help"};
+  const int widths[] = {150, 90, 150, 50};
+  int x = 12;
+  for (int i = vberrcmd::Continue; i <= vberrcmd::Help; ++i) {
+    AddCommand(i, captions[i])->setGeometry(x, y + 28, widths[i], 28);
+    x += widths[i] + 6;
+  }
+  Command(vberrcmd::Continue)->setDefault(false);
+  Command(vberrcmd::TakeControl)->setDefault(true);
+  Command(vberrcmd::Help)->setEnabled(HelpAvailable);
+  setFixedSize(480, y + 66);
+  CenterFormOnScreen(this);
+  RemoveSysMenuItems(this);
+}
+
+void frmVBError::cmd_Click(int index) {
+  if (index == vberrcmd::Help) {
+    if (HelpAvailable) ShowHelp(this, kVBErrorHelp);
+    return;
+  }
+  if (index < vberrcmd::Continue || index > vberrcmd::TakeControl) return;
+  IDEState.Outcome = index;
+  SetTag(std::to_string(index));
+  hide();
+}
+
+void frmVBError::KeyDown(int& keyCode, int) {
+  if (keyCode != kKeyF1) return;
+  keyCode = 0;
+  PressCommand(vberrcmd::Help);
+}
+
+void ShowVBErrorDialog() {
+  const VBErrorTexts texts = BuildVBErrorTexts();
+  const Settings& s = CurrentSettings();
+  const bool noStop = s.General[gen::NoStop] != 0;
+  if (noStop || s.General[gen::ErrorLogging] != 0) WriteErrorLog(VBErrorLogText(texts), -1);
+  if (noStop) {
+    IDEState.Outcome = ideoutcome::Abort;
+    return;
+  }
+  // A window closed without a choice leaves the run aborted.
+  IDEState.Outcome = ideoutcome::Abort;
+  frmVBError dialog(texts);
+  platform::PumpEvents();
+  dialog.ShowModal();
+  dialog.Unload();
+}
+
+// ---------------------------------------------------------------------------
+
+frmAutoExit::frmAutoExit(QWidget* parent) : DialogBase(parent, kAutoExitForm, -1, kAutoExitHelp) {
+  setWindowTitle("VB Control Window");
+  // No control box: only the labels act.
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+  const char* captions[] = {" Exit VB", " Exit w/o Save", " Retry EXE", "Help"};
+  const int32_t lefts[] = {0, kSeparatorX[0], kSeparatorX[1], kSeparatorX[2]};
+  const int32_t rights[] = {kSeparatorX[0], kSeparatorX[1], kSeparatorX[2], kAutoExitWidth};
+  for (int i = 0; i < autoexit::Count; ++i) {
+    auto* l = new QLabel(captions[i], this);
+    l->setObjectName(ControlName("lblAX", i));
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(Qt::AlignCenter);
+    const int left = TwipsToPixelsX(lefts[i] + kHighlightOffset);
+    l->setGeometry(left, 0, TwipsToPixelsX(rights[i]) - left, TwipsToPixelsY(kSeparatorHeight));
+    l->setCursor(Qt::PointingHandCursor);
+    l->installEventFilter(this);
+    labels_[static_cast<size_t>(i)] = l;
+  }
+  setFixedSize(TwipsToPixelsX(kAutoExitWidth), TwipsToPixelsY(kSeparatorHeight));
+  // The bottom-left corner of the work area.
+  MoveWindowTwips(this, WorkArea.Left, WorkArea.Top + WorkArea.Height - PlacementOf(this).Height);
+}
+
+bool frmAutoExit::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    for (int i = 0; i < autoexit::Count; ++i)
+      if (watched == labels_[static_cast<size_t>(i)]) {
+        ClickLabel(i);
+        return true;
+      }
+  }
+  return DialogBase::eventFilter(watched, event);
+}
+
+void frmAutoExit::ClickLabel(int index) {
+  switch (index) {
+    case autoexit::ExitVB:
+    case autoexit::ExitNoSave: {
+      {
+        platform::BusyCursor busy;
+        VBControl(index == autoexit::ExitVB ? vbi::CloseSave : vbi::CloseNoSave);
+      }
+      SetTag(std::to_string(index));
+      hide();
+      break;
+    }
+    case autoexit::RetryExe:
+      SetTag("retry");
+      break;
+    case autoexit::Help:
+      if (HelpAvailable) ShowHelp(this, kAutoExitHelp);
+      break;
+    default:
+      break;
+  }
+}
+
+void frmAutoExit::KeyDown(int& keyCode, int) {
+  if (keyCode != kKeyF1) return;
+  keyCode = 0;
+  ClickLabel(autoexit::Help);
+}
+
+void frmAutoExit::FormPaint(QPainter& painter) {
+  const int bottom = TwipsToPixelsY(kSeparatorHeight);
+  for (int32_t x : kSeparatorX) {
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawLine(TwipsToPixelsX(x), 0, TwipsToPixelsX(x), bottom);
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawLine(TwipsToPixelsX(x + kHighlightOffset), 0, TwipsToPixelsX(x + kHighlightOffset), bottom);
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+int32_t WatchForIDEDialogs() {
+  const bool noStop = CurrentSettings().General[gen::NoStop] != 0;
+  bool seen = false;
+  for (int round = 0; round < kWatchRounds && !CancelFlag; ++round) {
+    platform::WaitMS(kWatchStepMs);
+    const WindowHandle dialog = FindNewIDEDialog(1, "");
+    if (dialog == 0) break;
+    seen = true;
+    if (IDEState.DialogText.empty()) IDEState.DialogText = GetDialogText(dialog);
+    // Without NoStop the dialog stays for the user to see.
+    if (!noStop) break;
+    SendIDEKeys("~", false);
+  }
+  if (!seen) return -1;
+  ShowVBErrorDialog();
+  return IDEState.Outcome;
+}
+
+void TakeControlOfIDE() {
+  if (StatusWindow* status = StatusWindowLoaded ? StatusForm() : nullptr) status->hide();
+  auto control = std::make_unique<frmAutoExit>();
+  control->show();
+  platform::PumpEvents();
+  for (int32_t second = 0; second < kTakeControlLimitSeconds && !CancelFlag; ++second) {
+    if (!VBControl(vbi::IsOpen) || !control->isVisible()) break;
+    for (int i = 0; i < kControlStepsPerLook && control->isVisible(); ++i) platform::WaitMS(kControlStepMs);
+  }
+  control->Unload();
+  control.reset();
+  platform::PumpEvents();
+}
+
+}  // namespace kelm

@@ -1,0 +1,363 @@
+// Resaving a VB3 project's binary files through a played IDE: the keys in order with the typed path escaped, text projects skipped, ConvertCopies into a private folder, Convert&Restore with its kept copies and the .frx deletion, and every answer to an unexpected dialog.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <filesystem>
+
+#include "analysis/project_reader.h"
+#include "analysis/records.h"
+#include "app/status_window.h"
+#include "core/errhandl.h"
+#include "core/settings.h"
+#include "core/shell.h"
+#include "fake_windows.h"
+#include "ide/ide.h"
+#include "ide/vb_error_dialog.h"
+#include "platform/system.h"
+#include "template/records.h"
+#include "testing.h"
+
+namespace kelm {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::WindowHandle;
+using testing::FakeWindow;
+
+constexpr int64_t kPid = 3030;
+const std::string kAppName = "Microsoft Visual Basic";
+const std::string kText = "VERSION 2.00\r\nline 2\r\nline 3\r\n";
+const std::string kBinary = std::string("\xFC\x01\x02", 3);
+
+// A window of the played IDE's process.
+FakeWindow Win(const std::string& cls, const std::string& title, WindowHandle owner = 0, WindowHandle parent = 0,
+               bool visible = true) {
+  FakeWindow w;
+  w.ClassName = cls;
+  w.Title = title;
+  w.ProcessId = kPid;
+  w.Owner = owner;
+  w.Parent = parent;
+  w.Visible = visible;
+  return w;
+}
+
+// Keys typed literally come back without their braces.
+std::string Unescape(const std::string& keys) {
+  std::string out;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] == '{' && i + 2 < keys.size() && keys[i + 2] == '}') {
+      out += keys[i + 1];
+      i += 2;
+    } else {
+      out += keys[i];
+    }
+  }
+  return out;
+}
+
+// A played VB3 IDE: owner, main and project windows; it loads by "%FO%N", walks
+// its list, saves through "%FA%N" + "%S" + "~" (+ "Y") and quits on Close.
+struct PlayedIDE {
+  explicit PlayedIDE(testing::FakeWindowSystem& d) : desk(d) {}
+  testing::FakeWindowSystem& desk;
+  std::vector<std::string> entries;  // the project list
+  std::vector<bool> isText;          // each entry's format now
+  std::string failLoad;              // a message box at load with this text
+  int failSave = 0;                  // the save of this entry (1-based) opens a message box
+  WindowHandle owner = 0, main = 0, project = 0, list = 0, dialog = 0;
+  int selected = 0;
+  std::string savePath;
+  bool saveText = false;
+
+  void Start() {
+    owner = desk.Add(Win("ThunderMain", kAppName, 0, 0, false));
+    main = desk.Add(Win(kIDEMainClass, kAppName + " [design]", owner));
+    project = desk.Add(Win("Project", "Project1", owner));
+    list = desk.Add(Win("listbox", "", 0, project));
+    desk.SetForeground(main);
+  }
+  void Reset() {
+    entries.clear();
+    isText.clear();
+    failLoad.clear();
+    failSave = 0;
+  }
+  void OpenDialog(const std::string& text) {
+    dialog = desk.Add(Win("#32770", kAppName, main));
+    desk.Add(Win("Static", text, 0, dialog));
+    desk.Get(main).Enabled = false;
+    desk.SetForeground(dialog);
+  }
+  void CloseDialog() {
+    if (!dialog) return;
+    desk.Remove(dialog);
+    dialog = 0;
+    desk.Get(main).Enabled = true;
+    desk.SetForeground(main);
+  }
+  void Quit() {
+    CloseDialog();
+    for (WindowHandle w : {list, project, main, owner})
+      if (w) desk.Remove(w);
+    owner = main = project = list = 0;
+  }
+  void OnKeys(const std::string& keys) {
+    if (keys == "~" && dialog) return CloseDialog();
+    if (keys.rfind("%FO%N", 0) == 0) {
+      desk.Lists[list] = entries;
+      if (!failLoad.empty()) OpenDialog(failLoad);
+    } else if (keys == "%WR{HOME}") {
+      selected = 1;
+    } else if (keys == "{DOWN}") {
+      ++selected;
+    } else if (keys.rfind("%FA%N", 0) == 0) {
+      savePath = Unescape(keys.substr(5));
+      saveText = isText.at(static_cast<size_t>(selected - 1));
+    } else if (keys == "%S") {
+      saveText = !saveText;
+    } else if ((keys == "~" || keys == "~Y") && !savePath.empty()) {
+      testing::WriteFile(savePath, saveText ? kText : kBinary);
+      isText.at(static_cast<size_t>(selected - 1)) = saveText;
+      savePath.clear();
+      if (failSave == selected) OpenDialog("Path not found");
+    }
+  }
+  void OnWait() {
+    if (main && desk.Exists(main) && desk.Get(main).CloseRequested) Quit();
+  }
+};
+
+class ResaveTest : public testing::ProgramFixture {
+ protected:
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    IDELink = IDELinkRec{};
+    IDEState = IDEStateRec{};
+    const std::pair<int, const char*> keys[] = {
+        {vbkey::AppName, "Microsoft Visual Basic"}, {vbkey::LoadProjectName, "%FO%N"}, {vbkey::SaveFileAsName, "%FA%N"},
+        {vbkey::SaveAsText, "%S"}, {vbkey::TopOfProjWin, "%WR{HOME}"}, {vbkey::DialogYes, "Y"},
+        {vbkey::DialogNo, "N"}, {vbkey::VBExit, "%FX"}};
+    for (const auto& [k, v] : keys) VBKeys[static_cast<size_t>(k)] = v;
+    Settings& s = CurrentSettings();
+    s.RunState[runstate::VBVersionSlot] = vbslot::VB3;
+    dir.Write("vb.exe", "x");
+    s.VBPaths[vbslot::VB3] = dir.File("vb.exe");
+    fs::create_directories(dir.File("tmp"));
+    s.Paths[path::Temp] = dir.File("tmp");
+    platform::SetStartProgramForTests([this](const std::string&, const std::vector<std::string>&, int64_t* pid) {
+      ide.Start();
+      if (pid) *pid = kPid;
+      return true;
+    });
+    desk.OnKeys = [this](WindowHandle, const std::string& k) { ide.OnKeys(k); };
+    clock.OnWait = [this](int64_t elapsed) {
+      ide.OnWait();
+      if (onWait) onWait(elapsed);
+    };
+    // A folder whose name holds characters with a meaning in the key notation.
+    folder = dir.File("a (b)+c~d%e");
+    fs::create_directories(folder + "/sub");
+    project.File.FullPath = folder + "/STOCK.MAK";
+    ParseFileSpec(project.File);
+    files.resize(1);
+  }
+  void TearDown() override {
+    platform::SetStartProgramForTests({});
+    UnloadStatusWindow();
+    IDELink = IDELinkRec{};
+    CurrentData.Project = {};
+    ProgramFixture::TearDown();
+  }
+  // Adds a code file (written in its format) and lists it in the IDE.
+  void Add(const std::string& relative, int32_t kind, bool text) {
+    testing::WriteFile(folder + "/" + relative, text ? kText : kBinary);
+    ProjectFileRec f;
+    f.File.FullPath = folder + "/" + relative;
+    ParseFileSpec(f.File);
+    f.Kind = kind;
+    f.IsText = f.TextFormat = text ? -1 : 0;
+    f.File.Lines = text ? 3 : 0;
+    project.Counts[pc::Lines] += f.File.Lines;
+    files.push_back(f);
+    ide.entries.push_back(f.File.NameExt);
+    ide.isText.push_back(text);
+    project.CodeFileCount = static_cast<int32_t>(files.size()) - 1;
+    project.BinaryFileCount += text ? 0 : 1;
+  }
+  std::vector<std::string> Keys() const {
+    std::vector<std::string> out;
+    for (const auto& k : desk.SentKeys) out.push_back(k.Keys);
+    return out;
+  }
+  bool Run(int32_t format, int32_t binaryFiles) {
+    CurrentData.Project.Project = project;
+    CurrentData.Project.Files = files;
+    const bool ok = ResaveFiles(project, files, format, binaryFiles);
+    return ok;
+  }
+  const std::string escapedMak() const { return dir.path() + "/a {(}b{)}{+}c{~}d{%}e/STOCK.MAK"; }
+
+  testing::FakeWindowSystem desk;
+  testing::FakeClock clock;
+  testing::TempDir dir;
+  ScriptedDialogs dialogs;
+  ScopedDialogRunner runner{&dialogs};
+  PlayedIDE ide{desk};
+  std::function<void(int64_t)> onWait;
+  std::string folder;
+  VBProjectRec project;
+  std::vector<ProjectFileRec> files;
+};
+
+TEST_F(ResaveTest, AnAllTextProjectIsWalkedAndClosedWithoutSaving) {
+  Add("MAIN.FRM", fk::Form, true);
+  Add("UTIL.BAS", fk::Module, true);
+  EXPECT_TRUE(Run(1, 0));
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"%FO%N" + escapedMak() + "~", "%WR{HOME}", "{DOWN}"}));
+  EXPECT_EQ(ide.main, 0u);  // closed (no save question: nothing changed)
+  EXPECT_EQ(testing::ReadFile(folder + "/MAIN.FRM"), kText);
+  EXPECT_FALSE(CancelFlag);
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(ResaveTest, ConvertCopiesWritesUniqueCopiesInAPrivateFolderAndLeavesTheOriginals) {
+  Add("MAIN.FRM", fk::Form, false);
+  Add("UTIL.BAS", fk::Module, false);
+  Add("sub/UTIL.BAS", fk::Module, false);
+  Add("TEXT.BAS", fk::Module, true);
+  ide.entries.push_back("README.TXT");  // listed by the IDE, not a code file
+  ide.isText.push_back(true);
+  project.Counts[pc::Lines] = 100;
+  ASSERT_TRUE(Run(1, 0));
+  for (const char* original : {"MAIN.FRM", "UTIL.BAS", "sub/UTIL.BAS"})
+    EXPECT_EQ(testing::ReadFile(folder + "/" + original), kBinary) << original;
+  const std::string copies = files[1].File.Directory;
+  EXPECT_EQ(fs::path(copies).parent_path(), fs::path(dir.File("tmp")));
+  EXPECT_EQ(fs::status(copies).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+  std::vector<std::string> paths;
+  for (int i = 1; i <= 3; ++i) {
+    const ProjectFileRec& f = files[static_cast<size_t>(i)];
+    EXPECT_EQ(f.File.Directory, copies);
+    EXPECT_EQ(testing::ReadFile(f.File.FullPath), kText);
+    EXPECT_EQ(f.TextFormat, 1);
+    EXPECT_EQ(f.File.Lines, 3);
+    paths.push_back(f.File.FullPath);
+  }
+  EXPECT_NE(paths[1], paths[2]);  // the two UTIL.BAS do not share a copy
+  EXPECT_EQ(project.Counts[pc::Lines], 109);
+  const std::vector<std::string> keys = Keys();
+  ASSERT_GE(keys.size(), 6u);
+  EXPECT_EQ(keys[0], "%FO%N" + escapedMak() + "~");
+  EXPECT_EQ(keys[1], "%WR{HOME}");
+  EXPECT_EQ(keys[2], "%FA%N" + EscapeSendKeys(paths[0]));
+  EXPECT_EQ(keys[3], "%S");
+  EXPECT_EQ(keys[4], "~");
+  EXPECT_EQ(keys[5], "{DOWN}");
+}
+
+TEST_F(ResaveTest, ConvertAndRestoreKeepsCopiesUntilTheRestoreAndDeletesTheFormsFrx) {
+  Add("MAIN.FRM", fk::Form, false);
+  Add("UTIL.BAS", fk::Module, false);
+  testing::WriteFile(folder + "/MAIN.FRX", "binary frx");
+  ASSERT_TRUE(Run(1, 1));
+  EXPECT_EQ(files[1].File.FullPath, folder + "/MAIN.FRM");
+  EXPECT_EQ(testing::ReadFile(folder + "/MAIN.FRM"), kText);
+  EXPECT_EQ(files[1].TextFormat, 1);
+  // The originals wait in a private folder under Temp.
+  std::vector<fs::path> kept;
+  for (const auto& e : fs::directory_iterator(dir.File("tmp"))) kept.push_back(e.path());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(testing::ReadFile((kept[0] / "MAIN.FRM").string()), kBinary);
+  EXPECT_EQ(testing::ReadFile((kept[0] / "MAIN.FRX").string()), "binary frx");
+  desk.SentKeys.clear();
+
+  ASSERT_TRUE(Run(0, 1));
+  EXPECT_EQ(testing::ReadFile(folder + "/MAIN.FRM"), kBinary);
+  EXPECT_FALSE(fs::exists(folder + "/MAIN.FRX"));
+  EXPECT_TRUE(fs::exists(folder + "/UTIL.BAS"));
+  EXPECT_EQ(files[1].TextFormat, 0);
+  EXPECT_FALSE(fs::exists(kept[0]));
+  // The file exists, so the overwrite is confirmed.
+  const std::vector<std::string> keys = Keys();
+  EXPECT_NE(std::find(keys.begin(), keys.end(), "~Y"), keys.end());
+}
+
+TEST_F(ResaveTest, UnderNoStopADialogAtLoadIsConfirmedLoggedAndAbortsTheRun) {
+  CurrentSettings().General[gen::NoStop] = 1;
+  Add("MAIN.FRM", fk::Form, false);
+  ide.failLoad = "File not found: MAIN.FRM";
+  EXPECT_FALSE(Run(1, 0));
+  EXPECT_TRUE(CancelFlag);
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(Keys().at(1), "~");
+  EXPECT_EQ(IDEState.DialogText, "File not found: MAIN.FRM");
+  EXPECT_EQ(ide.main, 0u);
+  const std::string log = testing::ReadFile(ErrorLogPath());
+  EXPECT_NE(log.find("VB popped an unexpected dialog when commanded to load " + folder + "/STOCK.MAK.\r\n"
+                     "Dialog Text:\r\n\"File not found: MAIN.FRM\""),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(testing::ReadFile(folder + "/MAIN.FRM"), kBinary);
+}
+
+TEST_F(ResaveTest, EachAnswerToADialogDuringASave) {
+  struct Case {
+    int button;
+    bool result, cancelled;
+  } cases[] = {
+      {vberrcmd::Continue, true, false},
+      {vberrcmd::Abort, false, true},
+      {vberrcmd::TakeControl, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    files.resize(1);
+    ide.Reset();
+    CancelFlag = false;
+    IDEState = IDEStateRec{};
+    Add("A.BAS", fk::Module, false);
+    Add("B.BAS", fk::Module, false);
+    ide.failSave = 1;
+    bool controlShown = false;
+    dialogs.Expect(kVBErrorForm, [&](DialogBase& d) {
+      EXPECT_EQ(ctl<QLabel>(&d, "lblErrText", 1)->text().toStdString(), "Path not found");
+      EXPECT_TRUE(ctl<QLabel>(&d, "lblErr", 2)->isHidden());
+      ide.CloseDialog();  // the user dismissed it
+      d.PressCommand(c.button);
+    });
+    // Taking control: the user closes the IDE a few seconds later.
+    onWait = [&](int64_t) {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == kAutoExitForm && w->isVisible()) {
+          controlShown = true;
+          if (ide.main) ide.Quit();
+        }
+    };
+    EXPECT_EQ(Run(1, 0), c.result);
+    EXPECT_EQ(CancelFlag, c.cancelled);
+    EXPECT_EQ(controlShown, c.button == vberrcmd::TakeControl);
+    EXPECT_EQ(testing::ReadFile(folder + "/A.BAS"), kBinary);
+    const int32_t saved = c.button == vberrcmd::Continue ? 1 : 0;
+    EXPECT_EQ(files[1].TextFormat, saved);
+    EXPECT_EQ(files[2].TextFormat, saved);
+    EXPECT_EQ(ide.main, 0u);
+    onWait = nullptr;
+  }
+  EXPECT_TRUE(dialogs.unexpected.empty());
+}
+
+TEST_F(ResaveTest, TakingControlEndsWhenTheIdeStaysOpenPastTheBound) {
+  Add("A.BAS", fk::Module, false);
+  ide.failSave = 1;
+  dialogs.Expect(kVBErrorForm, [](DialogBase& d) { d.PressCommand(vberrcmd::TakeControl); });
+  const int64_t before = clock.ElapsedMs();
+  EXPECT_FALSE(Run(1, 0));
+  EXPECT_GE(clock.ElapsedMs() - before, int64_t{kTakeControlLimitSeconds} * 1000);
+  EXPECT_LE(clock.ElapsedMs() - before, int64_t{kTakeControlLimitSeconds + 60} * 1000);
+  EXPECT_NE(ide.main, 0u);  // left to the user
+  ide.Quit();
+}
+
+}  // namespace
+}  // namespace kelm
