@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <memory>
 
+#include <algorithm>
+
 #include "analysis/records.h"
 #include "app/dialog_base.h"
 #include "app/mainwindow.h"
@@ -198,6 +200,24 @@ bool Capture::WalkList() {
   return true;
 }
 
+// The top-level window holding window (itself when it is one): only those come
+// to the front.
+WindowHandle TopLevelOf(WindowHandle window) {
+  const std::vector<WindowHandle> tops = Windows().TopLevelWindows();
+  if (std::find(tops.begin(), tops.end(), window) != tops.end()) return window;
+  for (WindowHandle top : tops) {
+    std::vector<WindowHandle> level = Windows().ChildWindows(top);
+    for (int depth = 0; depth < 8 && !level.empty(); ++depth) {
+      if (std::find(level.begin(), level.end(), window) != level.end()) return top;
+      std::vector<WindowHandle> next;
+      for (WindowHandle w : level)
+        for (WindowHandle c : Windows().ChildWindows(w)) next.push_back(c);
+      level = std::move(next);
+    }
+  }
+  return window;
+}
+
 bool Capture::WalkExplorer() {
   WindowHandle palette = 0, tree = 0;
   std::vector<TreeFileRow> map;
@@ -216,7 +236,7 @@ bool Capture::WalkExplorer() {
     if (!Wanted(row.File) || row.File > CodeFiles()) continue;
     bool going = true;
     if (!Step([&] {
-          if (!Windows().SelectTreeItem(tree, row.Item) || !Windows().Activate(palette)) return;
+          if (!Windows().SelectTreeItem(tree, row.Item) || !Windows().Activate(TopLevelOf(palette))) return;
           SendIDEKeys("~", true);
           going = CaptureFile(row.File, k);
         }) ||

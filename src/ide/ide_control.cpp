@@ -114,15 +114,16 @@ bool IsIDEWindow(WindowHandle window, WindowHandle owner) {
   return false;
 }
 
-// Brings the IDE's top-level window with that caption to the front: the exact
-// caption first, else one that begins with it (ignoring case). Without a caption
-// the main window itself.
+// Brings the IDE's visible top-level window with that caption to the front: the
+// exact caption first, else one that begins with it (ignoring case). Without a
+// caption the main window itself.
 bool BringToFront(const std::string& title) {
   if (title.empty()) return IDELink.IDEWindow != 0 && W().Activate(IDELink.IDEWindow);
   WindowHandle prefixMatch = 0;
   const WindowHandle owner = OwnerWindow(VBVersionSlot());
   for (WindowHandle w : W().TopLevelWindows()) {
-    if (!IsIDEWindow(w, owner)) continue;
+    // A hidden window (the IDE's owner window) cannot come to the front.
+    if (!IsIDEWindow(w, owner) || !W().IsVisible(w)) continue;
     const std::string caption = GetWindowTitle(w);
     if (cp1252::EqualsNoCase(caption, title)) return W().Activate(w);
     if (prefixMatch == 0 && caption.size() > title.size() && cp1252::EqualsNoCase(caption.substr(0, title.size()), title))

@@ -203,7 +203,7 @@ class VbIdeSim : public ::testing::Test {
 TEST_F(VbIdeSim, Vb3StartedWithAProjectShowsOwnerMainWindowAndProjectList) {
   const QString mak = CopyProject("VB3App", "VB3APP.MAK");
   Start("3", {" " + mak + " "});
-  ASSERT_TRUE(WaitFor([&] { return Windows().Title(main) == "VB3APP - " + kAppName + " [design]"; }));
+  ASSERT_TRUE(WaitFor([&] { return Windows().Title(main) == kAppName + " [design]"; }));
   const WindowHandle owner = Windows().Owner(main);
   EXPECT_EQ(Windows().ClassName(owner), "ThunderMain");
   EXPECT_EQ(Windows().Title(owner), kAppName);
@@ -293,7 +293,7 @@ TEST_F(VbIdeSim, Vb3KeysOpenProjectOpenAndCloseDesignerSaveAsTextAndBinaryAndClo
   ASSERT_TRUE(Windows().Activate(main));
   SCOPED_TRACE(folderPath);
   Keys("%FO%N" + mak.toStdString() + "~");
-  ASSERT_TRUE(WaitFor([&] { return Windows().Title(main) == "VB3APP - " + kAppName + " [design]"; }));
+  ASSERT_TRUE(WaitFor([&] { return Windows().Title(main) == kAppName + " [design]"; }));
   ASSERT_EQ(ListEntries().size(), 4u);
 
   Keys("%WR{HOME}~");

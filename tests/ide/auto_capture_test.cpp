@@ -56,7 +56,8 @@ struct PlayedIDE {
   void Start() {
     const bool vb6 = slot >= vbslot::VB5;
     owner = desk.Add(Win(vb6 ? "IDEOwner" : "ThunderMain", vb6 ? "" : kAppName, 0, 0, false));
-    main = desk.Add(Win(kIDEMainClass, "Stock - " + kAppName + " [design]", owner));
+    // VB3's caption begins with the application's name; later versions name the project first.
+    main = desk.Add(Win(kIDEMainClass, (vb6 ? "Stock - " + kAppName : kAppName) + " [design]", owner));
     if (vb6 && explorer) {
       palette = desk.Add(Win("VBFloatingPalette", "", owner));
       const WindowHandle project = desk.Add(Win("PROJECT", "Project - Stock", 0, palette));

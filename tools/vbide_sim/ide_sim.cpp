@@ -570,7 +570,9 @@ void IdeSim::LoadProject(const QString& path) {
   PublishMdiActive();
   project_ = project;
   loaded_ = true;
-  main_->setWindowTitle(project_.name + " - " + kAppName + " [design]");
+  // VB3 shows no project name: its caption begins with the application's name.
+  main_->setWindowTitle(version_ == IdeVersion::VB3 ? kAppName + " [design]"
+                                                     : project_.name + " - " + kAppName + " [design]");
   RefreshProjectViews();
   projectWindow_->show();
   x11::SetOwner(projectWindow_, main_);
