@@ -129,14 +129,9 @@ class Capture {
 };
 
 bool Capture::Watch() {
-  const int32_t outcome = WatchForIDEDialogs();
-  if (outcome < 0 || outcome == ideoutcome::Continue) return true;
-  if (outcome == ideoutcome::TakeControl) {
-    end_ = End::TakeControl;
-  } else {
-    CancelFlag = true;
-    end_ = End::Unload;
-  }
+  const AfterWatch next = WatchAndDecide();
+  if (next == AfterWatch::GoOn) return true;
+  end_ = next == AfterWatch::TakeControl ? End::TakeControl : End::Unload;
   return false;
 }
 

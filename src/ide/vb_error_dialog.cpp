@@ -243,6 +243,14 @@ int32_t WatchForIDEDialogs() {
   return IDEState.Outcome;
 }
 
+AfterWatch WatchAndDecide() {
+  const int32_t outcome = WatchForIDEDialogs();
+  if (outcome < 0 || outcome == ideoutcome::Continue) return AfterWatch::GoOn;
+  if (outcome == ideoutcome::TakeControl) return AfterWatch::TakeControl;
+  CancelFlag = true;
+  return AfterWatch::Unload;
+}
+
 void TakeControlOfIDE() {
   if (StatusWindow* status = StatusWindowLoaded ? StatusForm() : nullptr) status->hide();
   auto control = std::make_unique<frmAutoExit>();

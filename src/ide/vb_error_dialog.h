@@ -75,6 +75,11 @@ class frmAutoExit : public DialogBase {
 // (ShowVBErrorDialog) and the answer is IDEState.Outcome; -1 when none was seen.
 int32_t WatchForIDEDialogs();
 
+// What a run does after its dialog watch: go on, unload the IDE (the user
+// aborted: CancelFlag is then set) or hand the IDE to the user.
+enum class AfterWatch { GoOn, Unload, TakeControl };
+AfterWatch WatchAndDecide();
+
 // Take control: the status window is hidden and the VB Control Window shown
 // until the IDE is no longer open (asked once a second), the window was closed
 // by its Exit labels, CancelFlag is set or kTakeControlLimitSeconds have passed;

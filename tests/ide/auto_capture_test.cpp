@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "core/shell.h"
 #include "fake_windows.h"
+#include "played_ide.h"
 #include "generate/bitmap_files.h"
 #include "ide/ide.h"
 #include "platform/system.h"
@@ -24,19 +25,11 @@ using platform::WindowHandle;
 using testing::FakeWindow;
 
 constexpr int64_t kPid = 5150;
-const std::string kAppName = "Microsoft Visual Basic";
+const std::string kAppName = testing::kPlayedAppName;
 
-// A window of the played IDE's process.
 FakeWindow Win(const std::string& cls, const std::string& title, WindowHandle owner = 0, WindowHandle parent = 0,
                bool visible = true) {
-  FakeWindow w;
-  w.ClassName = cls;
-  w.Title = title;
-  w.ProcessId = kPid;
-  w.Owner = owner;
-  w.Parent = parent;
-  w.Visible = visible;
-  return w;
+  return testing::IDEWindowOf(kPid, cls, title, owner, parent, visible);
 }
 
 // A played IDE: owner and main window, and either the VB3 project list or the

@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "core/shell.h"
 #include "fake_windows.h"
+#include "played_ide.h"
 #include "ide/ide.h"
 #include "ide/vb_error_dialog.h"
 #include "platform/system.h"
@@ -25,21 +26,13 @@ using platform::WindowHandle;
 using testing::FakeWindow;
 
 constexpr int64_t kPid = 3030;
-const std::string kAppName = "Microsoft Visual Basic";
+const std::string kAppName = testing::kPlayedAppName;
 const std::string kText = "VERSION 2.00\r\nline 2\r\nline 3\r\n";
 const std::string kBinary = std::string("\xFC\x01\x02", 3);
 
-// A window of the played IDE's process.
 FakeWindow Win(const std::string& cls, const std::string& title, WindowHandle owner = 0, WindowHandle parent = 0,
                bool visible = true) {
-  FakeWindow w;
-  w.ClassName = cls;
-  w.Title = title;
-  w.ProcessId = kPid;
-  w.Owner = owner;
-  w.Parent = parent;
-  w.Visible = visible;
-  return w;
+  return testing::IDEWindowOf(kPid, cls, title, owner, parent, visible);
 }
 
 // Keys typed literally come back without their braces.
