@@ -1,10 +1,14 @@
 #include "ide/vb_error_dialog.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "app/help.h"
@@ -36,6 +40,8 @@ constexpr int kControlStepsPerLook = 100;
 // frmAutoExit: the separators' x positions, their height and the highlight's offset (twips).
 constexpr std::array<int32_t, 3> kSeparatorX = {600, 1560, 2340};
 constexpr int32_t kSeparatorHeight = 645, kHighlightOffset = 30, kAutoExitWidth = 2940;
+constexpr int kLabelPadding = 4;  // pixels each side of a caption
+constexpr int kFramePlacementMs = 100;
 
 const char* ActionWords(int32_t action) {
   switch (action) {
@@ -156,20 +162,37 @@ frmAutoExit::frmAutoExit(QWidget* parent) : DialogBase(parent, kAutoExitForm, -1
   const char* captions[] = {" Exit VB", " Exit w/o Save", " Retry EXE", "Help"};
   const int32_t lefts[] = {0, kSeparatorX[0], kSeparatorX[1], kSeparatorX[2]};
   const int32_t rights[] = {kSeparatorX[0], kSeparatorX[1], kSeparatorX[2], kAutoExitWidth};
+  // The window grows evenly until every caption fits in this font.
+  const QFontMetrics metrics(font());
+  for (int i = 0; i < autoexit::Count; ++i) {
+    const int need = metrics.horizontalAdvance(QString::fromLatin1(captions[i])) + 2 * kLabelPadding;
+    const int have = TwipsToPixelsX(rights[i] - lefts[i] - kHighlightOffset);
+    if (have > 0) scale_ = std::max(scale_, static_cast<double>(need) / have);
+  }
   for (int i = 0; i < autoexit::Count; ++i) {
     auto* l = new QLabel(captions[i], this);
     l->setObjectName(ControlName("lblAX", i));
     l->setTextFormat(Qt::PlainText);
     l->setAlignment(Qt::AlignCenter);
-    const int left = TwipsToPixelsX(lefts[i] + kHighlightOffset);
-    l->setGeometry(left, 0, TwipsToPixelsX(rights[i]) - left, TwipsToPixelsY(kSeparatorHeight));
+    const int left = X(lefts[i] + kHighlightOffset);
+    l->setGeometry(left, 0, X(rights[i]) - left, TwipsToPixelsY(kSeparatorHeight));
     l->setCursor(Qt::PointingHandCursor);
     l->installEventFilter(this);
     labels_[static_cast<size_t>(i)] = l;
   }
-  setFixedSize(TwipsToPixelsX(kAutoExitWidth), TwipsToPixelsY(kSeparatorHeight));
-  // The bottom-left corner of the work area.
+  setFixedSize(X(kAutoExitWidth), TwipsToPixelsY(kSeparatorHeight));
+  PlaceAtBottomLeft();
+}
+
+// The bottom-left corner of the work area, frame included.
+void frmAutoExit::PlaceAtBottomLeft() {
   MoveWindowTwips(this, WorkArea.Left, WorkArea.Top + WorkArea.Height - PlacementOf(this).Height);
+}
+
+void frmAutoExit::showEvent(QShowEvent* event) {
+  DialogBase::showEvent(event);
+  // The window manager adds the frame after the window is mapped.
+  QTimer::singleShot(kFramePlacementMs, this, [this] { PlaceAtBottomLeft(); });
 }
 
 bool frmAutoExit::eventFilter(QObject* watched, QEvent* event) {
@@ -213,13 +236,15 @@ void frmAutoExit::KeyDown(int& keyCode, int) {
   ClickLabel(autoexit::Help);
 }
 
+int frmAutoExit::X(int32_t twips) const { return static_cast<int>(std::lround(TwipsToPixelsX(twips) * scale_)); }
+
 void frmAutoExit::FormPaint(QPainter& painter) {
   const int bottom = TwipsToPixelsY(kSeparatorHeight);
   for (int32_t x : kSeparatorX) {
     painter.setPen(palette().color(QPalette::Dark));
-    painter.drawLine(TwipsToPixelsX(x), 0, TwipsToPixelsX(x), bottom);
+    painter.drawLine(X(x), 0, X(x), bottom);
     painter.setPen(palette().color(QPalette::Light));
-    painter.drawLine(TwipsToPixelsX(x + kHighlightOffset), 0, TwipsToPixelsX(x + kHighlightOffset), bottom);
+    painter.drawLine(X(x + kHighlightOffset), 0, X(x + kHighlightOffset), bottom);
   }
 }
 

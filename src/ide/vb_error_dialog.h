@@ -62,9 +62,15 @@ class frmAutoExit : public DialogBase {
   void FormPaint(QPainter& painter) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void reject() override {}
+  // Placed again once shown, when the window frame's height is known.
+  void showEvent(QShowEvent* event) override;
 
  private:
+  void PlaceAtBottomLeft();
+  // A position in twips as pixels, widened so that every caption fits.
+  int X(int32_t twips) const;
   std::array<QLabel*, autoexit::Count> labels_{};
+  double scale_ = 1.0;
 };
 
 // The dialog watch after a command: every 10 ms a new IDE dialog is looked for;

@@ -29,6 +29,8 @@
 #include "app/analyze.h"
 #include "app/bitmap_options.h"
 #include "app/capture_window.h"
+#include "ide/ide.h"
+#include "ide/vb_error_dialog.h"
 #include "generate/bitmap_files.h"
 #include "app/code_analysis_dialog.h"
 #include "app/dialog_base.h"
@@ -808,6 +810,37 @@ void CaptureShots() {
   fs::remove_all(work);
 }
 
+// The windows of the IDE driver: the report of an unexpected IDE dialog, the
+// VB Control Window and the wait window of the paused design-time capture.
+void IDEWindowShots() {
+  ScriptedDialogs runner;
+  ScopedDialogRunner scoped(&runner);
+  CurrentData.Project.Project.File.FullPath = "/home/someone/projects/Stock Keeper/STOCK.MAK";
+  IDEState.Action = ideaction::Load;
+  IDEState.DialogText = "File not found: HELPERS.BAS";
+  runner.Expect(kVBErrorForm, [](DialogBase& d) {
+    Settle(400);
+    SaveFramed(&d, "vb-error-dialog");
+    d.PressCommand(0);
+  });
+  ShowVBErrorDialog();
+  {
+    frmAutoExit exit;
+    exit.show();
+    Settle(400);
+    SaveFramed(&exit, "vb-control-window");
+    exit.hide();
+  }
+  runner.Expect("frmWait", [](DialogBase& d) {
+    Settle(400);
+    SaveFramed(&d, "capture-wait");
+    d.PressCommand(1);
+  });
+  WaitForCaptureGo();
+  CurrentData.Project.Project.File.FullPath.clear();
+  IDEState = IDEStateRec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -837,6 +870,7 @@ int main(int argc, char** argv) {
     CodeAnalysisShots();
     BitmapOptionsShots();
     CaptureShots();
+    IDEWindowShots();
     if (argc > 3) MainWindowShots(argv[3]);
     return 0;
   }
