@@ -275,13 +275,7 @@ class X11Windows final : public WindowSystem {
     Trap trap(display_);
     XWindowAttributes a;
     if (!Attributes(window, a)) return false;
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = wmProtocols_;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(wmDelete_);
-    e.xclient.data.l[1] = CurrentTime;
+    XEvent e = ClientMessageEvent(window, wmProtocols_, {static_cast<long>(wmDelete_), CurrentTime});
     return XSendEvent(display_, window, False, NoEventMask, &e) != 0 && !trap.Failed();
   }
 
@@ -335,12 +329,7 @@ class X11Windows final : public WindowSystem {
       if (item == 0) return false;
       const std::vector<TreeItem> items = ReadTree(tree);
       if (std::none_of(items.begin(), items.end(), [&](const TreeItem& i) { return i.Handle == item; })) return false;
-      XEvent e{};
-      e.xclient.type = ClientMessage;
-      e.xclient.window = tree;
-      e.xclient.message_type = treeSelect_;
-      e.xclient.format = 32;
-      e.xclient.data.l[0] = static_cast<long>(item);
+      XEvent e = ClientMessageEvent(tree, treeSelect_, {static_cast<long>(item)});
       if (XSendEvent(display_, tree, False, NoEventMask, &e) == 0 || trap.Failed()) return false;
     }
     for (int waited = 0;; waited += kTreeSelectPollMs) {
@@ -520,7 +509,8 @@ class X11Windows final : public WindowSystem {
     return 0;
   }
 
-  bool SendToRoot(Window window, Atom message, std::initializer_list<long> data) {
+  // A client message (format 32) about window with up to five values.
+  static XEvent ClientMessageEvent(Window window, Atom message, std::initializer_list<long> data) {
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = window;
@@ -528,6 +518,11 @@ class X11Windows final : public WindowSystem {
     e.xclient.format = 32;
     int i = 0;
     for (long v : data) e.xclient.data.l[i++] = v;
+    return e;
+  }
+
+  bool SendToRoot(Window window, Atom message, std::initializer_list<long> data) {
+    XEvent e = ClientMessageEvent(window, message, data);
     return XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e) != 0;
   }
 

@@ -39,7 +39,7 @@ bool AnalyseProject(const std::string& project, const std::string& tempFolder) {
   Settings& s = CurrentSettings();
   s.Output.AnalysisParameters[0] = 1;
   s.Output.AnalysisParameters[7] = -1;
-  s.RunState[16] = -1;
+  s.RunState[runstate::VBVersionSlot] = -1;
   s.Paths[path::Temp] = tempFolder;
   platform::registry::LoadExportText("REGEDIT4\r\n");
   CurrentData.Project.Project.File.FullPath = project;

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "pattern.h"
+#include "pattern_paint.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -209,14 +209,7 @@ class FormWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    const int w = width() / 2;
-    const int h = height() / 2;
-    const QRect rects[] = {{0, 0, w, h}, {w, 0, width() - w, h}, {0, h, w, height() - h},
-                           {w, h, width() - w, height() - h}};
-    for (int q = 0; q < 4; ++q) {
-      const auto color = runtime_sim::PatternColor(index_, static_cast<runtime_sim::Quadrant>(q));
-      painter.fillRect(rects[q], QColor(QRgb(color)));
-    }
+    runtime_sim::PaintQuadrants(painter, size(), index_, runtime_sim::PatternColor);
   }
   void closeEvent(QCloseEvent* event) override {
     event->accept();

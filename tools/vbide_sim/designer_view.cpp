@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 #include <QPainter>
 
-#include "pattern.h"
+#include "pattern_paint.h"
 
 namespace vbide_sim {
 
@@ -14,14 +14,7 @@ DesignerView::DesignerView(int formIndex, QWidget* parent, std::function<void()>
 
 void DesignerView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const int w = width() / 2;
-  const int h = height() / 2;
-  const QRect rects[] = {{0, 0, w, h}, {w, 0, width() - w, h}, {0, h, w, height() - h},
-                         {w, h, width() - w, height() - h}};
-  for (int q = 0; q < 4; ++q) {
-    const auto color = runtime_sim::DesignerPatternColor(formIndex_, static_cast<runtime_sim::Quadrant>(q));
-    painter.fillRect(rects[q], QColor(QRgb(color)));
-  }
+  runtime_sim::PaintQuadrants(painter, size(), formIndex_, runtime_sim::DesignerPatternColor);
 }
 
 void DesignerView::closeEvent(QCloseEvent* event) {
