@@ -1,16 +1,54 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test: once in a normal build and
-# once under AddressSanitizer and UndefinedBehaviorSanitizer; compiler warnings are errors.
+# Installs what is needed, builds, and runs every test; compiler warnings are errors.
+# Each test program is built once: the display tests and the LibreOffice conversions
+# in the plain build (build/, which also holds the programs and tools), every other
+# test under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/).
+# Ends with the time each phase took (tools/buildtimes/slowest.sh build names the
+# slowest compile units and tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-KELM_EXTRA_PACKAGES="libreoffice-writer-nogui poppler-utils" scripts/install-deps.sh
 jobs="$(nproc)"
+phases=()
+started=$SECONDS
+timed() { # timed NAME command...: runs the command and records how long it took
+  local name="$1" t0=$SECONDS
+  shift
+  "$@"
+  phases+=("$(printf '%5d:%02d  %s' $(((SECONDS - t0) / 60)) $(((SECONDS - t0) % 60)) "$name")")
+}
+passed=0
+failed=0
+run_tests() { # run_tests FOLDER ctest-arguments...: ctest in FOLDER, counting its results
+  local dir="$1" log
+  shift
+  log="$(mktemp)"
+  local status=0
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@") | tee "$log" || status=$?
+  local line
+  line="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n1 || true)"
+  rm -f "$log"
+  if [[ "$line" =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
+    failed=$((failed + BASH_REMATCH[1]))
+    passed=$((passed + BASH_REMATCH[2] - BASH_REMATCH[1]))
+  fi
+  return "$status"
+}
+report() {
+  echo
+  echo "Time of each phase (minutes:seconds, $jobs cores):"
+  printf '%s\n' "${phases[@]}"
+  printf '%5d:%02d  total\n' $(((SECONDS - started) / 60)) $(((SECONDS - started) % 60))
+  echo "tests: $passed passed, $failed failed"
+}
+trap report EXIT
+
+timed "install packages" env KELM_EXTRA_PACKAGES="libreoffice-writer-nogui poppler-utils" scripts/install-deps.sh
 # Clones in other folders share the compiler cache.
 export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=true
 export QT_QPA_PLATFORM=offscreen
-scripts/build.sh build -DKELM_WERROR=ON
-(cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
-scripts/build.sh build-asan -DKELM_SANITIZE=ON -DKELM_WERROR=ON
+timed "build" scripts/build.sh build -DKELM_WERROR=ON -DKELM_TEST_SET=unsanitized
+timed "display and LibreOffice tests" run_tests build --timeout 600
+timed "sanitizer build" scripts/build.sh build-asan -DKELM_SANITIZE=ON -DKELM_WERROR=ON -DKELM_TEST_SET=sanitized
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-(cd build-asan && ctest --output-on-failure -j "$jobs" --timeout 900 -LE nosan)
+timed "sanitizer tests" run_tests build-asan --timeout 900 -LE nosan
