@@ -54,13 +54,28 @@ uint64_t SectionBytes(const std::string& file, const std::string& section) {
   return bytes;
 }
 
-// "Style3 of [StyleSheet]", or the first few of several keys and how many more.
-std::string ItemKeyList(const std::vector<std::string>& keys, const std::string& section) {
-  constexpr size_t kShown = 3;
-  std::string text;
-  for (size_t i = 0; i < keys.size() && i < kShown; ++i) text += (i > 0 ? ", " : "") + keys[i];
-  if (keys.size() > kShown) text += " and " + std::to_string(keys.size() - kShown) + " more";
-  return text + " of [" + section + "]";
+// Keys named in a report: the first few, and how many there are in all.
+struct ItemKeyNames {
+  static constexpr size_t kShown = 3;
+  std::vector<std::string> shown;
+  size_t total = 0;
+  void Add(const std::string& name) {
+    if (shown.size() < kShown) shown.push_back(name);
+    ++total;
+  }
+  // "Style3 of [StyleSheet] is missing", or the first few keys and how many more.
+  std::string Said(const std::string& section, const char* one, const char* several) const {
+    std::string text;
+    for (size_t i = 0; i < shown.size(); ++i) text += (i > 0 ? ", " : "") + shown[i];
+    if (total > shown.size()) text += " and " + std::to_string(total - shown.size()) + " more";
+    return text + " of [" + section + "] " + (total == 1 ? one : several);
+  }
+};
+
+// A value as a report quotes it: a long one is cut.
+std::string Quoted(const std::string& value) {
+  constexpr size_t kQuoted = 40;
+  return "\"" + (value.size() > kQuoted ? value.substr(0, kQuoted) + "..." : value) + "\"";
 }
 
 // A count key's value: the leading whole number (as the integer reader takes
@@ -100,10 +115,10 @@ bool ReadCount(Steps& steps, const std::string& file, const std::string& section
     const std::vector<ItemKeyFound> keys = FindItemKeys(file, section, itemKey);
     const int64_t far = keys.empty() ? INT64_MAX : FarItemNumber(file, section, itemKey);
     int64_t highest = 0;
-    std::vector<std::string> farKeys;
+    ItemKeyNames farKeys, beyond, missing;
     for (const ItemKeyFound& k : keys) {
       if (k.number >= far)
-        farKeys.push_back(k.name);
+        farKeys.Add(k.name);
       else
         highest = k.number;
     }
@@ -118,31 +133,29 @@ bool ReadCount(Steps& steps, const std::string& file, const std::string& section
         LoadReport::Add(where + " " + std::to_string(value) + " is out of range (0 to " + std::to_string(highest) +
                         ")");
     } else if (text) {
-      LoadReport::Add(where + " \"" + *text + "\" is not a count; " + ItemRange(highest));
+      LoadReport::Add(where + " " + Quoted(*text) + " is not a count; " + ItemRange(highest));
     } else if (highest > 0) {
       LoadReport::Add(where + " is missing; " + ItemRange(highest));
     }
     std::vector<bool> found(static_cast<size_t>(count) + 1, false);
-    std::vector<std::string> beyond, missing;
     for (const ItemKeyFound& k : keys) {
       if (k.number >= far) continue;
       if (k.number <= count)
         found[static_cast<size_t>(k.number)] = true;
       else
-        beyond.push_back(k.name);
+        beyond.Add(k.name);
     }
     for (int64_t i = 1; i <= count; ++i)
-      if (!found[static_cast<size_t>(i)]) missing.push_back(itemKey + std::to_string(i));
-    if (!missing.empty())
-      LoadReport::Add(ItemKeyList(missing, section) + (missing.size() == 1
-                                                           ? " is missing; its item is left empty"
-                                                           : " are missing; their items are left empty"));
-    if (!beyond.empty())
-      LoadReport::Add(ItemKeyList(beyond, section) + (beyond.size() == 1 ? " lies" : " lie") + " beyond " + key +
-                      " and " + (beyond.size() == 1 ? "is" : "are") + " ignored");
-    if (!farKeys.empty())
-      LoadReport::Add(ItemKeyList(farKeys, section) + (farKeys.size() == 1 ? " is" : " are") +
-                      " numbered beyond any count the section could hold and ignored");
+      if (!found[static_cast<size_t>(i)]) missing.Add(itemKey + std::to_string(i));
+    if (missing.total > 0)
+      LoadReport::Add(missing.Said(section, "is missing; its item is left empty",
+                                   "are missing; their items are left empty"));
+    if (beyond.total > 0)
+      LoadReport::Add(beyond.Said(section, ("lies beyond " + key + " and is ignored").c_str(),
+                                  ("lie beyond " + key + " and are ignored").c_str()));
+    if (farKeys.total > 0)
+      LoadReport::Add(farKeys.Said(section, "is numbered beyond any count the section could hold and ignored",
+                                   "are numbered beyond any count the section could hold and ignored"));
     if (present) *present = std::move(found);
     n = static_cast<int32_t>(count);
   });
