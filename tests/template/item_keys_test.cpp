@@ -1,12 +1,12 @@
 // The numbered items of a template file's lists after hand edits: a missing item
 // key, a far key, a count that disagrees with the keys; what loads and what a
 // save writes. Also the section that would be too long to save.
+#include <algorithm>
 #include <functional>
 
 #include "core/shell.h"
 #include "platform/ini.h"
 #include "template/converters.h"
-#include "template/defaults.h"
 #include "template/files.h"
 #include "template_testing.h"
 
@@ -199,6 +199,8 @@ TEST_F(ItemKeysTest, ItemsKeepTheirNumbersWhateverTheHandEdit) {
       TemplateData d = Load("edited.kmt", Joined(lines), told);
       const Strings expected = e.loads(names);
       EXPECT_EQ(l.names(d), expected);
+      // The last output file in use stays where the output files still reach.
+      EXPECT_EQ(d.Layout.LastRTFOutputFile, std::min(3, d.Layout.NumRTFFiles));
       // Reported once, naming the key.
       std::string report;
       for (const std::string& m : told)
