@@ -61,8 +61,9 @@ bool PutRecentFile(std::array<std::string, 10>& list, int num, const std::string
   if (path.empty()) return true;
   num = std::clamp(num, 0, 10);
   int found = 0;
+  // File names are compared exactly: the file system tells A.kmd and a.kmd apart.
   for (int i = 1; i <= num && found == 0; ++i)
-    if (cp1252::EqualsNoCase(list[static_cast<size_t>(i - 1)], path)) found = i;
+    if (list[static_cast<size_t>(i - 1)] == path) found = i;
   if (found == 1) return false;
   const int last = found > 1 ? found : num;  // the entry that is overwritten by the move
   for (int i = last; i >= 2; --i) list[static_cast<size_t>(i - 1)] = list[static_cast<size_t>(i - 2)];

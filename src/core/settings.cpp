@@ -164,6 +164,8 @@ bool FileReadable(Steps& steps, const std::string& file) {
 
 // The tree takes between a tenth and nine tenths of the main window's width.
 constexpr int32_t kMinTreePercent = 10, kMaxTreePercent = 90;
+// The recent-files list keeps up to ten entries.
+constexpr int32_t kMaxRecentFiles = 10;
 
 std::string WindowValue(const WindowStatus& w) {
   return std::to_string(w.Left) + "," + std::to_string(w.Top) + "," + std::to_string(w.Width) + "," +
@@ -229,8 +231,8 @@ void GetPut_CFG(int mode, Settings& settings, const std::string& file) {
           switch (sec) {
             case kGeneral: {
               int32_t n = vb::CLngSat(number);
-              if (key == 13) {
-                if (n > 10) n = 10;
+              if (key - 1 == gen::NumRecentFiles) {
+                n = std::clamp(n, 0, kMaxRecentFiles);
                 S.RecentFilesAtStart = n;
               }
               if (key - 1 == gen::TVFraction) n = std::clamp(n, kMinTreePercent, kMaxTreePercent);
@@ -269,7 +271,7 @@ void GetPut_CFG(int mode, Settings& settings, const std::string& file) {
     for (int sec = 1; sec <= 8; ++sec) {
       const std::string& secName = S.Keys[0][0][sec];
       if (sec == kRecentFiles) {
-        int32_t now = std::min<int32_t>(settings.General[gen::NumRecentFiles], 10);
+        int32_t now = std::clamp<int32_t>(settings.General[gen::NumRecentFiles], 0, kMaxRecentFiles);
         if (now < S.RecentFilesAtStart && !steps.Run([&] { ini::DeleteSection(file, secName); })) return false;
       }
       // Every section stands in the file, also one whose keys are all empty.
@@ -282,7 +284,7 @@ void GetPut_CFG(int mode, Settings& settings, const std::string& file) {
           switch (sec) {
             case kGeneral: {
               int32_t n = settings.General[static_cast<size_t>(key - 1)];
-              if (key == 13 && n > 10) n = 10;
+              if (key - 1 == gen::NumRecentFiles) n = std::clamp(n, 0, kMaxRecentFiles);
               if (n >= 0 && n <= 15 && !S.ValueNames[n][key][sec].empty())
                 value = S.ValueNames[n][key][sec];
               else

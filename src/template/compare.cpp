@@ -179,12 +179,12 @@ int32_t OptionsDiffer(const Settings& a, const Settings& b) {
       x.AnalysisParameters != y.AnalysisParameters || a.RunState[runstate::VBVersionSlot] != b.RunState[runstate::VBVersionSlot])
     return kDiffer;
   if (x.HPJFlags != y.HPJFlags || x.HPJText != y.HPJText || x.Contents != y.Contents) return kDiffer;
-  for (size_t i = 0; i < x.ContentsBMP.size(); ++i)
-    if (NoCaseDiffers(x.ContentsBMP[i], y.ContentsBMP[i])) return kDiffer;
+  // Bitmap file names and prefixes name files, which differ by the case of a letter.
+  if (x.ContentsBMP != y.ContentsBMP) return kDiffer;
   for (size_t k = 0; k < 3; ++k) {
     for (size_t key = 0; key <= 7; ++key)
       if (x.BMPOpt[key * 3 + k] != y.BMPOpt[key * 3 + k]) return kDiffer;
-    if (NoCaseDiffers(x.FilePrefix[k], y.FilePrefix[k])) return kDiffer;
+    if (x.FilePrefix[k] != y.FilePrefix[k]) return kDiffer;
   }
   const UserFieldOptions &u = a.UserFieldOpts, &v = b.UserFieldOpts;
   if (u.UseBlock != v.UseBlock || u.BlockPlacement != v.BlockPlacement || u.InsertMode != v.InsertMode ||

@@ -363,9 +363,12 @@ void GetPut_DefaultData(int mode, TemplateData& data, const std::string& fileArg
 
   LoadReport report;
   std::vector<int> built;
-  auto readOrBuild = [&](int c, Result r, auto fill, auto write, auto& part, int32_t count) -> bool {
+  // A part is built only when the file holds no item of it: one whose count is
+  // damaged keeps the items it has. Built parts are saved into the file only when
+  // it read without a problem, so a damaged default template is never written over.
+  auto readOrBuild = [&](int c, Result r, bool holdsItems, auto fill, auto write, auto& part, int32_t count) -> bool {
     if (!r) return false;
-    if (*r != 0) {
+    if (*r != 0 || holdsItems) {
       data.Counts[static_cast<size_t>(c)] = *r;
       return true;
     }
@@ -375,24 +378,26 @@ void GetPut_DefaultData(int mode, TemplateData& data, const std::string& fileArg
     built.push_back(c);
     return true;
   };
-  if (!readOrBuild(cat::Styles, Styles(0, data.Styles, file), FillDefaultStyles, tplfile::Styles, data.Styles, 9) ||
-      !readOrBuild(cat::PageLayouts, Layouts(0, data.PageLayouts, file), FillDefaultPageLayouts, tplfile::Layouts,
-                   data.PageLayouts, 3) ||
-      !readOrBuild(cat::TableDefs, Tables(0, data.TableDefs, file), FillDefaultTableDefs, tplfile::Tables,
-                   data.TableDefs, 5))
+  if (!readOrBuild(cat::Styles, Styles(0, data.Styles, file), HoldsItemKeys(file, "StyleSheet", "Style"),
+                   FillDefaultStyles, tplfile::Styles, data.Styles, 9) ||
+      !readOrBuild(cat::PageLayouts, Layouts(0, data.PageLayouts, file), HoldsItemKeys(file, "PageLayouts", "Layout"),
+                   FillDefaultPageLayouts, tplfile::Layouts, data.PageLayouts, 3) ||
+      !readOrBuild(cat::TableDefs, Tables(0, data.TableDefs, file), HoldsItemKeys(file, "TableDefs", "Table"),
+                   FillDefaultTableDefs, tplfile::Tables, data.TableDefs, 5))
     return;
   Result fields = UserFields(0, data.UserFields, file);
   if (!fields) return;
   data.Counts[cat::UserFields] = *fields;
   if (*fields == 0) InitUserFieldDefs(data.UserFields);
-  if (!readOrBuild(cat::DocumentLayout, Document(0, data.Layout, file), FillDefaultDocLayout, tplfile::Document,
-                   data.Layout, 9))
+  if (!readOrBuild(cat::DocumentLayout, Document(0, data.Layout, file),
+                   HoldsItemKeys(file, "DocumentLayout", "Section") || HoldsItemKeys(file, "DocumentLayout", "RTFFile"),
+                   FillDefaultDocLayout, tplfile::Document, data.Layout, 9))
     return;
   if (!ReadInfo(data.Info, file)) return;
   if (!steps.Run([&] { data.Project = ProjectState{}; })) return;
   if (!SettingsPart(0, data.Settings, data, file)) return;
   data.Counts[cat::Configuration] = -1;
-  if (!built.empty()) FlushBatch(batch, file, "GetPut_DefaultData");
+  if (!built.empty() && !LoadReport::HasProblems()) FlushBatch(batch, file, "GetPut_DefaultData");
   if (report.Finish("GetPut_DefaultData")) CheckReferences(data, "GetPut_DefaultData");
 }
 

@@ -36,70 +36,26 @@ const std::string kContinued = " _";
 
 std::string Num0(int64_t v) { return std::to_string(v); }
 
-// The item keys of a section (itemKey followed by a number from 1 in plain
-// decimal), ascending by number.
-struct ItemKey {
-  int64_t number;
-  std::string name;
-};
-
-std::vector<ItemKey> FindItemKeys(const std::string& file, const std::string& section, const std::string& itemKey) {
-  std::vector<ItemKey> keys;
-  for (const std::string& name : ini::KeyNames(file, section)) {
-    if (name.size() <= itemKey.size() || name[itemKey.size()] == '0' ||
-        !cp1252::EqualsNoCase(std::string_view(name).substr(0, itemKey.size()), itemKey) ||
-        name.find_first_not_of("0123456789", itemKey.size()) != std::string::npos)
-      continue;
-    // A number of more than 18 digits lies beyond any count.
-    const std::string digits = name.substr(itemKey.size());
-    keys.push_back({digits.size() > 18 ? INT64_MAX : std::stoll(digits), name});
-  }
-  std::stable_sort(keys.begin(), keys.end(), [](const ItemKey& a, const ItemKey& b) { return a.number < b.number; });
-  return keys;
+// A section's text is stored in at most kMaxChunks keys of kChunk characters.
+bool SectionTextFits(size_t length) { return length <= kChunk * static_cast<size_t>(kMaxChunks); }
+// A section a file lacks: empty, with the output file a new section has.
+DocSection EmptySection() {
+  DocSection s;
+  s.RTFFile = 1;
+  return s;
+}
+std::string SectionTooLong(int32_t j, size_t length) {
+  return "Section " + std::to_string(j) + " is too long to be stored (" + std::to_string(length) +
+         " characters; at most " + std::to_string(kMaxChunks * kChunk) + ")";
 }
 
-// "Style3 of [StyleSheet]", or the first few of several keys and how many more.
-std::string KeyList(const std::vector<std::string>& keys, const std::string& section) {
-  constexpr size_t kShown = 3;
-  std::string text;
-  for (size_t i = 0; i < keys.size() && i < kShown; ++i) text += (i > 0 ? ", " : "") + keys[i];
-  if (keys.size() > kShown) text += " and " + std::to_string(keys.size() - kShown) + " more";
-  return text + " of [" + section + "]";
-}
-
-// Reads a count key. A count is limited by the number of item keys itemKey n
-// the section holds, so a file can never ask for more items than it has lines;
-// a count cut, item keys missing inside the count and item keys beyond it go to
-// the load report. present (when given) gets, for item i, whether its key exists.
-bool ReadCount(Steps& steps, const std::string& file, const std::string& section, const std::string& key,
-               const std::string& itemKey, int32_t& n, std::vector<bool>* present = nullptr) {
-  return steps.Run([&] {
-    n = 0;
-    const int32_t value = GetINIInt(section, key, file);
-    const std::vector<ItemKey> keys = FindItemKeys(file, section, itemKey);
-    const int32_t limit = static_cast<int32_t>(std::min<size_t>(keys.size(), INT32_MAX));
-    const int32_t count = std::clamp(value, 0, limit);
-    if (count != value)
-      LoadReport::Add(key + " of [" + section + "] " + std::to_string(value) + " is out of range (0 to " +
-                      std::to_string(limit) + ")");
-    std::vector<bool> found(static_cast<size_t>(count) + 1, false);
-    std::vector<std::string> beyond, missing;
-    for (const ItemKey& k : keys) {
-      if (k.number <= count)
-        found[static_cast<size_t>(k.number)] = true;
-      else
-        beyond.push_back(k.name);
-    }
-    for (int32_t i = 1; i <= count; ++i)
-      if (!found[static_cast<size_t>(i)]) missing.push_back(itemKey + std::to_string(i));
-    if (!beyond.empty())
-      LoadReport::Add(KeyList(beyond, section) + (beyond.size() == 1 ? " lies" : " lie") + " beyond " + key +
-                      " and " + (beyond.size() == 1 ? "is" : "are") + " ignored");
-    if (!missing.empty())
-      LoadReport::Add(KeyList(missing, section) + (missing.size() == 1 ? " is" : " are") + " missing");
-    if (present) *present = std::move(found);
-    n = count;
-  });
+// Whether a list got its items 0..n; one that could not (no memory, and Ignore)
+// is left without items.
+template <typename T>
+bool ListSized(std::vector<T>& items, int32_t n) {
+  if (items.size() == static_cast<size_t>(n) + 1) return true;
+  items.assign(1, T{});
+  return false;
 }
 
 // Writes a key whose value is "" as "key=" (a template's keys are never deleted one by one).
@@ -115,6 +71,7 @@ Result ReadItems(const char* proc, const std::string& file, const char* section,
   std::vector<bool> present;
   if (!ReadCount(steps, file, section, countKey, itemKey, n, &present)) return std::nullopt;
   if (!steps.Run([&] { items.assign(static_cast<size_t>(n) + 1, T{}); })) return std::nullopt;
+  if (!ListSized(items, n)) return 0;
   for (int32_t i = 1; i <= n; ++i) {
     if (!present[static_cast<size_t>(i)]) continue;  // reported; the item stays cleared
     bool inner = true;
@@ -215,6 +172,8 @@ Result WriteUserFieldLevel(Steps& steps, const std::string& file, const char* se
   for (int32_t j = 1; j <= n; ++j) {
     const std::string& name = uf.Names[static_cast<size_t>(j)];
     const bool valid = IsValidUserFieldName(name);
+    // A field left empty by a missing key keeps its place without a complaint.
+    const bool emptyItem = name.empty() && at(uf.NUV, j, 0) <= 0;
     if (!steps.Run([&] {
           std::string shown = name;
           shown.erase(
@@ -223,7 +182,8 @@ Result WriteUserFieldLevel(Steps& steps, const std::string& file, const char* se
           // The line is read back by plain commas, so the name is never wrapped in braces.
           Put(file, section, "Field" + std::to_string(j),
               shown + "," + Num0(at(uf.Freq, j, 0)) + "," + Num0(valid ? std::max(at(uf.NUV, j, 0), 0) : 0));
-          if (!valid) Raise(err::kInvalidCall, "The user field name \"" + name + "\" can't be stored with its values");
+          if (!valid && !emptyItem)
+            Raise(err::kInvalidCall, "The user field name \"" + name + "\" can't be stored with its values");
         }))
       return std::nullopt;
   }
@@ -264,8 +224,12 @@ Result ReadDocument(const std::string& file, DocumentLayout& layout) {
         layout.Sections.assign(static_cast<size_t>(n) + 1, DocSection{});
       }))
     return std::nullopt;
+  if (!ListSized(layout.Sections, n)) n = layout.NumSections = 0;
   for (int32_t j = 1; j <= n; ++j) {
-    if (!present[static_cast<size_t>(j)]) continue;  // reported; the section stays cleared
+    if (!present[static_cast<size_t>(j)]) {
+      layout.Sections[static_cast<size_t>(j)] = EmptySection();  // reported
+      continue;
+    }
     std::string text;
     if (!steps.Run([&] {
           const std::string key = "Section" + std::to_string(j);
@@ -283,6 +247,15 @@ Result ReadDocument(const std::string& file, DocumentLayout& layout) {
     bool inner = true;
     if (!steps.Run([&] { inner = ReadDocSection(text, layout.Sections[static_cast<size_t>(j)]); }) || !inner)
       return std::nullopt;
+    // What is read can be saved: a section whose text would be too long to store
+    // is refused now, and stays empty.
+    std::string stored;
+    if (!steps.Run([&] { inner = WriteDocSection(layout.Sections[static_cast<size_t>(j)], stored); }) || !inner)
+      return std::nullopt;
+    if (!SectionTextFits(stored.size())) {
+      LoadReport::Add(SectionTooLong(j, stored.size()) + "; it was not read");
+      layout.Sections[static_cast<size_t>(j)] = EmptySection();
+    }
   }
   int32_t files = 0;
   if (!ReadCount(steps, file, kDocumentLayout, "NumRTFFiles", "RTFFile", files, &present)) return std::nullopt;
@@ -291,6 +264,7 @@ Result ReadDocument(const std::string& file, DocumentLayout& layout) {
         layout.RTFFiles.assign(static_cast<size_t>(files) + 1, RTFFile{});
       }))
     return std::nullopt;
+  if (!ListSized(layout.RTFFiles, files)) files = layout.NumRTFFiles = 0;
   for (int32_t j = 1; j <= files; ++j) {
     if (!present[static_cast<size_t>(j)]) continue;
     bool inner = true;
@@ -329,10 +303,7 @@ Result WriteDocument(const std::string& file, const DocumentLayout& layout) {
     if (!steps.Run([&] {
           const std::string key = "Section" + std::to_string(j);
           size_t chunks = text.size() / kChunk + (text.size() % kChunk != 0 ? 1 : 0);
-          if (chunks > static_cast<size_t>(kMaxChunks))
-            Raise(err::kInvalidCall, "Section " + std::to_string(j) + " is too long to be stored (" +
-                                         std::to_string(text.size()) + " characters; at most " +
-                                         std::to_string(kMaxChunks * kChunk) + ")");
+          if (!SectionTextFits(text.size())) Raise(err::kInvalidCall, SectionTooLong(j, text.size()));
           for (size_t k = 1; k <= chunks; ++k) {
             std::string value = text.substr((k - 1) * kChunk, kChunk);
             if (k < chunks) value += kContinued;
@@ -517,6 +488,8 @@ LoadReport::~LoadReport() {
   if (outer_) g_loadProblems = nullptr;
 }
 
+bool LoadReport::HasProblems() { return g_loadProblems != nullptr && !g_loadProblems->empty(); }
+
 void LoadReport::Add(std::string problem) {
   if (g_loadProblems != nullptr) g_loadProblems->push_back(std::move(problem));
 }
@@ -526,7 +499,8 @@ bool LoadReport::Finish(const char* procName) {
   return RunStep(procName, [&] {
     if (problems_.empty()) return;  // a retry: already reported
     constexpr size_t kShown = 10;
-    std::string text = "The file's counts and item keys do not agree; what the file holds was read:";
+    std::string text =
+        "The file's counts and item keys do not agree, or an item could not be kept; the rest was read:";
     for (size_t i = 0; i < problems_.size() && i < kShown; ++i) text += "\r\n" + problems_[i];
     if (problems_.size() > kShown) text += "\r\n... and " + std::to_string(problems_.size() - kShown) + " more";
     problems_.clear();
@@ -647,15 +621,18 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
       switch (c) {
         case cat::Styles:
           r = Styles(0, data.Styles, file);
-          if (r && *r == 0 && fillDefaults != 0) r = BuildDefaultStyles(data.Styles, file);
+          if (r && *r == 0 && fillDefaults != 0 && !HoldsItemKeys(file, "StyleSheet", "Style"))
+            r = BuildDefaultStyles(data.Styles, file);
           break;
         case cat::PageLayouts:
           r = Layouts(0, data.PageLayouts, file);
-          if (r && *r == 0 && fillDefaults != 0) r = BuildDefaultPageLayouts(data.PageLayouts, file);
+          if (r && *r == 0 && fillDefaults != 0 && !HoldsItemKeys(file, "PageLayouts", "Layout"))
+            r = BuildDefaultPageLayouts(data.PageLayouts, file);
           break;
         case cat::TableDefs:
           r = Tables(0, data.TableDefs, file);
-          if (r && *r == 0 && fillDefaults != 0) r = BuildDefaultTableDefs(data.TableDefs, file);
+          if (r && *r == 0 && fillDefaults != 0 && !HoldsItemKeys(file, "TableDefs", "Table"))
+            r = BuildDefaultTableDefs(data.TableDefs, file);
           break;
         case cat::UserFields:
           r = UserFields(0, data.UserFields, file);
@@ -663,7 +640,9 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
           break;
         case cat::DocumentLayout:
           r = Document(0, data.Layout, file);
-          if (r && *r == 0 && fillDefaults != 0) r = BuildDefaultDocLayout(data.Layout, file);
+          if (r && *r == 0 && fillDefaults != 0 && !HoldsItemKeys(file, kDocumentLayout, "Section") &&
+              !HoldsItemKeys(file, kDocumentLayout, "RTFFile"))
+            r = BuildDefaultDocLayout(data.Layout, file);
           break;
         case cat::VBProjectData:
           if (!steps.Run([&] {

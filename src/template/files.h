@@ -21,8 +21,11 @@ constexpr int32_t kTemplateFile = 2;
 // not read or written (the data then stands as a template), 0 after an Abort or a
 // failed save (the file on disk is then unchanged), and 0 for a file that holds
 // none of the sections of a project or template file (reported through the error
-// routine; data is untouched). A count is read as far as its section holds item
-// keys; counts cut and item keys missing or beyond a count are reported once.
+// routine; data is untouched). Items keep their numbers: a list has as many
+// items as its count key says, held to the highest item key present; a missing
+// item key leaves its item empty, and a key far beyond what the file could hold
+// is ignored. Such problems are reported once per load. A section whose text
+// would be too long to save is not read (and reported).
 int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file, int32_t kind, int32_t onlyChanged,
                           int32_t fillDefaults);
 
@@ -42,9 +45,11 @@ int32_t GetPut_DocumentToDisk(int mode, DocumentLayout& layout, const std::strin
 void GetPut_SettingsToDisk(int mode, Settings& settings, const std::string& file);
 void GetPut_SettingsToDisk(int mode, Settings& settings, const TemplateData& formats, const std::string& file);
 
-// The default template: mode 0 reads it into data (building and writing every
-// part the file lacks), 1 writes data's changed parts. An empty file means
-// DefaultsFile. The first form reads into CurrentData and writes DefaultData.
+// The default template: mode 0 reads it into data, building every part of which
+// the file holds no item and saving those into it (only when the file read
+// without a problem: a damaged file is left as it is); 1 writes data's changed
+// parts. An empty file means DefaultsFile. The first form reads into CurrentData
+// and writes DefaultData.
 void GetPut_DefaultData(int mode);
 void GetPut_DefaultData(int mode, TemplateData& data, const std::string& file);
 

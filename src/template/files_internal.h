@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/errhandl.h"
 #include "platform/ini.h"
 #include "template/records.h"
 
@@ -43,6 +44,8 @@ class LoadReport {
   LoadReport& operator=(const LoadReport&) = delete;
   // Adds a problem to the outermost report (dropped when none is alive).
   static void Add(std::string problem);
+  // Whether the outermost report holds a problem.
+  static bool HasProblems();
   // Reports what was collected under procName (only the outermost report does);
   // false after an Abort.
   bool Finish(const char* procName);
@@ -51,6 +54,23 @@ class LoadReport {
   bool outer_;
   std::vector<std::string> problems_;
 };
+
+// A list's item keys are the key word followed by the item's number (Style1,
+// Style2 ...). An item number from FarItemNumber on lies beyond any count the
+// section's size could hold: its key line and the lines of all items before it
+// would need more bytes than the section's key lines have.
+int64_t FarItemNumber(const std::string& file, const std::string& section, const std::string& itemKey);
+// Whether the section holds an item key numbered below FarItemNumber.
+bool HoldsItemKeys(const std::string& file, const std::string& section, const std::string& itemKey);
+
+// Reads a list's count key. Items keep their numbers: n is the count held to the
+// highest item number present, or that number when the count key is missing or
+// holds no count; a missing item key leaves its item empty, and keys beyond n or
+// far (see above) are ignored. Every disagreement goes to the load report.
+// present (when given) gets, for item i of 0..n, whether its key exists. false
+// after an Abort.
+bool ReadCount(Steps& steps, const std::string& file, const std::string& section, const std::string& key,
+               const std::string& itemKey, int32_t& n, std::vector<bool>* present = nullptr);
 
 // Saves the files written since the batch began; reports a failure (the files on
 // disk are then unchanged). false when something could not be saved.

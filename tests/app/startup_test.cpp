@@ -9,8 +9,10 @@
 
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "core/shell.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
+#include "template/files.h"
 #include "template/records.h"
 #include "testing.h"
 
@@ -156,6 +158,33 @@ TEST_F(StartupTest, CancelAtTheDefaultTemplateQuestionKeepsTheProgramRunning) {
                platform::Answer{platform::mb::kNo, {}, false, {}});
   MainForm->close();
   EXPECT_FALSE(MainForm->isVisible());
+}
+
+// A damaged default template is read as far as it holds items, reported, and left
+// as it is, also at exit.
+TEST_F(StartupTest, ADamagedDefaultTemplateIsNeverWrittenOver) {
+  const std::string file = platform::ProgramFile("Defaults.ini");
+  {
+    TemplateData built;
+    GetPut_DefaultData(0, built, file);
+  }
+  ini::ForgetAll();
+  std::string text = testing::ReadFile(file);
+  const size_t at = text.find("NumStyles=9\r\n");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 11, "NumStyles=abc");
+  testing::WriteFile(file, text);
+  ini::ForgetAll();
+
+  front.ExpectButton("NumStyles of [StyleSheet] \"abc\" is not a count; items 1 to 9 were read",
+                     platform::mb::kIgnore);
+  ASSERT_EQ(Main({}, 6), kKeepRunning);
+  EXPECT_TRUE(front.queue.empty());
+  EXPECT_EQ(CurrentData.Counts[cat::Styles], 9);
+  EXPECT_EQ(CurrentData.Styles[9].Name, "Jump");
+  EXPECT_EQ(testing::ReadFile(file), text);
+  MainForm->FileMenuClick(11);
+  EXPECT_EQ(testing::ReadFile(file), text);
 }
 
 }  // namespace

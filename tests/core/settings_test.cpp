@@ -180,6 +180,22 @@ TEST_F(SettingsTest, TVFractionIsHeldInRange) {
   }
 }
 
+// So is the size of the recent-files list, between 0 and 10; the stored files stay.
+TEST_F(SettingsTest, NumRecentFilesIsHeldInRange) {
+  const std::pair<const char*, int32_t> cases[] = {{"4", 4}, {"-5", 0}, {"25", 10}, {"-2147483648", 0}, {"x", 0}};
+  for (const auto& [text, held] : cases) {
+    SCOPED_TRACE(text);
+    testing::WriteFile(file, std::string("[General]\r\nNumRecentFiles=") + text +
+                                 "\r\n[RecentFiles]\r\nRecentFile1=/p/one.kmd\r\nRecentFile2=/p/two.kmd\r\n");
+    ini::ForgetAll();
+    Settings s = Read();
+    EXPECT_EQ(s.General[gen::NumRecentFiles], held);
+    GetPut_CFG(1, s, file);
+    EXPECT_EQ(Value("General", "NumRecentFiles"), std::to_string(held));
+    EXPECT_EQ(Value("RecentFiles", "RecentFile2"), "/p/two.kmd");
+  }
+}
+
 TEST_F(SettingsTest, ClearedTextsStayClearedAfterSaveAndReload) {
   Settings s = Read();
   s.FilePaths[fpath::ReservedWords].clear();

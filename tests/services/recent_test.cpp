@@ -15,21 +15,26 @@ using List = std::array<std::string, 10>;
 
 TEST(RecentList, NewestFirstWithinTheSize) {
   List l{"/a.kmd", "/b.kmd", "/c.kmd", "/d.kmd"};
-  EXPECT_FALSE(PutRecentFile(l, 4, "/A.KMD"));  // already first: nothing happens
+  EXPECT_FALSE(PutRecentFile(l, 4, "/a.kmd"));  // already first: nothing happens
   EXPECT_EQ(l[0], "/a.kmd");
-  EXPECT_TRUE(PutRecentFile(l, 4, "/C.kmd"));  // found third: moves up, keeps its new spelling
-  EXPECT_EQ(l, (List{"/C.kmd", "/a.kmd", "/b.kmd", "/d.kmd"}));
+  EXPECT_TRUE(PutRecentFile(l, 4, "/c.kmd"));  // found third: moves up
+  EXPECT_EQ(l, (List{"/c.kmd", "/a.kmd", "/b.kmd", "/d.kmd"}));
+  // Names that differ by the case of a letter are different files.
+  EXPECT_TRUE(PutRecentFile(l, 4, "/C.kmd"));
+  EXPECT_EQ(l, (List{"/C.kmd", "/c.kmd", "/a.kmd", "/b.kmd"}));
   EXPECT_TRUE(PutRecentFile(l, 4, "/e.kmd"));  // a fifth file drops the fourth
-  EXPECT_EQ(l, (List{"/e.kmd", "/C.kmd", "/a.kmd", "/b.kmd"}));
+  EXPECT_EQ(l, (List{"/e.kmd", "/C.kmd", "/c.kmd", "/a.kmd"}));
+  EXPECT_TRUE(PutRecentFile(l, 4, "/c.kmd"));
+  EXPECT_EQ(l, (List{"/c.kmd", "/e.kmd", "/C.kmd", "/a.kmd"}));
   EXPECT_TRUE(PutRecentFile(l, 4, ""));
-  EXPECT_EQ(l[0], "/e.kmd");
+  EXPECT_EQ(l[0], "/c.kmd");
   List empty{};
   EXPECT_TRUE(PutRecentFile(empty, 0, "/x.kmt"));  // a list of size 0 still takes it
   EXPECT_EQ(empty[0], "/x.kmt");
   RemoveRecentEntry(l, 4, 2);
-  EXPECT_EQ(l, (List{"/e.kmd", "/a.kmd", "/b.kmd", ""}));
+  EXPECT_EQ(l, (List{"/c.kmd", "/C.kmd", "/a.kmd", ""}));
   RemoveRecentEntry(l, 4, 9);  // beyond the list: nothing
-  EXPECT_EQ(l[2], "/b.kmd");
+  EXPECT_EQ(l[2], "/a.kmd");
 }
 
 TEST(RecentList, Captions) {
@@ -70,9 +75,14 @@ TEST_F(RecentMenuTest, TheMenuFollowsTheList) {
   EXPECT_TRUE(Item(3)->isVisible());
   // Opening the file that is first already leaves the menu untouched.
   s.General[gen::ShowPaths] = 0;
-  ManageRecentFiles(&menu, 12, "/P/THREE.KMD");
+  ManageRecentFiles(&menu, 12, "/p/three.kmd");
   EXPECT_EQ(Item(1)->text(), "&1 /p/three.kmd");
   EXPECT_EQ(s.RecentFiles[0], "/p/three.kmd");
+  // Another file whose name differs in letter case only gets an entry of its own.
+  ManageRecentFiles(&menu, 12, "/P/THREE.KMD");
+  EXPECT_EQ(Item(1)->text(), "&1 THREE.KMD");
+  EXPECT_EQ(Item(2)->text(), "&2 three.kmd");
+  EXPECT_EQ(s.RecentFiles[1], "/p/three.kmd");
 }
 
 TEST_F(RecentMenuTest, LoweringTheSizeForgetsTheRest) {

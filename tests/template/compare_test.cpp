@@ -103,8 +103,9 @@ TEST_F(CompareTest, UserFieldsAndOptions) {
   Check<Settings>(rich.Settings,
                   {{"skip prefixes", [](Settings& s) { s.UserFieldOpts.SkipPrefixes = "x"; }, false},
                    {"pattern matching", [](Settings& s) { s.UserFieldOpts.PatternMatching = 0; }, false},
-                   {"prefix case", [](Settings& s) { s.Output.FilePrefix[1] = "RUN_"; }, false},
-                   {"bitmap file case", [](Settings& s) { s.Output.ContentsBMP[0] = "/TMP/EXPAND.BMP"; }, false},
+                   // File names differ by the case of a letter.
+                   {"prefix case", [](Settings& s) { s.Output.FilePrefix[1] = "RUN_"; }, true},
+                   {"bitmap file case", [](Settings& s) { s.Output.ContentsBMP[0] = "/TMP/EXPAND.BMP"; }, true},
                    {"help title case", [](Settings& s) { s.Output.HPJText[0] = "x"; }, true},
                    {"VB version slot", [](Settings& s) { s.RunState[16] = 3; }, true},
                    {"a folder", [](Settings& s) { s.Paths[3] = "x"; }, true},

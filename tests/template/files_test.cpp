@@ -405,7 +405,12 @@ TEST_F(FilesTest, ACountIsBoundByTheItemKeysItsSectionHolds) {
         GetPut_DefaultData(0, d, file);
       else
         EXPECT_EQ(GetPut_DataToDisk(0, d, file, kTemplateFile, 0, 0), kTemplateFile);
-      EXPECT_LE(c.size(d), 2u);
+      // The default template builds a part of which it holds no item (and, as
+      // the far key was reported, leaves the file as it is).
+      EXPECT_LE(c.size(d), defaults ? 10u : 2u);
+      if (defaults) {
+        EXPECT_NE(testing::ReadFile(file).find(c.far), std::string::npos);
+      }
       std::string all;
       for (const std::string& m : ignoring.messages) all += m + "\n";
       EXPECT_NE(all.find(c.far), std::string::npos) << all;
