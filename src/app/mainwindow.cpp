@@ -202,10 +202,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   unloaded_ = true;
   event->accept();
   // An operation still running (the close came while an analysis pumped events)
-  // stops where it is, and the event loop ends once it has returned. exit(), not
-  // quit(): quit() first asks every window to close, and the status window of a
-  // running analysis refuses.
+  // stops where it is, and the event loop ends once it has returned. quit() asks
+  // the other windows to close first and gives up when one refuses (the status
+  // window of a running analysis does): exit() ends the loop all the same.
   CancelFlag = true;
+  QApplication::quit();
   QCoreApplication::exit(0);
 }
 
