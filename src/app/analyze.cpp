@@ -191,7 +191,8 @@ bool BoogaBoogaBooga() {
   steps.Run([&] {
     UnloadStatusWindow();
     RestorePointer();
-    if (MainForm && !BatchRunning) MainForm->show();
+    // The main window stays away when the program was closed during the analysis.
+    if (MainForm && !BatchRunning && !MainForm->Unloaded()) MainForm->show();
   });
   steps.Run([&] {
     if (Project().BinaryFileCount == 0) return;

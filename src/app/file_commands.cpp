@@ -15,6 +15,7 @@
 #include "app/filechooser.h"
 #include "app/mainwindow.h"
 #include "app/recent.h"
+#include "app/unattended_front.h"
 #include "core/files.h"
 #include "core/shell.h"
 #include "editors/tree.h"
@@ -222,9 +223,13 @@ Protection ProtectUnsavedWork(int index) {
     if (!AnyNonZero(CurrentData.Changed) || !AsksAboutChanges(index)) return;
     const std::string file =
         GetFileNamePart(CurrentData.FileNames[LoadState == loadstate::kProject ? 1 : 2]);
-    answer = platform::MsgBox("You have made changes to " + file + " that are not saved.\r\n\r\n" +
-                                  "Save them now before continuing?",
-                              platform::mb::kYesNoCancel | platform::mb::kQuestion, kProductTitle);
+    platform::Question q;
+    q.title = kProductTitle;
+    q.text = "You have made changes to " + file + " that are not saved.\r\n\r\nSave them now before continuing?";
+    q.style = platform::mb::kYesNoCancel | platform::mb::kQuestion;
+    // An unattended run that is asked to end ends: its unsaved work is left unsaved.
+    if (index == kExit) q.extra[kUnattendedAnswer] = std::to_string(platform::mb::kNo);
+    answer = platform::Front().Ask(q).button;
     WaitMS(10);
   });
   if (steps.Aborted() || answer == platform::mb::kCancel) return Protection::kStop;

@@ -150,7 +150,10 @@ void MainWindow::FileMenuClick(int index) {
   if (FileMenuCommand(index) != FileCommandOutcome::kExit) return;
   programClosing_ = true;
   // Inside an outside close the window is already closing: let that close go on.
-  if (!inOutsideClose_) close();
+  if (inOutsideClose_) return;
+  close();
+  // A close the unload refused leaves the window as it was, ready for the next one.
+  if (!unloaded_) programClosing_ = false;
 }
 
 void MainWindow::ManageMenus() {
@@ -198,14 +201,23 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   unloaded_ = true;
   event->accept();
+  // An operation still running (the close came while an analysis pumped events)
+  // stops where it is, and the event loop ends once it has returned. quit() asks
+  // the other windows to close first and gives up when one refuses (the status
+  // window of a running analysis does): exit() ends the loop all the same.
+  CancelFlag = true;
   QApplication::quit();
+  QCoreApplication::exit(0);
 }
 
 bool MainWindow::Unload() {
   Steps steps("frmKelm.Form_Unload");
   Settings& s = CurrentSettings();
   bool keepRunning = false;
-  steps.Run([&] { GetPut_WindowStatus(1, this, kMainWindowSlot); }) &&
+  steps.Run([&] {
+    // Hidden (by a running analysis) or minimised, the window has no place worth keeping.
+    if (isVisible() && !isMinimized()) GetPut_WindowStatus(1, this, kMainWindowSlot);
+  }) &&
       steps.Run([&] { s.General[gen::TVFraction] = static_cast<int32_t>(std::lround(treeFraction_ * 100.0f)); }) &&
       steps.Run([&] { GetPut_CFG(1, s, s.FilePaths[fpath::SettingsFile]); }) && steps.Run([&] {
         if (!AnyNonZero(DefaultData.Changed)) return;

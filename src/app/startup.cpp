@@ -13,8 +13,10 @@
 #include "analysis/project_reader.h"
 #include "analysis/vocabulary.h"
 #include "core/files.h"
+#include "app/file_commands.h"
 #include "app/mainwindow.h"
 #include "app/services.h"
+#include "app/unattended_front.h"
 #include "core/shell.h"
 #include "core/utility.h"
 #include "ide/ide.h"
@@ -42,7 +44,8 @@ bool gClosePending = false;
 // program's own front back when it returns).
 void RequestClose() {
   if (MainForm) {
-    MainForm->FileMenuClick(11);
+    // A request that comes again once the window has unloaded has nothing left to do.
+    if (!MainForm->Unloaded()) MainForm->FileMenuClick(filemenu::kExit);
     return;
   }
   if (!gClosePending) {
@@ -57,36 +60,6 @@ void RequestClose() {
 void ApplyNoStopSwitch() {
   if (Args.noStop) CurrentData.Settings.General[gen::NoStop] = 1;
 }
-
-bool Unattended() { return CurrentSettings().General[gen::NoStop] != 0; }
-
-const char* AnswerName(int button) {
-  static const char* const kNames[8] = {"", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
-  return button >= 1 && button <= 7 ? kNames[button] : "";
-}
-
-// The front of the start-up. Attended, it passes every question on. Unattended,
-// it shows nothing: a question is answered as its close box would answer it and
-// is written to the error log with that answer.
-class StartupFront : public platform::DialogFront {
- public:
-  explicit StartupFront(platform::DialogFront* attended) : attended_(attended) {}
-  platform::Answer Ask(const platform::Question& q) override {
-    if (!Unattended()) return attended_->Ask(q);
-    platform::Answer a;
-    const bool box = q.kind == platform::QuestionKind::Message || q.kind == platform::QuestionKind::MyMessage;
-    a.button = box ? platform::EscapeAnswer(q.style) : platform::mb::kCancel;
-    a.checked = q.checked;
-    a.extra["closed"] = "1";
-    WriteErrorLog("Not asked while unattended (NoStop): " + q.title + "\r\n" + q.text + "  ==> " +
-                      AnswerName(a.button),
-                  1);
-    return a;
-  }
-
- private:
-  platform::DialogFront* attended_;
-};
 
 }  // namespace
 
@@ -111,10 +84,10 @@ std::string LocateSettingsFile(const CommandLine& args) {
 }
 
 int Main(const std::vector<std::string>& arguments, int variant) {
-  // The questions of the start-up go through its own front; the program's front
-  // is back once the start-up is over.
+  // The questions of the start-up go through a front that answers them itself
+  // while unattended; the front in use before is back once the start-up is over.
   platform::DialogFront* const programFront = &platform::Front();
-  StartupFront startupFront(programFront);
+  UnattendedFront startupFront(programFront);
   platform::SetFront(&startupFront);
   struct FrontGuard {
     platform::DialogFront* front;

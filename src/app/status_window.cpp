@@ -39,6 +39,8 @@ int32_t StatusMemoryBaseline = 0;
 namespace {
 
 constexpr int kHelpContext = 1200;
+// The margin of the frames around the two groups of controls (twips).
+constexpr int32_t kGroupMargin = 120;
 const QColor kLightGrey(192, 192, 192);
 const QColor kDarkGrey(128, 128, 128);
 
@@ -154,9 +156,12 @@ StatusWindow::StatusWindow() {
   routine_ = label("Routine", "");
   complete_ = label("Complete", "");
   acomplete_ = label("AComplete", "");
+  // The markers of the two framed groups: empty lines across the whole width
+  // below each group, so that a frame from a group's first label to its marker
+  // holds every control of the group.
   for (int i = 0; i < 2; ++i) {
     lbl_[static_cast<size_t>(i)] = label(QString("lbl(%1)").arg(i), "");
-    lbl_[static_cast<size_t>(i)]->hide();
+    lbl_[static_cast<size_t>(i)]->setFixedHeight(0);
   }
   progress_ = new StatusBar(this);
   progress_->setObjectName("Progress");
@@ -185,22 +190,28 @@ StatusWindow::StatusWindow() {
   grid->addWidget(complete_, 3, 3);
   grid->addWidget(aprogress_, 4, 0, 1, 3);
   grid->addWidget(acomplete_, 4, 3);
-  grid->addWidget(lbl_[0], 5, 0);
-  grid->addWidget(lab_[3], 6, 0);
-  grid->addWidget(lab_[6], 6, 1);
-  grid->addWidget(lab_[8], 6, 2);
-  grid->addWidget(lab_[4], 7, 0);
-  grid->addWidget(lab_[7], 7, 1);
-  grid->addWidget(lab_[9], 7, 2);
-  grid->addWidget(lab_[5], 8, 0);
-  grid->addWidget(lab_[10], 8, 1);
-  grid->addWidget(lbl_[1], 9, 0);
+  grid->addWidget(lbl_[0], 5, 0, 1, 4);
+  grid->addWidget(lab_[3], 7, 0);
+  grid->addWidget(lab_[6], 7, 1);
+  grid->addWidget(lab_[8], 7, 2);
+  grid->addWidget(lab_[4], 8, 0);
+  grid->addWidget(lab_[7], 8, 1);
+  grid->addWidget(lab_[9], 8, 2);
+  grid->addWidget(lab_[5], 9, 0);
+  grid->addWidget(lab_[10], 9, 1);
+  grid->addWidget(lbl_[1], 10, 0, 1, 4);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(2, 1);
+  // Room for the frames: a frame reaches kGroupMargin before a group's first
+  // control and twice that beyond its marker, and its 3-D lines one step further.
+  const int margin = TwipsToPixelsY(kGroupMargin), step = 2;
+  grid->setRowMinimumHeight(6, 3 * margin + 2 * step);
   auto* buttons = new QHBoxLayout();
   for (QPushButton* b : com_) buttons->addWidget(b);
   auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(margin + step + 2, margin + step + 2, 2 * margin + step + 2, margin + step + 2);
   outer->addLayout(grid);
+  outer->addSpacing(2 * margin + step);
   outer->addLayout(buttons);
   complete_->setMinimumWidth(fontMetrics().horizontalAdvance("100%  "));
   setMinimumWidth(420);
@@ -213,6 +224,9 @@ StatusWindow::StatusWindow() {
   // Load.
   setWindowIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
   adjustSize();
+  // The controls get their places now, not at the first show: the bars are
+  // measured and drawn into before that.
+  layout()->activate();
   int32_t tpp = Tpp();
   int32_t w = width() * tpp, h = height() * tpp;
   move(std::max(0, (platform::ScreenWidthTwips() - w) / 2) / tpp,
@@ -230,7 +244,6 @@ StatusWindow::StatusWindow() {
     timer_->start();
     Tick();
   }
-  textOffsetY_ = std::max(0, (progress_->HeightTwips() - fontMetrics().height() * tpp) / 2);
   letterWidth_ = fontMetrics().horizontalAdvance('E') * tpp;
   bool interaction = CurrentSettings().General[gen::Interaction] != 0;
   com_[0]->setEnabled(interaction);
@@ -374,6 +387,8 @@ void StatusWindow::DrawProgressBar(bool overall, const std::string& text, int32_
   const int32_t H5 = static_cast<int32_t>(std::lround(H2 / 2.5));
   const int32_t jaw = H2;
   bar->Clear();
+  // The letters sit in the middle of the bar as it is laid out now.
+  textOffsetY_ = BarTextTop(*bar);
   int32_t n = std::max<int32_t>(1, static_cast<int32_t>(text.size()));
   int32_t cell = (W - 2 * inset) / n;
   int32_t pad = letterWidth_ < cell ? (cell - letterWidth_) / 2 : 0;
@@ -499,8 +514,17 @@ void StatusWindow::paintEvent(QPaintEvent* e) {
   QWidget::paintEvent(e);
   if (idle_ == 1 || isMinimized() || shrunk_) return;
   QPainter painter(this);
-  DrawFrameAroundControls(painter, this, lab_[0], lbl_[0], 120, true, false);
-  DrawFrameAroundControls(painter, this, lab_[3], lbl_[1], 120, true, false);
+  DrawFrameAroundControls(painter, this, lab_[0], lbl_[0], kGroupMargin, true, false);
+  DrawFrameAroundControls(painter, this, lab_[3], lbl_[1], kGroupMargin, true, false);
+}
+
+FrameRect StatusWindow::GroupFrame(int group) const {
+  return group == 0 ? FrameAroundControls(this, lab_[0], lbl_[0], kGroupMargin)
+                    : FrameAroundControls(this, lab_[3], lbl_[1], kGroupMargin);
+}
+
+int32_t StatusWindow::BarTextTop(const StatusBar& bar) {
+  return std::max(0, (bar.HeightTwips() - bar.fontMetrics().height() * Tpp()) / 2);
 }
 
 bool StatusWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/winpos.h"
+
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -66,6 +68,12 @@ class StatusWindow : public QWidget {
   QTimer* Timer() const { return timer_; }
   StatusBar* ProgressBar() const { return progress_; }
   StatusBar* OverallBar() const { return aprogress_; }
+  // The frame drawn around the action group (0) or the statistics group (1),
+  // in twips relative to the window.
+  FrameRect GroupFrame(int group) const;
+  // Where the letters of a bar's squeeze graphic start (twips from its top):
+  // centred on the bar's height as laid out.
+  static int32_t BarTextTop(const StatusBar& bar);
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;

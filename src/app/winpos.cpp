@@ -98,6 +98,8 @@ RestoreResult RestoreWindowStatus(const WindowStatus& slot, const WindowPlacemen
     r.Top = slot.Top;
   }
   KeepOnScreen(r.Left, r.Top, r.Width + current.FrameWidth, r.Height + current.FrameHeight, wa);
+  // The title bar stays on the work area, where the window can be moved by it.
+  if (wa.Width > 0 && wa.Height > 0 && r.Top < wa.Top) r.Top = wa.Top;
   if (slot.WindowState >= 0 && slot.WindowState <= 2) {
     r.setState = true;
     r.WindowState = slot.WindowState;

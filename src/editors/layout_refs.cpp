@@ -46,10 +46,14 @@ void ReplaceOutputFiles(DocumentLayout& layout, const std::vector<OutputFileEntr
   layout.RTFFiles = std::move(files);
   layout.LastRTFOutputFile = n;
   layout.NumRTFFiles = n + oldCount - oldLast;
+  // The edited section's file comes from the dialog, in the new numbering. Any
+  // other section follows its file to its new place, or goes to the main file
+  // when its file was deleted; a reference that named no output file before
+  // (a hand-edited 0 or 999) is left as it is.
   for (int32_t s = 1; s <= SectionCount(layout); ++s) {
     int32_t& file = layout.Sections[static_cast<size_t>(s)].RTFFile;
-    if (s != editedSection) file = file >= 1 && file <= oldLast ? newIndex[static_cast<size_t>(file)] : 0;
-    if (file < 1 || file > n) file = 1;
+    if (s == editedSection || file < 1 || file > oldLast) continue;
+    file = newIndex[static_cast<size_t>(file)] != 0 ? newIndex[static_cast<size_t>(file)] : 1;
   }
 }
 

@@ -23,9 +23,9 @@ std::vector<OutputFileEntry> OutputFileList(const DocumentLayout& layout);
 // record (and so the path of its last output) under its new name; the records
 // beyond the old LastRTFOutputFile, which only the help project lists, stay after
 // them. Every section but editedSection is renumbered to follow its file; a
-// section whose file is no longer listed, or that named none, writes to file 1.
-// editedSection (whose file the editor set from the new list) is only checked:
-// a file outside 1..n becomes 1.
+// section whose file is no longer listed writes to file 1; a section that named
+// no output file (0, or beyond the old list) keeps its reference as it was.
+// editedSection's file is the one the editor set from the new list.
 void ReplaceOutputFiles(DocumentLayout& layout, const std::vector<OutputFileEntry>& entries, int32_t editedSection);
 
 // The first section other than section whose jump code equals code without

@@ -11,6 +11,12 @@ inline void ShowCode(QComboBox* list, int32_t code) {
   if (list) list->setCurrentIndex(code >= 0 && code < list->count() ? code : 0);
 }
 
+// Selects the code's entry; a code outside the list selects none, so that
+// ReadCode gives it back unchanged (a record shown by a transfer).
+inline void ShowStoredCode(QComboBox* list, int32_t code) {
+  if (list) list->setCurrentIndex(code >= 0 && code < list->count() ? code : -1);
+}
+
 // The selected entry's code; with no entry selected the code stays.
 inline void ReadCode(const QComboBox* list, int32_t& code) {
   if (list && list->currentIndex() >= 0) code = list->currentIndex();

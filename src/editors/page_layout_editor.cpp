@@ -19,6 +19,7 @@
 #include "core/errhandl.h"
 #include "editors/editor_dialogs.h"
 #include "editors/form_values.h"
+#include "editors/paragraph_form.h"
 #include "editors/spin_field.h"
 #include "platform/cp1252.h"
 #include "platform/errors.h"
@@ -119,12 +120,13 @@ void MoveIndex(int32_t action, int32_t& code, QComboBox* list) {
 
 void MoveFlag(int32_t action, int32_t& flag, QCheckBox* box) { GetPut_CheckFlag(action, flag, box); }
 
-// A length as text in the unit of the setting.
+// A length as text in the unit of the setting; while its text is the one shown
+// it reads back as the length shown (which the unit may not show exactly).
 void MoveLength(int32_t action, int32_t& twips, QLineEdit* box) {
   if (action == 0)
-    box->setText(Q(UMString(twips, unit::kSetting)));
+    paraform::ShowLength(box, twips, false);
   else
-    twips = UMValue(S(box->text()), unit::kSetting);
+    twips = paraform::ReadLength(box, unit::kSetting);
 }
 
 // A plain number in its spin field.
@@ -152,6 +154,8 @@ frmEditPageLayout::frmEditPageLayout(QWidget* parent)
       auto* list = ctl<QComboBox>(this, "dlstStyle", i);
       FillStyleList(kParagraphStyles, list);
       SortList(list);
+      // A layout on no style (or one the list lacks) shows no entry.
+      list->setCurrentIndex(-1);
     }
     RestoreWindowSlot();
     SetUpTabs(kEditPageLayoutTabs);
@@ -356,7 +360,9 @@ void GetPut_PageLayoutToForm(int32_t action, PageLayout& layout, DialogBase& dia
   });
   for (int i = 0; i < kNumDefaultStyles; ++i)
     steps.Run([&] {
-      GetPut_ListValue(action, layout.Styles[static_cast<size_t>(i)], Need<QComboBox>(dialog, "dlstStyle", i));
+      // A list with no entry chosen keeps the reference as it is.
+      auto* list = Need<QComboBox>(dialog, "dlstStyle", i);
+      if (action == 0 || list->currentIndex() >= 0) GetPut_ListValue(action, layout.Styles[static_cast<size_t>(i)], list);
     });
   steps.Run([&] {
     QRadioButton* options[kNumOrientations];

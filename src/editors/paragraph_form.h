@@ -36,5 +36,8 @@ int InsertTabStopLine(QListWidget* list, const std::string& line);
 // OK without edits; any other text is read in unit (a suffix of its own wins).
 void ShowLength(QLineEdit* box, int32_t twips, bool spin);
 int32_t ReadLength(const QLineEdit* box, int32_t unit);
+// A spin field's length: as ReadLength, a text without a unit of its own read in
+// the unit the field shows (its Tag's unit; the unit of the setting when it has none).
+int32_t ReadSpinLength(const QLineEdit* box);
 
 }  // namespace kelm::paraform

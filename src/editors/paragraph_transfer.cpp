@@ -58,9 +58,22 @@ int32_t ReadLength(const QLineEdit* box, int32_t unit) {
   return UMValue(cp1252::FromQString(box->text()), unit);
 }
 
+int32_t ReadSpinLength(const QLineEdit* box) {
+  UMParams = EmptyUMParams;
+  ParseUMParamString(BoxTag(box));
+  const int32_t unit = UMParams.Unit > 0 ? UMParams.Unit - 1 : unit::kSetting;
+  return ReadLength(box, unit);
+}
+
 }  // namespace paraform
 
 namespace {
+
+// A tab-stop line keeps the line and the tab stop it was shown with.
+constexpr int kShownTabLine = Qt::UserRole;
+constexpr int kShownTabPosition = Qt::UserRole + 1;
+constexpr int kShownTabAlignment = Qt::UserRole + 2;
+constexpr int kShownTabLeader = Qt::UserRole + 3;
 
 // A code shown as the selected index of a drop-down list; a code with no entry
 // selects none.
@@ -85,7 +98,7 @@ void GetPutLength(int32_t action, QLineEdit* box, int32_t& twips, bool spin) {
   if (action == 0)
     paraform::ShowLength(box, twips, spin);
   else
-    twips = paraform::ReadLength(box, unit::kSetting);
+    twips = spin ? paraform::ReadSpinLength(box) : paraform::ReadLength(box, unit::kSetting);
 }
 
 // The found control, or a failure of the step that needs it.
@@ -184,9 +197,14 @@ void GetPut_ParStyleToForm(int32_t action, ParStyle& par, DialogBase& dialog) {
       list->clear();
       const int32_t count = std::clamp(par.TabCount, 0, kMaxTabStops);
       for (int32_t i = 1; i <= count; ++i) {
+        TabStop tab = par.Tabs[static_cast<size_t>(i)];
         std::string line;
-        GetPut_TabStopToString(0, line, par.Tabs[static_cast<size_t>(i)]);
-        list->addItem(cp1252::ToQString(line));
+        GetPut_TabStopToString(0, line, tab);
+        auto* item = new QListWidgetItem(cp1252::ToQString(line), list);
+        item->setData(kShownTabLine, item->text());
+        item->setData(kShownTabPosition, tab.Position);
+        item->setData(kShownTabAlignment, tab.Alignment);
+        item->setData(kShownTabLeader, tab.Leader);
       }
       Need<QPushButton>(dialog, "cmdTabs", paraform::tabcmd::Clear)->setEnabled(false);
       Need<QPushButton>(dialog, "cmdTabs", paraform::tabcmd::ClearAll)->setEnabled(count > 0);
@@ -194,8 +212,17 @@ void GetPut_ParStyleToForm(int32_t action, ParStyle& par, DialogBase& dialog) {
       const int32_t count = std::min(static_cast<int32_t>(list->count()), kMaxTabStops);
       par.TabCount = count;
       for (int32_t i = 1; i <= count; ++i) {
-        std::string line = cp1252::FromQString(list->item(i - 1)->text());
-        GetPut_TabStopToString(1, line, par.Tabs[static_cast<size_t>(i)]);
+        const QListWidgetItem* item = list->item(i - 1);
+        TabStop& tab = par.Tabs[static_cast<size_t>(i)];
+        // A line as it was shown gives back the tab stop shown, which its text
+        // may not hold exactly (a position the unit rounds).
+        if (item->data(kShownTabLine).toString() == item->text()) {
+          tab = {item->data(kShownTabPosition).toInt(), item->data(kShownTabAlignment).toInt(),
+                 item->data(kShownTabLeader).toInt()};
+          continue;
+        }
+        std::string line = cp1252::FromQString(item->text());
+        GetPut_TabStopToString(1, line, tab);
       }
     }
   });

@@ -31,15 +31,8 @@ std::string S(const QString& text) { return cp1252::FromQString(text); }
 constexpr int kShownLine = Qt::UserRole;
 constexpr int kShownWidth = Qt::UserRole + 1;
 
-// A spin field's value in twips: the value shown while its text is unchanged;
-// else a text without a suffix counts in the field's own unit when it has one,
-// else in the unit of the setting.
-int32_t SpinValue(const QLineEdit* box) {
-  UMParams = EmptyUMParams;
-  ParseUMParamString(BoxTag(box));
-  const int32_t unit = UMParams.Unit > 0 ? UMParams.Unit - 1 : unit::kSetting;
-  return paraform::ReadLength(box, unit);
-}
+// A list line still as the transfer showed it.
+bool ShownAsItIs(const QListWidgetItem* item) { return item && item->data(kShownLine).toString() == item->text(); }
 
 std::vector<std::string> LinesOf(const QListWidget* list) {
   std::vector<std::string> lines;
@@ -105,7 +98,7 @@ void GetPut_TableToForm(int32_t action, TableFormat& table, DialogBase& dialog) 
         TableColumn& column = table.Columns[static_cast<size_t>(i)];
         const TableColumn read = ColumnFromLine(lines[static_cast<size_t>(i - 1)]);
         const QListWidgetItem* item = columns->item(i - 1);
-        const bool asShown = item->data(kShownLine).toString() == item->text();
+        const bool asShown = ShownAsItIs(item);
         column.Name = read.Name;
         column.Width = asShown ? item->data(kShownWidth).toInt() : read.Width;
         column.Alignment = read.Alignment;
@@ -124,7 +117,7 @@ void GetPut_TableToForm(int32_t action, TableFormat& table, DialogBase& dialog) 
     if (show)
       paraform::ShowLength(rows, table.HeaderRows, true);
     else
-      table.HeaderRows = SpinValue(rows);
+      table.HeaderRows = paraform::ReadSpinLength(rows);
   });
   for (int r = tablerow::Header; r <= tablerow::Body; ++r) {
     TableRow& row = table.Rows[static_cast<size_t>(r)];
@@ -133,13 +126,13 @@ void GetPut_TableToForm(int32_t action, TableFormat& table, DialogBase& dialog) 
       auto* align = ctl<QComboBox>(&dialog, "dlstAlignment", r);
       auto* breakRow = ctl<QCheckBox>(&dialog, "chkBreakRow", r);
       if (show) {
-        ShowCode(rule, row.LineSpacingRule);
-        ShowCode(align, row.Alignment);
-        if (breakRow) breakRow->setChecked(row.BreakRow != 0);
+        ShowStoredCode(rule, row.LineSpacingRule);
+        ShowStoredCode(align, row.Alignment);
+        if (breakRow) GetPut_CheckFlag(0, row.BreakRow, breakRow);
       } else {
         ReadCode(rule, row.LineSpacingRule);
         ReadCode(align, row.Alignment);
-        if (breakRow) row.BreakRow = breakRow->isChecked() ? 1 : 0;
+        if (breakRow) GetPut_CheckFlag(1, row.BreakRow, breakRow);
       }
     });
     steps.Run([&] {
@@ -162,7 +155,7 @@ void GetPut_TableToForm(int32_t action, TableFormat& table, DialogBase& dialog) 
         if (show)
           paraform::ShowLength(box, row.Spacing[static_cast<size_t>(i)], true);
         else
-          row.Spacing[static_cast<size_t>(i)] = SpinValue(box);
+          row.Spacing[static_cast<size_t>(i)] = paraform::ReadSpinLength(box);
       }
     });
   }
@@ -170,20 +163,24 @@ void GetPut_TableToForm(int32_t action, TableFormat& table, DialogBase& dialog) 
     if (!borders) return;
     if (show) {
       borders->clear();
-      for (int32_t i = 0; i < kNumTableRegions; ++i)
-        borders->addItem(Q(RegionBorderLine(i, table.Borders[static_cast<size_t>(i)].Border)));
+      for (int32_t i = 0; i < kNumTableRegions; ++i) {
+        auto* item = new QListWidgetItem(Q(RegionBorderLine(i, table.Borders[static_cast<size_t>(i)].Border)), borders);
+        item->setData(kShownLine, item->text());
+      }
       return;
     }
     const std::vector<std::string> lines = LinesOf(borders);
     table.BorderCount = 0;
     for (int32_t i = 0; i < kNumTableRegions; ++i) {
       SelectBorder& region = table.Borders[static_cast<size_t>(i)];
-      if (static_cast<size_t>(i) < lines.size()) {
+      // A region's line as it was shown leaves its border as it is (flags stored
+      // as -1 included).
+      if (static_cast<size_t>(i) < lines.size() && !ShownAsItIs(borders->item(i))) {
         std::string line = lines[static_cast<size_t>(i)];
         GetPut_BorderToString(1, line, region.Border);
+        if (region.Border.EdgeCount == 0) region.Border.Style = 0;
       }
       region.Region = i;
-      if (region.Border.EdgeCount == 0) region.Border.Style = 0;
       if (region.Border.Style != 0) ++table.BorderCount;
     }
   });
@@ -196,7 +193,8 @@ void GetPut_TableToForm(int32_t action, TableFormat& table, DialogBase& dialog) 
         region.Region = i;
         std::string line;
         GetPut_SelectShadingToString(0, line, region);
-        shades->addItem(Q(line));
+        auto* item = new QListWidgetItem(Q(line), shades);
+        item->setData(kShownLine, item->text());
       }
       return;
     }
@@ -204,7 +202,7 @@ void GetPut_TableToForm(int32_t action, TableFormat& table, DialogBase& dialog) 
     table.ShadeCount = 0;
     for (int32_t i = 0; i < kNumTableRegions; ++i) {
       SelectShading& region = table.Shades[static_cast<size_t>(i)];
-      if (static_cast<size_t>(i) < lines.size()) {
+      if (static_cast<size_t>(i) < lines.size() && !ShownAsItIs(shades->item(i))) {
         std::string line = lines[static_cast<size_t>(i)];
         GetPut_SelectShadingToString(1, line, region);
       }

@@ -2,6 +2,8 @@
 #include <cstdlib>
 
 #include "core/shell.h"
+#include "editors/editor_dialogs.h"
+#include "editors/section_editor.h"
 #include "editors/tree_nodes.h"
 #include "editors_testing.h"
 #include "template/aliases.h"
@@ -23,6 +25,19 @@ void EditorsFixture::TearDown() {
   tree.reset();
   DefaultsFile.clear();
   ProgramFixture::TearDown();
+}
+
+void InstalledEditorsFixture::SetUp() {
+  EditorsFixture::SetUp();
+  Editors() = EditorDialogs{};
+  SectionDialogs() = SectionSubDialogs{};
+  InstallEditorDialogs();
+}
+
+void InstalledEditorsFixture::TearDown() {
+  Editors() = EditorDialogs{};
+  SectionDialogs() = SectionSubDialogs{};
+  EditorsFixture::TearDown();
 }
 
 std::string DumpTree(QTreeWidget* tree) {

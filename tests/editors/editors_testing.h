@@ -19,6 +19,14 @@ class EditorsFixture : public ProgramFixture {
   std::unique_ptr<QTreeWidget> tree;
 };
 
+// EditorsFixture with the program's own editor dialogs (and the section editor's
+// sub-dialogs) installed, taken away again at the end.
+class InstalledEditorsFixture : public EditorsFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
 // One line per node in collection order: index, depth, key, image, selected
 // image, "+" when expanded, and the text; lines end with CR LF.
 std::string DumpTree(QTreeWidget* tree);

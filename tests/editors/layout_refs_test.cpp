@@ -40,20 +40,21 @@ TEST(LayoutRefsTest, ReplacingTheFileListRenumbersTheSections) {
   struct Case {
     const char* what;
     std::vector<OutputFileEntry> entries;
-    std::vector<int32_t> sectionFiles;  // after, for sections on files 1, 2, 3, 4, 0, 9 before
+    std::vector<int32_t> sectionFiles;  // after, for sections on files 1, 2, 3, 4, 0, 9 before (a reference
+                                        // to no output file is left as it is)
     std::vector<std::string> files;     // after
     int32_t last;
   };
   const Case cases[] = {
-      {"unchanged", {{"Main", 1}, {"B.rtf", 2}, {"C.rtf", 3}, {"D.rtf", 4}}, {1, 2, 3, 4, 1, 1},
+      {"unchanged", {{"Main", 1}, {"B.rtf", 2}, {"C.rtf", 3}, {"D.rtf", 4}}, {1, 2, 3, 4, 0, 9},
        {"Main", "B.rtf", "C.rtf", "D.rtf", "Help.rtf"}, 4},
-      {"file 2 deleted", {{"Main", 1}, {"C.rtf", 3}, {"D.rtf", 4}}, {1, 1, 2, 3, 1, 1},
+      {"file 2 deleted", {{"Main", 1}, {"C.rtf", 3}, {"D.rtf", 4}}, {1, 1, 2, 3, 0, 9},
        {"Main", "C.rtf", "D.rtf", "Help.rtf"}, 3},
       {"renamed and added", {{"Main", 1}, {"Bee.rtf", 2}, {"New.rtf", 0}, {"C.rtf", 3}, {"D.rtf", 4}},
-       {1, 2, 4, 5, 1, 1}, {"Main", "Bee.rtf", "New.rtf", "C.rtf", "D.rtf", "Help.rtf"}, 5},
-      {"one entry twice", {{"Main", 1}, {"B.rtf", 2}, {"B2.rtf", 2}}, {1, 2, 1, 1, 1, 1},
+       {1, 2, 4, 5, 0, 9}, {"Main", "Bee.rtf", "New.rtf", "C.rtf", "D.rtf", "Help.rtf"}, 5},
+      {"one entry twice", {{"Main", 1}, {"B.rtf", 2}, {"B2.rtf", 2}}, {1, 2, 1, 1, 0, 9},
        {"Main", "B.rtf", "B2.rtf", "Help.rtf"}, 3},
-      {"only the main file", {{"Main", 1}}, {1, 1, 1, 1, 1, 1}, {"Main", "Help.rtf"}, 1},
+      {"only the main file", {{"Main", 1}}, {1, 1, 1, 1, 0, 9}, {"Main", "Help.rtf"}, 1},
   };
   for (const Case& c : cases) {
     // Help.rtf stands beyond the last output file: only the help project lists it.

@@ -49,21 +49,16 @@ std::vector<std::string> FileNames(DialogBase& d) {
   return names;
 }
 
-class SectionEditorTest : public testing::EditorsFixture {
+class SectionEditorTest : public testing::InstalledEditorsFixture {
  protected:
   void SetUp() override {
-    EditorsFixture::SetUp();
-    Editors() = EditorDialogs{};
-    SectionDialogs() = SectionSubDialogs{};
-    InstallEditorDialogs();
+    InstalledEditorsFixture::SetUp();
     CurrentData.Changed.fill(0);
   }
   void TearDown() override {
-    Editors() = EditorDialogs{};
-    SectionDialogs() = SectionSubDialogs{};
     EXPECT_TRUE(dialogs.unexpected.empty()) << dialogs.unexpected.front();
     EXPECT_TRUE(dialogs.queue.empty()) << "a dialog was not shown";
-    EditorsFixture::TearDown();
+    InstalledEditorsFixture::TearDown();
   }
   // Edits section s from its node (topic: from that topic's node); the script
   // runs on the dialog, which then closes by command.
@@ -485,7 +480,7 @@ TEST_F(SectionEditorTest, FarCodesAndCountsAreShownSafelyAndKept) {
   EXPECT_EQ(s.PageLayout, 77);
   EXPECT_EQ(s.Subtopics.Enabled, -1);
   EXPECT_EQ(s.Topics[0].TitleStyle, -4);
-  EXPECT_EQ(s.RTFFile, 1);  // an output file that is not listed becomes the main one
+  EXPECT_EQ(s.RTFFile, 50);  // an output file that is not listed is left as it is
 }
 
 }  // namespace

@@ -301,8 +301,9 @@ TEST_F(TableEditorTest, AHandEditedRecordOpensWithoutHarm) {
     Click(d, "lstColumns", 0);
   });
   EXPECT_LE(Table().ColumnCount, kMaxTableColumns);
-  EXPECT_GE(Table().Rows[0].LineSpacingRule, 0);
-  EXPECT_LT(Table().Rows[1].Alignment, 4);
+  // Codes no entry stands for, shown as no entry, are kept.
+  EXPECT_EQ(Table().Rows[0].LineSpacingRule, -5);
+  EXPECT_EQ(Table().Rows[1].Alignment, 1000);
 }
 
 }  // namespace

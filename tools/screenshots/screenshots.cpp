@@ -40,12 +40,14 @@
 #include "app/help.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "app/status_window.h"
 #include "app/msgbox.h"
 #include "app/options_dialog.h"
 #include "app/option_commands.h"
 #include "app/section_picker.h"
 #include "app/services.h"
 #include "core/shell.h"
+#include "core/status.h"
 #include "app/tabstrip.h"
 #include "app/user_fields_dialog.h"
 #include "app/winpos.h"
@@ -732,6 +734,26 @@ void CodeAnalysisShots() {
 }
 
 // The bitmap options dialog on both tabs.
+// The status window of an analysis under way: the names in the middle of the
+// two bars, the frames around the action group and the statistics group.
+void StatusWindowShots() {
+  DisplayUpdating = 2;
+  CurProjectName = "StockKeeper";
+  StatusAction("Analyzing Module");
+  StatusFile("MODULE1.BAS (1,234 lines)");
+  StatusRoutine("Form_Load");
+  StatusWindow* w = StatusForm();
+  if (!w) return;
+  ShowStatusWindow();
+  Settle(400);
+  StatusComplete("45%");
+  StatusOverall("60%");
+  Settle(400);
+  SaveFramed(w, "status-window");
+  UnloadStatusWindow();
+  CurProjectName.clear();
+}
+
 void BitmapOptionsShots() {
   ScriptedDialogs runner;
   ScopedDialogRunner scoped(&runner);
@@ -869,6 +891,7 @@ int main(int argc, char** argv) {
     UserFieldsShots();
     CodeAnalysisShots();
     BitmapOptionsShots();
+    StatusWindowShots();
     CaptureShots();
     IDEWindowShots();
     if (argc > 3) MainWindowShots(argv[3]);

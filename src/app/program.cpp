@@ -1,0 +1,34 @@
+#include "app/program.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <string>
+#include <vector>
+
+#include "app/services.h"
+#include "app/startup.h"
+#include "app/unattended_front.h"
+#include "editors/editor_dialogs.h"
+#include "platform/cp1252.h"
+#include "platform/qt_front.h"
+
+namespace kelm {
+
+int RunProgram(int argc, char** argv, int variant, const std::function<void()>& whenUp) {
+  QApplication app(argc, argv);
+  app.setApplicationName(QString("kelm%1").arg(variant));
+  app.setQuitOnLastWindowClosed(false);
+  static UnattendedFront front(&platform::ProgramFront());
+  platform::SetFront(&front);
+  RegisterServiceDialogs();
+  InstallEditorDialogs();
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(cp1252::FromUtf8(argv[i]));
+  InstallShutdownHandlers();
+  const int status = Main(args, variant);
+  if (status != kKeepRunning) return status;
+  if (whenUp) QTimer::singleShot(0, &app, whenUp);
+  return app.exec();
+}
+
+}  // namespace kelm

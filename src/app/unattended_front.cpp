@@ -1,0 +1,40 @@
+#include "app/unattended_front.h"
+
+#include <string>
+
+#include "core/errhandl.h"
+#include "core/shell.h"
+
+namespace kelm {
+
+namespace {
+
+const char* UnattendedAnswerName(int button) {
+  static const char* const kNames[8] = {"", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
+  return button >= 1 && button <= 7 ? kNames[button] : "";
+}
+
+}  // namespace
+
+bool Unattended() { return CurrentSettings().General[gen::NoStop] != 0; }
+
+platform::Answer UnattendedFront::Ask(const platform::Question& q) {
+  if (!Unattended()) return attended_ ? attended_->Ask(q) : platform::Answer{};
+  platform::Answer a;
+  const bool box = q.kind == platform::QuestionKind::Message || q.kind == platform::QuestionKind::MyMessage;
+  a.button = box ? platform::EscapeAnswer(q.style) : platform::mb::kCancel;
+  if (const auto given = q.extra.find(kUnattendedAnswer); box && given != q.extra.end()) {
+    try {
+      a.button = std::stoi(given->second);
+    } catch (...) {
+    }
+  }
+  a.checked = q.checked;
+  a.extra.emplace("closed", "1");
+  std::string line = "Not asked while unattended (NoStop): ";
+  line.append(q.title).append("\r\n").append(q.text).append("  ==> ").append(UnattendedAnswerName(a.button));
+  WriteErrorLog(line, 1);
+  return a;
+}
+
+}  // namespace kelm
