@@ -20,6 +20,7 @@
 #include "app/tabstrip.h"
 #include "app/winpos.h"
 #include "core/files.h"
+#include "core/progress.h"
 #include "core/shell.h"
 #include "generate/generate_run.h"
 #include "generate/genstate.h"
@@ -183,15 +184,27 @@ std::string frmGenerate::OutputFile(int mode) const {
   return cp1252::FromQString(txtOutputFile_[static_cast<size_t>(mode)]->text());
 }
 
-std::string frmGenerate::ActionText() const { return cp1252::FromQString(lblAction_->text()); }
+std::string frmGenerate::ActionText() const { return action_; }
 
 void frmGenerate::SetAction(const std::string& text) {
-  lblAction_->setText(cp1252::ToQString(text));
-  // A run sets the label for every topic: it is drawn, and a Cancel click let
-  // through, a few times a second, which is all the eye can follow.
-  if (actionShown_.isValid() && actionShown_.elapsed() < kActionYieldMs) return;
+  action_ = text;
+  // A run sets the label and steps the progress bar for every topic: both are
+  // drawn, and a Cancel click let through, a few times a second, which is all
+  // the eye can follow (the bar would otherwise draw itself at every step).
+  QWidget* bar = ProgBarInfo.Handle && ProgBarInfo.Handle->parentWidget() == this ? ProgBarInfo.Handle : nullptr;
+  const bool rendering = GenerateProgress.form == this;
+  if (rendering && actionShown_.isValid() && actionShown_.elapsed() < kActionYieldMs) {
+    if (bar) bar->setUpdatesEnabled(false);
+    return;
+  }
+  lblAction_->setText(cp1252::ToQString(action_));
+  if (bar) {
+    bar->setUpdatesEnabled(true);
+    bar->repaint();
+  }
   lblAction_->repaint();
   platform::PumpEvents();
+  if (bar && ProgBarInfo.Handle == bar) bar->setUpdatesEnabled(false);
   actionShown_.start();
 }
 
@@ -335,7 +348,8 @@ void frmGenerate::Generate() {
   }
   GenerateProgress = savedDisplay;
   layout.RTFFiles[1].FileName = savedName;
-  actionShown_.invalidate();
+  // The run's last text is shown whenever it came.
+  SetAction(action_);
   if (!completed) {
     SetAction("Output cancelled");
   } else if (ModeProcessing(mproc::PostProcessing, mode) != postproc::None) {

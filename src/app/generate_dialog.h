@@ -44,7 +44,7 @@ class frmGenerate : public DialogBase {
   ~frmGenerate() override;
   void SetOutputFile(int mode, const std::string& file);
   std::string OutputFile(int mode) const;
-  // The text of the action label.
+  // The text of the action label (set last; drawn within a fraction of a second).
   std::string ActionText() const;
   bool Running() const { return running_; }
 
@@ -68,6 +68,7 @@ class frmGenerate : public DialogBase {
   std::array<QCheckBox*, 2> chkPromptOverwrite_{};
   std::array<QCheckBox*, 2> chkRetainDir_{};
   QLabel* lblAction_ = nullptr;
+  std::string action_;         // the action text set last
   QElapsedTimer actionShown_;  // since the action label was last drawn
   bool running_ = false;
 };

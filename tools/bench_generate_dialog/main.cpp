@@ -1,16 +1,19 @@
 // bench_generate_dialog: the default template generated in both modes from the
-// analysis of a generated project (about 50 files and 30,000 lines), once by the
-// render driver alone and once through the Generate dialog's own Generate button
-// (offscreen, the dialog shown, its progress bar and action label drawn).
+// analysis of a generated project (about 50 files and 30,000 lines), by the
+// render driver alone and through the Generate dialog's own Generate button
+// (offscreen, the dialog shown, its progress bar and action label drawn; the time
+// from the click to the end of the run).
 //
-//   bench_generate_dialog [--files N] [--lines N] [--runs N] [--keep FOLDER]
+//   bench_generate_dialog [--files N] [--lines N] [--runs N] [--only engine|window] [--keep FOLDER]
 //
+// --only runs one of the two ways (for a profiler).
 // Prints the best time of each way per mode and their ratio; exits with 1 when
 // the dialog takes more than 1.5 times the render driver's time, or a run fails.
 #include <unistd.h>
 
 #include <QApplication>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,15 +34,27 @@ namespace {
 
 constexpr double kAllowedRatio = 1.5;
 
-// The best wall time of runs calls of run (seconds); ok is false when one failed.
-double Best(int runs, const std::function<bool()>& run, bool& ok) {
-  double best = 1e30;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    ok = run() && ok;
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+// The time a call took: wall and processor seconds.
+struct Time {
+  double wall = 1e30, cpu = 1e30;
+  void Keep(const Time& t) {
+    wall = std::min(wall, t.wall);
+    cpu = std::min(cpu, t.cpu);
   }
-  return best;
+};
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// One call of run; ok becomes false when it fails.
+Time Timed(const std::function<bool()>& run, bool& ok) {
+  const auto start = std::chrono::steady_clock::now();
+  const double cpu = CpuSeconds();
+  ok = run() && ok;
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), CpuSeconds() - cpu};
 }
 
 }  // namespace
@@ -47,15 +62,17 @@ double Best(int runs, const std::function<bool()>& run, bool& ok) {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
-  int files = 50, lines = 30000, runs = 3;
-  std::string keep;
+  int files = 50, lines = 30000, runs = 5;
+  std::string keep, only;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--files") == 0 && i + 1 < argc) files = std::atoi(argv[++i]);
     else if (std::strcmp(argv[i], "--lines") == 0 && i + 1 < argc) lines = std::atoi(argv[++i]);
     else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
     else if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc) keep = argv[++i];
+    else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
     else {
-      std::fprintf(stderr, "usage: bench_generate_dialog [--files N] [--lines N] [--runs N] [--keep FOLDER]\n");
+      std::fprintf(stderr,
+                   "usage: bench_generate_dialog [--files N] [--lines N] [--runs N] [--only engine|window] [--keep FOLDER]\n");
       return 2;
     }
   }
@@ -82,7 +99,7 @@ int main(int argc, char** argv) {
     const char* name = mode == kDocument ? "Document" : "Hypertext";
     const std::string file = mode == kDocument ? "Big.rtf" : "Big.hpj";
     bool ok = true;
-    const double engine = Best(runs, [&] {
+    const auto engineRun = [&] {
       GenerationMode = mode;
       if (CurrentData.Layout.RTFFiles.size() < 2) CurrentData.Layout.RTFFiles.resize(2);
       const std::string saved = CurrentData.Layout.RTFFiles[1].FileName;
@@ -90,25 +107,38 @@ int main(int argc, char** argv) {
       const bool done = RenderRTF(mode == kDocument ? work + "/engine" : work + "/engine/" + file, "", false);
       CurrentData.Layout.RTFFiles[1].FileName = saved;
       return done;
-    }, ok);
-    const int topics = NumHelpTopics;
-    const double window = Best(runs, [&] {
+    };
+    // The time from the click on Generate to the end of the run (the dialog is open before).
+    const auto windowRun = [&] {
       frmGenerate dialog;
       dialog.SetOutputFile(mode, work + "/window/" + file);
       dialog.show();
       QApplication::processEvents();
       dialog.SelectTab(mode);
-      dialog.PressCommand(gencmd::Generate);
-      const bool done = dialog.ActionText().rfind("Output complete: ", 0) == 0;
+      bool done = true;
+      const Time time = Timed([&] {
+        dialog.PressCommand(gencmd::Generate);
+        return dialog.ActionText().rfind("Output complete: ", 0) == 0;
+      }, done);
       dialog.Unload();
-      return done;
-    }, ok);
+      ok = ok && done;
+      return time;
+    };
+    // The two ways take turns, so that a machine whose load changes slows both alike; the best time of each counts.
+    Time engine, window;
+    for (int i = 0; i < runs; ++i) {
+      if (only != "window") engine.Keep(Timed(engineRun, ok));
+      if (only != "engine") window.Keep(windowRun());
+    }
+    const int topics = NumHelpTopics;
     const auto size = fs::exists(work + "/window/Big.rtf") ? fs::file_size(work + "/window/Big.rtf") : 0;
-    const double ratio = engine > 0 ? window / engine : 0;
-    std::printf("%s: %d topics, %.1f MB of RTF; render driver %.3f s, Generate dialog %.3f s (%.2fx)%s\n", name,
-                topics, size / 1048576.0, engine, window, ratio, ok ? "" : " FAILED");
+    const double ratio = window.wall / engine.wall;
+    std::printf("%s: %d topics, %.1f MB of RTF; render driver %.3f s (processor %.3f s), "
+                "Generate dialog %.3f s (processor %.3f s): %.2fx%s\n",
+                name, topics, size / 1048576.0, engine.wall, engine.cpu, window.wall, window.cpu, ratio,
+                ok ? "" : " FAILED");
     allOk = allOk && ok;
-    fast = fast && ratio <= kAllowedRatio;
+    fast = fast && (!only.empty() || ratio <= kAllowedRatio);
   }
   if (!fast) std::printf("the Generate dialog took more than %.1f times the render driver's time\n", kAllowedRatio);
   if (keep.empty()) fs::remove_all(work);
