@@ -67,7 +67,7 @@ bool RenameForStaging(const std::string& from, const std::string& to, bool count
   return !ec;
 }
 
-void RemoveQuietly(const std::string& path) {
+void RemoveStagingFile(const std::string& path) {
   std::error_code ec;
   std::filesystem::remove(path, ec);
 }
@@ -117,7 +117,7 @@ std::string OutputStaging::Staged(const std::string& finalPath) {
 }
 
 void OutputStaging::Discard() {
-  for (const auto& entry : files_) RemoveQuietly(entry.second);
+  for (const auto& entry : files_) RemoveStagingFile(entry.second);
   files_.clear();
 }
 
@@ -132,7 +132,7 @@ bool OutputStaging::Commit(const std::vector<std::string>& previous, std::string
   std::vector<std::string> placed;
   const auto undo = [&](const std::string& path) {
     failed = path;
-    for (const std::string& f : placed) RemoveQuietly(f);
+    for (const std::string& f : placed) RemoveStagingFile(f);
     for (const auto& [original, backup] : moved) RenameForStaging(backup, original, false);
     Discard();
     return false;
@@ -149,7 +149,7 @@ bool OutputStaging::Commit(const std::vector<std::string>& previous, std::string
     if (!RenameForStaging(temp, target, true)) return undo(target);
     placed.push_back(target);
   }
-  for (const auto& entry : moved) RemoveQuietly(entry.second);
+  for (const auto& entry : moved) RemoveStagingFile(entry.second);
   files_.clear();
   return true;
 }
