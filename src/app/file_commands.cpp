@@ -11,6 +11,7 @@
 #include "analysis/project_reader.h"
 #include "analysis/project_state.h"
 #include "analysis/project_state_file.h"
+#include "app/absolute_path.h"
 #include "app/analyze.h"
 #include "app/filechooser.h"
 #include "app/mainwindow.h"
@@ -240,6 +241,13 @@ Protection ProtectUnsavedWork(int index) {
   return saved == SaveOutcome::kWritten ? Protection::kGo : Protection::kStop;
 }
 
+bool IsVBProjectName(const std::string& path) { return HasExtension(path, ".vbp") || HasExtension(path, ".mak"); }
+
+void NotAProject(const std::string& path) {
+  platform::MsgBox(GetFileNamePart(path) + " is not a Visual Basic project: choose a .vbp or .mak project file.",
+                   platform::mb::kExclamation, kProductTitle);
+}
+
 void NewProjectCommand(const std::string& file) {
   const int32_t result = NewProject(file);
   if (result != loaded::kNothing) PostFileLoadTasks(result);
@@ -297,10 +305,11 @@ FileCommandOutcome FileMenuCommand(int index) {
   return FileCommandOutcome::kDone;
 }
 
-void DropFile(const std::string& path) {
+void DropFile(const std::string& dropped) {
+  const std::string path = AbsolutePath(dropped);
   const Settings& s = S();
   const bool open = HasExtension(path, s.Extensions[ext::Data]) || HasExtension(path, s.Extensions[ext::Template]);
-  const bool fresh = HasExtension(path, ".vbp") || HasExtension(path, ".mak");
+  const bool fresh = IsVBProjectName(path);
   if (!open && !fresh) return;
   if (ProtectUnsavedWork(open ? kOpenProject : kNewProject) == Protection::kStop) return;
   if (open)
@@ -335,11 +344,16 @@ int32_t NewProject(const std::string& fileNameArg) {
         scratch.VBDataProjectFile.clear();
         if (GetPut_ProjectStateToDisk(vbdata::kRead, scratch.Project, fileName) != 0) result = loaded::kVBData;
       });
+    } else if (!IsVBProjectName(fileName)) {
+      NotAProject(fileName);
     } else {
       ok = steps.Run([&] {
         scratch.Project = ProjectState{};
         scratch.Project.Project.File.FullPath = fileName;
-        if (GetVBProject(scratch.Project.Project, scratch.Project.Files)) result = loaded::kVBProject;
+        if (!GetVBProject(scratch.Project.Project, scratch.Project.Files)) return;
+        // A file that names no form, module or class is not a project, whatever its name.
+        if (scratch.Project.Project.FileCount > 0) result = loaded::kVBProject;
+        else NotAProject(fileName);
       });
     }
   }

@@ -61,7 +61,8 @@ void DropFile(const std::string& path);
 
 // Starts a project from a Visual Basic project file (".vbp", ".mak") or a binary
 // VB data file; an empty name asks for one. Returns loaded::kNothing (nothing
-// changed), kVBProject or kVBData. A new project starts from the default template
+// changed), kVBProject or kVBData. A file of another kind, or one that names no
+// form, module or class, is refused with a message (kNothing). A new project starts from the default template
 // when a project was loaded before, else from the template in use.
 int32_t NewProject(const std::string& fileName);
 

@@ -6,6 +6,7 @@
 #include <QFontDialog>
 #include <cmath>
 
+#include "app/absolute_path.h"
 #include "core/files.h"
 #include "core/shell.h"
 #include "platform/cp1252.h"
@@ -200,13 +201,13 @@ void frmDialog_Load() {
   });
 }
 
-std::string Kelm_GetDirOrFile(int mode) {
+std::string Kelm_GetDirOrFile(int mode, const std::string& outputProposal) {
   DialogRequestRec& r = DialogRequest;
   Settings& s = CurrentSettings();
   std::string result;
   Steps steps("Kelm_GetDirOrFile");
   const int m = std::abs(mode);
-  std::string proposed;  // modes 1 to 3
+  std::string proposed;  // modes 1 to 5
   bool ok = steps.Run([&] {
     platform::BusyCursor busy;
     const std::string& e1 = s.Extensions[ext::Data];
@@ -260,6 +261,7 @@ std::string Kelm_GetDirOrFile(int mode) {
         r.Action = 2;
         r.Flags = cdl::kHideReadOnly;
         if (s.Output.Processing[static_cast<size_t>(4 * 2 + generationMode)] != 0) r.Flags |= cdl::kOverwritePrompt;
+        proposed = outputProposal;
         break;
       }
       case 10:
@@ -305,7 +307,7 @@ std::string Kelm_GetDirOrFile(int mode) {
   });
   if (!ok) return {};
   ok = steps.Run([&] { frmDialog_Load(); }) && steps.Run([&] {
-    if (r.Cancelled != -1) result = r.FileName;
+    if (r.Cancelled != -1) result = AbsolutePath(r.FileName);
   });
   if (!ok) return {};
   WaitMS(10);

@@ -56,9 +56,11 @@ extern DialogRequestRec DialogRequest;
 // writes the results back into it.
 void frmDialog_Load();
 
-// The file chooser: the chosen full path, or "" when the user cancelled.
-// 0 and negative modes open, positive modes save (see the modes in the .cpp).
-std::string Kelm_GetDirOrFile(int mode);
+// The file chooser: the chosen path made absolute, or "" when the user
+// cancelled. 0 and negative modes open, positive modes save (see the modes in
+// the .cpp). The output modes 4 and 5 start at proposed (its folder and its file
+// name; a path ending in a separator names the folder only).
+std::string Kelm_GetDirOrFile(int mode, const std::string& proposed = {});
 
 // Asks for the IDE executable of slot 0 (VB3) to 4 (VB6); a non-zero store keeps
 // the answer as that slot's IDE path. The path, or "".

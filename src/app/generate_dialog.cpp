@@ -11,12 +11,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <algorithm>
 
 #include "app/filechooser.h"
+#include "app/help.h"
 #include "app/option_commands.h"
 #include "app/section_picker.h"
+#include "app/tabstrip.h"
 #include "app/winpos.h"
 #include "core/files.h"
+#include "core/progress.h"
 #include "core/shell.h"
 #include "generate/generate_run.h"
 #include "generate/genstate.h"
@@ -59,6 +63,16 @@ bool ToolExists(const std::string& setting) {
   return !ToolProgram(setting).empty();
 }
 
+// The mode's output folder setting with its aliases expanded for the loaded project.
+std::string OutputFolder(int mode) {
+  const FileSpec& project = CurrentData.Project.Project.File;
+  return DealiasedTargetDir(RemoveBackslash(project.Directory), project.BaseName,
+                            CurrentSettings().Paths[mode == kDocument ? path::Documents : path::Hypertext]);
+}
+
+// How far from the Generate dialog's corner the options dialog opens (twips).
+constexpr int32_t kOptionsOffset = 240;
+
 bool FolderWritable(const std::string& folder) {
   const QFileInfo info(QString::fromStdString(folder.empty() ? "." : folder));
   return info.isDir() && info.isWritable();
@@ -100,7 +114,10 @@ void frmGenerate::BuildFrame(int mode) {
   browse->setText("...");
   browse->setGeometry(314, 32, 28, 24);
   QObject::connect(browse, &QToolButton::clicked, this, [this, mode, box] {
-    const std::string chosen = Kelm_GetDirOrFile(4 + mode);
+    // The chooser starts at the box's file, or in the mode's output folder when it is empty.
+    std::string proposed = OutputFile(mode);
+    if (proposed.empty()) proposed = AddBackslash(OutputFolder(mode));
+    const std::string chosen = Kelm_GetDirOrFile(4 + mode, proposed);
     if (!chosen.empty()) box->setText(cp1252::ToQString(chosen));
     box->setFocus();
   });
@@ -149,7 +166,11 @@ void frmGenerate::BuildFrame(int mode) {
       storedShown = true;
     }
   }
-  if (!storedShown && nothing) nothing->setChecked(true);
+  if (!storedShown && nothing) {
+    // What is shown is what is done: a choice whose tool is missing becomes none.
+    nothing->setChecked(true);
+    if (stored != postproc::None) SetModeProcessing(mproc::PostProcessing, mode, postproc::None);
+  }
   QObject::connect(group, &QButtonGroup::idToggled, this, [mode](int id, bool on) {
     if (on) SetModeProcessing(mproc::PostProcessing, mode, id);
   });
@@ -163,12 +184,28 @@ std::string frmGenerate::OutputFile(int mode) const {
   return cp1252::FromQString(txtOutputFile_[static_cast<size_t>(mode)]->text());
 }
 
-std::string frmGenerate::ActionText() const { return cp1252::FromQString(lblAction_->text()); }
+std::string frmGenerate::ActionText() const { return action_; }
 
 void frmGenerate::SetAction(const std::string& text) {
-  lblAction_->setText(cp1252::ToQString(text));
+  action_ = text;
+  // A run sets the label and steps the progress bar for every topic: both are
+  // drawn, and a Cancel click let through, a few times a second, which is all
+  // the eye can follow (the bar would otherwise draw itself at every step).
+  QWidget* bar = ProgBarInfo.Handle && ProgBarInfo.Handle->parentWidget() == this ? ProgBarInfo.Handle : nullptr;
+  const bool rendering = GenerateProgress.form == this;
+  if (rendering && actionShown_.isValid() && actionShown_.elapsed() < kActionYieldMs) {
+    if (bar) bar->setUpdatesEnabled(false);
+    return;
+  }
+  lblAction_->setText(cp1252::ToQString(action_));
+  if (bar) {
+    bar->setUpdatesEnabled(true);
+    bar->repaint();
+  }
   lblAction_->repaint();
-  platform::WaitMS(10);
+  platform::PumpEvents();
+  if (bar && ProgBarInfo.Handle == bar) bar->setUpdatesEnabled(false);
+  actionShown_.start();
 }
 
 void frmGenerate::MoveButtons(int tab) {
@@ -187,7 +224,15 @@ void frmGenerate::cmd_Click(int index) {
   switch (index) {
     case gencmd::Generate: Generate(); break;
     case gencmd::ChangeOptions: {
-      const WindowStatus saved = CurrentSettings().Windows[kOptionsSlot];
+      WindowStatus& slot = CurrentSettings().Windows[kOptionsSlot];
+      const WindowStatus saved = slot;
+      // Opened near this dialog's corner, wherever it was last, and never docked.
+      const WindowPlacement here = PlacementOf(this);
+      slot = WindowStatus{};
+      slot.Left = std::max<int32_t>(1, here.Left + kOptionsOffset);
+      slot.Top = std::max<int32_t>(1, here.Top + kOptionsOffset);
+      slot.LastTab = saved.LastTab;
+      slot.Flag = 1;
       ShowDocHypOptions(GenerationMode);
       CurrentSettings().Windows[kOptionsSlot] = saved;
       const size_t m = static_cast<size_t>(GenerationMode == kHypertext ? kHypertext : kDocument);
@@ -195,7 +240,8 @@ void frmGenerate::cmd_Click(int index) {
       chkRetainDir_[m]->setChecked(ModeProcessing(mproc::RetainDir, static_cast<int>(m)) != 0);
       break;
     }
-    case gencmd::Help: DialogBase::cmd_Click(cmdidx::Help); break;
+    // One topic covers both tabs.
+    case gencmd::Help: ShowHelp(this, kGenerateHelp); break;
     case gencmd::Done:
       DoneClick();
       SetTag(std::to_string(index));
@@ -203,6 +249,15 @@ void frmGenerate::cmd_Click(int index) {
       break;
     default: break;
   }
+}
+
+void frmGenerate::KeyDown(int& keyCode, int shift) {
+  // Esc cancels a run; while idle it does nothing (the close box and Done close).
+  if (keyCode == kKeyEscape && !running_) {
+    keyCode = 0;
+    return;
+  }
+  DialogBase::KeyDown(keyCode, shift);
 }
 
 void frmGenerate::reject() {
@@ -252,8 +307,13 @@ void frmGenerate::Generate() {
     platform::MsgBox(folder + " cannot be written to.", platform::mb::kExclamation, kProductTitle);
     return stop();
   }
-  // The sections are chosen before anything is deleted: Cancel keeps the old output.
+  // The sections are chosen once, before anything is written: Cancel keeps the old output.
   if (!SetSelectedSections()) {
+    SetAction("Output cancelled");
+    return stop();
+  }
+  if (!AnySectionSelected()) {
+    platform::MsgBox(kNoSectionSelected, platform::mb::kExclamation, kProductTitle);
     SetAction("Output cancelled");
     return stop();
   }
@@ -262,12 +322,6 @@ void frmGenerate::Generate() {
   for (RTFFile& f : layout.RTFFiles) {
     if (f.FileNumber != 0) platform::CloseChannel(f.FileNumber);
     f.FileNumber = 0;
-  }
-  const std::vector<std::string> files = FilesThisRunWrites(mode, output);
-  std::string failed;
-  if (!DeleteRunOutput(files, failed)) {
-    platform::MsgBox(failed + " cannot be deleted.", platform::mb::kExclamation, kProductTitle);
-    return stop();
   }
   CancelFlag = false;
   if (layout.RTFFiles.size() < 2) layout.RTFFiles.resize(2);
@@ -279,18 +333,24 @@ void frmGenerate::Generate() {
   GenerateProgress.setAction = [self = QPointer<frmGenerate>(this)](const std::string& text) {
     if (self) self->SetAction(text);
   };
+  actionShown_.invalidate();
   bool completed = false;
   {
-    // The selection is made: the run keeps it without asking again.
-    const SectionPicker picker = SetSectionPicker(nullptr);
-    completed = RenderRTF(mode == kHypertext ? output : RemoveBackslash(folder), "", true);
-    SetSectionPicker(picker);
+    // The new output is written under temporary names and replaces the old
+    // only when the run completes: a cancelled or failed run changes nothing.
+    OutputStaging staging;
+    completed = RenderSelectedSections(mode == kHypertext ? output : RemoveBackslash(folder), true) && !CancelFlag;
+    std::string failed;
+    if (completed && !staging.Commit(FilesThisRunWrites(mode, output), failed)) {
+      platform::MsgBox(failed + " cannot be replaced.", platform::mb::kExclamation, kProductTitle);
+      completed = false;
+    }
   }
   GenerateProgress = savedDisplay;
   layout.RTFFiles[1].FileName = savedName;
-  if (!completed || CancelFlag) {
-    // A run that did not end leaves no partial output behind.
-    DeleteRunOutput(files, failed);
+  // The run's last text is shown whenever it came.
+  SetAction(action_);
+  if (!completed) {
     SetAction("Output cancelled");
   } else if (ModeProcessing(mproc::PostProcessing, mode) != postproc::None) {
     PostProcess(mode, output);
@@ -307,6 +367,12 @@ void frmGenerate::PostProcess(int mode, const std::string& output) {
     self->SetAction(crashed ? name + " failed" : name + " ended with exit code " + std::to_string(exitCode));
   });
   if (!started) SetAction("Could not start " + (name.empty() ? tool : name));
+}
+
+bool AnySectionSelected() {
+  for (int32_t i = 1; i <= SectionUpperBound(); ++i)
+    if (SectionAt(i)->Include.Selected != 0) return true;
+  return false;
 }
 
 void RunGenerateDialog(const std::array<std::string, 2>& outputFiles) {

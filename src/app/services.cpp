@@ -9,7 +9,7 @@
 namespace kelm {
 
 void RegisterShellWindows() {
-  ShellWindows.getDirOrFile = Kelm_GetDirOrFile;
+  ShellWindows.getDirOrFile = [](int mode) { return Kelm_GetDirOrFile(mode); };
   ShellWindows.showHelp = ShowHelp;
 }
 

@@ -13,6 +13,7 @@
 #include "analysis/project_reader.h"
 #include "analysis/vocabulary.h"
 #include "core/files.h"
+#include "app/absolute_path.h"
 #include "app/file_commands.h"
 #include "app/mainwindow.h"
 #include "app/services.h"
@@ -94,6 +95,9 @@ int Main(const std::vector<std::string>& arguments, int variant) {
     ~FrontGuard() { platform::SetFront(front); }
   } frontGuard{programFront};
   Args = ParseCommandLine(arguments);
+  // Relative paths of the command line mean the folder the program started in.
+  Args.file = AbsolutePath(Args.file);
+  Args.iniFile = AbsolutePath(Args.iniFile);
   CancelFlag = false;
   ApplyNoStopSwitch();
   // Step 1.

@@ -48,7 +48,7 @@ int TabAtPoint(const TabStruct& tabs, int32_t x, int32_t y);
 // Visual Basic key codes and shift masks of Qt key events.
 int VBKeyCode(int qtKey);
 int VBShift(int qtModifiers);
-constexpr int kKeyTab = 9, kKeyF1 = 112;
+constexpr int kKeyTab = 9, kKeyEscape = 27, kKeyF1 = 112;
 constexpr int kShiftMask = 1, kCtrlMask = 2, kAltMask = 4;
 
 // Key preview: every key pressed anywhere in the window reaches the handler first

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 #include "core/files.h"
 #include "generate/genstate.h"
@@ -36,6 +37,39 @@ bool PlainName(const std::string& name) {
 SectionPicker& InstalledPicker() {
   static SectionPicker picker;
   return picker;
+}
+
+OutputStaging*& ActiveStaging() {
+  static OutputStaging* active = nullptr;
+  return active;
+}
+
+int& RenamesBeforeFault() {
+  static int n = 0;
+  return n;
+}
+
+// A name beside path that no file holds yet: ".~name.pid.n.tag".
+std::string FreeNameBeside(const std::string& path, const char* tag) {
+  const std::filesystem::path p(path);
+  std::error_code ec;
+  for (int n = 0;; ++n) {
+    std::filesystem::path candidate = p.parent_path() / (".~" + p.filename().string() + "." +
+                                                         std::to_string(getpid()) + "." + std::to_string(n) + tag);
+    if (!std::filesystem::exists(candidate, ec)) return candidate.string();
+  }
+}
+
+bool RenameForStaging(const std::string& from, const std::string& to, bool counted) {
+  if (counted && RenamesBeforeFault() > 0 && --RenamesBeforeFault() == 0) return false;
+  std::error_code ec;
+  std::filesystem::rename(from, to, ec);
+  return !ec;
+}
+
+void RemoveStagingFile(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
 }
 
 }  // namespace
@@ -68,18 +102,64 @@ std::vector<std::string> FilesThisRunWrites(int32_t mode, const std::string& out
   return files;
 }
 
-bool DeleteRunOutput(const std::vector<std::string>& files, std::string& failed) {
-  for (const std::string& f : files) {
-    std::error_code ec;
-    const std::filesystem::path p(f);
-    if (!std::filesystem::is_regular_file(p, ec)) continue;
-    if (!std::filesystem::remove(p, ec) || ec) {
-      failed = f;
-      return false;
-    }
+OutputStaging::OutputStaging() : previous_(ActiveStaging()) { ActiveStaging() = this; }
+
+OutputStaging::~OutputStaging() {
+  Discard();
+  ActiveStaging() = previous_;
+}
+
+std::string OutputStaging::Staged(const std::string& finalPath) {
+  for (const auto& [target, temp] : files_)
+    if (target == finalPath) return temp;
+  files_.emplace_back(finalPath, FreeNameBeside(finalPath, ".new"));
+  return files_.back().second;
+}
+
+void OutputStaging::Discard() {
+  for (const auto& entry : files_) RemoveStagingFile(entry.second);
+  files_.clear();
+}
+
+bool OutputStaging::Commit(const std::vector<std::string>& previous, std::string& failed) {
+  // First every file that goes away or gets replaced is set aside, then the new
+  // files take their names; a step that fails puts back what was done.
+  std::vector<std::string> aside;
+  for (const auto& entry : files_) aside.push_back(entry.first);
+  for (const std::string& f : previous)
+    if (std::find(aside.begin(), aside.end(), f) == aside.end()) aside.push_back(f);
+  std::vector<std::pair<std::string, std::string>> moved;  // original, backup
+  std::vector<std::string> placed;
+  const auto undo = [&](const std::string& path) {
+    failed = path;
+    for (const std::string& f : placed) RemoveStagingFile(f);
+    for (const auto& [original, backup] : moved) RenameForStaging(backup, original, false);
+    Discard();
+    return false;
+  };
+  std::error_code ec;
+  for (const std::string& f : aside) {
+    if (!std::filesystem::is_regular_file(f, ec)) continue;
+    const std::string backup = FreeNameBeside(f, ".old");
+    if (!RenameForStaging(f, backup, true)) return undo(f);
+    moved.emplace_back(f, backup);
   }
+  for (const auto& [target, temp] : files_) {
+    if (!std::filesystem::is_regular_file(temp, ec)) continue;
+    if (!RenameForStaging(temp, target, true)) return undo(target);
+    placed.push_back(target);
+  }
+  for (const auto& entry : moved) RemoveStagingFile(entry.second);
+  files_.clear();
   return true;
 }
+
+std::string StagedOutputPath(const std::string& finalPath) {
+  OutputStaging* staging = ActiveStaging();
+  return staging ? staging->Staged(finalPath) : finalPath;
+}
+
+void SetStagingRenameFaultForTests(int n) { RenamesBeforeFault() = n > 0 ? n : 0; }
 
 SectionPicker SetSectionPicker(SectionPicker picker) {
   SectionPicker previous = std::move(InstalledPicker());

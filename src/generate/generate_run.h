@@ -1,6 +1,6 @@
 // The file work of a generation run around the render driver: the names a run
-// writes, the removal of the old output before it, the section picker hook, and
-// the post-processing program started after it.
+// writes, the staging that puts its output in place only when it completes, the
+// section picker hook, and the post-processing program started after it.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -21,9 +21,36 @@ std::string HelpSibling(const std::string& hpjPath, const char* ext);
 // or ".." are skipped), and in Hypertext mode the ".hpj" and ".cnt". Never a path
 // stored in a template or project file.
 std::vector<std::string> FilesThisRunWrites(int32_t mode, const std::string& output);
-// Deletes those files where they exist; false (with the first failing path in
-// failed) when one cannot be deleted.
-bool DeleteRunOutput(const std::vector<std::string>& files, std::string& failed);
+
+// The output of a run written under temporary names: while an OutputStaging
+// lives, every output file of a run is opened under a temporary name in its own
+// folder (StagedOutputPath). Commit puts the files in place; a run that is not
+// committed (cancelled, failed, or a Commit that fails) leaves every file it
+// would have replaced or removed as it was, and no temporary file behind.
+class OutputStaging {
+ public:
+  OutputStaging();
+  ~OutputStaging();  // discards what was not committed
+  OutputStaging(const OutputStaging&) = delete;
+  OutputStaging& operator=(const OutputStaging&) = delete;
+  // Replaces each written file's final path with it and removes the files of
+  // previous that this run did not write. False (failed: the path that could not
+  // be replaced or removed) leaves all of them as before the run.
+  bool Commit(const std::vector<std::string>& previous, std::string& failed);
+  // Removes the temporary files.
+  void Discard();
+  // The temporary name finalPath is written under (the same one for every call).
+  std::string Staged(const std::string& finalPath);
+
+ private:
+  std::vector<std::pair<std::string, std::string>> files_;  // final path, temporary path
+  OutputStaging* previous_ = nullptr;
+};
+// The path an output file is opened under: its temporary name while a staging
+// is active, otherwise the path itself.
+std::string StagedOutputPath(const std::string& finalPath);
+// Fault injection: the nth rename of the following commits fails (0: none).
+void SetStagingRenameFaultForTests(int n);
 
 // The section picker the section selection shows: names in section order and
 // their ticks; true on OK with ticked holding the choice. Installed by the

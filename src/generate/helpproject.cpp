@@ -5,6 +5,7 @@
 #include "core/files.h"
 #include "core/shell.h"
 #include "generate/enumerations.h"
+#include "generate/generate_run.h"
 #include "generate/genstate.h"
 #include "generate/project_view.h"
 #include "generate/textlang.h"
@@ -42,7 +43,7 @@ std::string BaseWithDot(const std::string& hpjPath) {
 // bytes did not reach the disk (reported as a device error).
 bool WriteLines(const char* proc, const std::string& path, const std::vector<std::function<void(int)>>& steps) {
   int f = 0;
-  if (!MyOpen(path, 2, 0, f)) return false;  // reported by MyOpen
+  if (!MyOpen(StagedOutputPath(path), 2, 0, f)) return false;  // reported by MyOpen
   Steps run(proc);
   for (const auto& step : steps)
     if (!run.Run([&] { step(f); })) break;

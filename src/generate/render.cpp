@@ -112,7 +112,7 @@ void Renderer::OpenOutput(int32_t index) {
   RTFFile& rf = CurrentData.Layout.RTFFiles[static_cast<size_t>(index)];
   rf.FullPath = AddBackslash(target_) + rf.FileName;
   int f = 0;
-  if (!MyOpen(rf.FullPath, 2, 0, f)) {
+  if (!MyOpen(StagedOutputPath(rf.FullPath), 2, 0, f)) {
     rf.FileNumber = 0;
     return;
   }
@@ -452,7 +452,6 @@ bool Renderer::CloseDown() {
 }
 
 bool Renderer::Run() {
-  if (!SetSelectedSections()) return false;
   CancelFlag = false;
   DocumentLayout& layout = CurrentData.Layout;
   if (layout.RTFFiles.size() < 2) layout.RTFFiles.resize(2);
@@ -596,6 +595,10 @@ bool SetSelectedSections() {
 }
 
 bool RenderRTF(const std::string& target, const std::string&, bool showProgress) {
+  return SetSelectedSections() && RenderSelectedSections(target, showProgress);
+}
+
+bool RenderSelectedSections(const std::string& target, bool showProgress) {
   Renderer renderer(target, showProgress);
   return renderer.Run();
 }

@@ -15,6 +15,9 @@ namespace kelm {
 // mode. True when the run ended normally; false when it was refused, cancelled
 // or aborted. Every output file it opened is closed with its final brace.
 bool RenderRTF(const std::string& target, const std::string& unused, bool showProgress);
+// The run of RenderRTF after the section selection: the sections whose
+// Include.Selected is set, as they are.
+bool RenderSelectedSections(const std::string& target, bool showProgress);
 // Sets Style.InUse for a run: character styles, the mode's default styles and
 // the styles the sections name.
 void MarkStylesInUse(std::vector<DocSection>& sections);

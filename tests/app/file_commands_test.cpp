@@ -26,6 +26,7 @@
 #include "analysis/tables.h"
 #include "app/analyze.h"
 #include "app/file_commands.h"
+#include "app/main_commands.h"
 #include "app/mainwindow.h"
 #include "app_testing.h"
 #include "core/files.h"
@@ -401,6 +402,39 @@ TEST_F(FileCommandsTest, DroppedFilesLoadAfterTheUnsavedWorkQuestion) {
   EXPECT_EQ(CurrentData.Changed[cat::Styles], 1);
 }
 
+// Paths given relative to the folder the program started in (command line,
+// file chooser, drop) are used and remembered as absolute paths.
+TEST_F(FileCommandsTest, RelativePathsAreMadeAbsoluteWhereTheyComeIn) {
+  const fs::path sample(sampleDir->path());
+  const fs::path startedIn = fs::current_path();
+  fs::current_path(sample.parent_path());
+  const std::string relative = sample.filename().string() + "/";
+  const std::string kmd = Sample("StockKeeper.kmd");
+  struct Back {
+    fs::path folder;
+    ~Back() { fs::current_path(folder); }
+  } back{startedIn};
+
+  Restart({relative + "StockKeeper.kmd"});
+  EXPECT_EQ(LoadState, loadstate::kProject);
+  EXPECT_EQ(CurrentData.FileNames[1], kmd);
+  EXPECT_EQ(CurrentSettings().RecentFiles[0], kmd);
+  EXPECT_EQ(GenerateOutputFiles()[0].rfind(sample.string() + "/", 0), 0u) << GenerateOutputFiles()[0];
+
+  ExpectFileDialog("Select VB Project", relative + kVbp);
+  FileMenuCommand(kNewProject);
+  EXPECT_EQ(CurrentData.FileNames[1], "%" + kmd);
+  EXPECT_EQ(CurrentData.Project.Project.File.FullPath, Sample(kVbp));
+
+  ExpectFileDialog("Open VB Scrivane Project", "./" + relative + "StockKeeper.kmd");
+  FileMenuCommand(kOpenProject);
+  EXPECT_EQ(CurrentData.FileNames[1], kmd);
+
+  DropFile(relative + kVbp);
+  EXPECT_EQ(CurrentData.FileNames[1], "%" + kmd);
+  EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
+}
+
 TEST_F(FileCommandsTest, NewestFileTellsWhetherTheProjectChangedSinceItsAnalysis) {
   ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
   auto& changed = CurrentSettings().Output.AnalysisParameters[32];
@@ -555,6 +589,18 @@ TEST_F(FileCommandsTest, BadInputChangesNothing) {
          return d.File("Folder.vbp");
        },
        {{"Folder.vbp doesn't exist: Can't continue!", mb::kOK}}},
+      {"a module chosen as a new project", Way::kNewProject,
+       [](const testing::TempDir& d, const std::string&) {
+         d.Write("Search.bas", "Attribute VB_Name = \"Search\"\r\nOption Explicit\r\nSub Main()\r\nEnd Sub\r\n");
+         return d.File("Search.bas");
+       },
+       {{"Search.bas is not a Visual Basic project: choose a .vbp or .mak project file.", mb::kOK}}},
+      {"a module's text under a project's name", Way::kNewProject,
+       [](const testing::TempDir& d, const std::string&) {
+         d.Write("Search.vbp", "Attribute VB_Name = \"Search\"\r\nOption Explicit\r\nSub Main()\r\nEnd Sub\r\n");
+         return d.File("Search.vbp");
+       },
+       {{"Search.vbp is not a Visual Basic project: choose a .vbp or .mak project file.", mb::kOK}}},
       {"a dropped file of another kind", Way::kDrop,
        [](const testing::TempDir& d, const std::string&) {
          d.Write("notes.txt", "Type=Exe\r\n");

@@ -1,9 +1,16 @@
-// The Generate dialog on the sample project: the overwrite prompt, the section picker run before anything is
-// deleted, the help-project extension, old output deleted only under this run's names, refused folders and
-// the post-processing program started with an argument list and its exit status shown.
+// The Generate dialog on the sample project: the overwrite prompt, the section picker run once before anything
+// is written, the help-project extension, old output replaced only by a completed run and only under this run's
+// names, refused folders, the post-processing program started with an argument list and its exit status shown,
+// and the dialog's own keys, help topic, browse start and options placement.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolButton>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <filesystem>
@@ -11,6 +18,7 @@
 #include "app/dialog_base.h"
 #include "app/file_commands.h"
 #include "app/generate_dialog.h"
+#include "app/help.h"
 #include "app/mainwindow.h"
 #include "app/section_picker.h"
 #include "app_testing.h"
@@ -18,6 +26,8 @@
 #include "core/shell.h"
 #include "generate/generate_run.h"
 #include "generate/genstate.h"
+#include "generate/topics.h"
+#include "platform/system.h"
 #include "platform/channels.h"
 #include "template/records.h"
 
@@ -61,6 +71,30 @@ class GenerateDialogTest : public testing::AppFixture {
     RunGenerateDialog(files);
   }
   static bool IsRtf(const std::string& path) { return testing::ReadFile(path).rfind("{\\rtf1", 0) == 0; }
+  // The names of the files in a folder, sorted.
+  static std::vector<std::string> Listing(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // The old output of a mode in its folder: the files a run of "Stock" writes, each holding kOld.
+  std::vector<std::string> WriteOldOutput(int mode) {
+    const std::vector<std::string> names =
+        mode == kDocument ? std::vector<std::string>{"Stock.rtf"} : std::vector<std::string>{"Stock.cnt", "Stock.hpj", "Stock.rtf"};
+    for (const std::string& name : names) testing::WriteFile(Folder(mode) + "/" + name, kOld);
+    return names;
+  }
+  std::string Folder(int mode) const { return out.File(mode == kDocument ? "docs" : "help"); }
+  std::string Output(int mode) const { return Folder(mode) + (mode == kDocument ? "/Stock.rtf" : "/Stock.hpj"); }
+  // Every file listed holds kOld and the folder holds nothing else (but notes.txt).
+  void ExpectOldOutputOnly(int mode, const std::vector<std::string>& old) {
+    std::vector<std::string> want = old;
+    want.push_back("notes.txt");
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(Listing(Folder(mode)), want);
+    for (const std::string& name : old) EXPECT_EQ(testing::ReadFile(Folder(mode) + "/" + name), kOld) << name;
+  }
 
   testing::TempDir out;
   ScriptedDialogs dialogs;
@@ -138,23 +172,112 @@ TEST_F(GenerateDialogTest, AFullDiskStopsTheRunAndLeavesNoOutput) {
                         {kDocument, -1, "Device I/O"},   {kHypertext, 1, "Disk full"},
                         {kHypertext, 300, "Disk full"}, {kHypertext, -1, "Device I/O"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.failingWrite));
-    const std::string folder = out.File(c.mode == kDocument ? "docs" : "help");
-    testing::WriteFile(folder + "/notes.txt", kOld);
-    front.ExpectButton(c.error, platform::mb::kAbort);
-    platform::SetChannelWriteFaultForTests(c.failingWrite);
-    GenerateThrough(c.mode, folder + (c.mode == kDocument ? "/Stock.rtf" : "/Stock.hpj"));
-    platform::SetChannelWriteFaultForTests(0);
-    EXPECT_TRUE(front.queue.empty()) << "the error was not told";
-    EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
-    front.queue.clear();
-    front.unexpected.clear();
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-      left.push_back(entry.path().filename().string());
-    EXPECT_EQ(left, std::vector<std::string>{"notes.txt"});
-    EXPECT_EQ(testing::ReadFile(folder + "/notes.txt"), kOld);
+    for (const bool withOldOutput : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.failingWrite) + (withOldOutput ? " over old output" : ""));
+      const std::string folder = Folder(c.mode);
+      std::filesystem::remove_all(folder);
+      std::filesystem::create_directories(folder);
+      testing::WriteFile(folder + "/notes.txt", kOld);
+      const std::vector<std::string> old = withOldOutput ? WriteOldOutput(c.mode) : std::vector<std::string>{};
+      front.ExpectButton(c.error, platform::mb::kAbort);
+      platform::SetChannelWriteFaultForTests(c.failingWrite);
+      GenerateThrough(c.mode, Output(c.mode));
+      platform::SetChannelWriteFaultForTests(0);
+      EXPECT_TRUE(front.queue.empty()) << "the error was not told";
+      EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
+      front.queue.clear();
+      front.unexpected.clear();
+      ExpectOldOutputOnly(c.mode, old);
+    }
   }
+}
+
+// The new output takes the place of the old one file by file; when one of those
+// steps fails, every file is put back as it was.
+TEST_F(GenerateDialogTest, AFailureWhilePuttingTheOutputInPlaceKeepsTheOldOutput) {
+  for (const int mode : {kDocument, kHypertext}) {
+    testing::WriteFile(Folder(mode) + "/notes.txt", kOld);
+    const std::vector<std::string> old = WriteOldOutput(mode);
+    // Each file is set aside, then each new one is renamed: every step may fail.
+    const int steps = mode == kDocument ? 2 : 6;
+    for (int failing = 1; failing <= steps; ++failing) {
+      SCOPED_TRACE(std::to_string(mode) + " step " + std::to_string(failing));
+      front.ExpectButton("cannot be replaced.", platform::mb::kOK);
+      SetStagingRenameFaultForTests(failing);
+      GenerateThrough(mode, Output(mode));
+      SetStagingRenameFaultForTests(0);
+      EXPECT_TRUE(front.queue.empty()) << "the failure was not told";
+      front.queue.clear();
+      ExpectOldOutputOnly(mode, old);
+    }
+    GenerateThrough(mode, Output(mode));
+    EXPECT_TRUE(IsRtf(Folder(mode) + "/Stock.rtf"));
+    EXPECT_NE(testing::ReadFile(Output(mode)), kOld);
+  }
+  EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
+}
+
+// Cancel pressed while the run goes on: the old output stays as it was.
+TEST_F(GenerateDialogTest, CancelDuringTheRunKeepsTheOldOutput) {
+  for (const int mode : {kDocument, kHypertext}) {
+    SCOPED_TRACE(mode);
+    testing::WriteFile(Folder(mode) + "/notes.txt", kOld);
+    const std::vector<std::string> old = WriteOldOutput(mode);
+    front.ExpectButton("Please confirm: you want to cancel document generation?", platform::mb::kYes);
+    ScopedDialogRunner runner(&dialogs);
+    std::string action;
+    dialogs.Expect("frmGenerate", [&](DialogBase& d) {
+      d.SelectTab(mode);
+      // The run waits once while it sets up its progress bar: the click on Cancel comes then.
+      platform::SetWaitForTests([&d](int32_t) {
+        if (GenerateProgress.form) d.PressCommand(gencmd::Generate);
+      });
+      d.PressCommand(gencmd::Generate);
+      platform::SetWaitForTests({});
+      action = static_cast<frmGenerate&>(d).ActionText();
+      d.PressCommand(gencmd::Done);
+    });
+    frmGenerate dialog;
+    dialog.SetOutputFile(mode, Output(mode));
+    dialog.ShowModal();
+    EXPECT_TRUE(front.queue.empty()) << "Cancel was not asked about";
+    front.queue.clear();
+    EXPECT_EQ(action, "Output cancelled");
+    ExpectOldOutputOnly(mode, old);
+  }
+  EXPECT_TRUE(dialogs.unexpected.empty());
+}
+
+// The label is drawn a few times a second, not at every topic: the run does not
+// stop to wait for each one (the only wait is while the progress bar is set up).
+TEST_F(GenerateDialogTest, TheRunDoesNotWaitAtEveryTopic) {
+  int waits = 0;
+  platform::SetWaitForTests([&waits](int32_t) {
+    if (GenerateProgress.form) ++waits;
+  });
+  GenerateThrough(kHypertext, Output(kHypertext));
+  platform::SetWaitForTests({});
+  EXPECT_GT(NumHelpTopics, 20);
+  EXPECT_LE(waits, 2);
+  EXPECT_TRUE(IsRtf(Folder(kHypertext) + "/Stock.rtf"));
+}
+
+TEST_F(GenerateDialogTest, NoSectionTickedInThePickerGeneratesNothing) {
+  CurrentData.Info.RunMode = 1;
+  CurrentSettings().General[gen::NoStop] = 0;
+  CurrentData.Settings.General[gen::NoStop] = 0;
+  testing::WriteFile(Folder(kDocument) + "/notes.txt", kOld);
+  const std::vector<std::string> old = WriteOldOutput(kDocument);
+  dialogs.Expect("frmSections", [](DialogBase& d) {
+    d.PressCommand(pickcmd::SelectNone);
+    d.PressCommand(cmdidx::OK);
+  });
+  front.ExpectButton(kNoSectionSelected, platform::mb::kOK);
+  GenerateThrough(kDocument, Output(kDocument));
+  EXPECT_TRUE(front.queue.empty()) << "nothing was said";
+  ExpectOldOutputOnly(kDocument, old);
+  for (int32_t i = 1; i <= SectionUpperBound(); ++i) EXPECT_EQ(SectionAt(i)->Include.Selected, 0) << i;
+  EXPECT_TRUE(dialogs.unexpected.empty());
 }
 
 TEST_F(GenerateDialogTest, StoredPathsOutsideTheFolderAreLeftAlone) {
@@ -241,6 +364,118 @@ TEST_F(GenerateDialogTest, SilencedProjectWarningAnswersOK) {
   dialogs.Expect("frmGenerate", [](DialogBase& d) { d.PressCommand(gencmd::Done); });
   MainForm->CommandClick(mainbutton::Generate);
   EXPECT_EQ(dialogs.shown, std::vector<std::string>{"frmGenerate"});
+}
+
+// A stored choice whose program is not there is shown as "Do Nothing", and is then nothing.
+TEST_F(GenerateDialogTest, AStoredChoiceOfAMissingToolIsStoredAsNothing) {
+  CurrentSettings().FilePaths[fpath::MSWord] = out.File("gone/wordproc");
+  SetProcessing(mproc::PostProcessing, kDocument, postproc::WordProcessor);
+  ScopedDialogRunner runner(&dialogs);
+  dialogs.Expect("frmGenerate", [this](DialogBase& d) {
+    EXPECT_TRUE(ctl<QRadioButton>(&d, "optDocPostProcess", postproc::None)->isChecked());
+    EXPECT_FALSE(ctl<QRadioButton>(&d, "optDocPostProcess", postproc::WordProcessor)->isEnabled());
+    d.PressCommand(gencmd::Generate);
+    EXPECT_EQ(static_cast<frmGenerate&>(d).ActionText().rfind("Output complete: ", 0), 0u);
+    d.PressCommand(gencmd::Done);
+  });
+  RunGenerateDialog({Output(kDocument), Output(kHypertext)});
+  EXPECT_EQ(ModeProcessing(mproc::PostProcessing, kDocument), postproc::None);
+  EXPECT_TRUE(IsRtf(Output(kDocument)));
+  EXPECT_TRUE(dialogs.unexpected.empty());
+}
+
+// Help and F1 open the dialog's topic on either tab.
+TEST_F(GenerateDialogTest, HelpOnEitherTabOpensTheGenerateTopic) {
+  ASSERT_TRUE(FindHelpFile());
+  HelpAvailable = true;
+  ScopedDialogRunner runner(&dialogs);
+  dialogs.Expect("frmGenerate", [](DialogBase& d) {
+    for (const int tab : {kDocument, kHypertext}) {
+      SCOPED_TRACE(tab);
+      d.SelectTab(tab);
+      d.PressCommand(gencmd::Help);
+      EXPECT_EQ(HelpViewerTopic(), kGenerateHelp);
+      CloseHelp();
+      d.activateWindow();
+      QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+      QApplication::sendEvent(&d, &f1);
+      ASSERT_NE(HelpViewerWindow(), nullptr);
+      EXPECT_TRUE(HelpViewerWindow()->isVisible());
+      EXPECT_EQ(HelpViewerTopic(), kGenerateHelp);
+      CloseHelp();
+    }
+    d.PressCommand(gencmd::Done);
+  });
+  RunGenerateDialog({Output(kDocument), Output(kHypertext)});
+  const HelpFileData help = ParseHelpFile(testing::ReadFile(HelpFolder + kHelpFileName));
+  EXPECT_NE(help.Find(kGenerateHelp), nullptr);
+  EXPECT_TRUE(dialogs.unexpected.empty());
+}
+
+// Browse starts at the box's file; with an empty box, in the mode's output folder.
+TEST_F(GenerateDialogTest, BrowseStartsAtTheFileInTheBox) {
+  CurrentSettings().Paths[path::Hypertext] = out.File("help") + "/";
+  ExpectFileDialog("Specify Document Output", out.File("docs/Other.rtf"));
+  ExpectCancelledFileDialog("Specify Hypertext Output");
+  ScopedDialogRunner runner(&dialogs);
+  std::string documentBox;
+  dialogs.Expect("frmGenerate", [&documentBox](DialogBase& d) {
+    ctl<QToolButton>(&d, "imgFileName", kDocument)->click();
+    documentBox = ctl<QLineEdit>(&d, "txtOutputFile", kDocument)->text().toStdString();
+    d.SelectTab(kHypertext);
+    ctl<QLineEdit>(&d, "txtOutputFile", kHypertext)->clear();
+    ctl<QToolButton>(&d, "imgFileName", kHypertext)->click();
+    d.PressCommand(gencmd::Done);
+  });
+  RunGenerateDialog({Output(kDocument), Output(kHypertext)});
+  ASSERT_EQ(front.asked.size(), 2u);
+  EXPECT_EQ(front.asked[0].extra.at("initDir"), Folder(kDocument));
+  EXPECT_EQ(front.asked[0].defaultText, "Stock.rtf");
+  EXPECT_EQ(documentBox, out.File("docs/Other.rtf"));
+  EXPECT_EQ(front.asked[1].extra.at("initDir"), Folder(kHypertext));
+  EXPECT_EQ(front.asked[1].defaultText, "");
+  EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
+}
+
+// Esc does nothing while no run is going on; Done closes.
+TEST_F(GenerateDialogTest, EscWhileIdleKeepsTheDialogOpen) {
+  ScopedDialogRunner runner(&dialogs);
+  bool openAfterEsc = false;
+  dialogs.Expect("frmGenerate", [&openAfterEsc](DialogBase& d) {
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(ctl<QLineEdit>(&d, "txtOutputFile", kDocument), &esc);
+    QApplication::sendEvent(&d, &esc);
+    openAfterEsc = d.isVisible();
+    d.PressCommand(gencmd::Done);
+  });
+  RunGenerateDialog({Output(kDocument), Output(kHypertext)});
+  EXPECT_TRUE(openAfterEsc);
+  EXPECT_TRUE(dialogs.unexpected.empty());
+}
+
+// Change Options opens near the dialog wherever the options dialog was last, and
+// that remembered place is kept.
+TEST_F(GenerateDialogTest, ChangeOptionsOpensNearTheDialog) {
+  WindowStatus far;
+  far.Left = 9000;
+  far.Top = 7000;
+  CurrentSettings().Windows[23] = far;
+  ScopedDialogRunner runner(&dialogs);
+  QPoint generateAt, optionsAt;
+  dialogs.Expect("frmGenerate", [&generateAt](DialogBase& d) {
+    d.move(30, 40);
+    generateAt = d.pos();
+    d.PressCommand(gencmd::ChangeOptions);
+    d.PressCommand(gencmd::Done);
+  });
+  dialogs.Expect("frmOptions", [&optionsAt](DialogBase& d) {
+    optionsAt = d.pos();
+    d.PressCommand(cmdidx::Cancel);
+  });
+  RunGenerateDialog({Output(kDocument), Output(kHypertext)});
+  EXPECT_LE((optionsAt - generateAt).manhattanLength(), 60) << optionsAt.x() << "," << optionsAt.y();
+  EXPECT_EQ(CurrentSettings().Windows[23], far);
+  EXPECT_TRUE(dialogs.unexpected.empty());
 }
 
 }  // namespace

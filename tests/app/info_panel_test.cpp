@@ -79,6 +79,15 @@ TEST_F(InfoPanelTest, LoadedProjectShowsItsDatesFilesAndStatus) {
   EXPECT_TRUE(c.separators);
 }
 
+TEST_F(InfoPanelTest, ANewProjectShowsItsProposedFileWithoutItsMark) {
+  LoadProject();
+  CurrentData.FileNames[1] = "%/work/demo/Demo.kmd";
+  const PanelContent c = ProjectInfoContent();
+  ASSERT_FALSE(c.lines.empty());
+  EXPECT_EQ(c.lines[0].value, "/work/demo/Demo.kmd");
+  EXPECT_EQ(c.lines[7].value, "Demo.kmd is up-to-date");
+}
+
 TEST_F(InfoPanelTest, UpdateStatusFollowsTheAnalysisAndTheNewestFile) {
   struct Case {
     const char* name;

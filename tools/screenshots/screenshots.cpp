@@ -286,13 +286,14 @@ void SaveFramed(QWidget* d, const char* name) {
   std::printf("%s %s\n", shot.save(file) ? "saved" : "FAILED", qPrintable(file));
 }
 
-// The Generate dialog on both tabs, and the section picker.
+// The Generate dialog on both tabs with the options dialog its Change Options
+// opens beside it, and the section picker.
 void GenerateShots() {
   Settings& s = CurrentSettings();
   s.FilePaths[fpath::MSWord] = "/usr/bin/libreoffice";
   ScriptedDialogs runner;
   ScopedDialogRunner scoped(&runner);
-  runner.Expect("frmGenerate", [](DialogBase& d) {
+  runner.Expect("frmGenerate", [&runner](DialogBase& d) {
     const char* const names[2] = {"generate-document", "generate-hypertext"};
     // The action line as a finished post-processing run leaves it.
     if (auto* action = d.findChild<QLabel*>("lblAction")) action->setText("libreoffice ended with exit code 0");
@@ -301,6 +302,15 @@ void GenerateShots() {
       Settle(400);
       SaveFramed(&d, names[tab]);
     }
+    runner.Expect("frmOptions", [&d](DialogBase& options) {
+      Settle(400);
+      const QRect both = d.frameGeometry().united(options.frameGeometry());
+      const QPixmap shot = d.screen()->grabWindow(0, both.x(), both.y(), both.width(), both.height());
+      const QString file = gOut + "/generate-change-options.png";
+      std::printf("%s %s\n", shot.save(file) ? "saved" : "FAILED", qPrintable(file));
+      options.PressCommand(cmdidx::Cancel);
+    });
+    d.PressCommand(gencmd::ChangeOptions);
     d.PressCommand(gencmd::Done);
   });
   RunGenerateDialog({"/home/user/Projects/Stock Keeper/docs/StockKeeper.rtf",
