@@ -19,6 +19,7 @@
 #include "core/files.h"
 #include "core/shell.h"
 #include "generate/generate_run.h"
+#include "generate/generation_setup.h"
 #include "generate/genstate.h"
 #include "generate/render.h"
 #include "platform/channels.h"
@@ -258,22 +259,13 @@ void frmGenerate::Generate() {
     return stop();
   }
   platform::PumpEvents();
-  DocumentLayout& layout = CurrentData.Layout;
-  for (RTFFile& f : layout.RTFFiles) {
-    if (f.FileNumber != 0) platform::CloseChannel(f.FileNumber);
-    f.FileNumber = 0;
-  }
+  const GenerationRun run(mode, output);
   const std::vector<std::string> files = FilesThisRunWrites(mode, output);
   std::string failed;
   if (!DeleteRunOutput(files, failed)) {
     platform::MsgBox(failed + " cannot be deleted.", platform::mb::kExclamation, kProductTitle);
     return stop();
   }
-  CancelFlag = false;
-  if (layout.RTFFiles.size() < 2) layout.RTFFiles.resize(2);
-  const std::string savedName = layout.RTFFiles[1].FileName;
-  layout.RTFFiles[1].FileName =
-      mode == kHypertext ? GetFileNamePart(HelpSibling(output, "rtf")) : GetFileNamePart(output);
   const GenerateDisplay savedDisplay = GenerateProgress;
   GenerateProgress.form = this;
   GenerateProgress.setAction = [self = QPointer<frmGenerate>(this)](const std::string& text) {
@@ -283,11 +275,10 @@ void frmGenerate::Generate() {
   {
     // The selection is made: the run keeps it without asking again.
     const SectionPicker picker = SetSectionPicker(nullptr);
-    completed = RenderRTF(mode == kHypertext ? output : RemoveBackslash(folder), "", true);
+    completed = run.Render(true);
     SetSectionPicker(picker);
   }
   GenerateProgress = savedDisplay;
-  layout.RTFFiles[1].FileName = savedName;
   if (!completed || CancelFlag) {
     // A run that did not end leaves no partial output behind.
     DeleteRunOutput(files, failed);
