@@ -34,6 +34,16 @@ SFont BuiltInDefault() {
   return f;
 }
 
+// True when a standard Windows font that resolves on this machine is not in the table.
+bool LacksAStandardFont(const std::vector<SFont>& table) {
+  for (const platform::ListedFont& core : platform::WindowsCoreFonts()) {
+    const bool listed = std::any_of(table.begin() + (table.empty() ? 0 : 1), table.end(),
+                                    [&](const SFont& f) { return cp1252::EqualsNoCase(f.Name, core.name); });
+    if (!listed && !platform::ResolvedCoreFace(core.name).empty()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string FontTableFile() { return platform::ProgramFile("Fontable.ini"); }
@@ -45,6 +55,11 @@ const SFont& DefaultFont() {
 
 int32_t GetPut_FontTableToDisk(int mode) {
   int32_t result = GetPut_FontTableToDisk(mode, FontTable, FontTableFile());
+  if (mode == 0 && result > 0 && LacksAStandardFont(FontTable)) {
+    // Measured before the list named the standard fonts: measured again at start-up.
+    FontTable.resize(1);
+    result = 0;
+  }
   if (mode == 0) NumFonts = result;
   return result;
 }
