@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "platform/cp1252.h"
 
@@ -119,12 +120,17 @@ std::string ResolvedCoreFace(const std::string& windowsName) {
     return cp1252::EqualsNoCase(c.font.name, windowsName);
   });
   if (face == CoreFaces().end()) return {};
-  const std::string matched = MatchedFamily(face->font.name);
-  if (matched.empty()) return {};
-  if (cp1252::EqualsNoCase(matched, face->font.name)) return matched;
-  for (const char* same : face->sameMetrics)
-    if (cp1252::EqualsNoCase(matched, same)) return matched;
-  return {};
+  // The installed fonts do not change while the program runs: each name is matched once.
+  static std::vector<std::optional<std::string>> resolved(CoreFaces().size());
+  std::optional<std::string>& known = resolved[static_cast<size_t>(face - CoreFaces().begin())];
+  if (!known) {
+    const std::string matched = MatchedFamily(face->font.name);
+    known = std::string();
+    if (!matched.empty() && cp1252::EqualsNoCase(matched, face->font.name)) known = matched;
+    for (const char* same : face->sameMetrics)
+      if (!matched.empty() && cp1252::EqualsNoCase(matched, same)) known = matched;
+  }
+  return *known;
 }
 
 bool IsListedFont(const std::string& name) {
