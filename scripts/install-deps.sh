@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-apps x11-utils imagemagick openbox libx11-dev libxtst-dev
+  fontconfig libfontconfig-dev fonts-urw-base35
 )
 if [ -n "${KELM_EXTRA_PACKAGES:-}" ]; then
   read -r -a extra <<<"$KELM_EXTRA_PACKAGES"

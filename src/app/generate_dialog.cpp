@@ -23,6 +23,7 @@
 #include "core/progress.h"
 #include "core/shell.h"
 #include "generate/generate_run.h"
+#include "generate/generation_setup.h"
 #include "generate/genstate.h"
 #include "generate/render.h"
 #include "platform/channels.h"
@@ -318,16 +319,7 @@ void frmGenerate::Generate() {
     return stop();
   }
   platform::PumpEvents();
-  DocumentLayout& layout = CurrentData.Layout;
-  for (RTFFile& f : layout.RTFFiles) {
-    if (f.FileNumber != 0) platform::CloseChannel(f.FileNumber);
-    f.FileNumber = 0;
-  }
-  CancelFlag = false;
-  if (layout.RTFFiles.size() < 2) layout.RTFFiles.resize(2);
-  const std::string savedName = layout.RTFFiles[1].FileName;
-  layout.RTFFiles[1].FileName =
-      mode == kHypertext ? GetFileNamePart(HelpSibling(output, "rtf")) : GetFileNamePart(output);
+  const GenerationRun run(mode, output);
   const GenerateDisplay savedDisplay = GenerateProgress;
   GenerateProgress.form = this;
   GenerateProgress.setAction = [self = QPointer<frmGenerate>(this)](const std::string& text) {
@@ -339,7 +331,7 @@ void frmGenerate::Generate() {
     // The new output is written under temporary names and replaces the old
     // only when the run completes: a cancelled or failed run changes nothing.
     OutputStaging staging;
-    completed = RenderSelectedSections(mode == kHypertext ? output : RemoveBackslash(folder), true) && !CancelFlag;
+    completed = RenderSelectedSections(run.Target(), true) && !CancelFlag;
     std::string failed;
     if (completed && !staging.Commit(FilesThisRunWrites(mode, output), failed)) {
       platform::MsgBox(failed + " cannot be replaced.", platform::mb::kExclamation, kProductTitle);
@@ -347,7 +339,6 @@ void frmGenerate::Generate() {
     }
   }
   GenerateProgress = savedDisplay;
-  layout.RTFFiles[1].FileName = savedName;
   // The run's last text is shown whenever it came.
   SetAction(action_);
   if (!completed) {

@@ -91,15 +91,6 @@ std::array<bool, 3> BitmapKindsNeeded(int index, const std::array<int16_t, 7>& d
   return need;
 }
 
-std::array<std::string, 2> GenerateOutputFiles() {
-  const Settings& s = CurrentSettings();
-  const VBProjectRec& project = CurrentData.Project.Project;
-  const std::string folder = RemoveBackslash(project.File.Directory);
-  const std::string& base = project.File.BaseName;
-  return {DealiasedTargetDir(folder, base, AddBackslash(s.Paths[path::Documents]) + base + ".rtf"),
-          DealiasedTargetDir(folder, base, AddBackslash(s.Paths[path::Hypertext]) + base + ".hpj")};
-}
-
 void MainWindow::CommandClick(int index) {
   switch (index) {
     case mainbutton::Analyze: AnalyzeButton(); break;

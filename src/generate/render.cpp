@@ -74,7 +74,15 @@ class Renderer {
   void Contents(const TopicTemplate& topic, DocSection& section, int32_t topicIndex, bool isMain);
   void Part(const TopicContent& item, int part, DocSection& section, int32_t topicIndex, bool isMain);
   void TextPart(const std::string& raw, int32_t styleIndex);
-  void WriteText(std::string text);
+  void WriteText(std::string text, int32_t runFlags = runflag::CharReset | runflag::ParAfter);
+  // Ends a table written last to the current file: with an empty paragraph,
+  // unless a break follows (its paragraph then ends the table, and no empty
+  // paragraph is left to be carried to a page of its own).
+  void EndTable(bool breakFollows);
+  bool TableOpen() const {
+    return fileIndex_ >= 0 && static_cast<size_t>(fileIndex_) < openTable_.size() &&
+           openTable_[static_cast<size_t>(fileIndex_)];
+  }
   void Listing(const TopicContent& item);
   void Bitmap(const TopicContent& item, const std::string& text);
   void ContentsTopics(int32_t j, DocSection& section);
@@ -97,6 +105,7 @@ class Renderer {
   int32_t sectionIndex_ = 0;  // the section being written
   std::vector<int32_t> lastLayout_;  // per output file: the last section-level layout written
   std::vector<bool> started_;        // per output file: a topic was written to it
+  std::vector<bool> openTable_;      // per output file: its last output is a table's last row
   bool newPage_ = false;             // a section break just started a new page
 };
 
@@ -141,6 +150,9 @@ void Renderer::StartSection(int32_t j, DocSection& section) {
     // Before the file's first topic there is no section to end: the layout is the first section's.
     if (!started_[static_cast<size_t>(fileIndex_)]) LastOrientation = pageLayout->Page.Orientation;
     const std::string words = RTF_SectionInitString(layout, 1);
+    // A document's table before a new layout without a new section waits for the
+    // next topic's page break (EndTable).
+    if (GenerationMode != kDocument || words.rfind("{\\sect}", 0) == 0) EndTable(false);
     Line(words);
     last = layout;
     // A section break that starts a page (any start but a new column) is the next topic's page break.
@@ -148,8 +160,27 @@ void Renderer::StartSection(int32_t j, DocSection& section) {
   }
 }
 
+void Renderer::EndTable(bool breakFollows) {
+  if (!TableOpen()) return;
+  openTable_[static_cast<size_t>(fileIndex_)] = false;
+  if (!breakFollows) Line("\\pard\\plain\\par ");
+}
+
 void Renderer::SetStyle(int32_t styleIndex, int32_t flags) {
-  if (styleIndex == lastStyle_ && !(flags & sflag::PageBreak)) return;
+  // A document's page break after a table is the next paragraph's "page break
+  // before": a break character there is lost by word processors that start a
+  // paragraph after the table for it, and an empty paragraph between would be
+  // carried to a page of its own when the table fills its page. Help topics
+  // keep their break character after the table's closing paragraph.
+  bool breakBefore = false;
+  if (TableOpen()) {
+    const bool document = GenerationMode == kDocument;
+    EndTable(document && (flags & (sflag::PageBreak | sflag::ParBreak)) != 0);
+    breakBefore = document && (flags & sflag::PageBreak);
+    if (breakBefore) flags &= ~sflag::PageBreak;
+    lastStyle_ = -1;  // the paragraph after the table takes its style words again
+  }
+  if (styleIndex == lastStyle_ && !(flags & sflag::PageBreak) && !breakBefore) return;
   lastStyle_ = styleIndex;
   const Style* st = StyleAt(styleIndex);
   currentFont_ = st ? st->Font : SFont{};
@@ -158,6 +189,11 @@ void Renderer::SetStyle(int32_t styleIndex, int32_t flags) {
   // style, whose words take no breaks) still starts its page.
   const bool paragraphWords = st && st->StyleType != 2 && !words.empty();
   if (!paragraphWords && (flags & (sflag::PageBreak | sflag::ParBreak))) words = BreakWords(flags) + words;
+  if (breakBefore) {
+    const std::string reset = "\\pard";
+    if (words.rfind(reset, 0) == 0) words.erase(0, reset.size());
+    words = reset + "\\pagebb" + words;
+  }
   Line(words);
 }
 
@@ -187,11 +223,11 @@ void Renderer::TopicHead(const std::string& title, int32_t titleStyle, TopicKind
   if (kind == TopicKind::Main) afterContents_ = false;
 }
 
-void Renderer::WriteText(std::string text) {
+void Renderer::WriteText(std::string text, int32_t runFlags) {
   if (text.empty()) return;
   text = RTF_ConvertControlChars(text);
   if (cp1252::FindNoCase(text, "[JMP") != std::string::npos) text = ResolveJumps(text, x_);
-  Line(RTF_FontAndTextString(currentFont_, text, runflag::CharReset | runflag::ParAfter));
+  Line(RTF_FontAndTextString(currentFont_, text, runFlags));
 }
 
 void Renderer::TextPart(const std::string& raw, int32_t styleIndex) {
@@ -241,9 +277,14 @@ void Renderer::Part(const TopicContent& item, int part, DocSection& section, int
   SetStyle(style, styleFlags_);
   switch (kind) {
     case kText: WriteText(ExpandedText(text, x_)); break;
-    case kTable:
-      WriteText(ExpandedTable(topicIndex, topicIndex == 0 ? 0 : x_.ItemIndex, section.Subtopics, item));
+    case kTable: {
+      // The table stays open: what follows ends it (EndTable).
+      const std::string rows =
+          ExpandedTableRows(topicIndex, topicIndex == 0 ? 0 : x_.ItemIndex, section.Subtopics, item);
+      WriteText(rows, runflag::CharReset);
+      if (!rows.empty() && file_ != 0) openTable_[static_cast<size_t>(fileIndex_)] = true;
       break;
+    }
     case kFile:
       if (item.Detail == kOtherFile) {
         std::string bytes;
@@ -291,14 +332,28 @@ void Renderer::Listing(const TopicContent& item) {
   Action("Inserting from " + f.File.NameExt);
   platform::SeekChannel(source, start - 1);
   const Style* commentStyle = StyleAt(ModeDefault(mdef::CommentStyle));
+  // Paragraph marks go between lines, and blank lines at the end are left out:
+  // the listing ends with its last line's paragraph, so no empty paragraph is
+  // left to be carried to a page of its own before the next topic's page break.
   std::string line;
+  bool written = false;
+  int32_t blankLines = 0;
+  const auto nextLine = [&] {
+    if (written) Text("\\par  ");
+    written = true;
+  };
   while (platform::LineInput(source, line)) {
     std::string blankTest = line;
     for (char& c : blankTest)
       if (c == '\t') c = ' ';
     if (vb::Trim(blankTest).empty()) {
-      Line("");
+      ++blankLines;
     } else {
+      for (; blankLines > 0; --blankLines) {
+        nextLine();
+        Line("");
+      }
+      nextLine();
       line = vb::Replace(line, "\t", std::string(8, ' '));
       const size_t apostrophe = line.find('\'');
       if (comments && apostrophe != std::string::npos &&
@@ -312,10 +367,10 @@ void Renderer::Listing(const TopicContent& item) {
         Line(keywords ? RenderedCode(line) : RTF_EscapeText(line));
       }
     }
-    Text("\\par  ");
     platform::KeepAlive();
     if (platform::Loc(source) + 1 >= end) break;
   }
+  if (written) Text("\\par ");
 }
 
 void Renderer::Bitmap(const TopicContent& item, const std::string& text) {
@@ -429,6 +484,9 @@ bool Renderer::CloseDown() {
     RTFFile& rf = layout.RTFFiles[static_cast<size_t>(i)];
     if (rf.FileNumber == 0) continue;
     try {
+      // A document does not end inside a table.
+      if (static_cast<size_t>(i) < openTable_.size() && openTable_[static_cast<size_t>(i)])
+        platform::PrintLine(rf.FileNumber, "\\pard\\plain\\par ");
       platform::PrintLine(rf.FileNumber, "}");
     } catch (const std::exception&) {
       // A file that cannot take its last brace is still closed.
@@ -466,6 +524,7 @@ bool Renderer::Run() {
   SourceFileNumbers.assign(static_cast<size_t>(view::NumCodeFiles()) + 1, 0);
   lastLayout_.assign(layout.RTFFiles.size(), 0);
   started_.assign(layout.RTFFiles.size(), false);
+  openTable_.assign(layout.RTFFiles.size(), false);
   newPage_ = false;
   for (RTFFile& rf : layout.RTFFiles) rf.FileNumber = 0;
 

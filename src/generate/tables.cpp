@@ -41,8 +41,10 @@ std::string CellText(const std::string& tmpl, EnumX& x) {
 
 }  // namespace
 
-std::string ExpandedTable(int32_t topicIndex, int32_t itemIndex, const Enumeration& subtopics,
-                          const TopicContent& item) {
+namespace {
+
+std::string TableText(int32_t topicIndex, int32_t itemIndex, const Enumeration& subtopics, const TopicContent& item,
+                      bool closingParagraph) {
   TableFormat* table = TableDefAt(item.Detail);
   if (!table || table->ColumnCount < 1) return {};
   const int32_t columns = std::min<int32_t>(table->ColumnCount, kMaxTableColumns);
@@ -89,10 +91,22 @@ std::string ExpandedTable(int32_t topicIndex, int32_t itemIndex, const Enumerati
       setRow([&](int32_t j) { return CellText(templates[static_cast<size_t>(j)], x); });
       s += RTF_TableRowString(*table, table->HeaderRows + r);
     }
-    s += "\\pard\\plain\\par ";
+    if (closingParagraph) s += "\\pard\\plain\\par ";
   });
   CurrentItemName = savedItemName;
   return result;
+}
+
+}  // namespace
+
+std::string ExpandedTable(int32_t topicIndex, int32_t itemIndex, const Enumeration& subtopics,
+                          const TopicContent& item) {
+  return TableText(topicIndex, itemIndex, subtopics, item, true);
+}
+
+std::string ExpandedTableRows(int32_t topicIndex, int32_t itemIndex, const Enumeration& subtopics,
+                              const TopicContent& item) {
+  return TableText(topicIndex, itemIndex, subtopics, item, false);
 }
 
 }  // namespace kelm

@@ -19,6 +19,10 @@ namespace {
 
 constexpr int32_t kOn = -1;  // flags set by the built-in defaults
 
+// The enumeration kinds the built-in layout uses, and the number of labels each has.
+constexpr int32_t kEnumFiles = 1, kEnumFileTypes = 2, kEnumProcedures = 4;
+constexpr int32_t kFileLabels = 10, kProcedureLabels = 11;
+
 constexpr int32_t RGB(int32_t r, int32_t g, int32_t b) { return r + 256 * g + 65536 * b; }
 
 // Texts are written with "|" for a line break (and real tabs), as they are stored.
@@ -180,13 +184,15 @@ DocSection Section(const char* name, int32_t layout, const char* title, const ch
   return s;
 }
 
-// Labels the table does not name hold the kind's default labels (as they read back).
-void Enumerate(DocSection& s, int32_t kind, int32_t count, const std::vector<std::string>& labels,
-               const std::vector<int32_t>& selected, const char* title) {
-  Enumeration& e = s.Subtopics;
+// An enabled enumeration of the kind. Labels the table does not name hold the
+// kind's default labels (as they read back).
+Enumeration EnabledEnumeration(int32_t kind, int32_t count, const std::vector<std::string>& labels,
+                               const std::vector<int32_t>& selected) {
+  Enumeration e;
   e.Enabled = kOn;
   e.Kind = kind;
   e.KindName = NameAt(EnumerationKindNames, kind);
+  e.UserFieldIndex = -1;
   e.Count = count;
   e.Labels.assign(static_cast<size_t>(count) + 1, std::string());
   e.Selected.assign(static_cast<size_t>(count) + 1, 0);
@@ -194,8 +200,23 @@ void Enumerate(DocSection& s, int32_t kind, int32_t count, const std::vector<std
     e.Labels[static_cast<size_t>(i)] = static_cast<size_t>(i) <= labels.size() ? labels[static_cast<size_t>(i) - 1]
                                                                                : EnumerationValueTable(i - 1, kind);
   for (int32_t i : selected) e.Selected[static_cast<size_t>(i)] = kOn;
+  return e;
+}
+
+void Enumerate(DocSection& s, int32_t kind, int32_t count, const std::vector<std::string>& labels,
+               const std::vector<int32_t>& selected, const char* title) {
+  s.Subtopics = EnabledEnumeration(kind, count, labels, selected);
   s.Topics[1].TitleStyle = 3;
   s.Topics[1].Title = title;
+}
+
+// A Table item whose rows are every item of the kind (its first label, "All ...").
+TopicContent TableItem(int32_t tableDef, const std::string& subheading, int32_t rowKind, const std::string& text) {
+  TopicContent c = Item(1, tableDef, subheading, 1, text);
+  const bool procs = rowKind == kEnumProcedures;
+  c.Rows = EnabledEnumeration(rowKind, procs ? kProcedureLabels : kFileLabels, {procs ? "All Procedures" : "All Files"},
+                              {1});
+  return c;
 }
 
 void FillDefaultDocLayout(DocumentLayout& layout) {
@@ -206,13 +227,13 @@ void FillDefaultDocLayout(DocumentLayout& layout) {
   S[2] = Section("Project Overview", 1, "%ProjName% Overview", "%ProjName% Overview yakity yak");
   S[3] = Section("Project Files by Type", 1, "%ProjName% Project Files by Type",
                  "The following topics contain %ProjName% project files by type");
-  Enumerate(S[3], 2, 10, {"All File Types"}, {1}, "%FileType% Files");
-  AddItem(S[3].Topics[1], Item(1, 1, "", 1,
-                               "Name\\line (ClassName)= %FileName% \\line %FileClass% |Type= %FileType% "
-                               "|Purpose=%Purpose%"));
+  Enumerate(S[3], kEnumFileTypes, kFileLabels, {"All File Types"}, {1}, "%FileType% Files");
+  AddItem(S[3].Topics[1], TableItem(1, "", kEnumFiles,
+                                    "Name\\line (ClassName)= %FileName% \\line %FileClass% |Type= %FileType% "
+                                    "|Purpose=%Purpose%"));
   S[4] = Section("File Summaries", 1, "File Summaries",
                  "The following topics present information about the individual files in the project.");
-  Enumerate(S[4], 1, 10, {"All Files"}, {1}, "%fileClass%");
+  Enumerate(S[4], kEnumFiles, kFileLabels, {"All Files"}, {1}, "%fileClass%");
   AddItem(S[4].Topics[1],
           Item(0, 2, "Summary", 5, "\tFile Type:\t%FileType%|\tFile Name:\t%FileName%|\tComments:\t%filecomments%"));
   AddItem(S[4].Topics[1],
@@ -223,12 +244,12 @@ void FillDefaultDocLayout(DocumentLayout& layout) {
                "Events|%NZ%\t%FileNumProcedures%\tSubprocedures"));
   AddItem(S[4].Topics[1], Item(0, 2, "Sections", 1,
                                "\tControl Definition (Visible Interface)|\tModule Level Declarations|\tSource Code"));
-  AddItem(S[4].Topics[1], Item(1, 4, "Procedures", 1,
-                               "Name\\line (Scope/Type)=%ProcName%\\line %ProcScope% %ProcType%|\\line "
-                               "Purpose=%Purpose%"));
+  AddItem(S[4].Topics[1], TableItem(4, "Procedures", kEnumProcedures,
+                                    "Name\\line (Scope/Type)=%ProcName%\\line %ProcScope% %ProcType%|\\line "
+                                    "Purpose=%Purpose%"));
   S[5] = Section("Procedure Summaries", 1, "Procedure Summaries",
                  "The following topics contain summaries of all procedures in the project.");
-  Enumerate(S[5], 4, 11, {"All Procedures"}, {1}, "%procName% Summary");
+  Enumerate(S[5], kEnumProcedures, kProcedureLabels, {"All Procedures"}, {1}, "%procName% Summary");
   AddItem(S[5].Topics[1],
           Item(0, 0, "", 1,
                "Name:\t%ProcName%|Type:\t%ProcType%|Scope:\t%ProcScope%|Size:\t%ProcSize%|Comments:\t%ProcComments%|"
@@ -241,19 +262,20 @@ void FillDefaultDocLayout(DocumentLayout& layout) {
     codeFiles.push_back(kind + 1);
   S[6] = Section("Procedure Crossreference", 1, "Procedure Crossreference",
                  "The following topics present cross reference tables for all procedures, organized by file.");
-  Enumerate(S[6], 1, 10, {"All Files"}, codeFiles, "%FileClass% Crossreference");
-  AddItem(S[6].Topics[1],
-          Item(1, 5, "", 1, "Procedure=%ProcName%|Refers To=%ProcRefersTo%|Referenced By=%ProcReferencedBy%"));
+  Enumerate(S[6], kEnumFiles, kFileLabels, {"All Files"}, codeFiles, "%FileClass% Crossreference");
+  AddItem(S[6].Topics[1], TableItem(5, "", kEnumProcedures,
+                                    "Procedure=%ProcName%|Refers To=%ProcRefersTo%|Referenced By=%ProcReferencedBy%"));
   S[7] = Section("Control Definitions", 2, "Control Definitions",
                  "The following topics contain the project's visible interface");
-  Enumerate(S[7], 1, 10, {"All Files", "Type=Form", "Type=UserControl", "Type=PropPage", "Type=DocObject"},
+  Enumerate(S[7], kEnumFiles, kFileLabels,
+            {"All Files", "Type=Form", "Type=UserControl", "Type=PropPage", "Type=DocObject"},
             {2, 3, 4, 5}, "%FileClass% Control Definition");
   AddItem(S[7].Topics[1], Item(2, 0, "", 1, "Control Definitions Template Text"));
   S[8] = Section("General Declarations", 3, "General Declarations", "General Declarations Text");
-  Enumerate(S[8], 1, 10, {"All Files"}, codeFiles, "%FileClass% Declarations");
+  Enumerate(S[8], kEnumFiles, kFileLabels, {"All Files"}, codeFiles, "%FileClass% Declarations");
   AddItem(S[8].Topics[1], Item(2, 1, "", 1, ""));
   S[9] = Section("Executable Code", 3, "Executable Code", "The following topics contain the code of all procedures");
-  Enumerate(S[9], 4, 11, {"All Procedures"}, {1}, "%ProcName% Code");
+  Enumerate(S[9], kEnumProcedures, kProcedureLabels, {"All Procedures"}, {1}, "%ProcName% Code");
   AddItem(S[9].Topics[1], Item(2, 4, "", 1, ""));
 
   layout.NumRTFFiles = layout.LastRTFOutputFile = 3;

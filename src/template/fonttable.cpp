@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QPalette>
 #include <QWidget>
@@ -13,6 +12,7 @@
 #include "core/ini_access.h"
 #include "core/shell.h"
 #include "platform/cp1252.h"
+#include "platform/font_list.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/system.h"
@@ -34,26 +34,14 @@ SFont BuiltInDefault() {
   return f;
 }
 
-// Family bits of the pitch-and-family byte (roman 16, swiss 32, modern 48,
-// script 64, decorative 80) as far as the face tells them.
-int16_t FamilyOf(const QString& family, bool fixed) {
-  if (fixed) return 48;
-  const QString f = family.toLower();
-  if (f.contains("script") || f.contains("hand") || f.contains("brush")) return 64;
-  if (f.contains("sans") || f.contains("arial") || f.contains("helvetica") || f.contains("verdana") ||
-      f.contains("tahoma"))
-    return 32;
-  if (f.contains("serif") || f.contains("roman") || f.contains("times") || f.contains("georgia")) return 16;
-  return 0;
-}
-
-// The regular face of a family: "Regular", "Normal", "Book", else the first style.
-QString RegularStyle(const QString& family) {
-  const QStringList styles = QFontDatabase::styles(family);
-  for (const char* name : {"Regular", "Normal", "Book", "Roman"})
-    for (const QString& s : styles)
-      if (s.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return s;
-  return styles.isEmpty() ? QString() : styles.front();
+// True when a standard Windows font that resolves on this machine is not in the table.
+bool LacksAStandardFont(const std::vector<SFont>& table) {
+  for (const platform::ListedFont& core : platform::WindowsCoreFonts()) {
+    const bool listed = std::any_of(table.begin() + (table.empty() ? 0 : 1), table.end(),
+                                    [&](const SFont& f) { return cp1252::EqualsNoCase(f.Name, core.name); });
+    if (!listed && !platform::ResolvedCoreFace(core.name).empty()) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -67,6 +55,11 @@ const SFont& DefaultFont() {
 
 int32_t GetPut_FontTableToDisk(int mode) {
   int32_t result = GetPut_FontTableToDisk(mode, FontTable, FontTableFile());
+  if (mode == 0 && result > 0 && LacksAStandardFont(FontTable)) {
+    // Measured before the list named the standard fonts: measured again at start-up.
+    FontTable.resize(1);
+    result = 0;
+  }
   if (mode == 0) NumFonts = result;
   return result;
 }
@@ -141,22 +134,15 @@ int32_t InitFontTable(QWidget* measureWith) {
   SFont entry0 = !FontTable.empty() && !FontTable[0].Name.empty() ? FontTable[0] : BuiltInDefault();
   std::vector<SFont> table(1, entry0);
   RunStep("InitFontTable", [&] {
-    const QStringList families = QFontDatabase::families();
-    for (const QString& family : families) {
-      if (QFontDatabase::isPrivateFamily(family)) continue;
-      const QString style = RegularStyle(family);
+    for (const platform::ListedFont& listed : platform::ScreenFontList()) {
       SFont f;
-      f.Name = cp1252::FromQString(family);
-      if (f.Name.empty()) continue;
-      const bool fixed = QFontDatabase::isFixedPitch(family, style);
-      const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
-      const bool symbolOnly = systems.size() == 1 && systems.front() == QFontDatabase::Symbol;
+      f.Name = listed.name;
       f.FontNumber = static_cast<int16_t>(table.size());
-      f.Charset = symbolOnly ? 2 : 0;
-      f.Pitch = fixed ? 1 : 2;
-      f.Family = FamilyOf(family, fixed);
-      f.Italic = QFontDatabase::italic(family, style) ? -1 : 0;
-      f.Bold = QFontDatabase::weight(family, style) >= 700 ? -1 : 0;
+      f.Charset = listed.charset;
+      f.Pitch = listed.pitch;
+      f.Family = listed.family;
+      f.Italic = listed.italic ? -1 : 0;
+      f.Bold = listed.bold ? -1 : 0;
       table.push_back(std::move(f));
       if (table.size() > 32000) break;
     }
@@ -187,13 +173,7 @@ void ApplyFontToControl(const SFont& font, QWidget* control) {
   const SFont& f = font.Name.empty() ? DefaultFont() : font;
   const QString family = cp1252::ToQString(f.Name);
   // A face the platform does not know leaves the control's font as it was.
-  bool known = false;
-  for (const QString& fam : QFontDatabase::families())
-    if (fam.compare(family, Qt::CaseInsensitive) == 0) {
-      known = true;
-      break;
-    }
-  if (!known) return;
+  if (!platform::IsListedFont(f.Name)) return;
   QFont q = control->font();
   q.setFamily(family);
   if (f.Size > 0) q.setPointSizeF(f.Size / 2.0);

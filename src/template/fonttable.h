@@ -21,7 +21,8 @@ extern int32_t NumFonts;
 std::string FontTableFile();
 
 // Mode 0 reads the table from its file and returns the number of fonts (0 when
-// missing or empty); mode 1 writes the whole table, mode 3 entry 0 only, and
+// missing or empty; for the program's own table also when it lacks a standard
+// Windows font that the font list now names, so that start-up measures again); mode 1 writes the whole table, mode 3 entry 0 only, and
 // both return -1 on success, 0 otherwise. Other modes return 0.
 int32_t GetPut_FontTableToDisk(int mode);
 int32_t GetPut_FontTableToDisk(int mode, std::vector<SFont>& table, const std::string& file);

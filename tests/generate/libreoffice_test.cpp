@@ -1,14 +1,28 @@
-// Documents converted by LibreOffice: what a reader of the output sees.
+// Documents converted by LibreOffice: what a reader of the output sees, the
+// fixture project's and the sample project's as the program makes it.
+#include <QProcess>
+#include <QStringList>
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 
+#include "analysis/vocabulary.h"
+#include "core/shell.h"
+#include "generate/generation_setup.h"
 #include "generate/genstate.h"
 #include "generate/render.h"
 #include "generate/topics.h"
 #include "generate_testing.h"
+#include "generation_setup.h"
 
 namespace kelm {
 namespace {
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
 
 class LibreOfficeTest : public testing::GenerateFixture {
  protected:
@@ -17,11 +31,6 @@ class LibreOfficeTest : public testing::GenerateFixture {
     if (!std::filesystem::exists("/usr/bin/soffice") || !std::filesystem::exists("/usr/bin/pdftotext"))
       GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
     CurrentData.Layout.RTFFiles[1].FileName = "Demo.rtf";
-  }
-  static size_t Count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-    return n;
   }
 };
 
@@ -41,32 +50,24 @@ TEST_F(LibreOfficeTest, DocumentShowsTitlesNamesAndCode) {
   EXPECT_EQ(text.find("\\{"), std::string::npos);
 }
 
-// The default template's tables hold only their heading rows; once their rows
-// enumerate the files and procedures (as a user sets them), a reader finds each
-// name in them, a file's table listing only that file's procedures.
-TEST_F(LibreOfficeTest, TablesWithRowsListTheNames) {
+// The default template's tables list the files of each type and the procedures
+// of each file: a reader finds each name more often than in the same document
+// with rows left out of its tables.
+TEST_F(LibreOfficeTest, DefaultTablesListTheNames) {
   GenerationMode = kDocument;
-  const auto rows = [](int32_t kind, int32_t count) {
-    Enumeration e;
-    e.Enabled = -1;
-    e.Kind = kind;
-    e.Count = count;
-    e.Labels.assign(static_cast<size_t>(count) + 1, std::string());
-    e.Selected.assign(static_cast<size_t>(count) + 1, 0);
-    e.Selected[1] = -1;
-    return e;
-  };
   ASSERT_TRUE(RenderRTF(outDir, "", false));
-  const std::string before = testing::ConvertWithLibreOffice(outDir + "/Demo.rtf", outDir);
+  const std::string filled = testing::ConvertWithLibreOffice(outDir + "/Demo.rtf", outDir);
+  ASSERT_FALSE(filled.empty()) << "the conversion failed";
   auto& sections = CurrentData.Layout.Sections;
-  sections[3].Topics[1].Contents[1].Rows = rows(1, 10);  // the files of each type
-  sections[4].Topics[1].Contents[4].Rows = rows(4, 11);  // the procedures of each file
+  for (TopicContent* table : {&sections[3].Topics[1].Contents[1], &sections[4].Topics[1].Contents[4],
+                              &sections[6].Topics[1].Contents[1]})
+    table->Rows = Enumeration{};
   ASSERT_TRUE(RenderRTF(outDir, "", false));
-  const std::string after = testing::ConvertWithLibreOffice(outDir + "/Demo.rtf", outDir);
-  ASSERT_FALSE(after.empty()) << "the conversion failed";
-  for (const char* name : {"frmMain", "CCounter", "ValidateInput", "Main"})
-    EXPECT_GT(Count(after, name), Count(before, name)) << name << "\n" << after;
-  EXPECT_GT(Count(after, "Private Function"), Count(before, "Private Function"));
+  const std::string headingsOnly = testing::ConvertWithLibreOffice(outDir + "/Demo.rtf", outDir);
+  ASSERT_FALSE(headingsOnly.empty()) << "the conversion failed";
+  for (const char* name : {"frmMain", "CCounter", "ValidateInput", "Main", "cmdOK_Click"})
+    EXPECT_GT(Count(filled, name), Count(headingsOnly, name)) << name << "\n" << filled;
+  EXPECT_GT(Count(filled, "Private Function"), Count(headingsOnly, "Private Function"));
 }
 
 // The pages of a converted document (pdftotext ends each page with a form feed).
@@ -129,6 +130,109 @@ TEST_F(LibreOfficeTest, HelpTopicsHideTheirJumpTargets) {
   // The main topic's context string stands in its own footnote only: the four jumps to it stay hidden.
   EXPECT_EQ(Count(testing::ReadFile(outDir + "/Demo.rtf"), "C0001_"), 5u);
   EXPECT_EQ(Count(text, "C0001_"), 1u) << text;
+}
+
+// The fonts of one page of a PDF as pdffonts lists them (its output's lines).
+std::string PageFonts(const std::string& pdf, size_t page) {
+  QProcess p;
+  const QString n = QString::number(page);
+  p.start("/usr/bin/pdffonts", {"-f", n, "-l", n, QString::fromStdString(pdf)});
+  if (!p.waitForFinished(60000)) return {};
+  return p.readAllStandardOutput().toStdString();
+}
+
+// The sample project as a user gets it: the program set up as at start-up in a
+// folder of its own (the font table measured from this machine's fonts), the
+// sample analysed, and both runs started as the Generate command starts them.
+class SampleDocumentTest : public testing::ProgramFixture {
+ protected:
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    if (!std::filesystem::exists("/usr/bin/soffice") || !std::filesystem::exists("/usr/bin/pdffonts"))
+      GTEST_SKIP() << "LibreOffice or poppler-utils is not installed";
+    namespace fs = std::filesystem;
+    sample = programDir->File("Sample");
+    fs::create_directories(sample);
+    for (const auto& e : fs::directory_iterator(std::string(KELM_DATA_DIR) + "/Sample"))
+      if (e.path().extension() != ".kmd" && e.path().extension() != ".kmb")
+        fs::copy_file(e.path(), sample + "/" + e.path().filename().string());
+    fs::create_directories(programDir->File("temp"));
+    ASSERT_TRUE(tools::InitForGeneration(programDir->File("Defaults.ini")));
+    CurrentSettings().General[gen::NoStop] = 1;
+    ASSERT_TRUE(tools::AnalyseProject(sample + "/StockKeeper.vbp", programDir->File("temp")));
+    CurrentSettings().General[gen::NoStop] = 0;
+    CurrentSettings().Paths[path::Documents] = programDir->File("doc");
+    CurrentSettings().Paths[path::Hypertext] = programDir->File("help");
+    fs::create_directories(programDir->File("doc"));
+    fs::create_directories(programDir->File("help"));
+  }
+  void TearDown() override {
+    ReservedWordList.assign(1, std::string());
+    ReservedWordObjectFlags.assign(1, 0);
+    ReservedWordCount = 0;
+    ProgramFixture::TearDown();
+  }
+  std::string sample;
+};
+
+TEST_F(SampleDocumentTest, FilledTablesTheStylesFontsAndNoEmptyPage) {
+  const std::array<std::string, 2> outputs = GenerateOutputFiles();
+  ASSERT_EQ(outputs[0], programDir->File("doc/StockKeeper.rtf"));
+  {
+    const GenerationRun run(kDocument, outputs[0]);
+    ASSERT_TRUE(run.Render(false));
+  }
+  const std::string rtf = testing::ReadFile(outputs[0]);
+  const testing::RtfReport report = testing::CheckRtf(rtf, false);
+  EXPECT_TRUE(report.problems.empty()) << testing::Join(report.problems);
+  // The standard fonts the styles name are in the font table with their family and pitch,
+  // and every style of the style sheet sets one of the table's fonts.
+  const std::string table = rtf.substr(0, rtf.find("{\\colortbl"));
+  for (const char* font : {"\\fswiss\\fcharset0\\fprq2 Arial;", "\\froman\\fcharset0\\fprq2 Times New Roman;",
+                           "\\fmodern\\fcharset0\\fprq1 Courier New;"})
+    EXPECT_NE(table.find(font), std::string::npos) << font << "\n" << table;
+  const size_t sheet = rtf.find("{\\stylesheet");
+  const std::string styles = rtf.substr(sheet, rtf.find("\r\n}", sheet) - sheet);
+  const std::regex styleFont(R"(\\f(\d+)\\)");
+  int32_t styleCount = 0;
+  for (size_t p = styles.find("\r\n{"); p != std::string::npos; p = styles.find("\r\n{", p + 1)) {
+    const std::string style = styles.substr(p + 2, styles.find("\r\n", p + 2) - p - 2);
+    std::smatch m;
+    ++styleCount;
+    ASSERT_TRUE(std::regex_search(style, m, styleFont)) << style;
+    EXPECT_NE(table.find("{\\f" + m[1].str() + "\\f"), std::string::npos) << style;
+  }
+  EXPECT_EQ(styleCount, 9);
+
+  const std::string text = testing::ConvertWithLibreOffice(outputs[0], programDir->File("doc"));
+  ASSERT_FALSE(text.empty()) << "the conversion failed";
+  std::vector<std::string> pages;
+  for (size_t from = 0, end; (end = text.find('\f', from)) != std::string::npos; from = end + 1)
+    pages.push_back(text.substr(from, end - from));
+  std::string blank;
+  size_t listing = 0;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (pages[i].find_first_not_of(" \t\r\n") == std::string::npos) blank += " " + std::to_string(i + 1);
+    if (pages[i].find("modStock Declarations") != std::string::npos) listing = i + 1;
+  }
+  EXPECT_EQ(blank, "");
+  // The tables: the files of each type, each file's procedures, callers and callees.
+  for (const char* cell : {"frmMain.frm", "dlgOptions.frm", "CStock.cls", "modStock.bas", "FormatItem",
+                           "frmMain.mStock_LevelChanged", "CStock.Add"})
+    EXPECT_NE(text.find(cell), std::string::npos) << cell;
+  // The listing is set in a face of fixed pitch.
+  ASSERT_GT(listing, 0u);
+  const std::string fonts = PageFonts(programDir->File("doc/StockKeeper.pdf"), listing);
+  EXPECT_TRUE(std::regex_search(fonts, std::regex("Mono|Courier|Cousine", std::regex::icase))) << fonts;
+
+  // The help sources: jumps in the tables, each to a topic the files define.
+  {
+    const GenerationRun run(kHypertext, outputs[1]);
+    ASSERT_TRUE(run.Render(false));
+  }
+  EXPECT_EQ(testing::CheckHelpProject(outputs[1], true), std::vector<std::string>{});
+  const std::string help = testing::ReadFile(programDir->File("help/StockKeeper.rtf"));
+  EXPECT_GT(Count(help, "{\\uldb "), 20u);
 }
 
 }  // namespace

@@ -117,6 +117,105 @@ TEST_F(RenderTest, DefaultTemplateAsHelpSources) {
   ExpectGolden("Hypertext.cnt", Out("Demo.cnt"));
 }
 
+using Strings = std::vector<std::string>;
+
+// The cells of the table rows of a document topic, each without its font words
+// and outer blanks ("\line" kept).
+std::vector<std::vector<std::string>> TopicTableRows(const std::string& rtf, const std::string& title) {
+  std::vector<std::vector<std::string>> rows;
+  const std::string head = "\\b\\cf1 " + title + "\\par }";
+  const size_t start = rtf.find(head);
+  if (start == std::string::npos) return rows;
+  const size_t end = rtf.find("\\b\\cf1 ", start + head.size());
+  const std::string topic = rtf.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  for (size_t from = 0, row; (row = topic.find("\\row", from)) != std::string::npos; from = row + 4) {
+    std::vector<std::string> cells;
+    const std::string text = topic.substr(from, row - from);
+    for (size_t c = 0; (c = text.find("{{\\plain", c)) != std::string::npos;) {
+      size_t t = c + 8;
+      while (t < text.size() && text[t] == '\\' && std::isalpha(static_cast<unsigned char>(text[t + 1])))
+        for (++t; t < text.size() && std::isalnum(static_cast<unsigned char>(text[t])); ++t) {
+        }
+      const size_t close = text.find("}\\cell }", t);
+      std::string cell = text.substr(t, close - t);
+      cell.erase(0, cell.find_first_not_of(' '));
+      cell.erase(cell.find_last_not_of(' ') + 1);
+      cells.push_back(cell);
+      c = close;
+    }
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+// The default template's tables list every file of each type, every procedure
+// of each file with its scope and type, and each procedure's callees and
+// callers; in help topics the names in the cells are jumps to their topics.
+TEST_F(RenderTest, DefaultTablesListFilesProceduresAndCrossReferences) {
+  ASSERT_TRUE(Render(kDocument));
+  const std::string rtf = Out("Demo.rtf");
+  const auto column = [&](const std::string& title, size_t c) {
+    Strings cells;
+    for (const auto& row : TopicTableRows(rtf, title)) cells.push_back(c < row.size() ? row[c] : "<none>");
+    return cells;
+  };
+  EXPECT_EQ(column("Form Files", 0), (Strings{"Name\\line (ClassName)", "frmMain.frm \\line frmMain",
+                                                       "frmAbout.frm \\line frmAbout"}));
+  EXPECT_EQ(column("Class Files", 0), (Strings{"Name\\line (ClassName)", "CCounter.cls \\line CCounter"}));
+  EXPECT_EQ(column("Module Files", 0), (Strings{"Name\\line (ClassName)", "modMain.bas \\line modMain"}));
+  EXPECT_EQ(column("Module Files", 2), (Strings{"Purpose", "Entry point and shared helpers"}));
+  const auto names = [&](const std::string& title) {
+    Strings first;
+    for (const std::string& cell : column(title, 0)) first.push_back(cell.substr(0, cell.find("\\line")));
+    return first;
+  };
+  EXPECT_EQ(names("frmMain"), (Strings{"Name", "Form_Load", "cmdOK_Click", "ValidateInput"}));
+  EXPECT_EQ(names("frmAbout"), (Strings{"Name", "cmdClose_Click"}));
+  EXPECT_EQ(names("modMain"), (Strings{"Name", "Main", "Add", "Helper"}));
+  EXPECT_EQ(column("frmMain", 1).at(3), "Checks the name typed by the user");
+  // Procedure, Refers To, Referenced By.
+  const auto rows = TopicTableRows(rtf, "modMain Crossreference");
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[1], (Strings{"Main", "Add\\line Helper", ""}));
+  EXPECT_EQ(rows[2], (Strings{"Add", "", "frmMain.cmdOK_Click\\line Main"}));
+  EXPECT_EQ(rows[3], (Strings{"Helper", "Helper", "Main\\line Helper"}));
+  EXPECT_EQ(TopicTableRows(rtf, "frmMain Crossreference").at(2),
+            (Strings{"cmdOK_Click", "ValidateInput\\line modMain.Add", ""}));
+
+  ASSERT_TRUE(Render(kHypertext));
+  const std::string help = Out("Demo.rtf");
+  testing::RtfReport r = testing::CheckRtf(help, true);
+  EXPECT_TRUE(r.problems.empty()) << testing::Join(r.problems);
+  EXPECT_EQ(testing::CheckJumps({r}), Strings{});
+  const size_t xref = help.find("modMain Crossreference\\par }");
+  ASSERT_NE(xref, std::string::npos);
+  EXPECT_NE(help.find("{\\uldb Add}{\\v ", xref), std::string::npos) << help.substr(xref, 2000);
+}
+
+// A page break after a table or a listing follows its last row or line at once:
+// an empty paragraph between would be carried to a page of its own whenever the
+// table or listing fills its page. In a document the paragraph after a table
+// takes the break as its "page break before"; help topics keep the break
+// character after the table's closing paragraph.
+TEST_F(RenderTest, NoEmptyParagraphBeforeAPageBreak) {
+  const auto count = [](const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+  };
+  ASSERT_TRUE(Render(kDocument));
+  std::string rtf = Out("Demo.rtf");
+  const size_t tables = count(rtf, "\\row}");
+  EXPECT_EQ(tables, 11u);  // three file types, four file summaries, four files' cross references
+  for (size_t p = rtf.find("\\row}"); p != std::string::npos; p = rtf.find("\\row}", p + 1))
+    EXPECT_LT(rtf.find("\\pard\\pagebb\\s", p), rtf.find("\\par ", p)) << rtf.substr(p, 300);
+  EXPECT_EQ(count(rtf, "\\row\\pard\\plain\\par "), 0u);
+  EXPECT_EQ(count(rtf, "\\par  \r\n\\par  \\pard\\page"), 0u);
+  ASSERT_TRUE(Render(kHypertext));
+  rtf = Out("Demo.rtf");
+  EXPECT_EQ(count(rtf, "\\row}\r\n\\pard\\plain\\par \r\n"), tables);
+}
+
 TEST_F(RenderTest, TheSameInputGivesTheSameOutput) {
   ASSERT_TRUE(Render(kDocument));
   const std::string first = Out("Demo.rtf");
@@ -161,9 +260,11 @@ TEST_F(RenderTest, TopicBreaks) {
 TEST_F(RenderTest, DocumentTopicsStartOnePageEach) {
   auto pageStarts = [](const std::string& rtf) {
     int32_t n = 0;
+    // A break character, or a paragraph's page break before it ("\pagebb").
     for (size_t p = 0; (p = rtf.find("\\page", p)) != std::string::npos; p += 5) {
       const bool escaped = p > 0 && rtf[p - 1] == '\\';
-      const bool longer = p + 5 < rtf.size() && std::islower(static_cast<unsigned char>(rtf[p + 5]));
+      const size_t end = rtf.compare(p + 5, 2, "bb") == 0 ? p + 7 : p + 5;
+      const bool longer = end < rtf.size() && std::islower(static_cast<unsigned char>(rtf[end]));
       if (!escaped && !longer) ++n;
     }
     for (size_t p = 0; (p = rtf.find("{\\sect}", p)) != std::string::npos; p += 7) ++n;
@@ -233,7 +334,7 @@ TEST_F(RenderTest, CodeListings) {
       "\r\n\\par      " + kw("On Error GoTo") + " ErrHandler\r\n\\par      " + kw("For") + " i = 0 " + kw("To") +
       " MAX_ITEMS\r\n\\par              " + kw("If") + " i > 2 " + kw("Then") + " Helper items\r\n\\par      " +
       kw("Next") + "\r\n\\par      " + kw("Exit Sub") + "\r\n\\par  ErrHandler:\r\n\\par  " + kw("End Sub") +
-      "\r\n\\par  }";
+      "\r\n\\par }";
   EXPECT_NE(rtf.find(helper), std::string::npos) << rtf;
   // Main's listing ends with its End line: the next procedure's comment is not in it.
   const size_t main = rtf.find(kw("Public Sub") + " Main()");
@@ -241,7 +342,8 @@ TEST_F(RenderTest, CodeListings) {
   EXPECT_EQ(rtf.substr(main, rtf.find("\\pard\\page", main) - main).find("Adds two numbers"), std::string::npos);
   EXPECT_NE(rtf.find("{\\plain\\cs7\\ql\\f2\\fs20\\cf2 ' Purpose: Starts the program}"), std::string::npos);
 
-  // The other parts of a file, from the file topic's component.
+  // The other parts of a file, from the file topic's component. Blank lines that
+  // end a part are left out: the listing ends with its last line's paragraph.
   struct Part {
     int32_t filePart;
     std::string first;
@@ -249,11 +351,11 @@ TEST_F(RenderTest, CodeListings) {
   };
   // The form definition (part 0) is never highlighted.
   const Part parts[] = {
-      {0, "VERSION 5.00\r\n", "Attribute VB_Name = \"frmMain\"\r\n\\par  "},
-      {1, kw("Option Explicit") + "\r\n", "\\par  \r\n\\par  "},
-      {2, kw("Private Sub") + " Form_Load()\r\n", kw("End Function") + "\r\n\\par  \r\n\\par  "},
-      {3, kw("Option Explicit") + "\r\n", kw("End Function") + "\r\n\\par  \r\n\\par  "},
-      {5, "VERSION 5.00\r\n", kw("End Function") + "\r\n\\par  \r\n\\par  "},
+      {0, "VERSION 5.00\r\n", "Attribute VB_Name = \"frmMain\"\r\n\\par "},
+      {1, kw("Option Explicit") + "\r\n", kw("As Boolean") + "\r\n\\par "},
+      {2, kw("Private Sub") + " Form_Load()\r\n", kw("End Function") + "\r\n\\par "},
+      {3, kw("Option Explicit") + "\r\n", kw("End Function") + "\r\n\\par "},
+      {5, "VERSION 5.00\r\n", kw("End Function") + "\r\n\\par "},
   };
   for (const Part& p : parts) {
     ClearSections();

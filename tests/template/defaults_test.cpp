@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "app/mainwindow.h"
 #include "core/shell.h"
 #include "app/startup.h"
@@ -88,6 +90,43 @@ TEST_F(DefaultsTest, AFirstStartBuildsAndWritesTheMissingParts) {
   TemplateData back;
   GetPut_DefaultData(0, back, "");
   EXPECT_EQ(testing::TemplateDifferences(d, back), testing::Strings{});
+}
+
+// The built-in tables list rows: every file of the type, every procedure of the
+// file; a layout read from a file keeps the rows it stores (none here).
+TEST_F(DefaultsTest, TheBuiltInTablesEnumerateTheirRowsAStoredTableKeepsItsOwn) {
+  TemplateData d;
+  GetPut_DefaultData(0, d, "");
+  struct Case {
+    int32_t section, item, tableDef, rowKind, count;
+    const char* allLabel;
+  };
+  const Case cases[] = {
+      {3, 1, 1, 1, 10, "All Files"}, {4, 4, 4, 4, 11, "All Procedures"}, {6, 1, 5, 4, 11, "All Procedures"}};
+  const auto table = [](TemplateData& t, const Case& c) -> TopicContent& {
+    return t.Layout.Sections.at(static_cast<size_t>(c.section)).Topics[1].Contents.at(static_cast<size_t>(c.item));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.section);
+    TopicContent& item = table(d, c);
+    EXPECT_EQ(item.Kind, 1);
+    EXPECT_EQ(item.Detail, c.tableDef);
+    EXPECT_EQ(item.Rows.Enabled, -1);
+    EXPECT_EQ(item.Rows.Kind, c.rowKind);
+    EXPECT_EQ(item.Rows.Count, c.count);
+    EXPECT_EQ(item.Rows.Labels.at(1), c.allLabel);
+    EXPECT_EQ(item.Rows.Selected.at(1), -1);
+    EXPECT_EQ(std::count(item.Rows.Selected.begin(), item.Rows.Selected.end(), -1), 1);
+    item.Rows = Enumeration{};
+    item.Rows.UserFieldIndex = -1;
+  }
+  d.Changed.fill(0);
+  d.Changed[cat::DocumentLayout] = -1;
+  GetPut_DefaultData(1, d, "");
+  ini::ForgetAll();
+  TemplateData back;
+  GetPut_DefaultData(0, back, "");
+  for (const Case& c : cases) EXPECT_EQ(table(back, c).Rows.Kind, 0) << c.section;
 }
 
 TEST_F(DefaultsTest, APartialFileKeepsItsPartsAndGetsTheMissingOnes) {

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "app/utility_styles.h"
+#include "platform/font_list.h"
 #include "platform/ini.h"
 #include "platform/screen.h"
 #include "template_testing.h"
@@ -80,6 +81,19 @@ TEST_F(FontTableTest, MeasuringKeepsTheDefaultFontAndNumbersTheEntries) {
   ini::ForgetAll();
   std::vector<SFont> back;
   EXPECT_EQ(GetPut_FontTableToDisk(0, back, FontTableFile()), NumFonts);
+  // The program's table as start-up reads it: a measured table stands; one that
+  // lacks a standard font the font list names (measured before it named them) is
+  // measured again.
+  const int32_t measured = NumFonts;
+  EXPECT_EQ(GetPut_FontTableToDisk(0), measured);
+  testing::WriteFile(FontTableFile(), "[FontTable]\r\nNumFonts=1\r\nFont0=Verdana,,20\r\nFont1=Nimbus Sans,1\r\n");
+  ini::ForgetAll();
+  if (!platform::ResolvedCoreFace("Arial").empty()) {
+    EXPECT_EQ(GetPut_FontTableToDisk(0), 0);
+    EXPECT_EQ(NumFonts, 0);
+    ASSERT_EQ(FontTable.size(), 1u);
+    EXPECT_EQ(FontTable[0].Name, "Verdana");
+  }
 }
 
 TEST_F(FontTableTest, TheFontAStyleShows) {

@@ -1,38 +1,47 @@
 #include "generation_setup.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "analysis/project_reader.h"
-#include "analysis/vocabulary.h"
 #include "app/analyze.h"
 #include "core/shell.h"
-#include "template/aliases.h"
-#include "template/fonttable.h"
+#include "generate/generation_setup.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
-#include "template/files.h"
-#include "template/vocabulary.h"
+#include "template/records.h"
 
 namespace kelm::tools {
 
-void InitForGeneration(const std::string& defaultsFile) {
-  auto font = [](const char* name, int16_t family, int16_t pitch) {
-    SFont f;
-    f.Name = name;
-    f.Family = family;
-    f.Pitch = pitch;
-    return f;
-  };
-  FontTable = {font("Times New Roman", 16, 2), font("Arial", 32, 2), font("Courier New", 48, 1),
-               font("Times New Roman", 16, 2)};
-  FontTable[0].Size = 24;
-  NumFonts = 3;
-  InitAnalysisTables();
-  InitProjectFileTables();
-  InitProjectKeyTable();
-  InitChoiceLists();
-  InitAliasTable();
-  DefaultsFile = defaultsFile;
-  GetPut_DefaultData(0, CurrentData, DefaultsFile);
+namespace {
+
+// Copies a data file of the build's program folder into the program folder when it is not there.
+void ProvideProgramFile(const std::string& name) {
+  namespace fs = std::filesystem;
+  const fs::path target = platform::FsPath(platform::ProgramFile(name));
+  std::error_code ec;
+  if (fs::exists(target, ec)) return;
+  fs::create_directories(target.parent_path(), ec);
+  fs::copy_file(fs::path(KELM_BUILD_PROGRAM_FOLDER) / name, target, ec);
+}
+
+}  // namespace
+
+bool InitForGeneration(const std::string& defaultsFile) {
+  const char* folder = std::getenv("KELM_PROGRAM_FOLDER");
+  if (!folder || !*folder) {
+    const std::string own = std::filesystem::absolute(platform::FsPath(defaultsFile)).parent_path().string();
+    setenv("KELM_PROGRAM_FOLDER", own.c_str(), 1);
+  }
+  ProvideProgramFile("ResWords.lst");
+  ProvideProgramFile("odf/VBVBA.ODF");
+  if (!PrepareProgramForGeneration(defaultsFile)) {
+    std::fprintf(stderr, "the program's data files were not found in %s\n", platform::ProgramFolder().c_str());
+    return false;
+  }
+  return true;
 }
 
 bool AnalyseProject(const std::string& project, const std::string& tempFolder) {

@@ -1,15 +1,19 @@
-// What the developer tools that render a template share: the program's tables as
-// at start-up with a fixed font table, and a project analysed as the Analyze
-// command does it. Compiled into each tool that uses it.
+// What the developer tools and tests that render a template share: the program
+// set up as start-up does it, in the tool's own program folder, and a project
+// analysed as the Analyze command does it.
 #pragma once
 #include <string>
 
 namespace kelm::tools {
 
-// The font table of a few common fonts, so documents do not depend on the fonts
-// of the machine; the vocabulary and analysis tables; the default template read
-// from (or built into) defaultsFile.
-void InitForGeneration(const std::string& defaultsFile);
+// The program's folder is the folder of defaultsFile unless KELM_PROGRAM_FOLDER
+// names one; it gets the build's reserved words list and language database when
+// it lacks them. Then everything start-up reads (PrepareProgramForGeneration):
+// the tables, the font table of the folder (measured on this machine when it
+// has none), the default template read from (or built into) defaultsFile, the
+// settings, the object databases and the reserved words. False (with a line on
+// stderr) when the program could not start this way.
+bool InitForGeneration(const std::string& defaultsFile);
 
 // Reads and analyses project into CurrentData with the automatic analysis, the
 // given temporary folder and an empty registry. False (with a line on stderr)

@@ -1,12 +1,17 @@
 // templaterun: reads a template file as Load Template does (never writing into
 // it), or with --write writes the default template to one; then analyses a
-// project and renders the template in Document and in Hypertext mode. Every error
-// box is answered Ignore and every other question with its default button, so
-// damaged templates run through as far as they go; a file the program would not
-// load stops the run. A test aid for bad input; not installed.
+// project and renders the template in Document and in Hypertext mode, set up as
+// the program's start-up and Generate command set them up: the document is
+// OUTFOLDER/doc/PROJECT.rtf and the help project OUTFOLDER/help/PROJECT.hpj.
+// OUTFOLDER is the run's program folder (settings, font table, default template,
+// object databases). Every error box is answered Ignore and every other question
+// with its default button, so damaged templates run through as far as they go; a
+// file the program would not load stops the run. A test aid for bad input; not
+// installed.
 //
 //   templaterun [--write] TEMPLATE.kmt PROJECT.vbp OUTFOLDER
 #include <QApplication>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,8 +19,8 @@
 #include <string>
 
 #include "core/shell.h"
+#include "generate/generation_setup.h"
 #include "generate/genstate.h"
-#include "generate/render.h"
 #include "generation_setup.h"
 #include "platform/dialogs.h"
 #include "template/files.h"
@@ -59,7 +64,8 @@ int main(int argc, char** argv) {
   using namespace kelm;
   IgnoringFront front;
   platform::ScopedFront scoped(&front);
-  tools::InitForGeneration(out + "/Defaults.ini");
+  setenv("KELM_PROGRAM_FOLDER", fs::absolute(out).c_str(), 1);
+  if (!tools::InitForGeneration(out + "/Defaults.ini")) return 1;
   if (write) return GetPut_DataToDisk(1, CurrentData, tmpl, kTemplateFile, 0, 0) != 0 ? 0 : 1;
   const int32_t kind = GetPut_DataToDisk(0, CurrentData, tmpl, kTemplateFile, 0, 0);
   if (kind != kTemplateFile) {
@@ -68,10 +74,19 @@ int main(int argc, char** argv) {
   }
   if (!tools::AnalyseProject(project, out + "/temp")) return 1;
 
-  GenerationMode = kDocument;
-  const bool doc = RenderRTF(out + "/doc", "", false);
-  GenerationMode = kHypertext;
-  const bool help = RenderRTF(out + "/help/Run.hpj", "", false);
+  // The output folders of the run, as the template's would be.
+  CurrentSettings().Paths[path::Documents] = fs::absolute(out + "/doc").string();
+  CurrentSettings().Paths[path::Hypertext] = fs::absolute(out + "/help").string();
+  const std::array<std::string, 2> outputs = GenerateOutputFiles();
+  bool doc = false, help = false;
+  {
+    const GenerationRun run(kDocument, outputs[0]);
+    doc = run.Render(false);
+  }
+  {
+    const GenerationRun run(kHypertext, outputs[1]);
+    help = run.Render(false);
+  }
   std::printf("read %d, document %s, help %s, %d questions\n", kind, doc ? "done" : "stopped",
               help ? "done" : "stopped", front.questions);
   return 0;

@@ -1,0 +1,53 @@
+// Setting up a generation as the program does it, for the Generate command and
+// for the tools that render without the main window: the program's tables and
+// data files as start-up reads them, the output files the Generate command
+// offers, and one run of a mode into an output file as the Generate command
+// starts it.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace kelm {
+
+// What start-up reads before the main window opens, in its order: the analysis,
+// file, choice, RTF code, paper, alias and project-key tables; the font table
+// ("Fontable.ini", measured and written when it holds no fonts); the default
+// template (defaultsFile, or "Defaults.ini" when empty; parts it lacks are built
+// and written into it); the settings file of the program's folder; the
+// catalogue of the object databases with the language database; the file
+// extension map and the reserved words list. False when the language database
+// or the reserved words cannot be found and the user does not point to them
+// (the program would end there); errors go to the error routine.
+bool PrepareProgramForGeneration(const std::string& defaultsFile);
+
+// The output files the Generate command offers: the Documents folder, the
+// project's base name and ".rtf"; the Hypertext folder, the base name and
+// ".hpj"; each with its path aliases expanded.
+std::array<std::string, 2> GenerateOutputFiles();
+
+// One run of a mode into an output file, set up as the Generate command starts
+// it: GenerationMode set, no output file of the layout left open, CancelFlag
+// cleared, and the layout's first output file named after the output (in
+// Hypertext mode the ".rtf" beside the help project; a Hypertext output gets
+// ".hpj" when it lacks it). The layout's own name comes back when the run goes.
+class GenerationRun {
+ public:
+  GenerationRun(int32_t mode, const std::string& output);
+  ~GenerationRun();
+  GenerationRun(const GenerationRun&) = delete;
+  GenerationRun& operator=(const GenerationRun&) = delete;
+
+  // The output file (the help project in Hypertext mode).
+  const std::string& Output() const { return output_; }
+  // What RenderRTF takes: the output's folder in Document mode, the help
+  // project in Hypertext mode.
+  const std::string& Target() const { return target_; }
+  // RenderRTF of the target; true when the run ended normally.
+  bool Render(bool showProgress) const;
+
+ private:
+  std::string output_, target_, savedName_;
+};
+
+}  // namespace kelm
