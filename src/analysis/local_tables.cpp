@@ -141,26 +141,16 @@ void NewLocalVariable(Run& run, const std::string& name, const std::string& decl
   if (names.variable == 0) names.variable = index;
 }
 
-// A ReDim of a name the procedure or its module already declares counts one
-// use of it; true when one was found.
+// True when a ReDim names a parameter or variable the procedure or its module
+// already declares. Its use is the one the second reading counts when it
+// resolves the name, as it does for every other statement.
 bool ReDimOfKnown(Run& run, std::string name) {
   name = StripTypeSuffix(name);
   size_t dot = name.find('.', 1);
   if (dot != std::string::npos) name.resize(dot);
   auto it = run.locals.find(NameKey(name));
-  if (it != run.locals.end() && it->second.parameter != 0) {
-    ++ProcParamTable[static_cast<size_t>(it->second.parameter)].ReservedA;
-    return true;
-  }
-  if (it != run.locals.end() && it->second.variable != 0) {
-    ++LocalVariableTable[static_cast<size_t>(it->second.variable)].UseCount;
-    return true;
-  }
-  if (int32_t v = IsVariable(name, run.component)) {
-    ++VariableTable[static_cast<size_t>(v)].UseCount;
-    return true;
-  }
-  return false;
+  if (it != run.locals.end() && (it->second.parameter != 0 || it->second.variable != 0)) return true;
+  return IsVariable(name, run.component) != 0;
 }
 
 void VariableList(Run& run, const std::string& text, int32_t position, bool redim, bool isStatic, int32_t line) {
@@ -347,6 +337,7 @@ void TakeBack(Run& run) {
   run.strings.clear();
   run.numbers.clear();
   run.unresolved.clear();
+  run.journal.Undo();
 }
 
 void CutLocalTables(VBProjectRec& project) {

@@ -9,6 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "analysis/name_presence.h"
+#include "analysis/reading_journal.h"
 #include "analysis/records.h"
 
 namespace kelm::reading {
@@ -70,13 +72,17 @@ struct Run {
   std::unordered_map<std::string, std::vector<int32_t>> procTwins, variableTwins;
   std::unordered_map<std::string, std::array<int32_t, 3>> properties;
   std::unordered_map<std::string, int32_t> collections;
+  // The tables that hold each name of the declaration tables.
+  NamePresence names;
   // The length each cross-reference list had when the run began (lists not
-  // named were empty), and the procedures given up at least once: a reference
-  // already recorded can only stand in those parts.
+  // named were empty): a reference already recorded can only stand in that part.
   std::unordered_map<const std::string*, size_t> listStart;
-  std::vector<uint8_t> givenUp;
+  // What the second reading of the procedure recorded in the tables.
+  ReadingJournal journal;
   int32_t withDepth = 0;
   std::array<Context, kContextLevels> withContext;
+  // The member contexts of the statement being resolved, by parenthesis depth.
+  std::array<Context, kContextLevels> memberContext;
 
   // The statement being read (second reading).
   bool giveUp = false;   // a token asked to give up on the procedure

@@ -10,6 +10,7 @@
 #include "analysis/local_tables.h"
 #include "analysis/lookups.h"
 #include "analysis/passes.h"
+#include "analysis/scanner.h"
 #include "analysis/tables.h"
 #include "analysis/token_resolution.h"
 #include "analysis/vocabulary.h"
@@ -121,16 +122,19 @@ bool StatementSource::Next(Statement& statement) {
     // The first ":" separates unless it stands in a string or date literal or
     // begins a named argument's ":=".
     size_t colon = std::string::npos;
-    bool literal = false, date = false;
+    bool literal = false;
     for (size_t i = restAt_; i < current_.size(); ++i) {
       char c = current_[i];
-      if (c == '"') literal = !literal;
-      else if (c == '#') date = !date;
-      else if (c == ':') {
+      if (c == '"') {
+        literal = !literal;
+      } else if (c == '#' && !literal) {
+        const size_t close = DateLiteralClose(current_, i);
+        if (close != std::string::npos) i = close;
+      } else if (c == ':') {
         size_t k = i + 1;
         while (k < current_.size() && IsBlank(current_[k])) ++k;
         bool named = k < current_.size() && current_[k] == '=';
-        if (!literal && !date && !named) colon = i;
+        if (!literal && !named) colon = i;
         break;
       }
     }
@@ -327,10 +331,7 @@ bool RoutineReader::ReadProcedure(int32_t proc, int32_t component) {
         return true;
       }))
     return false;
-  if (gaveUp) {
-    TakeBack(run_);
-    if (static_cast<size_t>(proc) < run_.givenUp.size()) run_.givenUp[static_cast<size_t>(proc)] = 1;
-  }
+  if (gaveUp) TakeBack(run_);
   else run_.toRead[static_cast<size_t>(proc)] = 0;
   return true;
 }

@@ -1,0 +1,43 @@
+// Which of the declaration tables hold a name at all, by its folded form: one
+// hashed look-up that spares token resolution the binary searches of the
+// tables that cannot hold the name. The tables must not change their names
+// between Build and the look-ups (routine reading adds names only to the
+// external type table, which is not covered). Nothing here fails.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace kelm::reading {
+
+// One bit per table.
+enum NameTable : uint32_t {
+  kControlNames = 1u << 0,
+  kConstantNames = 1u << 1,
+  kEnumNames = 1u << 2,
+  kEnumMemberNames = 1u << 3,
+  kVariableNames = 1u << 4,
+  kProcedureNames = 1u << 5,
+  kDeclareNames = 1u << 6,
+  kComponentNames = 1u << 7,
+  kTypeNames = 1u << 8,
+  kDesignerObjectNames = 1u << 9,  // its name, or its tag
+  kOLENames = 1u << 10,            // the OLE member tables and the libraries' names
+  kEventNames = 1u << 11,
+};
+
+class NamePresence {
+ public:
+  // Notes the names the live tables hold.
+  void Build();
+  // The tables that hold the name (0 for none).
+  uint32_t Of(std::string_view name) const;
+
+ private:
+  void Add(std::string_view name, uint32_t table);
+  std::unordered_map<std::string, uint32_t> tables_;
+  mutable std::string key_;  // the folded name of the last look-up
+};
+
+}  // namespace kelm::reading
