@@ -26,7 +26,11 @@ Rec& Append(std::vector<Rec>& table, int32_t& count) {
   if (count < 0) count = 0;
   if (count == INT32_MAX) Raise(err::kOverflow);
   ++count;
-  if (static_cast<size_t>(count) >= table.size()) table.resize(static_cast<size_t>(count) + kGrowth);
+  if (static_cast<size_t>(count) >= table.size()) {
+    // The capacity doubles, so that the entries are not moved again and again.
+    if (table.capacity() < static_cast<size_t>(count) + kGrowth) table.reserve(2 * (static_cast<size_t>(count) + kGrowth));
+    table.resize(static_cast<size_t>(count) + kGrowth);
+  }
   Rec& r = table[static_cast<size_t>(count)];
   r = Rec{};
   return r;

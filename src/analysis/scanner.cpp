@@ -350,6 +350,7 @@ void SetMap(FileMap& map, int32_t file, int32_t n, int32_t value) {
 // Grows a scanner table by 10 entries when index passes its upper bound.
 template <class T>
 T& Slot(std::vector<T>& table, int32_t index) {
+  if (static_cast<size_t>(index) >= table.capacity()) table.reserve(2 * (static_cast<size_t>(index) + 10));
   while (static_cast<size_t>(index) >= table.size()) table.resize(table.size() + 10);
   return table[static_cast<size_t>(index)];
 }
@@ -470,7 +471,7 @@ void Scanner::CountLine() {
 
 bool Scanner::ReadPhysicalLine(std::string& line) {
   if (pos_ >= bytes_.size()) return false;
-  size_t e = bytes_.find_first_of("\r\n", pos_);
+  size_t e = FindLineBreak(bytes_, pos_);
   if (e == std::string::npos) {
     line.assign(bytes_, pos_, std::string::npos);
     pos_ = bytes_.size();
@@ -486,7 +487,7 @@ bool Scanner::ReadPhysicalLine(std::string& line) {
 std::string_view Scanner::PhysicalLineAt(size_t& next) {
   if (lineEndFrom_ > pos_ || pos_ > lineEnd_) {
     lineEndFrom_ = pos_;
-    lineEnd_ = std::min(bytes_.find_first_of("\r\n", pos_), bytes_.size());
+    lineEnd_ = std::min(FindLineBreak(bytes_, pos_), bytes_.size());
   }
   size_t e = lineEnd_;
   next = e >= bytes_.size() ? bytes_.size()

@@ -1,5 +1,7 @@
 #include "core/lexers.h"
 
+#include <cstring>
+
 #include <string_view>
 #include <vector>
 
@@ -282,6 +284,18 @@ std::string ExpandTabs(const std::string& text, int32_t n) {
       out.push_back(c);
   }
   return out;
+}
+
+size_t FindLineBreak(std::string_view text, size_t from) {
+  if (from >= text.size()) return std::string_view::npos;
+  // Two vectorised searches: the next LF, then a CR before it.
+  const char* begin = text.data() + from;
+  const size_t length = text.size() - from;
+  const void* lf = std::memchr(begin, '\n', length);
+  const size_t until = lf ? static_cast<size_t>(static_cast<const char*>(lf) - begin) : length;
+  const void* cr = std::memchr(begin, '\r', until);
+  if (cr) return from + static_cast<size_t>(static_cast<const char*>(cr) - begin);
+  return lf ? from + until : std::string_view::npos;
 }
 
 }  // namespace kelm
