@@ -1,30 +1,25 @@
 #include "analysis/name_presence.h"
 
 #include "analysis/tables.h"
+#include "analysis/vocabulary.h"
 #include "platform/cp1252.h"
 
 namespace kelm::reading {
 
-namespace {
-
-void FoldPresenceKey(std::string_view name, std::string& key) {
-  key.assign(name);
-  for (char& c : key) c = static_cast<char>(cp1252::ToLower(static_cast<unsigned char>(c)));
-}
-
-}  // namespace
-
-void NamePresence::Add(std::string_view name, uint32_t table) {
-  if (name.empty()) return;
-  std::string key;
-  FoldPresenceKey(name, key);
-  tables_[key] |= table;
+NamePresence::Entry& NamePresence::Add(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) c = static_cast<char>(fold_[static_cast<unsigned char>(c)]);
+  return entries_[key];
 }
 
 void NamePresence::Build() {
-  tables_.clear();
-  auto names = [this](const auto& table, uint32_t bit) {
-    for (const auto& r : table) Add(r.Name, bit);
+  for (int c = 0; c < 256; ++c) fold_[c] = cp1252::ToLower(static_cast<unsigned char>(c));
+  entries_.clear();
+  auto note = [this](std::string_view name, uint32_t table) {
+    if (!name.empty()) Add(name).tables |= table;
+  };
+  auto names = [&note](const auto& table, uint32_t bit) {
+    for (const auto& r : table) note(r.Name, bit);
   };
   names(ControlTable, kControlNames);
   names(ConstantTable, kConstantNames);
@@ -37,19 +32,33 @@ void NamePresence::Build() {
   names(TypeTable, kTypeNames);
   names(EventTable, kEventNames);
   for (const DesignerObjectRec& o : DesignerObjectTable) {
-    Add(o.Name, kDesignerObjectNames);
-    Add(o.Tag, kDesignerObjectNames);
+    note(o.Name, kDesignerObjectNames);
+    note(o.Tag, kDesignerObjectNames);
   }
   for (const auto* table :
        {&OLECoClassTable, &OLEDispinterfaceTable, &OLEConstantGroupTable, &OLEConstantTable, &OLEProcedureTable})
     names(*table, kOLENames);
-  for (const ODFCatalogRec& c : ODFCatalog) Add(c.TypeLib, kOLENames);
+  for (const ODFCatalogRec& c : ODFCatalog) note(c.TypeLib, kOLENames);
+  // A name no word of the list equals is no reserved word; the others keep the list's answer.
+  for (const std::string& word : ReservedWordList)
+    if (!word.empty()) Add(word).reservedWord = IsReservedWord(word);
+}
+
+const NamePresence::Entry* NamePresence::Find(std::string_view name) const {
+  key_.assign(name);
+  for (char& c : key_) c = static_cast<char>(fold_[static_cast<unsigned char>(c)]);
+  auto it = entries_.find(key_);
+  return it == entries_.end() ? nullptr : &it->second;
 }
 
 uint32_t NamePresence::Of(std::string_view name) const {
-  FoldPresenceKey(name, key_);
-  auto it = tables_.find(key_);
-  return it == tables_.end() ? 0 : it->second;
+  const Entry* e = Find(name);
+  return e ? e->tables : 0;
+}
+
+int32_t NamePresence::ReservedWord(std::string_view name) const {
+  const Entry* e = Find(name);
+  return e ? e->reservedWord : 0;
 }
 
 }  // namespace kelm::reading

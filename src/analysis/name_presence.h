@@ -2,7 +2,8 @@
 // hashed look-up that spares token resolution the binary searches of the
 // tables that cannot hold the name. The tables must not change their names
 // between Build and the look-ups (routine reading adds names only to the
-// external type table, which is not covered). Nothing here fails.
+// external type table, which is not covered). The reserved words' answers are
+// kept too. Nothing here fails.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -29,14 +30,22 @@ enum NameTable : uint32_t {
 
 class NamePresence {
  public:
-  // Notes the names the live tables hold.
+  // Notes the names the live tables hold, and the reserved words.
   void Build();
   // The tables that hold the name (0 for none).
   uint32_t Of(std::string_view name) const;
+  // What IsReservedWord answers for the name, from the notes.
+  int32_t ReservedWord(std::string_view name) const;
 
  private:
-  void Add(std::string_view name, uint32_t table);
-  std::unordered_map<std::string, uint32_t> tables_;
+  struct Entry {
+    uint32_t tables = 0;
+    int32_t reservedWord = 0;
+  };
+  const Entry* Find(std::string_view name) const;
+  Entry& Add(std::string_view name);
+  std::unordered_map<std::string, Entry> entries_;
+  unsigned char fold_[256] = {};
   mutable std::string key_;  // the folded name of the last look-up
 };
 

@@ -151,7 +151,7 @@ bool StatementSource::Next(Statement& statement) {
     if (colon != std::string::npos && piece.find_first_of(" \t.") == std::string::npos) {
       const bool number = piece[0] >= '0' && piece[0] <= '9';
       if ((atStart || number) && IsProcedure(piece, run_.component, run_.block) == 0 &&
-          IsDeclare(piece, run_.component, run_.block) == 0 && IsReservedWord(piece) == 0)
+          IsDeclare(piece, run_.component, run_.block) == 0 && run_.names.ReservedWord(piece) == 0)
         AddLabel(run_, piece, line_);
     }
     if (piece[0] == '#') {

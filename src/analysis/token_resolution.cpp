@@ -62,7 +62,14 @@ struct Token {
 bool InWords(const std::string& word, const char* list) {
   // list is " A B C " (blank-separated, blanks at both ends)
   if (word.empty() || word.find(' ') != std::string::npos) return false;
-  return cp1252::FindNoCase(list, " " + word + " ") != std::string::npos;
+  const std::string_view words(list);
+  for (size_t at = words.find_first_not_of(' '); at != std::string_view::npos;) {
+    const size_t end = words.find(' ', at);
+    if (end == std::string_view::npos) return false;  // the last word has no blank after it
+    if (end - at == word.size() && cp1252::EqualsNoCase(words.substr(at, end - at), word)) return true;
+    at = words.find_first_not_of(' ', end);
+  }
+  return false;
 }
 
 template <class Rec>
@@ -730,7 +737,7 @@ void Resolver::PlainName(Token& t, const std::string& name, int following, size_
     if (InWords(name, kSpecialWords)) SpecialWord(t, name, tokenStart_, end);
     return;
   }
-  if (IsReservedWord(name)) {
+  if (run_.names.ReservedWord(name)) {
     t.kind = rk::Word;
     t.itemClass = icl::Word;
     t.tag = "vb";
@@ -864,7 +871,7 @@ void Resolver::SpecialWord(Token& t, const std::string& name, size_t start, size
     thenStart_ = cp1252::FindNoCase(text_, " Then", end);
   } else if (is("RaiseEvent")) {
     raiseEvent_ = true;
-  } else if (int32_t w = IsReservedWord(name);
+  } else if (int32_t w = run_.names.ReservedWord(name);
              w > 0 && static_cast<size_t>(w) < ReservedWordObjectFlags.size() &&
              ReservedWordObjectFlags[static_cast<size_t>(w)] != 0) {
     t.itemClass = icl::Object;

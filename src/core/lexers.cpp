@@ -1,5 +1,6 @@
 #include "core/lexers.h"
 
+#include <array>
 #include <cstring>
 
 #include <string_view>
@@ -57,11 +58,15 @@ std::string GetToken(int32_t& position, const std::string& text, const std::stri
     return {};
   }
   if (position <= 0) position = 1;
-  auto isDelim = [&](unsigned char c) {
-    for (unsigned char d : delimiters)
-      if (cp1252::ToLower(d) == cp1252::ToLower(c)) return true;
-    return false;
-  };
+  // The delimiters by their lower-case form (a delimiter matches without regard to case).
+  static const std::array<unsigned char, 256> fold = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c) table[static_cast<size_t>(c)] = cp1252::ToLower(static_cast<unsigned char>(c));
+    return table;
+  }();
+  std::array<bool, 256> folded{};
+  for (unsigned char d : delimiters) folded[fold[d]] = true;
+  auto isDelim = [&](unsigned char c) { return folded[fold[c]]; };
   int32_t start = 0;
   for (int32_t i = position; i <= len; ++i) {
     if (isDelim(At(text, i))) {
