@@ -30,19 +30,24 @@ enum NameTable : uint32_t {
 
 class NamePresence {
  public:
+  // What is noted of one name.
+  struct Entry {
+    uint32_t tables = 0;       // the tables that hold it
+    int32_t reservedWord = 0;  // what IsReservedWord answers for it
+    // What IsOLEName answered for it, once asked (the OLE tables do not change
+    // while routine reading runs); oleKind -1 while not asked.
+    mutable int32_t oleIndex = 0, oleKind = -1;
+  };
   // Notes the names the live tables hold, and the reserved words.
   void Build();
+  // The entry of the name; nullptr for a name no table and no reserved word holds.
+  const Entry* Find(std::string_view name) const;
   // The tables that hold the name (0 for none).
   uint32_t Of(std::string_view name) const;
   // What IsReservedWord answers for the name, from the notes.
   int32_t ReservedWord(std::string_view name) const;
 
  private:
-  struct Entry {
-    uint32_t tables = 0;
-    int32_t reservedWord = 0;
-  };
-  const Entry* Find(std::string_view name) const;
   Entry& Add(std::string_view name);
   std::unordered_map<std::string, Entry> entries_;
   unsigned char fold_[256] = {};

@@ -186,13 +186,23 @@ class Resolver {
  private:
   // The reading procedure.
   ProcRec& Reader() { return ProcTable[static_cast<size_t>(run_.proc)]; }
+  // What the run's name index notes of the name (nullptr: nothing); the last name's entry is kept.
+  const NamePresence::Entry* Noted(const std::string& name) {
+    if (!presenceKnown_ || name != presenceName_) {
+      presenceName_ = name;
+      presence_ = run_.names.Find(name);
+      presenceKnown_ = true;
+    }
+    return presence_;
+  }
   // False when the table cannot hold the name, which its look-up then would not find.
   bool May(const std::string& name, uint32_t table) {
-    if (name != presenceName_) {
-      presenceName_ = name;
-      presence_ = run_.names.Of(name);
-    }
-    return (presence_ & table) != 0;
+    const NamePresence::Entry* e = Noted(name);
+    return e != nullptr && (e->tables & table) != 0;
+  }
+  int32_t ReservedWordOf(const std::string& name) {
+    const NamePresence::Entry* e = Noted(name);
+    return e ? e->reservedWord : 0;
   }
 
   void ScanAssignments();
@@ -267,9 +277,10 @@ class Resolver {
   int8_t lineWord_ = -1;
   // The name of the current token as written (for the context).
   std::string word_;
-  // The last name May looked up and the tables that hold it.
+  // The last name Noted looked up and its entry.
   std::string presenceName_;
-  uint32_t presence_ = 0;
+  const NamePresence::Entry* presence_ = nullptr;
+  bool presenceKnown_ = false;
 };
 
 void Resolver::ScanAssignments() {
@@ -622,7 +633,16 @@ bool Resolver::ComponentItem(Token& t, const std::string& name, int32_t componen
 
 bool Resolver::TypeLibraryName(Token& t, const std::string& name) {
   int32_t table = -1;
-  int32_t i = May(name, kOLENames) ? IsOLEName(name, table) : 0;
+  int32_t i = 0;
+  if (const NamePresence::Entry* e = Noted(name); e != nullptr && (e->tables & kOLENames) != 0) {
+    if (e->oleKind == -1) {
+      int32_t kind = -1;
+      e->oleIndex = IsOLEName(name, kind);
+      e->oleKind = kind < 0 ? -2 : kind;
+    }
+    i = e->oleIndex;
+    table = e->oleKind < 0 ? -1 : e->oleKind;
+  }
   if (i == 0 || table < 0) return false;
   t.kind = rk::TypeLibrary + table;
   t.index = i;
@@ -737,7 +757,7 @@ void Resolver::PlainName(Token& t, const std::string& name, int following, size_
     if (InWords(name, kSpecialWords)) SpecialWord(t, name, tokenStart_, end);
     return;
   }
-  if (run_.names.ReservedWord(name)) {
+  if (ReservedWordOf(name)) {
     t.kind = rk::Word;
     t.itemClass = icl::Word;
     t.tag = "vb";
@@ -871,7 +891,7 @@ void Resolver::SpecialWord(Token& t, const std::string& name, size_t start, size
     thenStart_ = cp1252::FindNoCase(text_, " Then", end);
   } else if (is("RaiseEvent")) {
     raiseEvent_ = true;
-  } else if (int32_t w = run_.names.ReservedWord(name);
+  } else if (int32_t w = ReservedWordOf(name);
              w > 0 && static_cast<size_t>(w) < ReservedWordObjectFlags.size() &&
              ReservedWordObjectFlags[static_cast<size_t>(w)] != 0) {
     t.itemClass = icl::Object;
