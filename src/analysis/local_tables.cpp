@@ -1,6 +1,7 @@
 #include "analysis/local_tables.h"
 
 #include <algorithm>
+#include <array>
 
 #include "analysis/evaluate_frame.h"
 #include "analysis/lookups.h"
@@ -14,6 +15,17 @@
 namespace kelm::reading {
 
 std::string NameKey(const std::string& name) { return cp1252::LowerCase(name); }
+
+const std::string& ScratchKey(Run& run, const std::string& name) {
+  static const std::array<unsigned char, 256> fold = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c) table[static_cast<size_t>(c)] = cp1252::ToLower(static_cast<unsigned char>(c));
+    return table;
+  }();
+  run.scratchKey.assign(name);
+  for (char& c : run.scratchKey) c = static_cast<char>(fold[static_cast<unsigned char>(c)]);
+  return run.scratchKey;
+}
 
 namespace {
 

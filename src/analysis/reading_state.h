@@ -79,6 +79,7 @@ struct Run {
   std::unordered_map<const std::string*, size_t> listStart;
   // What the second reading of the procedure recorded in the tables.
   ReadingJournal journal;
+  std::string scratchKey;  // see ScratchKey
   int32_t withDepth = 0;
   std::array<Context, kContextLevels> withContext;
   // The member contexts of the statement being resolved, by parenthesis depth.
@@ -93,5 +94,8 @@ struct Run {
 
 // Folded form of a name for the indexes above.
 std::string NameKey(const std::string& name);
+// The same in the run's scratch key, valid until the next call (no allocation
+// once the key has grown to the longest name).
+const std::string& ScratchKey(Run& run, const std::string& name);
 
 }  // namespace kelm::reading

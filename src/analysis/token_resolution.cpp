@@ -479,7 +479,7 @@ void Resolver::ReferenceVariable(Token& t, int32_t v, const Context* via) {
 // Plain names.
 
 bool Resolver::LocalName(Token& t, const std::string& name) {
-  auto it = run_.locals.find(NameKey(name));
+  auto it = run_.locals.find(ScratchKey(run_, name));
   if (it == run_.locals.end()) return false;
   const LocalNames& n = it->second;
   t.component = run_.component;

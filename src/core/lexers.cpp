@@ -48,8 +48,30 @@ int32_t QuotesBefore(const std::string& text, int32_t pos1) {
 
 bool IsWordStart(unsigned char c) { return IsAlnum(c) || c == '&' || c == '.'; }
 bool IsWordCont(unsigned char c) { return IsAlnum(c) || c == '_' || c == '.' || c == '!'; }
-bool IsCodeStart(unsigned char c) { return c == '.' || c == '!' || c == '&' || IsAlnum(c); }
-bool IsCodeCont(unsigned char c) { return c == '_' || c == '[' || IsAlnum(c); }
+namespace {
+
+// The characters that begin and continue a code token, looked up by byte.
+struct CodeCharTable {
+  bool start[256]{};
+  bool cont[256]{};
+  constexpr CodeCharTable() {
+    for (int i = 0; i < 256; ++i) {
+      const unsigned char c = static_cast<unsigned char>(i);
+      const bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 192;
+      start[i] = c == '.' || c == '!' || c == '&' || alnum;
+      cont[i] = c == '_' || c == '[' || alnum;
+    }
+  }
+};
+constexpr CodeCharTable kCodeChars;
+
+inline bool CodeStartChar(unsigned char c) { return kCodeChars.start[c]; }
+inline bool CodeContChar(unsigned char c) { return kCodeChars.cont[c]; }
+
+}  // namespace
+
+bool IsCodeStart(unsigned char c) { return CodeStartChar(c); }
+bool IsCodeCont(unsigned char c) { return CodeContChar(c); }
 
 std::string GetToken(int32_t& position, const std::string& text, const std::string& delimiters) {
   const int32_t len = static_cast<int32_t>(text.size());
@@ -157,15 +179,15 @@ std::string GetNextCodeToken(int32_t& position, int32_t& tokenStart, int32_t& fo
   int32_t i = position;
   while (i <= len) {
     unsigned char c = At(text, i);
-    if (IsCodeStart(c)) {
+    if (CodeStartChar(c)) {
       int32_t start = i, j = i + 1;
       bool digit = IsDigit(c);
       if (digit && j <= len && At(text, j) == '.') ++j;
       while (j <= len) {
         unsigned char cj = At(text, j);
-        if (IsCodeCont(cj)) {
+        if (CodeContChar(cj)) {
           ++j;
-        } else if (digit && cj == '.' && j < len && IsCodeCont(At(text, j - 1))) {
+        } else if (digit && cj == '.' && j < len && CodeContChar(At(text, j - 1))) {
           ++j;
         } else {
           break;
@@ -186,7 +208,7 @@ std::string GetNextCodeToken(int32_t& position, int32_t& tokenStart, int32_t& fo
           following = 40;
         else if (f == '.')
           following = 46;
-        else if (f == '!' && j + 1 <= len && (At(text, j + 1) == '[' || IsCodeStart(At(text, j + 1))))
+        else if (f == '!' && j + 1 <= len && (At(text, j + 1) == '[' || CodeStartChar(At(text, j + 1))))
           following = 46;
       }
       tokenStart = start;
