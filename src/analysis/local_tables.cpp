@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "analysis/evaluate_frame.h"
 #include "analysis/lookups.h"
@@ -219,6 +220,11 @@ void ConstantList(Run& run, const std::string& text, int32_t position, int32_t l
 
 void DeclarationsIn(Run& run, const std::string& text, int32_t line) {
   if (text.empty() || text[0] == '#') return;
+  // Only a statement whose first word starts like one of the words below declares.
+  const size_t first = text.find_first_not_of("( \t");
+  if (first == std::string::npos) return;
+  const char initial = static_cast<char>(cp1252::ToLower(static_cast<unsigned char>(text[first])));
+  if (std::string_view("sdrciwp").find(initial) == std::string_view::npos) return;
   int32_t position = 1;
   std::string word = GetToken(position, text, "( \t");
   bool isStatic = false;
