@@ -4,6 +4,7 @@
 #include "analysis/scanner.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 #include "analysis/condcomp.h"
@@ -120,18 +121,19 @@ int32_t SuffixType(const std::string& word) {
 }
 
 std::vector<std::string> TypeWords(const std::string& text) {
-  static const std::string_view delimiters = "\t =+*/-\\.():;,";
+  static constexpr std::string_view kTypeWordDelimiters = "\t =+*/-\\.():;,";
+  static const std::array<bool, 256> delimiter = [] {
+    std::array<bool, 256> table{};
+    for (char c : kTypeWordDelimiters) table[static_cast<unsigned char>(c)] = true;
+    return table;
+  }();
   std::vector<std::string> words;
-  std::string word;
-  for (char c : text) {
-    if (delimiters.find(c) != std::string_view::npos) {
-      if (!word.empty()) words.push_back(std::move(word));
-      word.clear();
-    } else {
-      word += c;
-    }
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && !delimiter[static_cast<unsigned char>(text[i])]) continue;
+    if (i > start) words.emplace_back(text, start, i - start);
+    start = i + 1;
   }
-  if (!word.empty()) words.push_back(std::move(word));
   return words;
 }
 
