@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "analysis/name_presence.h"
@@ -82,8 +83,11 @@ struct Run {
   std::string scratchKey;  // see ScratchKey
   int32_t withDepth = 0;
   std::array<Context, kContextLevels> withContext;
-  // The member contexts of the statement being resolved, by parenthesis depth.
+  // The member contexts of the statement being resolved, by parenthesis depth,
+  // and the places of its "=" signs and date literals (kept buffers).
   std::array<Context, kContextLevels> memberContext;
+  std::vector<size_t> equalSigns;
+  std::vector<std::pair<size_t, size_t>> dateLiterals;
 
   // The statement being read (second reading).
   bool giveUp = false;   // a token asked to give up on the procedure

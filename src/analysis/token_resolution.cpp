@@ -177,8 +177,11 @@ void AppendReference(Run& run, const std::string& code, std::string& list) {
 
 class Resolver {
  public:
-  Resolver(Run& run, const std::string& text) : run_(run), text_(text), member_(run.memberContext) {
+  Resolver(Run& run, const std::string& text)
+      : run_(run), text_(text), member_(run.memberContext), equals_(run.equalSigns), dates_(run.dateLiterals) {
     member_[0] = Context{};
+    equals_.clear();
+    dates_.clear();
     ScanAssignments();
   }
   void Resolve();
@@ -246,9 +249,9 @@ class Resolver {
   std::array<Context, kContextLevels>& member_;
   bool overflow_ = false;
   // The statement's "=" signs (0-based) outside literals, named arguments left out.
-  std::vector<size_t> equals_;
+  std::vector<size_t>& equals_;  // the run's, which each statement takes over
   // The date literals (0-based positions of their two "#"), read as one literal each.
-  std::vector<std::pair<size_t, size_t>> dates_;
+  std::vector<std::pair<size_t, size_t>>& dates_;  // the run's, which each statement takes over
   size_t nextDate_ = 0;
   size_t tokenStart_ = 0;
   size_t prevEnd_ = 0;
