@@ -67,6 +67,54 @@ size_t LogicalLineEnd(std::string_view text, size_t start, size_t& next) {
   return text.size();
 }
 
+// The edges of the automaton below: child node by (node, character) key, in
+// one open-addressed table (a look-up per character of every body searched).
+class FormEdges {
+ public:
+  // The child at key, -1 when there is none.
+  int32_t Find(uint64_t key) const {
+    if (slots_.empty()) return -1;
+    for (size_t i = Spread(key) & mask_;; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (s.key == key) return s.child;
+      if (s.key == kEmpty) return -1;
+    }
+  }
+  void Insert(uint64_t key, int32_t child) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    Place(key, child);
+    ++count_;
+  }
+  template <class Each>
+  void ForEach(Each&& each) const {
+    for (const Slot& s : slots_)
+      if (s.key != kEmpty) each(s.key, s.child);
+  }
+
+ private:
+  static constexpr uint64_t kEmpty = ~uint64_t{0};
+  struct Slot {
+    uint64_t key = kEmpty;
+    int32_t child = -1;
+  };
+  static size_t Spread(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20); }
+  void Place(uint64_t key, int32_t child) {
+    size_t i = Spread(key) & mask_;
+    while (slots_[i].key != kEmpty) i = (i + 1) & mask_;
+    slots_[i] = Slot{key, child};
+  }
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+    mask_ = slots_.size() - 1;
+    for (const Slot& s : old)
+      if (s.key != kEmpty) Place(s.key, s.child);
+  }
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+  size_t count_ = 0;
+};
+
 // Every form of every procedure name in one automaton (Aho-Corasick) over the
 // forms folded to lower case: one scan of a line finds the first occurrence of
 // each form in it.
@@ -77,12 +125,13 @@ class FormIndex {
     int32_t node = 0;
     for (char c : form) {
       uint64_t key = Key(node, Fold(c));
-      auto it = children_.find(key);
-      if (it == children_.end()) {
+      int32_t child = children_.Find(key);
+      if (child < 0) {
         nodes_.push_back(Node{});
-        it = children_.emplace(key, static_cast<int32_t>(nodes_.size() - 1)).first;
+        child = static_cast<int32_t>(nodes_.size() - 1);
+        children_.Insert(key, child);
       }
-      node = it->second;
+      node = child;
     }
     if (nodes_[static_cast<size_t>(node)].form < 0) {
       nodes_[static_cast<size_t>(node)].form = static_cast<int32_t>(lengths_.size());
@@ -96,8 +145,9 @@ class FormIndex {
   void Build() {
     seen_.assign(lengths_.size(), 0);
     std::vector<std::vector<std::pair<unsigned char, int32_t>>> children(nodes_.size());
-    for (const auto& [key, child] : children_)
+    children_.ForEach([&children](uint64_t key, int32_t child) {
       children[static_cast<size_t>(key >> 8)].emplace_back(static_cast<unsigned char>(key & 0xFF), child);
+    });
     rootChild_.fill(0);
     std::vector<int32_t> queue;
     for (const auto& [c, child] : children[0]) {
@@ -150,9 +200,9 @@ class FormIndex {
   void Prefixes(std::string_view text, Found&& found) const {
     int32_t node = 0;
     for (char c : text) {
-      auto it = children_.find(Key(node, Fold(c)));
-      if (it == children_.end()) return;
-      node = it->second;
+      const int32_t child = children_.Find(Key(node, Fold(c)));
+      if (child < 0) return;
+      node = child;
       if (nodes_[static_cast<size_t>(node)].form >= 0) found(nodes_[static_cast<size_t>(node)].form);
     }
   }
@@ -167,15 +217,14 @@ class FormIndex {
 
   int32_t Next(int32_t node, unsigned char c) const {
     while (node != 0) {
-      auto it = children_.find(Key(node, c));
-      if (it != children_.end()) return it->second;
+      if (const int32_t child = children_.Find(Key(node, c)); child >= 0) return child;
       node = nodes_[static_cast<size_t>(node)].fail;
     }
     return rootChild_[c];
   }
 
   std::vector<Node> nodes_{Node{}};
-  std::unordered_map<uint64_t, int32_t> children_;
+  FormEdges children_;
   std::array<int32_t, 256> rootChild_{};
   std::vector<size_t> lengths_;
   std::vector<int32_t> quotes_;

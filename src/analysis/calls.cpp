@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/lexers.h"
 #include "platform/channels.h"
 #include "platform/cp1252.h"
 
@@ -59,7 +60,7 @@ int32_t IndexLinesInText(const std::string& text, LineTable& lines, int32_t trai
   const size_t limit = text.size() - std::clamp<size_t>(static_cast<size_t>(std::max(trailing, 0)), 0, text.size());
   size_t at = 0;
   while (at < limit) {
-    size_t end = text.find_first_of("\r\n", at);
+    size_t end = FindLineBreak(text, at);
     if (end == std::string::npos) end = text.size();
     AddRow(lines, static_cast<int64_t>(at) + 1, std::string_view(text).substr(at, end - at));
     if (end == text.size()) break;

@@ -1,6 +1,8 @@
 #include "analysis/local_tables.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "analysis/evaluate_frame.h"
 #include "analysis/lookups.h"
@@ -15,6 +17,17 @@ namespace kelm::reading {
 
 std::string NameKey(const std::string& name) { return cp1252::LowerCase(name); }
 
+const std::string& ScratchKey(Run& run, const std::string& name) {
+  static const std::array<unsigned char, 256> fold = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c) table[static_cast<size_t>(c)] = cp1252::ToLower(static_cast<unsigned char>(c));
+    return table;
+  }();
+  run.scratchKey.assign(name);
+  for (char& c : run.scratchKey) c = static_cast<char>(fold[static_cast<unsigned char>(c)]);
+  return run.scratchKey;
+}
+
 namespace {
 
 constexpr int32_t kGrowth = 32;
@@ -26,7 +39,11 @@ Rec& Append(std::vector<Rec>& table, int32_t& count) {
   if (count < 0) count = 0;
   if (count == INT32_MAX) Raise(err::kOverflow);
   ++count;
-  if (static_cast<size_t>(count) >= table.size()) table.resize(static_cast<size_t>(count) + kGrowth);
+  if (static_cast<size_t>(count) >= table.size()) {
+    // The capacity doubles, so that the entries are not moved again and again.
+    if (table.capacity() < static_cast<size_t>(count) + kGrowth) table.reserve(2 * (static_cast<size_t>(count) + kGrowth));
+    table.resize(static_cast<size_t>(count) + kGrowth);
+  }
   Rec& r = table[static_cast<size_t>(count)];
   r = Rec{};
   return r;
@@ -141,26 +158,16 @@ void NewLocalVariable(Run& run, const std::string& name, const std::string& decl
   if (names.variable == 0) names.variable = index;
 }
 
-// A ReDim of a name the procedure or its module already declares counts one
-// use of it; true when one was found.
+// True when a ReDim names a parameter or variable the procedure or its module
+// already declares. Its use is the one the second reading counts when it
+// resolves the name, as it does for every other statement.
 bool ReDimOfKnown(Run& run, std::string name) {
   name = StripTypeSuffix(name);
   size_t dot = name.find('.', 1);
   if (dot != std::string::npos) name.resize(dot);
   auto it = run.locals.find(NameKey(name));
-  if (it != run.locals.end() && it->second.parameter != 0) {
-    ++ProcParamTable[static_cast<size_t>(it->second.parameter)].ReservedA;
-    return true;
-  }
-  if (it != run.locals.end() && it->second.variable != 0) {
-    ++LocalVariableTable[static_cast<size_t>(it->second.variable)].UseCount;
-    return true;
-  }
-  if (int32_t v = IsVariable(name, run.component)) {
-    ++VariableTable[static_cast<size_t>(v)].UseCount;
-    return true;
-  }
-  return false;
+  if (it != run.locals.end() && (it->second.parameter != 0 || it->second.variable != 0)) return true;
+  return IsVariable(name, run.component) != 0;
 }
 
 void VariableList(Run& run, const std::string& text, int32_t position, bool redim, bool isStatic, int32_t line) {
@@ -213,6 +220,11 @@ void ConstantList(Run& run, const std::string& text, int32_t position, int32_t l
 
 void DeclarationsIn(Run& run, const std::string& text, int32_t line) {
   if (text.empty() || text[0] == '#') return;
+  // Only a statement whose first word starts like one of the words below declares.
+  const size_t first = text.find_first_not_of("( \t");
+  if (first == std::string::npos) return;
+  const char initial = static_cast<char>(cp1252::ToLower(static_cast<unsigned char>(text[first])));
+  if (std::string_view("sdrciwp").find(initial) == std::string_view::npos) return;
   int32_t position = 1;
   std::string word = GetToken(position, text, "( \t");
   bool isStatic = false;
@@ -347,6 +359,7 @@ void TakeBack(Run& run) {
   run.strings.clear();
   run.numbers.clear();
   run.unresolved.clear();
+  run.journal.Undo();
 }
 
 void CutLocalTables(VBProjectRec& project) {

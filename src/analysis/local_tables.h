@@ -35,7 +35,9 @@ int RecordLiteral(Run& run, const std::string& token);
 // directly follows it, when one does); true when it is new for the procedure.
 bool RecordUnresolved(Run& run, const std::string& token, char suffix);
 
-// Takes back the literals and unresolved names of the procedure being read.
+// Takes back what the second reading of the procedure recorded: its literals
+// and unresolved names, the use counts it raised, the cross references it
+// added and the marks it set on like-named items.
 void TakeBack(Run& run);
 
 // Cuts the local variable, local constant, label and unresolved tables to

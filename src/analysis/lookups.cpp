@@ -305,15 +305,15 @@ int32_t IsEvent(const std::string& name, int32_t first, int32_t count) {
   return FindInRange(EventTable, first, count, name);
 }
 
-bool IsDesignerObject(const std::string& name, int32_t component) {
-  if (FileKindOf(component) != fk::Designer) return false;
+int32_t IsDesignerObject(const std::string& name, int32_t component) {
+  if (FileKindOf(component) != fk::Designer) return 0;
   auto matches = [&](size_t i) {
     DesignerObjectRec& o = DesignerObjectTable[i];
     return o.Component == component && cp1252::EqualsNoCase(o.Name.empty() ? o.Tag : o.Name, name);
   };
   auto use = [](size_t i) {
     ++DesignerObjectTable[i].UseCount;
-    return true;
+    return static_cast<int32_t>(i);
   };
   // The component's objects in table order: its row of the per-file map when
   // the scan left one, else the whole table.
@@ -323,11 +323,11 @@ bool IsDesignerObject(const std::string& name, int32_t component) {
       if (i == 0) break;
       if (InTable(DesignerObjectTable, i) && matches(static_cast<size_t>(i))) return use(static_cast<size_t>(i));
     }
-    return false;
+    return 0;
   }
   for (size_t i = 1; i < DesignerObjectTable.size(); ++i)
     if (matches(i)) return use(i);
-  return false;
+  return 0;
 }
 
 int32_t IsExternalTypeName(const std::string& name) {

@@ -28,8 +28,9 @@ int32_t IsControl(const std::string& name, int32_t component);
 int32_t IsComponentName(const std::string& name);
 // Searches count entries of EventTable from first on.
 int32_t IsEvent(const std::string& name, int32_t first, int32_t count);
-// True when a designer component holds an object of that name (its use is counted).
-bool IsDesignerObject(const std::string& name, int32_t component);
+// The index in DesignerObjectTable of the object of that name that a designer
+// component holds (its use is counted); 0 when it holds none.
+int32_t IsDesignerObject(const std::string& name, int32_t component);
 int32_t IsExternalTypeName(const std::string& name);
 // The index in the OLE table named by kind (an olekind value; kind is written
 // only when something is found): a loaded library's catalogue index, or an entry

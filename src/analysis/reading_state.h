@@ -7,8 +7,11 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "analysis/name_presence.h"
+#include "analysis/reading_journal.h"
 #include "analysis/records.h"
 
 namespace kelm::reading {
@@ -70,13 +73,21 @@ struct Run {
   std::unordered_map<std::string, std::vector<int32_t>> procTwins, variableTwins;
   std::unordered_map<std::string, std::array<int32_t, 3>> properties;
   std::unordered_map<std::string, int32_t> collections;
+  // The tables that hold each name of the declaration tables.
+  NamePresence names;
   // The length each cross-reference list had when the run began (lists not
-  // named were empty), and the procedures given up at least once: a reference
-  // already recorded can only stand in those parts.
+  // named were empty): a reference already recorded can only stand in that part.
   std::unordered_map<const std::string*, size_t> listStart;
-  std::vector<uint8_t> givenUp;
+  // What the second reading of the procedure recorded in the tables.
+  ReadingJournal journal;
+  std::string scratchKey;  // see ScratchKey
   int32_t withDepth = 0;
   std::array<Context, kContextLevels> withContext;
+  // The member contexts of the statement being resolved, by parenthesis depth,
+  // and the places of its "=" signs and date literals (kept buffers).
+  std::array<Context, kContextLevels> memberContext;
+  std::vector<size_t> equalSigns;
+  std::vector<std::pair<size_t, size_t>> dateLiterals;
 
   // The statement being read (second reading).
   bool giveUp = false;   // a token asked to give up on the procedure
@@ -87,5 +98,8 @@ struct Run {
 
 // Folded form of a name for the indexes above.
 std::string NameKey(const std::string& name);
+// The same in the run's scratch key, valid until the next call (no allocation
+// once the key has grown to the longest name).
+const std::string& ScratchKey(Run& run, const std::string& name);
 
 }  // namespace kelm::reading

@@ -10,6 +10,7 @@
 #include "analysis/local_tables.h"
 #include "analysis/lookups.h"
 #include "analysis/passes.h"
+#include "analysis/scanner.h"
 #include "analysis/tables.h"
 #include "analysis/token_resolution.h"
 #include "analysis/vocabulary.h"
@@ -42,6 +43,13 @@ std::string Trimmed(const std::string& text, size_t from, size_t to) {
   return text.substr(from, to - from);
 }
 
+// The same into out (whose buffer is kept).
+void TrimmedInto(const std::string& text, size_t from, size_t to, std::string& out) {
+  while (from < to && IsBlank(text[from])) ++from;
+  while (to > from && IsBlank(text[to - 1])) --to;
+  out.assign(text, from, to - from);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -56,19 +64,20 @@ StatementSource::StatementSource(Run& run, const std::string& held, const LineTa
       file_(fileNumber),
       reading_(reading) {}
 
-std::string StatementSource::CodeOf(size_t row) {
+void StatementSource::AppendCodeOf(size_t row, std::string& out) {
   const LineIndexRow& r = lines_.Rows[row];
-  if (r.CodeLength <= 0) return {};
+  if (r.CodeLength <= 0) return;
   if (row <= heldRows_) {
     size_t at = static_cast<size_t>(std::max(r.CodeStart, 1)) - 1;
-    if (at >= held_.size()) return {};
-    return held_.substr(at, static_cast<size_t>(r.CodeLength));
+    if (at >= held_.size()) return;
+    out.append(held_, at, static_cast<size_t>(r.CodeLength));
+    return;
   }
-  if (file_ == 0) return {};
-  std::string code(static_cast<size_t>(r.CodeLength), '\0');
+  if (file_ == 0) return;
+  const size_t before = out.size();
+  out.resize(before + static_cast<size_t>(r.CodeLength));
   platform::SeekChannel(file_, int64_t{r.CodeStart} - 1);
-  code.resize(platform::GetBytes(file_, code.data(), code.size()));
-  return code;
+  out.resize(before + platform::GetBytes(file_, out.data() + before, static_cast<size_t>(r.CodeLength)));
 }
 
 // Takes the next line of code with its continuation lines into current_.
@@ -77,12 +86,13 @@ bool StatementSource::NextLine() {
   while (row_ < rows && lines_.Rows[row_].CodeLength <= 0) ++row_;
   if (row_ >= rows) return false;
   const size_t first = row_;
-  current_ = CodeOf(row_++);
+  current_.clear();
+  AppendCodeOf(row_++, current_);
   atLineStart_ = lines_.Rows[first].CodeStart == lines_.Rows[first].Start;
   while (current_.size() >= 2 && current_.compare(current_.size() - 2, 2, " _") == 0) {
     current_.pop_back();
     if (row_ >= rows) break;
-    current_ += CodeOf(row_++);
+    AppendCodeOf(row_++, current_);
   }
   while (!current_.empty() && IsBlank(current_.back())) current_.pop_back();
   line_ = static_cast<int32_t>(first);
@@ -121,33 +131,37 @@ bool StatementSource::Next(Statement& statement) {
     // The first ":" separates unless it stands in a string or date literal or
     // begins a named argument's ":=".
     size_t colon = std::string::npos;
-    bool literal = false, date = false;
+    bool literal = false;
     for (size_t i = restAt_; i < current_.size(); ++i) {
       char c = current_[i];
-      if (c == '"') literal = !literal;
-      else if (c == '#') date = !date;
-      else if (c == ':') {
+      if (c == '"') {
+        literal = !literal;
+      } else if (c == '#' && !literal) {
+        const size_t close = DateLiteralClose(current_, i);
+        if (close != std::string::npos) i = close;
+      } else if (c == ':') {
         size_t k = i + 1;
         while (k < current_.size() && IsBlank(current_[k])) ++k;
         bool named = k < current_.size() && current_[k] == '=';
-        if (!literal && !date && !named) colon = i;
+        if (!literal && !named) colon = i;
         break;
       }
     }
-    std::string piece;
+    // The piece is read in the statement's own buffer.
+    std::string& piece = statement.text;
     const bool atStart = fresh && atLineStart_;
     if (colon != std::string::npos) {
-      piece = Trimmed(current_, restAt_, colon);
+      TrimmedInto(current_, restAt_, colon, piece);
       restAt_ = colon + 1;
     } else {
-      piece = Trimmed(current_, restAt_, current_.size());
+      TrimmedInto(current_, restAt_, current_.size(), piece);
       restAt_ = current_.size();
     }
     if (piece.empty()) continue;
     if (colon != std::string::npos && piece.find_first_of(" \t.") == std::string::npos) {
       const bool number = piece[0] >= '0' && piece[0] <= '9';
       if ((atStart || number) && IsProcedure(piece, run_.component, run_.block) == 0 &&
-          IsDeclare(piece, run_.component, run_.block) == 0 && IsReservedWord(piece) == 0)
+          IsDeclare(piece, run_.component, run_.block) == 0 && run_.names.ReservedWord(piece) == 0)
         AddLabel(run_, piece, line_);
     }
     if (piece[0] == '#') {
@@ -169,7 +183,6 @@ bool StatementSource::Next(Statement& statement) {
     if (reading_ == Reading::References && piece.size() >= 10 &&
         cp1252::EqualsNoCase(std::string_view(piece).substr(0, 10), "Attribute "))
       continue;
-    statement.text = std::move(piece);
     statement.line = line_;
     statement.physicalLines = physicalLines_;
     return true;
@@ -327,10 +340,7 @@ bool RoutineReader::ReadProcedure(int32_t proc, int32_t component) {
         return true;
       }))
     return false;
-  if (gaveUp) {
-    TakeBack(run_);
-    if (static_cast<size_t>(proc) < run_.givenUp.size()) run_.givenUp[static_cast<size_t>(proc)] = 1;
-  }
+  if (gaveUp) TakeBack(run_);
   else run_.toRead[static_cast<size_t>(proc)] = 0;
   return true;
 }

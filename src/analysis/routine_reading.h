@@ -32,7 +32,8 @@ class StatementSource {
 
  private:
   bool NextLine();
-  std::string CodeOf(size_t row);
+  // Appends the code of a row of the line table to out.
+  void AppendCodeOf(size_t row, std::string& out);
   // Passes over the lines up to and including the first #End directive.
   void PassOver(const std::string& directive);
 

@@ -4,6 +4,7 @@
 #include "analysis/scanner.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 #include "analysis/condcomp.h"
@@ -34,10 +35,79 @@ std::string StripTypeSuffix(const std::string& name) {
   return name;
 }
 
+namespace {
+
+bool IsDateDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A word of a date literal: a month's name or its first three letters or more, AM, PM, A or P.
+bool IsDateWord(std::string_view word) {
+  static constexpr std::string_view kMonths[] = {"january", "february", "march",     "april",   "may",      "june",
+                                                 "july",    "august",   "september", "october", "november", "december"};
+  if (cp1252::EqualsNoCase(word, "AM") || cp1252::EqualsNoCase(word, "PM") || cp1252::EqualsNoCase(word, "A") ||
+      cp1252::EqualsNoCase(word, "P"))
+    return true;
+  if (word.size() < 3) return false;
+  for (std::string_view month : kMonths)
+    if (word.size() <= month.size() && cp1252::EqualsNoCase(word, month.substr(0, word.size()))) return true;
+  return false;
+}
+
+// The content of a "#...#" pair reads as a date or a time.
+bool IsDateLiteralText(std::string_view text) {
+  bool digit = false, separator = false, month = false;
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (IsDateDigit(c)) {
+      digit = true;
+      ++i;
+    } else if (cp1252::IsAlpha(static_cast<unsigned char>(c))) {
+      size_t end = i;
+      while (end < text.size() && cp1252::IsAlpha(static_cast<unsigned char>(text[end]))) ++end;
+      if (!IsDateWord(text.substr(i, end - i))) return false;
+      month = month || end - i >= 3;
+      i = end;
+    } else if (c == '/' || c == '-' || c == ':' || c == '.') {
+      // Between two parts of a date or a time.
+      if (i == 0 || i + 1 >= text.size() || text[i - 1] == ' ' || text[i + 1] == ' ') return false;
+      separator = separator || c != '.';
+      ++i;
+    } else if (c == ' ' || c == ',') {
+      ++i;
+    } else {
+      return false;
+    }
+  }
+  return digit && (separator || month);
+}
+
+}  // namespace
+
+size_t DateLiteralClose(std::string_view text, size_t open) {
+  if (open >= text.size() || text[open] != '#') return std::string_view::npos;
+  if (open > 0) {
+    const unsigned char before = static_cast<unsigned char>(text[open - 1]);
+    if (cp1252::IsAlpha(before) || IsDateDigit(static_cast<char>(before)) || before == '_' || before == '.' ||
+        before == ')' || before == ']')
+      return std::string_view::npos;
+  }
+  const size_t close = text.find_first_of("#\"", open + 1);
+  if (close == std::string_view::npos || text[close] != '#') return std::string_view::npos;
+  return IsDateLiteralText(text.substr(open + 1, close - open - 1)) ? close : std::string_view::npos;
+}
+
 bool IsInDateLiteral(int32_t position, const std::string& text) {
-  if (text.find('#') == std::string::npos) return false;
-  size_t limit = position > 1 ? std::min<size_t>(static_cast<size_t>(position) - 1, text.size()) : 0;
-  return std::count(text.begin(), text.begin() + static_cast<long>(limit), '#') % 2 == 1;
+  if (text.find('#') == std::string::npos || position < 2) return false;
+  const size_t at = static_cast<size_t>(position) - 1;
+  bool literal = false;
+  for (size_t i = 0; i < text.size() && i < at; ++i) {
+    if (text[i] == '"') literal = !literal;
+    if (literal || text[i] != '#') continue;
+    const size_t close = DateLiteralClose(text, i);
+    if (close == std::string_view::npos) continue;
+    if (at < close) return true;
+    i = close;
+  }
+  return false;
 }
 
 namespace {
@@ -51,18 +121,19 @@ int32_t SuffixType(const std::string& word) {
 }
 
 std::vector<std::string> TypeWords(const std::string& text) {
-  static const std::string_view delimiters = "\t =+*/-\\.():;,";
+  static constexpr std::string_view kTypeWordDelimiters = "\t =+*/-\\.():;,";
+  static const std::array<bool, 256> delimiter = [] {
+    std::array<bool, 256> table{};
+    for (char c : kTypeWordDelimiters) table[static_cast<unsigned char>(c)] = true;
+    return table;
+  }();
   std::vector<std::string> words;
-  std::string word;
-  for (char c : text) {
-    if (delimiters.find(c) != std::string_view::npos) {
-      if (!word.empty()) words.push_back(std::move(word));
-      word.clear();
-    } else {
-      word += c;
-    }
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && !delimiter[static_cast<unsigned char>(text[i])]) continue;
+    if (i > start) words.emplace_back(text, start, i - start);
+    start = i + 1;
   }
-  if (!word.empty()) words.push_back(std::move(word));
   return words;
 }
 
@@ -281,6 +352,7 @@ void SetMap(FileMap& map, int32_t file, int32_t n, int32_t value) {
 // Grows a scanner table by 10 entries when index passes its upper bound.
 template <class T>
 T& Slot(std::vector<T>& table, int32_t index) {
+  if (static_cast<size_t>(index) >= table.capacity()) table.reserve(2 * (static_cast<size_t>(index) + 10));
   while (static_cast<size_t>(index) >= table.size()) table.resize(table.size() + 10);
   return table[static_cast<size_t>(index)];
 }
@@ -401,7 +473,7 @@ void Scanner::CountLine() {
 
 bool Scanner::ReadPhysicalLine(std::string& line) {
   if (pos_ >= bytes_.size()) return false;
-  size_t e = bytes_.find_first_of("\r\n", pos_);
+  size_t e = FindLineBreak(bytes_, pos_);
   if (e == std::string::npos) {
     line.assign(bytes_, pos_, std::string::npos);
     pos_ = bytes_.size();
@@ -417,7 +489,7 @@ bool Scanner::ReadPhysicalLine(std::string& line) {
 std::string_view Scanner::PhysicalLineAt(size_t& next) {
   if (lineEndFrom_ > pos_ || pos_ > lineEnd_) {
     lineEndFrom_ = pos_;
-    lineEnd_ = std::min(bytes_.find_first_of("\r\n", pos_), bytes_.size());
+    lineEnd_ = std::min(FindLineBreak(bytes_, pos_), bytes_.size());
   }
   size_t e = lineEnd_;
   next = e >= bytes_.size() ? bytes_.size()
@@ -441,16 +513,16 @@ size_t SeparatorColon(std::string_view line) {
     return t;
   };
   bool literal = false;
-  bool date = false;
   for (size_t i = 0; i + 1 < line.size(); ++i) {
     char c = line[i];
     if (c == '"') literal = !literal;
     if (literal) continue;
     if (c == '#') {
-      date = !date;
+      const size_t close = DateLiteralClose(line, i);
+      if (close != std::string_view::npos) i = close;
     } else if (c == '\'') {
       return std::string_view::npos;
-    } else if (c == ':' && !date && line[i + 1] != '=') {
+    } else if (c == ':' && line[i + 1] != '=') {
       std::string head = blanks(line.substr(0, i));
       if (StripComment(head).size() == head.size()) return i;
       return StripComment(blanks(line)).size() > i ? i : std::string_view::npos;
@@ -863,9 +935,16 @@ void Scanner::DeclareStatement(const Statement& s, const std::string& keyword, i
   d.CondBlock = ToInteger(condition_);
   d.Line = s.line;
   d.LineCount = ToInteger(s.lineCount);
+  // The quoted text after the word (a parenthesis may follow the closing quote
+  // directly), or else its next token.
   auto tokenAfter = [&](const char* word) -> std::string {
     size_t p = cp1252::FindNoCase(s.text, word);
     if (p == std::string::npos) return {};
+    size_t from = s.text.find_first_not_of(" \t", p + std::string_view(word).size());
+    if (from != std::string::npos && s.text[from] == '"') {
+      size_t close = s.text.find('"', from + 1);
+      return s.text.substr(from + 1, close == std::string::npos ? std::string::npos : close - from - 1);
+    }
     int32_t pos = static_cast<int32_t>(p + std::string_view(word).size()) + 1;
     return StripQuotes(GetToken(pos, s.text, " "));
   };

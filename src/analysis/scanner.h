@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/records.h"
@@ -15,8 +16,15 @@ void ReadProject(VBProjectRec& project, std::vector<ProjectFileRec>& files);
 
 // The name without a final type-declaration character ("%&@!#$").
 std::string StripTypeSuffix(const std::string& name);
-// True when text holds a "#" and the part before position (1-based) holds an odd number of them.
+// True when position (1-based) stands inside a date literal of text (between
+// its two "#", see DateLiteralClose).
 bool IsInDateLiteral(int32_t position, const std::string& text);
+// The 0-based position of the "#" that closes the date literal opened by the
+// "#" at open, or npos when that "#" opens none. A date literal is a "#...#"
+// pair whose content reads as a date or a time (digits with "/", "-", "." or
+// ":" between them, month names, AM and PM); a "#" right after a name or a
+// number (the Double suffix) opens none, nor does one before a file number.
+size_t DateLiteralClose(std::string_view text, size_t open);
 // The DataTypeCode of a declaration text: mode 1 variables, members, parameters
 // and Function returns; 2 constants; 3 the return type of a Declare or header.
 // typeText receives a type name when it is empty; newFlag becomes -1 for "As

@@ -8,6 +8,7 @@
 #include "analysis/condcomp.h"
 #include "analysis/local_tables.h"
 #include "analysis/lookups.h"
+#include "analysis/scanner.h"
 #include "analysis/tables.h"
 #include "analysis/vocabulary.h"
 #include "core/errhandl.h"
@@ -61,7 +62,14 @@ struct Token {
 bool InWords(const std::string& word, const char* list) {
   // list is " A B C " (blank-separated, blanks at both ends)
   if (word.empty() || word.find(' ') != std::string::npos) return false;
-  return cp1252::FindNoCase(list, " " + word + " ") != std::string::npos;
+  const std::string_view words(list);
+  for (size_t at = words.find_first_not_of(' '); at != std::string_view::npos;) {
+    const size_t end = words.find(' ', at);
+    if (end == std::string_view::npos) return false;  // the last word has no blank after it
+    if (end - at == word.size() && cp1252::EqualsNoCase(words.substr(at, end - at), word)) return true;
+    at = words.find_first_not_of(' ', end);
+  }
+  return false;
 }
 
 template <class Rec>
@@ -96,18 +104,6 @@ bool HasResult(const ProcRec& p) {
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The text between two "#" of a date literal: digits first, then only the
-// characters of dates and times, and a separator of a date or a time.
-bool IsDateText(std::string_view text) {
-  if (text.empty() || !IsDigit(text[0])) return false;
-  bool separator = false;
-  for (char c : text) {
-    if (c == '/' || c == ':' || c == '-') separator = true;
-    else if (!(IsDigit(c) || c == ' ' || c == '.' || cp1252::IsAlpha(static_cast<unsigned char>(c)))) return false;
-  }
-  return separator;
-}
 
 // Characters after which a member context at depth 0 ends.
 bool EndsContext(char c) { return c == ' ' || c == '\t' || c == ';' || c == ','; }
@@ -160,14 +156,11 @@ std::vector<std::string> LiteralContents(const std::string& text, size_t from) {
 // Appends a code to a cross-reference list by the rule of AppendCrossReference:
 // unless its first occurrence starts at a code boundary, and while the list is
 // short of its cap. Within a run the code of the procedure being read can only
-// stand in the part of a list that was there when the run began, unless the
-// procedure was given up before; only that part is searched, so that a list
-// that many procedures reach does not make the run quadratic.
+// stand in the part of a list that was there when the run began (what a
+// reading that gave up appended was taken back); only that part is searched,
+// so that a list that many procedures reach does not make the run quadratic.
 void AppendReference(Run& run, const std::string& code, std::string& list) {
-  if (static_cast<size_t>(run.proc) < run.givenUp.size() && run.givenUp[static_cast<size_t>(run.proc)] != 0) {
-    AppendCrossReference(code, list);
-    return;
-  }
+  run.journal.List(list);
   if (list.size() >= kXRefCap) {
     AppendCrossReference(code, list);
     return;
@@ -184,8 +177,11 @@ void AppendReference(Run& run, const std::string& code, std::string& list) {
 
 class Resolver {
  public:
-  Resolver(Run& run, const std::string& text) : run_(run), text_(text) {
+  Resolver(Run& run, const std::string& text)
+      : run_(run), text_(text), member_(run.memberContext), equals_(run.equalSigns), dates_(run.dateLiterals) {
     member_[0] = Context{};
+    equals_.clear();
+    dates_.clear();
     ScanAssignments();
   }
   void Resolve();
@@ -193,6 +189,24 @@ class Resolver {
  private:
   // The reading procedure.
   ProcRec& Reader() { return ProcTable[static_cast<size_t>(run_.proc)]; }
+  // What the run's name index notes of the name (nullptr: nothing); the last name's entry is kept.
+  const NamePresence::Entry* Noted(const std::string& name) {
+    if (!presenceKnown_ || name != presenceName_) {
+      presenceName_ = name;
+      presence_ = run_.names.Find(name);
+      presenceKnown_ = true;
+    }
+    return presence_;
+  }
+  // False when the table cannot hold the name, which its look-up then would not find.
+  bool May(const std::string& name, uint32_t table) {
+    const NamePresence::Entry* e = Noted(name);
+    return e != nullptr && (e->tables & table) != 0;
+  }
+  int32_t ReservedWordOf(const std::string& name) {
+    const NamePresence::Entry* e = Noted(name);
+    return e ? e->reservedWord : 0;
+  }
 
   void ScanAssignments();
   bool Overflow(const char* what);
@@ -230,12 +244,14 @@ class Resolver {
   Run& run_;
   const std::string& text_;
   int32_t depth_ = 0;
-  std::array<Context, kContextLevels> member_;
+  // The member contexts by parenthesis depth: the run's, which each statement
+  // takes over (a level is emptied when the statement opens it).
+  std::array<Context, kContextLevels>& member_;
   bool overflow_ = false;
   // The statement's "=" signs (0-based) outside literals, named arguments left out.
-  std::vector<size_t> equals_;
+  std::vector<size_t>& equals_;  // the run's, which each statement takes over
   // The date literals (0-based positions of their two "#"), read as one literal each.
-  std::vector<std::pair<size_t, size_t>> dates_;
+  std::vector<std::pair<size_t, size_t>>& dates_;  // the run's, which each statement takes over
   size_t nextDate_ = 0;
   size_t tokenStart_ = 0;
   size_t prevEnd_ = 0;
@@ -264,26 +280,27 @@ class Resolver {
   int8_t lineWord_ = -1;
   // The name of the current token as written (for the context).
   std::string word_;
+  // The last name Noted looked up and its entry.
+  std::string presenceName_;
+  const NamePresence::Entry* presence_ = nullptr;
+  bool presenceKnown_ = false;
 };
 
 void Resolver::ScanAssignments() {
   bool literal = false;
-  size_t hash = std::string::npos;
   for (size_t i = 0; i < text_.size(); ++i) {
     char c = text_[i];
     if (c == '"') {
       literal = !literal;
-      hash = std::string::npos;
     } else if (literal) {
       continue;
     } else if (c == '=' && (i == 0 || text_[i - 1] != ':')) {
       equals_.push_back(i);
     } else if (c == '#') {
-      if (hash != std::string::npos && IsDateText(std::string_view(text_).substr(hash + 1, i - hash - 1))) {
-        dates_.emplace_back(hash, i);
-        hash = std::string::npos;
-      } else {
-        hash = i;
+      const size_t close = DateLiteralClose(text_, i);
+      if (close != std::string::npos) {
+        dates_.emplace_back(i, close);
+        i = close;
       }
     }
   }
@@ -367,10 +384,10 @@ void Resolver::ProcedureTwins(int32_t proc, const Context* via) {
     bool b = other.CondBlock != callee.CondBlock && ((otherPublic && calleePublic) || other.Component == callee.Component) &&
              EquivCompilation(other.CondBlock, run_.block) != 0;
     if (!a && !b) continue;
-    if (other.Referenced < INT32_MAX) ++other.Referenced;
+    run_.journal.Use(other.Referenced);
     CrossReference(rk::Procedure, twin, other.RefBy);
     ReachProcedure(twin);
-    run_.sameNameProcsDone[static_cast<size_t>(twin)] = 1;
+    run_.journal.Mark(run_.sameNameProcsDone, static_cast<size_t>(twin));
   }
 }
 
@@ -413,7 +430,7 @@ void Resolver::ReferenceProcedure(Token& t, int32_t proc, int following, size_t 
     t.tag = "Ret";
     return;
   }
-  if (p.Referenced < INT32_MAX) ++p.Referenced;
+  run_.journal.Use(p.Referenced);
   CrossReference(rk::Procedure, proc, p.RefBy);
   ReachProcedure(proc);
   ProcedureTwins(proc, via);
@@ -441,23 +458,23 @@ void Resolver::ReferenceVariable(Token& t, int32_t v, const Context* via) {
   t.itemClass = icl::ModuleVariable;
   t.dataType = var.Type;
   t.tag = "var:" + TypeName(var.Type);
-  if (var.UseCount < INT32_MAX) ++var.UseCount;
+  run_.journal.Use(var.UseCount);
   CrossReference(rk::Variable, v, var.RefBy);
   // Like-named module variables reached through an object variable.
   const int32_t kind = FileKindOf(var.Component);
   if (!run_.inference || via == nullptr || !via->isVariable || var.DupCount <= 0 || kind >= fk::Module ||
       static_cast<size_t>(v) >= run_.sameNameVarsDone.size() || run_.sameNameVarsDone[static_cast<size_t>(v)] != 0)
     return;
-  run_.sameNameVarsDone[static_cast<size_t>(v)] = 1;
+  run_.journal.Mark(run_.sameNameVarsDone, static_cast<size_t>(v));
   auto it = run_.variableTwins.find(NameKey(var.Name));
   if (it == run_.variableTwins.end()) return;
   for (int32_t twin : it->second) {
     if (twin == v) continue;
     VarRec& other = VariableTable[static_cast<size_t>(twin)];
     if (other.Public == 0 || FileKindOf(other.Component) != kind) continue;
-    if (other.UseCount < INT32_MAX) ++other.UseCount;
+    run_.journal.Use(other.UseCount);
     CrossReference(rk::Variable, twin, other.RefBy);
-    if (static_cast<size_t>(twin) < run_.sameNameVarsDone.size()) run_.sameNameVarsDone[static_cast<size_t>(twin)] = 1;
+    run_.journal.Mark(run_.sameNameVarsDone, static_cast<size_t>(twin));
   }
 }
 
@@ -465,13 +482,13 @@ void Resolver::ReferenceVariable(Token& t, int32_t v, const Context* via) {
 // Plain names.
 
 bool Resolver::LocalName(Token& t, const std::string& name) {
-  auto it = run_.locals.find(NameKey(name));
+  auto it = run_.locals.find(ScratchKey(run_, name));
   if (it == run_.locals.end()) return false;
   const LocalNames& n = it->second;
   t.component = run_.component;
   if (n.variable != 0) {
     VarRec& v = LocalVariableTable[static_cast<size_t>(n.variable)];
-    if (v.UseCount < INT32_MAX) ++v.UseCount;
+    run_.journal.Use(v.UseCount);
     t.kind = rk::LocalVariable;
     t.index = n.variable;
     t.itemClass = icl::LocalVariable;
@@ -479,7 +496,7 @@ bool Resolver::LocalName(Token& t, const std::string& name) {
     t.tag = "lVar:" + TypeName(v.Type);
   } else if (n.parameter != 0) {
     ParamRec& p = ProcParamTable[static_cast<size_t>(n.parameter)];
-    if (p.ReservedA < INT32_MAX) ++p.ReservedA;
+    run_.journal.Use(p.ReservedA);
     t.kind = rk::Parameter;
     t.index = n.parameter;
     t.itemClass = icl::Parameter;
@@ -487,13 +504,13 @@ bool Resolver::LocalName(Token& t, const std::string& name) {
     t.tag = "arg:" + TypeName(p.Type);
   } else if (n.label != 0) {
     LabelRec& l = LabelTable[static_cast<size_t>(n.label)];
-    if (l.UseCount < INT32_MAX) ++l.UseCount;
+    run_.journal.Use(l.UseCount);
     t.kind = rk::Label;
     t.index = n.label;
     t.tag = "lbl";
   } else if (n.constant != 0) {
     ConstRec& c = LocalConstantTable[static_cast<size_t>(n.constant)];
-    if (c.UseCount < INT32_MAX) ++c.UseCount;
+    run_.journal.Use(c.UseCount);
     t.kind = rk::LocalConstant;
     t.index = n.constant;
     t.tag = "lCon";
@@ -508,7 +525,7 @@ bool Resolver::LocalName(Token& t, const std::string& name) {
 bool Resolver::ComponentItem(Token& t, const std::string& name, int32_t component, int following, bool restrict,
                              size_t end) {
   auto mine = [&](int32_t owner) { return !restrict || owner == component; };
-  if (int32_t c = IsControl(name, component); c != 0 && mine(ControlTable[static_cast<size_t>(c)].Component)) {
+  if (int32_t c = May(name, kControlNames) ? IsControl(name, component) : 0; c != 0 && mine(ControlTable[static_cast<size_t>(c)].Component)) {
     ControlRec& control = ControlTable[static_cast<size_t>(c)];
     if (run_.project.UserControlCount > 0 && Has(ControlClassTable, control.ClassId)) {
       std::string cls = ControlClassTable[static_cast<size_t>(control.ClassId)].Name;
@@ -522,7 +539,7 @@ bool Resolver::ComponentItem(Token& t, const std::string& name, int32_t componen
         t.tag = "cls";
         ProjectFileRec& f = run_.files[static_cast<size_t>(k)];
         if (k != run_.component) {
-          if (f.Referenced < INT32_MAX) ++f.Referenced;
+          run_.journal.Use(f.Referenced);
           CrossReference(rk::Component, k, f.RefBy);
         }
         return true;
@@ -534,14 +551,14 @@ bool Resolver::ComponentItem(Token& t, const std::string& name, int32_t componen
     t.itemClass = icl::Control;
     t.dataType = dt::Control;
     t.tag = "ctl";
-    if (control.UseCount < INT32_MAX) ++control.UseCount;
+    run_.journal.Use(control.UseCount);
     CrossReference(rk::Control, c, control.RefBy);
     return true;
   }
   if (following != 46) {
-    if (int32_t k = IsConstant(name, component); k != 0 && mine(ConstantTable[static_cast<size_t>(k)].Component)) {
+    if (int32_t k = May(name, kConstantNames) ? IsConstant(name, component) : 0; k != 0 && mine(ConstantTable[static_cast<size_t>(k)].Component)) {
       ConstRec& c = ConstantTable[static_cast<size_t>(k)];
-      int32_t v = c.Public != 0 ? IsVariable(name, component) : 0;
+      int32_t v = c.Public != 0 && May(name, kVariableNames) ? IsVariable(name, component) : 0;
       bool yields = v != 0 && VariableTable[static_cast<size_t>(v)].Public == 0 &&
                     VariableTable[static_cast<size_t>(v)].Component == component;
       if (!yields) {
@@ -549,13 +566,13 @@ bool Resolver::ComponentItem(Token& t, const std::string& name, int32_t componen
         t.index = k;
         t.component = c.Component;
         t.tag = "cnst";
-        if (c.UseCount < INT32_MAX) ++c.UseCount;
+        run_.journal.Use(c.UseCount);
         CrossReference(rk::Constant, k, c.RefBy);
         return true;
       }
     }
   }
-  if (int32_t e = IsEnum(name, component); e != 0 && mine(EnumTable[static_cast<size_t>(e)].Component)) {
+  if (int32_t e = May(name, kEnumNames) ? IsEnum(name, component) : 0; e != 0 && mine(EnumTable[static_cast<size_t>(e)].Component)) {
     UdtRec& en = EnumTable[static_cast<size_t>(e)];
     t.kind = rk::Enum;
     t.index = e;
@@ -564,12 +581,12 @@ bool Resolver::ComponentItem(Token& t, const std::string& name, int32_t componen
     t.dataType = dt::EnumType + e;
     t.tag = "enum";
     if (following != 46) {
-      if (en.UseCount < INT32_MAX) ++en.UseCount;
+      run_.journal.Use(en.UseCount);
       CrossReference(rk::Enum, e, en.RefBy);
     }
     return true;
   }
-  if (int32_t m = IsEnumMember(name, 0, component); m != 0) {
+  if (int32_t m = May(name, kEnumMemberNames) ? IsEnumMember(name, 0, component) : 0; m != 0) {
     EnumMemberRec& member = EnumMemberTable[static_cast<size_t>(m)];
     if (Has(EnumTable, member.Owner) && mine(EnumTable[static_cast<size_t>(member.Owner)].Component)) {
       t.kind = rk::Enum;
@@ -577,16 +594,16 @@ bool Resolver::ComponentItem(Token& t, const std::string& name, int32_t componen
       t.component = EnumTable[static_cast<size_t>(member.Owner)].Component;
       t.dataType = dt::Long;
       t.tag = "enumM";
-      if (member.UseCount < INT32_MAX) ++member.UseCount;
+      run_.journal.Use(member.UseCount);
       CrossReference(rk::Enum, member.Owner, member.RefBy);
       return true;
     }
   }
-  if (int32_t v = IsVariable(name, component); v != 0 && mine(VariableTable[static_cast<size_t>(v)].Component)) {
+  if (int32_t v = May(name, kVariableNames) ? IsVariable(name, component) : 0; v != 0 && mine(VariableTable[static_cast<size_t>(v)].Component)) {
     ReferenceVariable(t, v, nullptr);
     return true;
   }
-  int32_t p = IsProcedure(name, component, run_.block);
+  int32_t p = May(name, kProcedureNames) ? IsProcedure(name, component, run_.block) : 0;
   if (p != 0 && restrict && ProcTable[static_cast<size_t>(p)].Component != component) {
     p = 0;
     auto it = run_.procTwins.find(NameKey(name));
@@ -603,14 +620,14 @@ bool Resolver::ComponentItem(Token& t, const std::string& name, int32_t componen
     ReferenceProcedure(t, p, following, end, nullptr);
     return true;
   }
-  if (int32_t d = IsDeclare(name, component, run_.block); d != 0 && mine(DeclareTable[static_cast<size_t>(d)].Component)) {
+  if (int32_t d = May(name, kDeclareNames) ? IsDeclare(name, component, run_.block) : 0; d != 0 && mine(DeclareTable[static_cast<size_t>(d)].Component)) {
     DeclareRec& decl = DeclareTable[static_cast<size_t>(d)];
     t.kind = rk::Declare;
     t.index = d;
     t.component = decl.Component;
     t.dataType = decl.Kind == pk::Function ? decl.ReturnType : dt::None;
     t.tag = decl.Kind == pk::Function ? "api:" + TypeName(decl.ReturnType) : "api";
-    if (decl.UseCount < INT32_MAX) ++decl.UseCount;
+    run_.journal.Use(decl.UseCount);
     CrossReference(rk::Declare, d, decl.RefBy);
     return true;
   }
@@ -619,7 +636,16 @@ bool Resolver::ComponentItem(Token& t, const std::string& name, int32_t componen
 
 bool Resolver::TypeLibraryName(Token& t, const std::string& name) {
   int32_t table = -1;
-  int32_t i = IsOLEName(name, table);
+  int32_t i = 0;
+  if (const NamePresence::Entry* e = Noted(name); e != nullptr && (e->tables & kOLENames) != 0) {
+    if (e->oleKind == -1) {
+      int32_t kind = -1;
+      e->oleIndex = IsOLEName(name, kind);
+      e->oleKind = kind < 0 ? -2 : kind;
+    }
+    i = e->oleIndex;
+    table = e->oleKind < 0 ? -1 : e->oleKind;
+  }
   if (i == 0 || table < 0) return false;
   t.kind = rk::TypeLibrary + table;
   t.index = i;
@@ -628,7 +654,7 @@ bool Resolver::TypeLibraryName(Token& t, const std::string& name) {
   static const char* const kTags[] = {"ole_tl", "ole_cc", "ole_di", "ole_cg", "ole_c", "ole_pr"};
   t.tag = kTags[std::clamp<int32_t>(table, 0, 5)];
   if (table == olekind::Library) {
-    if (Has(ODFCatalog, i)) ++ODFCatalog[static_cast<size_t>(i)].UseCount;
+    if (Has(ODFCatalog, i)) run_.journal.Use(ODFCatalog[static_cast<size_t>(i)].UseCount);
     return true;
   }
   std::vector<OLEMemberRec>* tables[] = {nullptr, &OLECoClassTable, &OLEDispinterfaceTable, &OLEConstantGroupTable,
@@ -636,7 +662,7 @@ bool Resolver::TypeLibraryName(Token& t, const std::string& name) {
   std::vector<OLEMemberRec>& entries = *tables[std::clamp<int32_t>(table, 1, 5)];
   if (Has(entries, i)) {
     OLEMemberRec& e = entries[static_cast<size_t>(i)];
-    if (e.UseCount < INT32_MAX) ++e.UseCount;
+    run_.journal.Use(e.UseCount);
     CrossReference(rk::TypeLibrary + table, i, e.RefBy);
   }
   return true;
@@ -671,19 +697,19 @@ void Resolver::PlainName(Token& t, const std::string& name, int following, size_
   if (eventNext_) {
     if (ProjectFileRec* f = c >= 1 && static_cast<size_t>(c) < run_.files.size() ? &run_.files[static_cast<size_t>(c)]
                                                                                 : nullptr) {
-      if (int32_t e = IsEvent(name, f->FirstEventIndex, f->EventCount)) {
+      if (int32_t e = May(name, kEventNames) ? IsEvent(name, f->FirstEventIndex, f->EventCount) : 0) {
         EventRec& ev = EventTable[static_cast<size_t>(e)];
         t.kind = rk::Event;
         t.index = e;
         t.tag = "uevent";
-        if (ev.UseCount < INT32_MAX) ++ev.UseCount;
+        run_.journal.Use(ev.UseCount);
         CrossReference(rk::Event, e, ev.RefBy);
         return;
       }
     }
   }
   if (ComponentItem(t, name, c, following, false, end)) return;
-  if (int32_t k = IsComponentName(name); k != 0 && static_cast<size_t>(k) < run_.files.size()) {
+  if (int32_t k = May(name, kComponentNames) ? IsComponentName(name) : 0; k != 0 && static_cast<size_t>(k) < run_.files.size()) {
     t.kind = rk::Component;
     t.index = k;
     t.component = k;
@@ -692,12 +718,12 @@ void Resolver::PlainName(Token& t, const std::string& name, int following, size_
     t.tag = "cls";
     ProjectFileRec& f = run_.files[static_cast<size_t>(k)];
     if (k != c) {
-      if (f.Referenced < INT32_MAX) ++f.Referenced;
+      run_.journal.Use(f.Referenced);
       CrossReference(rk::Component, k, f.RefBy);
     }
     return;
   }
-  if (int32_t u = IsType(name, c)) {
+  if (int32_t u = May(name, kTypeNames) ? IsType(name, c) : 0) {
     UdtRec& type = TypeTable[static_cast<size_t>(u)];
     t.kind = rk::Type;
     t.index = u;
@@ -705,13 +731,14 @@ void Resolver::PlainName(Token& t, const std::string& name, int following, size_
     t.itemClass = icl::Type;
     t.dataType = dt::Udt + u;
     t.tag = "udt";
-    if (type.UseCount < INT32_MAX) ++type.UseCount;
+    run_.journal.Use(type.UseCount);
     CrossReference(rk::Type, u, type.RefBy);
     return;
   }
   bool found = false;
   if (int32_t x = IsExternalTypeName(name)) {
     NameTableEntry& e = ExternalTypeTable[static_cast<size_t>(x)];
+    run_.journal.ExternalUse(x, e.UseCount);
     if (e.UseCount < INT16_MAX) ++e.UseCount;
     t.kind = rk::Object;
     t.index = x;
@@ -720,7 +747,8 @@ void Resolver::PlainName(Token& t, const std::string& name, int following, size_
     t.tag = "oo";
     found = true;
   }
-  if (IsDesignerObject(name, c)) {
+  if (int32_t o = May(name, kDesignerObjectNames) ? IsDesignerObject(name, c) : 0) {
+    run_.journal.Raised(DesignerObjectTable[static_cast<size_t>(o)].UseCount);
     t.kind = rk::TypeLibrary;
     t.itemClass = icl::Object;
     t.dataType = dt::Designer;
@@ -732,7 +760,7 @@ void Resolver::PlainName(Token& t, const std::string& name, int following, size_
     if (InWords(name, kSpecialWords)) SpecialWord(t, name, tokenStart_, end);
     return;
   }
-  if (IsReservedWord(name)) {
+  if (ReservedWordOf(name)) {
     t.kind = rk::Word;
     t.itemClass = icl::Word;
     t.tag = "vb";
@@ -821,13 +849,17 @@ void Resolver::SpecialWord(Token& t, const std::string& name, size_t start, size
         t.tag = "cls";
         ProjectFileRec& f = run_.files[static_cast<size_t>(k)];
         if (k != c) {
-          if (f.Referenced < INT32_MAX) ++f.Referenced;
+          run_.journal.Use(f.Referenced);
           CrossReference(rk::Component, k, f.RefBy);
         }
         return;
       }
     }
+    run_.journal.ExternalTypes();
+    const int32_t known = ExternalTypeCount;
     int32_t id = IsOnTable(ExternalTypeTable, ExternalTypeCount, cls);
+    if (id >= 1 && id <= known && static_cast<size_t>(id) < ExternalTypeTable.size())
+      run_.journal.ExternalUse(id, static_cast<int16_t>(ExternalTypeTable[static_cast<size_t>(id)].UseCount - 1));
     t.kind = rk::Object;
     t.index = id;
     t.dataType = dt::External + id;
@@ -862,7 +894,7 @@ void Resolver::SpecialWord(Token& t, const std::string& name, size_t start, size
     thenStart_ = cp1252::FindNoCase(text_, " Then", end);
   } else if (is("RaiseEvent")) {
     raiseEvent_ = true;
-  } else if (int32_t w = IsReservedWord(name);
+  } else if (int32_t w = ReservedWordOf(name);
              w > 0 && static_cast<size_t>(w) < ReservedWordObjectFlags.size() &&
              ReservedWordObjectFlags[static_cast<size_t>(w)] != 0) {
     t.itemClass = icl::Object;
@@ -881,14 +913,14 @@ bool Resolver::ComponentMember(Token& t, const std::string& name, int32_t compon
 
 bool Resolver::Infer(Token& t, const std::string& name, const Context& ctx) {
   if (!run_.inference) return false;
-  if (int32_t p = IsProcedure(name, 0, 0)) {
+  if (int32_t p = May(name, kProcedureNames) ? IsProcedure(name, 0, 0) : 0) {
     const ProcRec& r = ProcTable[static_cast<size_t>(p)];
     if (r.Public != 0 || r.Friend != 0 || r.DupCount > 0) {
       ReferenceProcedure(t, p, 0, tokenStart_ + name.size(), &ctx);
       return true;
     }
   }
-  if (int32_t v = IsVariable(name, 0)) {
+  if (int32_t v = May(name, kVariableNames) ? IsVariable(name, 0) : 0) {
     const VarRec& r = VariableTable[static_cast<size_t>(v)];
     if (r.Public != 0 || r.DupCount > 0) {
       ReferenceVariable(t, v, &ctx);
@@ -987,7 +1019,7 @@ void Resolver::Member(Token& t, const std::string& name, const Context& ctx, int
       t.index = e;
       t.dataType = dt::EnumMember;
       t.tag = EnumTable[static_cast<size_t>(e)].Name + ":Member";
-      if (member.UseCount < INT32_MAX) ++member.UseCount;
+      run_.journal.Use(member.UseCount);
       CrossReference(rk::Enum, e, member.RefBy);
     } else {
       t.tag = "?";
@@ -1037,7 +1069,7 @@ void Resolver::Member(Token& t, const std::string& name, const Context& ctx, int
         t.tag = "cls";
         ProjectFileRec& f = run_.files[static_cast<size_t>(k)];
         if (k != run_.component) {
-          if (f.Referenced < INT32_MAX) ++f.Referenced;
+          run_.journal.Use(f.Referenced);
           CrossReference(rk::Component, k, f.RefBy);
         }
         return;
@@ -1059,7 +1091,8 @@ void Resolver::Member(Token& t, const std::string& name, const Context& ctx, int
       word("prp-p/m");
       return;
     case dt::Designer:
-      if (IsDesignerObject(name, ctx.component)) {
+      if (int32_t o = IsDesignerObject(name, ctx.component)) {
+        run_.journal.Raised(DesignerObjectTable[static_cast<size_t>(o)].UseCount);
         t.kind = rk::TypeLibrary;
         t.dataType = dt::Designer;
         t.tag = "dsrp";
@@ -1081,7 +1114,7 @@ void Resolver::Member(Token& t, const std::string& name, const Context& ctx, int
         t.index = ctx.itemIndex;
         t.dataType = dt::EnumMember;
         t.tag = "enumM";
-        if (member.UseCount < INT32_MAX) ++member.UseCount;
+        run_.journal.Use(member.UseCount);
         CrossReference(rk::Enum, ctx.itemIndex, member.RefBy);
       }
       return;
@@ -1124,8 +1157,8 @@ void Resolver::FinishArgument() {
   int32_t param = argNamed_ != 0 ? argNamed_ : (argIndex_ < pi.ParamCount ? pi.FirstParam + argIndex_ : 0);
   if (Has(ProcParamTable, param) && argType_ != dt::None) {
     ParamRec& p = ProcParamTable[static_cast<size_t>(param)];
-    if (p.Type == dt::Variant || p.Type == dt::Object || p.Type == dt::None || p.Type == dt::Collection)
-      p.Type = argType_;
+    const bool loose = p.Type == dt::Variant || p.Type == dt::Object || p.Type == dt::None || p.Type == dt::Collection;
+    if (loose && p.ArrayKind == 0) p.Type = argType_;
   }
   argType_ = 0;
   argNamed_ = 0;
@@ -1140,20 +1173,24 @@ void Resolver::Refine(const Token& target, int32_t source) {
   int32_t declared = 0;
   int32_t* current = nullptr;
   switch (target.kind) {
+    // An array keeps its declared type: what is assigned goes to one of its elements.
     case rk::Parameter: {
       ParamRec& p = ProcParamTable[static_cast<size_t>(target.index)];
+      if (p.ArrayKind != 0) return;
       declared = p.EvaluatedType;
       current = &p.Type;
       break;
     }
     case rk::LocalVariable: {
       VarRec& v = LocalVariableTable[static_cast<size_t>(target.index)];
+      if (v.ArrayKind != 0) return;
       declared = v.EvaluatedType;
       current = &v.Type;
       break;
     }
     case rk::Variable: {
       VarRec& v = VariableTable[static_cast<size_t>(target.index)];
+      if (v.ArrayKind != 0) return;
       declared = v.EvaluatedType;
       current = &v.Type;
       break;
@@ -1336,6 +1373,7 @@ void Resolver::Resolve() {
 }  // namespace
 
 void PrepareResolution(Run& run) {
+  run.names.Build();
   run.procTwins.clear();
   run.variableTwins.clear();
   run.properties.clear();
@@ -1378,10 +1416,10 @@ void PrepareResolution(Run& run) {
   for (const auto* table : {&OLECoClassTable, &OLEDispinterfaceTable, &OLEConstantGroupTable, &OLEConstantTable,
                             &OLEProcedureTable})
     lists(*table);
-  run.givenUp.assign(ProcTable.size(), 0);
 }
 
 void BeginReferences(Run& run) {
+  run.journal.Begin();
   run.withDepth = 0;
   run.withContext.fill(Context{});
 }

@@ -1,5 +1,8 @@
 #include "core/lexers.h"
 
+#include <array>
+#include <cstring>
+
 #include <string_view>
 #include <vector>
 
@@ -45,8 +48,30 @@ int32_t QuotesBefore(const std::string& text, int32_t pos1) {
 
 bool IsWordStart(unsigned char c) { return IsAlnum(c) || c == '&' || c == '.'; }
 bool IsWordCont(unsigned char c) { return IsAlnum(c) || c == '_' || c == '.' || c == '!'; }
-bool IsCodeStart(unsigned char c) { return c == '.' || c == '!' || c == '&' || IsAlnum(c); }
-bool IsCodeCont(unsigned char c) { return c == '_' || c == '[' || IsAlnum(c); }
+namespace {
+
+// The characters that begin and continue a code token, looked up by byte.
+struct CodeCharTable {
+  bool start[256]{};
+  bool cont[256]{};
+  constexpr CodeCharTable() {
+    for (int i = 0; i < 256; ++i) {
+      const unsigned char c = static_cast<unsigned char>(i);
+      const bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 192;
+      start[i] = c == '.' || c == '!' || c == '&' || alnum;
+      cont[i] = c == '_' || c == '[' || alnum;
+    }
+  }
+};
+constexpr CodeCharTable kCodeChars;
+
+inline bool CodeStartChar(unsigned char c) { return kCodeChars.start[c]; }
+inline bool CodeContChar(unsigned char c) { return kCodeChars.cont[c]; }
+
+}  // namespace
+
+bool IsCodeStart(unsigned char c) { return CodeStartChar(c); }
+bool IsCodeCont(unsigned char c) { return CodeContChar(c); }
 
 std::string GetToken(int32_t& position, const std::string& text, const std::string& delimiters) {
   const int32_t len = static_cast<int32_t>(text.size());
@@ -55,11 +80,15 @@ std::string GetToken(int32_t& position, const std::string& text, const std::stri
     return {};
   }
   if (position <= 0) position = 1;
-  auto isDelim = [&](unsigned char c) {
-    for (unsigned char d : delimiters)
-      if (cp1252::ToLower(d) == cp1252::ToLower(c)) return true;
-    return false;
-  };
+  // The delimiters by their lower-case form (a delimiter matches without regard to case).
+  static const std::array<unsigned char, 256> fold = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c) table[static_cast<size_t>(c)] = cp1252::ToLower(static_cast<unsigned char>(c));
+    return table;
+  }();
+  std::array<bool, 256> folded{};
+  for (unsigned char d : delimiters) folded[fold[d]] = true;
+  auto isDelim = [&](unsigned char c) { return folded[fold[c]]; };
   int32_t start = 0;
   for (int32_t i = position; i <= len; ++i) {
     if (isDelim(At(text, i))) {
@@ -150,15 +179,15 @@ std::string GetNextCodeToken(int32_t& position, int32_t& tokenStart, int32_t& fo
   int32_t i = position;
   while (i <= len) {
     unsigned char c = At(text, i);
-    if (IsCodeStart(c)) {
+    if (CodeStartChar(c)) {
       int32_t start = i, j = i + 1;
       bool digit = IsDigit(c);
       if (digit && j <= len && At(text, j) == '.') ++j;
       while (j <= len) {
         unsigned char cj = At(text, j);
-        if (IsCodeCont(cj)) {
+        if (CodeContChar(cj)) {
           ++j;
-        } else if (digit && cj == '.' && j < len && IsCodeCont(At(text, j - 1))) {
+        } else if (digit && cj == '.' && j < len && CodeContChar(At(text, j - 1))) {
           ++j;
         } else {
           break;
@@ -179,7 +208,7 @@ std::string GetNextCodeToken(int32_t& position, int32_t& tokenStart, int32_t& fo
           following = 40;
         else if (f == '.')
           following = 46;
-        else if (f == '!' && j + 1 <= len && (At(text, j + 1) == '[' || IsCodeStart(At(text, j + 1))))
+        else if (f == '!' && j + 1 <= len && (At(text, j + 1) == '[' || CodeStartChar(At(text, j + 1))))
           following = 46;
       }
       tokenStart = start;
@@ -282,6 +311,18 @@ std::string ExpandTabs(const std::string& text, int32_t n) {
       out.push_back(c);
   }
   return out;
+}
+
+size_t FindLineBreak(std::string_view text, size_t from) {
+  if (from >= text.size()) return std::string_view::npos;
+  // Two vectorised searches: the next LF, then a CR before it.
+  const char* begin = text.data() + from;
+  const size_t length = text.size() - from;
+  const void* lf = std::memchr(begin, '\n', length);
+  const size_t until = lf ? static_cast<size_t>(static_cast<const char*>(lf) - begin) : length;
+  const void* cr = std::memchr(begin, '\r', until);
+  if (cr) return from + static_cast<size_t>(static_cast<const char*>(cr) - begin);
+  return lf ? from + until : std::string_view::npos;
 }
 
 }  // namespace kelm

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelm {
@@ -29,6 +30,8 @@ int32_t SplitIntoTokens(const std::string& text, std::vector<std::string>& words
 std::string ExpandTabs(const std::string& text, int32_t n);
 
 // Character classes of the lexers.
+// The position of the first CR or LF of text from from on; npos when there is none.
+size_t FindLineBreak(std::string_view text, size_t from);
 bool IsWordStart(unsigned char c);
 bool IsWordCont(unsigned char c);
 bool IsCodeStart(unsigned char c);

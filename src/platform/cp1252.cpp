@@ -13,11 +13,11 @@ constexpr char32_t kHigh[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 struct CaseTable {
-  unsigned char upper[256];
-  unsigned char lower[256];
-  bool isUpper[256];
-  bool isLower[256];
-  CaseTable() {
+  unsigned char upper[256]{};
+  unsigned char lower[256]{};
+  bool isUpper[256]{};
+  bool isLower[256]{};
+  constexpr CaseTable() {
     for (int i = 0; i < 256; ++i) {
       upper[i] = lower[i] = static_cast<unsigned char>(i);
       isUpper[i] = isLower[i] = false;
@@ -44,10 +44,10 @@ struct CaseTable {
   }
 };
 
-const CaseTable& Cases() {
-  static const CaseTable table;
-  return table;
-}
+// Built by the compiler: the look-ups need no guard of a first use.
+constexpr CaseTable kCaseTable;
+
+constexpr const CaseTable& Cases() { return kCaseTable; }
 
 }  // namespace
 

@@ -106,5 +106,30 @@ TEST_F(GoldenTest, TheDriverProgramKeepsItsErrorLogInItsOwnProgramFolder) {
   EXPECT_FALSE(QFile::exists(besideIt));
 }
 
+// Unattended and without windows, the driver cannot resave a VB3 module saved
+// in binary form: it reports the module, leaves it out and analyses the rest.
+// --help prints the usage.
+TEST_F(GoldenTest, TheDriverSkipsBinaryModulesAndPrintsItsUsage) {
+  testing::TempDir folder;
+  folder.Write("T.MAK", "M1.BAS\r\nBIN.BAS\r\n");
+  folder.Write("M1.BAS", "Sub Main ()\r\n    Beep\r\nEnd Sub\r\n");
+  folder.Write("BIN.BAS", std::string(1, static_cast<char>(252)) + "binary module");
+  QProcess run;
+  run.start(KELMDRIVER_PROGRAM, {"--thorough", QString::fromStdString(folder.File("T.MAK"))});
+  ASSERT_TRUE(run.waitForFinished(60000));
+  EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(run.exitCode(), 0);
+  const std::string errors = run.readAllStandardError().toStdString();
+  EXPECT_NE(errors.find("BIN.BAS is saved in binary form"), std::string::npos) << errors;
+  const std::string dump = run.readAllStandardOutput().toStdString();
+  EXPECT_NE(dump.find("Main"), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("BIN.BAS"), std::string::npos) << dump;
+
+  run.start(KELMDRIVER_PROGRAM, {"--help"});
+  ASSERT_TRUE(run.waitForFinished(60000));
+  EXPECT_EQ(run.exitCode(), 0);
+  EXPECT_EQ(run.readAllStandardOutput().toStdString().rfind("usage: kelmdriver", 0), 0u);
+}
+
 }  // namespace
 }  // namespace kelm

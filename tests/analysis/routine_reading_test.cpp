@@ -89,10 +89,12 @@ TEST(RoutineReadingRoundTrip, TheVBDataFileKeepsWhatTheReadingFound) {
 class RoutineReadingBadInputTest : public RoutineReadingTest {
  protected:
   // Writes a project of one module whose Main holds body (lines joined with
-  // lineEnd) and further procedures; returns the project's path.
-  std::string Project(const std::string& body, const std::string& more = {}, const std::string& lineEnd = "\r\n") {
-    std::string module = "Attribute VB_Name = \"modBad\"" + lineEnd + "Option Explicit" + lineEnd + lineEnd +
-                         "Public Sub Main()" + lineEnd + body + "End Sub" + lineEnd + more;
+  // lineEnd) and further procedures, after the module's declarations; returns
+  // the project's path.
+  std::string Project(const std::string& body, const std::string& more = {}, const std::string& lineEnd = "\r\n",
+                      const std::string& declarations = {}) {
+    std::string module = "Attribute VB_Name = \"modBad\"" + lineEnd + "Option Explicit" + lineEnd + declarations +
+                         lineEnd + "Public Sub Main()" + lineEnd + body + "End Sub" + lineEnd + more;
     folder.Write("modBad.bas", module);
     folder.Write("Bad.vbp",
                  "Type=Exe\r\nModule=modBad; modBad.bas\r\nStartup=\"Sub Main\"\r\nName=\"Bad\"\r\n");
@@ -227,6 +229,98 @@ TEST_F(RoutineReadingBadInputTest, TwoThousandProcedureClique) {
     ASSERT_EQ(table[i].Referenced, i == 2 ? n : n - 1) << i;
     ASSERT_EQ(table[i].RefTo.size(), size_t(n - 1) * 3) << i;
   }
+}
+
+// ---------------------------------------------------------------------------
+// What the reading records.
+
+using RoutineReadingRecordsTest = RoutineReadingBadInputTest;
+
+// A procedure given up twice (its member of an Integer cannot be placed before
+// final mode) and read four times ends with the figures of one complete
+// reading: use counts, cross references and literals count each mention once.
+TEST_F(RoutineReadingRecordsTest, AReadingThatGaveUpIsTakenBackWhole) {
+  const std::string body = "    Dim i As Integer\r\n"
+                           "    Dim unusedVar As Long\r\n"
+                           "    Helper \"a\"\r\n"
+                           "    gCount = gCount + 1\r\n"
+                           "    i.Foo = 1\r\n"
+                           "    Helper \"a\"\r\n";
+  ASSERT_TRUE(Analyze(Project(body, "Public Sub Helper(ByVal s As String)\r\nEnd Sub\r\n", "\r\n",
+                              "Private gCount As Long\r\n")));
+  const ProjectState& st = CurrentData.Project;
+  ASSERT_NE(Local("unusedVar"), nullptr);
+  EXPECT_EQ(Local("unusedVar")->UseCount, 0);
+  EXPECT_EQ(Local("i")->UseCount, 1);
+  ASSERT_EQ(st.ProcTable.size(), 3u);
+  EXPECT_EQ(st.ProcTable[2].Name, "Helper");
+  EXPECT_EQ(st.ProcTable[2].Referenced, 2);
+  EXPECT_EQ(st.ProcTable[2].RefBy, ItemCode(ik::Procedure, 1));
+  EXPECT_EQ(st.VariableTable[1].UseCount, 2);
+  EXPECT_EQ(st.VariableTable[1].RefBy, ItemCode(ik::Procedure, 1));
+  EXPECT_EQ(st.ProcTable[1].RefTo, ItemCode(ik::Procedure, 2) + ItemCode(ik::Variable, 1));
+  ASSERT_EQ(st.Project.Counts[pc::StringLiterals], 1);
+  EXPECT_EQ(StringLiteralTable[1].Count, 2);
+  EXPECT_EQ(StringLiteralTable[1].Text, "\"a\"");
+  EXPECT_EQ(st.Project.Counts[pc::Unresolved], 1);  // Foo, recorded once in final mode
+}
+
+// A ReDim counts one use of the array it re-dimensions, whether the module, the
+// procedure or the parameter list declares it.
+TEST_F(RoutineReadingRecordsTest, AReDimCountsOneUse) {
+  const std::string body = "    Dim a() As Long\r\n"
+                           "    ReDim gArr(5)\r\n"
+                           "    ReDim a(3)\r\n"
+                           "    ReDim Preserve a(4)\r\n"
+                           "    ReDim fresh(2)\r\n";
+  ASSERT_TRUE(Analyze(Project(body, {}, "\r\n", "Private gArr() As Long\r\n")));
+  EXPECT_EQ(CurrentData.Project.VariableTable[1].UseCount, 1);
+  ASSERT_NE(Local("a"), nullptr);
+  EXPECT_EQ(Local("a")->UseCount, 2);
+  ASSERT_NE(Local("fresh"), nullptr);
+  EXPECT_EQ(Local("fresh")->UseCount, 0);
+}
+
+// A "#" before a file number or after a number (the Double suffix) opens no
+// date literal: the statements after it are split at their colons and read,
+// and the words of the Open statement are words of the language.
+TEST_F(RoutineReadingRecordsTest, FileNumbersAndDoubleSuffixesAreNoDateLiterals) {
+  const std::string body = "    Dim s As String, d As Double, t As Date\r\n"
+                           "    Open \"f\" For Output As #1: Print #1, Header(s): Close #1\r\n"
+                           "    Open \"g\" For Random Access Read Write Lock Read Write As #2 Len = 8\r\n"
+                           "    Open \"h\" For Binary Access Write Shared As #3\r\n"
+                           "    Open \"k\" For Append As #4: d = 3.14159#: Footer d\r\n"
+                           "    t = #1/2/2000#: Footer 1\r\n";
+  ASSERT_TRUE(Analyze(Project(body,
+                              "Public Function Header(ByVal s As String) As String\r\nEnd Function\r\n"
+                              "Public Sub Footer(ByVal d As Double)\r\nEnd Sub\r\n")));
+  const ProjectState& st = CurrentData.Project;
+  ASSERT_EQ(st.ProcTable.size(), 4u);
+  EXPECT_EQ(st.ProcTable[2].Referenced, 1);
+  EXPECT_EQ(st.ProcTable[3].Referenced, 2);
+  for (const char* word : {"Output", "Random", "Read", "Write", "Lock", "Access", "Binary", "Shared", "Append", "Len"})
+    EXPECT_FALSE(Unresolved(word)) << word;
+  EXPECT_EQ(st.Project.Counts[pc::Unresolved], 0);
+  EXPECT_NE(Number("#1/2/2000#"), nullptr);
+  EXPECT_EQ(Number("#1: Print #"), nullptr);
+  EXPECT_EQ(Local("s")->UseCount, 1);
+  EXPECT_EQ(Local("d")->UseCount, 2);
+}
+
+// Assigning an object to an element of an array declared As Variant leaves
+// the array's type as declared.
+TEST_F(RoutineReadingRecordsTest, AnArrayKeepsItsDeclaredType) {
+  constexpr int32_t kVariantType = 8;
+  const std::string body = "    Dim arr(3) As Variant, k As Long\r\n"
+                           "    Set mNames(1) = New Collection\r\n"
+                           "    Set arr(k) = New Collection\r\n"
+                           "    Fill arr\r\n";
+  ASSERT_TRUE(Analyze(Project(body, "Public Sub Fill(items() As Variant)\r\n    Set items(0) = New Collection\r\nEnd Sub\r\n",
+                              "\r\n", "Private mNames() As Variant\r\n")));
+  EXPECT_EQ(CurrentData.Project.VariableTable[1].Type, kVariantType);
+  ASSERT_NE(Local("arr"), nullptr);
+  EXPECT_EQ(Local("arr")->Type, kVariantType);
+  EXPECT_EQ(CurrentData.Project.ProcParamTable[1].Type, kVariantType);
 }
 
 }  // namespace

@@ -79,6 +79,27 @@ TEST(DeclaredTypeTest, SuffixesAndDateLiterals) {
   EXPECT_TRUE(IsInDateLiteral(7, t));    // inside the literal
   EXPECT_FALSE(IsInDateLiteral(15, t));  // after it
   EXPECT_FALSE(IsInDateLiteral(3, "no hash"));
+  // A "#" before a file number or after a number opens no date literal.
+  const std::string file = "Open \"f\" For Output As #1: Print #1, x: Close #1";
+  EXPECT_FALSE(IsInDateLiteral(static_cast<int32_t>(file.find(':')) + 1, file));
+  EXPECT_FALSE(IsInDateLiteral(17, "Pi = 3.14159#: d = #1/2/2000#"));
+  EXPECT_TRUE(IsInDateLiteral(24, "Pi = 3.14159#: d = #1/2/2000#"));
+  struct Case {
+    const char* text;
+    size_t open, close;  // npos: no date literal
+  } cases[] = {
+      {"#1/2/2000#", 0, 9},
+      {"d = #2000-01-02 10:30:00 PM#", 4, 27},
+      {"d = #Jan 5, 2001#", 4, 16},
+      {"t = #12:30#", 4, 10},
+      {"Print #1: Print #", 6, std::string::npos},       // a file number and a statement
+      {"Print #1, #", 6, std::string::npos},             // no separator of a date
+      {"x = 1.5# + #", 7, std::string::npos},            // the Double suffix
+      {"Get #1, , x: Put #", 4, std::string::npos},      // a name that is no month
+      {"Print #1, \"a#\"", 6, std::string::npos},        // a quote before the next "#"
+      {"d = #1/2/2000", 4, std::string::npos},           // unclosed
+  };
+  for (const Case& c : cases) EXPECT_EQ(DateLiteralClose(c.text, c.open), c.close) << c.text;
 }
 
 TEST(StripCommentTest, LinearFormAgreesWithTheLexer) {
@@ -249,6 +270,10 @@ TEST_F(ScanTest, OneLineProceduresEndOnTheirLine) {
       {"Private Sub Tick(): t = #12:30:00 PM#: End Sub ' note: x", "Tick", pk::Sub},  // a date literal, a comment
       {"Private Sub Named(): MsgBox Prompt:=\"x\": End Sub", "Named", pk::Sub},     // a named argument
       {"Private Sub Quiet(): End Sub", "Quiet", pk::Sub},
+      {"Public Sub W(): Print #1, \"x\": End Sub", "W", pk::Sub},                       // a file number
+      {"Public Function Pi() As Double: Pi = 3.14159#: End Function", "Pi", pk::Function},  // the Double suffix
+      {"Sub A(): Get #1, , x: End Sub", "A", pk::Sub},
+      {"Sub B(): Print #1, #1/2/2000#: End Sub", "B", pk::Sub},  // a file number, then a date literal
   };
   std::string text = "Private mCaption As String\r\nPrivate mOwner As Object\r\n";
   std::vector<int32_t> starts;
@@ -301,6 +326,20 @@ TEST_F(ScanTest, PtrSafeDeclares) {
   }
   EXPECT_EQ(declares, "GetTickCount:4:2:;Sleep:3:0:ByVal ms As Long;GetTickCount:4:2:;");
   EXPECT_NE(s.DeclareTable[1].CondBlock, s.DeclareTable[3].CondBlock);
+}
+
+// The alias of a Declare is the quoted text, also when its parameter list
+// follows the closing quote directly.
+TEST_F(ScanTest, DeclareAliasIsTheQuotedText) {
+  Scan("Public Declare Function GetTick Lib \"kernel32\" Alias \"GetTickCount\"() As Long\r\n"
+       "Public Declare Function Tick2 Lib \"kernel32\" Alias \"GetTickCount\" () As Long\r\n"
+       "Public Declare Sub Nap Lib \"kernel32\" Alias \"Sleep\"(ByVal ms As Long)\r\n");
+  const ProjectState& s = S();
+  ASSERT_EQ(s.DeclareTable.size(), 4u);
+  EXPECT_EQ(s.DeclareTable[1].Alias, "GetTickCount");
+  EXPECT_EQ(s.DeclareTable[2].Alias, "GetTickCount");
+  EXPECT_EQ(s.DeclareTable[3].Alias, "Sleep");
+  EXPECT_EQ(s.DeclareTable[3].ParamText, "ByVal ms As Long");
 }
 
 // The MDI form of VB4 to VB6 (written with its library) is referenced; the ids

@@ -111,5 +111,17 @@ TEST(LexerHelpers, QuotesParensSplitAndTabs) {
   EXPECT_EQ(ExpandTabs("a\tb", 3), "a   b");
 }
 
+TEST(FindLineBreak, FirstCrOrLf) {
+  constexpr size_t npos = std::string_view::npos;
+  struct Case {
+    const char* text;
+    size_t from, expected;
+  } cases[] = {
+      {"ab\r\ncd", 0, 2}, {"ab\ncd\r\n", 0, 2}, {"ab\ncd\r\n", 3, 5}, {"a\rb\nc", 0, 1},
+      {"abc", 0, npos},     {"\n", 0, 0},          {"ab\n", 3, npos},     {"", 0, npos},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindLineBreak(c.text, c.from), c.expected) << c.text << " from " << c.from;
+}
+
 }  // namespace
 }  // namespace kelm

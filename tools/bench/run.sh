@@ -1,8 +1,10 @@
 #!/bin/sh
 # Benchmark of the analysis of a large project: generates a project of 200 files
 # and 150,000 lines (times the scale), then analyses it with the headless driver
-# and reports the time and the peak memory. --thorough runs every analysis pass
-# (evaluation, OLE libraries, resolution) after the scan.
+# and reports the time of each pass (scan, evaluation, call finding, routine
+# reading, resolution, the rest), the whole time and the peak memory.
+# --thorough runs every analysis pass (evaluation, OLE libraries, call finding,
+# routine reading, resolution) after the scan.
 #
 #   tools/bench/run.sh [--thorough] [--scale N] [BUILD_FOLDER]
 set -e

@@ -579,6 +579,43 @@ void SetUpProgram(const Options& options) {
 
 }  // namespace
 
+namespace {
+
+// Resaving a component saved in binary form needs the Visual Basic IDE, which
+// the driver (no windows, nobody to answer) does not run: each such component
+// is reported on stderr and left out of the analysis, and the project's counts
+// follow.
+void SkipBinaryComponents(VBProjectRec& project, std::vector<ProjectFileRec>& files) {
+  if (project.BinaryFileCount <= 0) return;
+  const int32_t codeFiles = std::clamp<int32_t>(project.CodeFileCount, 0, static_cast<int32_t>(files.size()) - 1);
+  std::vector<ProjectFileRec> kept(1);
+  for (int32_t i = 1; i < static_cast<int32_t>(files.size()); ++i) {
+    ProjectFileRec& f = files[static_cast<size_t>(i)];
+    if (i > codeFiles || f.IsText != 0) {
+      if (f.IsStartup != 0) project.StartupFile = static_cast<int32_t>(kept.size());
+      kept.push_back(std::move(f));
+      continue;
+    }
+    std::fprintf(stderr, "kelmdriver: %s is saved in binary form; resaving it needs the Visual Basic IDE: skipped\n",
+                 f.File.FullPath.c_str());
+    if (f.IsStartup != 0) project.StartupFile = 0;
+    int32_t* kinds[] = {nullptr, &project.FormCount, &project.UserControlCount, &project.PropPageCount,
+                        &project.DocObjectCount, &project.DesignerCount, &project.ClassCount, &project.ModuleCount};
+    if (f.Kind >= fk::Form && f.Kind <= fk::Module) --*kinds[f.Kind];
+    --project.FileCount;
+    project.Counts[pc::Bytes] -= std::min(f.File.Size, project.Counts[pc::Bytes]);
+    project.Counts[pc::Lines] -= std::min(f.File.Lines, project.Counts[pc::Lines]);
+  }
+  files = std::move(kept);
+  project.FormLikeCount = project.FormCount + project.UserControlCount + project.PropPageCount + project.DocObjectCount;
+  project.CodeFileCount = project.FormLikeCount + project.DesignerCount + project.ClassCount + project.ModuleCount;
+  project.BinaryFileCount = 0;
+  ProjectFileKinds.assign(files.size(), 0);
+  for (size_t i = 1; i < files.size(); ++i) ProjectFileKinds[i] = files[i].Kind;
+}
+
+}  // namespace
+
 bool Analyze(const Options& options) {
   SetUpProgram(options);
   VBProjectRec& project = CurrentData.Project.Project;
@@ -587,6 +624,7 @@ bool Analyze(const Options& options) {
   gRead = GetVBProject(project, CurrentData.Project.Files);
   gProjectFolder = project.File.Directory;
   if (!gRead) return false;
+  SkipBinaryComponents(project, CurrentData.Project.Files);
   CurrentData.Project.DateCreated = 1;
   LoadState = 2;
   BooogaMaster();

@@ -13,6 +13,10 @@
 // from a template's settings and user-field lists (the user-field search and
 // the capture of comments follow its options).
 //
+// --stats prints the item counts, the time of each pass (scan, evaluation, call
+// finding, routine reading, resolution), the whole time and the peak memory
+// instead of the dump; --help prints the usage.
+//
 // The driver runs as a private copy of the program: its program folder, where
 // the error log is written, is DIR, or else a temporary folder of its own whose
 // error log (when one was written) is copied to stderr before it is removed.
@@ -35,6 +39,7 @@
 #include "core/errhandl.h"
 #include "core/shell.h"
 #include "dump.h"
+#include "pass_times.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 
@@ -53,12 +58,28 @@ bool RunAnalysisOrLoad(const kelm::driver::Options& options) {
 
 }  // namespace
 
+namespace {
+
+void PrintUsage(std::FILE* to) {
+  std::fprintf(to,
+               "usage: kelmdriver [--thorough] [--registry FILE.reg] [--program-folder DIR] [--debug-log FILE] "
+               "[--debug-mode N] "
+               "[--stats] [--template FILE.kmt] [--save-kmb FILE.kmb] [/IR=0] PROJECT\n"
+               "       kelmdriver [--thorough] [--program-folder DIR] --load-kmb FILE.kmb\n");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   kelm::driver::Options options;
   bool stats = false;
   std::string programFolder;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      PrintUsage(stdout);
+      return 0;
+    }
     if (std::strcmp(argv[i], "--thorough") == 0) options.thorough = true;
     else if (std::strcmp(argv[i], "--stats") == 0) stats = true;
     else if (strcasecmp(argv[i], "/IR=0") == 0) options.noInference = true;
@@ -72,11 +93,7 @@ int main(int argc, char** argv) {
     else options.project = argv[i];
   }
   if (options.project.empty() == options.loadVBData.empty()) {
-    std::fprintf(stderr,
-                 "usage: kelmdriver [--thorough] [--registry FILE.reg] [--program-folder DIR] [--debug-log FILE] "
-                 "[--debug-mode N] "
-                 "[--stats] [--template FILE.kmt] [--save-kmb FILE.kmb] [/IR=0] PROJECT\n"
-                 "       kelmdriver [--thorough] [--program-folder DIR] --load-kmb FILE.kmb\n");
+    PrintUsage(stderr);
     return 2;
   }
   std::optional<QTemporaryDir> privateFolder;
@@ -95,6 +112,7 @@ int main(int argc, char** argv) {
   // As the program's start-up does, for the error log's OS line.
   kelm::OSVersionInfo = kelm::platform::ReadOSVersion();
 
+  if (stats) kelm::driver::StartPassClock();
   auto start = std::chrono::steady_clock::now();
   bool ok = RunAnalysisOrLoad(options);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -102,6 +120,7 @@ int main(int argc, char** argv) {
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     std::cout << kelm::driver::Stats();
+    std::cout << kelm::driver::StopPassClock();
     std::printf("%s: %.3f s, peak memory: %.1f MB\n", options.thorough ? "thorough analysis" : "read and scan", seconds,
                 usage.ru_maxrss / 1024.0);
   } else {

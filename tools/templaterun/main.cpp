@@ -43,6 +43,10 @@ class IgnoringFront : public kelm::platform::DialogFront {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::printf("usage: templaterun [--write] TEMPLATE.kmt PROJECT.vbp OUTFOLDER\n");
+    return 0;
+  }
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   bool write = false;
