@@ -39,12 +39,13 @@ class X11Keys : public ::testing::Test {
     process_->start(QStringLiteral(KELM_KEY_TARGET), {});
     ASSERT_TRUE(process_->waitForStarted(5000));
     const auto pid = static_cast<int64_t>(process_->processId());
-    WaitUntil([&] {
+    const bool shown = WaitUntil([&] {
       for (WindowHandle w : Windows().TopLevelWindows())
         if (Windows().ClassName(w) == "KelmKeyTarget" && Windows().ProcessId(w) == pid && Windows().IsVisible(w))
           top_ = w;
       return top_ != 0;
-    }, 10000);
+    }, 30000);
+    ASSERT_TRUE(shown) << "the key target did not show";
     for (WindowHandle c : Windows().ChildWindows(top_))
       if (Windows().ClassName(c) == "KelmTestTree") tree_ = c;
   }
@@ -141,9 +142,10 @@ TEST_F(X11Keys, MalformedOrUntypableKeysSendNothing) {
   const unsigned long before = Seen();
   for (const char* keys : {"ab{", "ab{NOSUCH}", "(ab", "ab\x01", "ab\x81"})
     EXPECT_FALSE(Windows().SendKeys(keys, true)) << keys;
-  WaitUntil([] { return false; }, 200);
-  EXPECT_EQ(Seen(), before);
-  EXPECT_EQ(Text(), "");
+  // One good key, waited for: anything sent before it has arrived by then.
+  ASSERT_TRUE(Windows().SendKeys("z", true));
+  EXPECT_EQ(Seen(), before + 1);
+  EXPECT_EQ(Text(), "z");
 }
 
 TEST_F(X11Keys, TreeOfAnotherProgramIsReadAndItsCaretMoved) {
@@ -219,7 +221,7 @@ TEST_F(X11Carriers, GoneWindowsHaveNoItems) {
   Set(proto::kTreeItems, Bytes("1\t0\ta\0"));
   const WindowHandle gone = handle_;
   window_.reset();
-  WaitUntil([&] { return !Windows().Exists(gone); }, 2000);
+  ASSERT_TRUE(WaitUntil([&] { return !Windows().Exists(gone); }, 10000));
   EXPECT_TRUE(Windows().ListItems(gone).empty());
   EXPECT_TRUE(Windows().TreeItems(gone).empty());
   EXPECT_FALSE(Windows().SelectTreeItem(gone, 1));

@@ -123,7 +123,12 @@ TEST(X11Windows, ActivateBringsTheWindowToTheFrontAndTopmostKeepsItsPlace) {
   ASSERT_TRUE(x.FrameRect(ha, before));
   EXPECT_TRUE(x.SetTopmost(ha, true));
   EXPECT_TRUE(WaitUntil([&] { return HasNetState(ha, "_NET_WM_STATE_ABOVE"); }));
-  WaitUntil([] { return false; }, 100);
+  // The window manager handles requests in order: once a later one shows, any
+  // move the first one caused has been made.
+  EXPECT_TRUE(x.SetTopmost(hb, true));
+  EXPECT_TRUE(WaitUntil([&] { return HasNetState(hb, "_NET_WM_STATE_ABOVE"); }));
+  EXPECT_TRUE(x.SetTopmost(hb, false));
+  EXPECT_TRUE(WaitUntil([&] { return !HasNetState(hb, "_NET_WM_STATE_ABOVE"); }));
   ASSERT_TRUE(x.FrameRect(ha, after));
   EXPECT_EQ(std::tie(before.Left, before.Top, before.Width, before.Height),
             std::tie(after.Left, after.Top, after.Width, after.Height));
