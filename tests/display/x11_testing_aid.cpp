@@ -38,8 +38,8 @@ bool Framed(Window window) {
   return count == 4;
 }
 
-// True once the window's centre shows the colour (0xRRGGBB) on the screen:
-// it is mapped, framed and painted.
+// True once the window's centre shows the colour (0xRRGGBB) on the screen (it
+// is mapped and painted), or once it is mapped when another window covers it.
 bool ShowsColourAtCentre(Window window, unsigned long rgb) {
   Display* d = Connection();
   XWindowAttributes a;
@@ -53,6 +53,18 @@ bool ShowsColourAtCentre(Window window, unsigned long rgb) {
   const int x1 = std::min(left + a.width, screenWidth), y1 = std::min(top + a.height, screenHeight);
   if (x1 <= x0 || y1 <= y0) return false;
   const int x = (x0 + x1) / 2, y = (y0 + y1) / 2;
+  // Under another window the colour cannot show: mapped and framed is all there is to wait for.
+  Window frame = window, root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  while (XQueryTree(d, frame, &root, &parent, &children, &count) != 0) {
+    if (children) XFree(children);
+    if (parent == root || parent == 0) break;
+    frame = parent;
+  }
+  Window under = 0;
+  int rx = 0, ry = 0;
+  XTranslateCoordinates(d, DefaultRootWindow(d), DefaultRootWindow(d), x, y, &rx, &ry, &under);
+  if (under != frame) return true;
   XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
   if (image == nullptr) return false;
   const unsigned long pixel = XGetPixel(image, 0, 0);
@@ -101,9 +113,10 @@ std::unique_ptr<QWidget> ShowClassedWindow(const std::string& className, const Q
   w->show();
   const Window id = w->winId();
   const unsigned long rgb = colour.rgb() & 0xFFFFFFu;
-  EXPECT_TRUE(WaitUntil([&] {
-    return w->isVisible() && QTest::qWaitForWindowExposed(w.get(), 50) && Framed(id) && ShowsColourAtCentre(id, rgb);
-  }, kShowBoundMs)) << "the window was not mapped, framed and painted in time: " << className;
+  // (A window mapped under another one is never exposed: its colour is looked
+  // for only where it shows.)
+  EXPECT_TRUE(WaitUntil([&] { return w->isVisible() && Framed(id) && ShowsColourAtCentre(id, rgb); }, kShowBoundMs))
+      << "the window was not mapped, framed and painted in time: " << className;
   return w;
 }
 

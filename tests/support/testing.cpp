@@ -97,7 +97,10 @@ void ProgramFixture::TearDown() {
 }
 
 void ExpectGolden(const std::string& relative, const std::string& actual) {
-  const std::string path = FixturePath(relative);
+  ExpectGoldenFile(FixturePath(relative), relative, actual);
+}
+
+void ExpectGoldenFile(const std::string& path, const std::string& relative, const std::string& actual) {
   const bool same = fs::exists(path) && ReadFile(path) == actual;
   if (std::getenv("KELM_UPDATE_GOLDENS")) {
     if (!same) {

@@ -53,6 +53,8 @@ double FixedNow();
 // KELM_UPDATE_GOLDENS set a golden that differs is written anew and the check
 // fails all the same, saying so: an update run never passes on what it wrote.
 void ExpectGolden(const std::string& relative, const std::string& actual);
+// The same for a golden file at any path (named in messages as name).
+void ExpectGoldenFile(const std::string& path, const std::string& name, const std::string& actual);
 
 // True when LibreOffice and pdftotext are installed (the document checks that
 // convert a generated document need them; without them they are skipped).
