@@ -171,8 +171,11 @@ TEST_F(X11Keys, TreeOfAnotherProgramIsReadAndItsCaretMoved) {
 class X11Carriers : public ::testing::Test {
  protected:
   void SetUp() override {
-    window_ = testing::x11::ShowClassedWindow("KelmTestCarrier", "Carrier", Qt::white, {50, 50, 120, 80});
-    handle_ = Windows().HandleOf(window_.get());
+    // The properties are read from a window of ours that need not be shown.
+    window_ = std::make_unique<QWidget>();
+    window_->setAttribute(Qt::WA_NativeWindow);
+    testing::x11::SetWindowClass(window_.get(), "KelmTestCarrier");
+    handle_ = static_cast<WindowHandle>(window_->winId());
     ASSERT_NE(handle_, 0u);
   }
   void Set(const char* name, const std::string& bytes) { SetUtf8(handle_, name, bytes); }
