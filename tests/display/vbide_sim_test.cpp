@@ -92,7 +92,12 @@ unsigned long Cardinal(Display* d, WindowHandle w, const char* name) {
 
 // Types keys in the send-keys notation into the window in front and waits
 // until its program has processed them.
-void Keys(const std::string& keys) { EXPECT_TRUE(Windows().SendKeys(keys, true)) << keys; }
+// Keys go to the window in front; while the focus moves between two windows
+// there is none for a moment, and the keys wait for one.
+void Keys(const std::string& keys) {
+  EXPECT_TRUE(WaitFor([] { return Windows().Foreground() != 0; })) << "no window in front for " << keys;
+  EXPECT_TRUE(Windows().SendKeys(keys, true)) << keys;
+}
 
 std::vector<WindowHandle> ChildrenOfClass(WindowHandle w, const std::string& cls) {
   std::vector<WindowHandle> found;
@@ -374,6 +379,8 @@ TEST_F(VbIdeSim, SdiSettingZeroOpensDesignersAsMdiChildren) {
   EXPECT_EQ(Windows().ClassName(child), "ThunderFormDC");
   EXPECT_EQ(Windows().Title(child), "About Caf\xE9 Stock");
   EXPECT_EQ(TopLevel("ThunderFormDC"), 0u);
+  // The child's window is the main window's: keys go in once that is in front.
+  ASSERT_TRUE(WaitFor([&] { return Windows().Foreground() == main; }));
   Keys("%-C");
   EXPECT_TRUE(WaitFor([&] { return Windows().MDIActiveChild(client) == 0; }));
 }
