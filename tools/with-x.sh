@@ -20,7 +20,7 @@ trap cleanup EXIT
 Xvfb -displayfd 3 -screen 0 "1280x1024x${KELM_X_DEPTH:-24}" -dpi 96 -nolisten tcp 3>"$work/display" \
   >"$work/xvfb.log" 2>&1 &
 xvfb=$!
-for _ in $(seq 200); do
+for _ in $(seq 1200); do
   [ -s "$work/display" ] && break
   kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
   sleep 0.05
@@ -41,7 +41,7 @@ cat >"$work/openbox/rc.xml" <<'RC'
 RC
 openbox --sm-disable --config-file "$work/openbox/rc.xml" --startup "touch $work/ready" >"$work/openbox.log" 2>&1 &
 wm=$!
-for _ in $(seq 200); do [ -e "$work/ready" ] && break; sleep 0.05; done
+for _ in $(seq 1200); do [ -e "$work/ready" ] && break; sleep 0.05; done
 [ -e "$work/ready" ] || { cat "$work/openbox.log" >&2; echo "openbox did not start" >&2; exit 1; }
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime"
 status=0

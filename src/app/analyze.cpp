@@ -13,6 +13,7 @@
 #include "core/errhandl.h"
 #include "core/files.h"
 #include "app/bitmap_plan.h"
+#include "app/bitmap_titles.h"
 #include "app/mainwindow.h"
 #include "core/shell.h"
 #include "core/status.h"
@@ -199,17 +200,39 @@ bool BoogaBoogaBooga() {
     int32_t mode = s.General[gen::BinaryFiles];
     if (mode == 0) {
       std::string temp = AddBackslash(TempFolder());
+      auto isCopy = [&](const ProjectFileRec& f) {
+        return f.IsText == 0 && f.TextFormat != 0 &&
+               cp1252::FindNoCase(AddBackslash(f.File.Directory), temp + "kelm-resave-") == 0;
+      };
+      // The forms' captions are kept before their copies go; the records then
+      // name the project's own files again (their dates with them).
+      std::vector<std::pair<std::string, std::string>> forms;
+      for (int32_t i = 1; i <= CodeFiles(); ++i) {
+        const ProjectFileRec& f = Files()[static_cast<size_t>(i)];
+        const std::string original = isCopy(f) ? ResavedOriginal(f.File.FullPath) : std::string();
+        if (f.IsFormLike != 0 && !original.empty()) forms.emplace_back(original, f.File.FullPath);
+      }
+      KeepDesignCaptions(forms);
       for (int32_t i = 1; i <= CodeFiles(); ++i) {
         ProjectFileRec& f = Files()[static_cast<size_t>(i)];
         if (f.IsText != 0) continue;
-        if (f.TextFormat != 0 && cp1252::FindNoCase(AddBackslash(f.File.Directory), temp + "kelm-resave-") == 0) {
+        if (isCopy(f)) {
           KillFileIfExists(f.File.FullPath);
           if (f.Kind == fk::Form) KillFileIfExists(AddBackslash(f.File.Directory) + f.File.BaseName + ".frx");
+          const std::string original = ResavedOriginal(f.File.FullPath);
+          if (!original.empty()) {
+            const int32_t lines = f.File.Lines;
+            f.File.FullPath = original;
+            ParseFileSpec(f.File);
+            f.File.Lines = lines;
+          }
         }
         f.TextFormat = 0;
       }
     } else if (mode == 1) {
-      ResaveFiles(Project(), Files(), 0, mode);
+      // Sources left as text are a failure of the run (the user has been told
+      // where the originals are).
+      if (!ResaveFiles(Project(), Files(), 0, mode)) kept = false;
     }
   });
   return kept;

@@ -16,7 +16,8 @@ bool CheckChangeAnalysisParams();
 // Resolves an automatic version slot (-1) from the loaded project and sets RunState(16).
 void FigureAndSetVBVersion(int32_t& setting);
 // The analysis driver: guards the temporary folder, runs the pipeline, keeps its
-// result; true when the pipeline ran to its end and its tables were kept.
+// result; true when the pipeline ran to its end and its tables were kept, and
+// sources converted in place for it were restored to binary.
 bool BoogaBoogaBooga();
 // The pipeline; true when it ran to its end without a cancel.
 bool AnalyzeProject();

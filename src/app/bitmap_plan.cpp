@@ -1,5 +1,6 @@
 // Asking for the needed bitmaps, the screen depth check and the bitmap status report.
 #include "app/bitmap_plan.h"
+#include "app/bitmap_titles.h"
 
 #include "app/generic_list.h"
 #include "app/bitmap_generate.h"
@@ -142,7 +143,11 @@ std::vector<std::string> BitmapStatusLines(const std::array<bool, 3>& need) {
     for (size_t i = 1; i < BitmapFileTable.size(); ++i) {
       const BitmapFileEntry& e = BitmapFileTable[i][k];
       if (e.FileName.empty()) continue;
-      lines.push_back("\t" + e.FileName + "\t" + StatusText(e.Status) + "\t" + ActionText(e, mode));
+      std::string line = "\t" + e.FileName + "\t" + StatusText(e.Status) + "\t" + ActionText(e, mode);
+      // A form the last automatic capture passed over says why.
+      const std::string passed = kind == bmpkind::Design ? NotCapturedReason(static_cast<int32_t>(i)) : std::string();
+      if (!passed.empty()) line += "\tNot captured: " + passed;
+      lines.push_back(line);
     }
   }
   lines.emplace_back();

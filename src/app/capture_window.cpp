@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "analysis/records.h"
+#include "app/bitmap_titles.h"
 #include "app/filechooser.h"
 #include "app/utility_widgets.h"
 #include "app/winpos.h"
@@ -210,12 +211,7 @@ frmCapture::frmCapture(QWidget* parent) : DialogBase(parent, kCaptureForm, slot:
     ApplyTopmost();
     platform::PumpEvents();
   }) && RunStep("frmCapture.Form_Load", [&] {
-    const int32_t fileCount = static_cast<int32_t>(Files().size()) - 1;
-    std::vector<std::string> visualFiles(static_cast<size_t>(std::max(fileCount, 0) + 1));
-    for (int32_t i = 1; i <= fileCount; ++i)
-      if (Files()[static_cast<size_t>(i)].IsFormLike != 0)
-        visualFiles[static_cast<size_t>(i)] = Files()[static_cast<size_t>(i)].File.FullPath;
-    GetProjectWindowTitles(visualFiles, expectedTitles_);
+    ProjectDesignCaptions(expectedTitles_);
     captureCounts_.assign(static_cast<size_t>(std::max(Project().CodeFileCount, 0) + 1), 0);
     FillColorDepthList(cmbColors_);
   });
@@ -321,6 +317,7 @@ bool frmCapture::ExecuteApp() {
       run.PathImage()->move(run.PathImage()->x() + extra, run.PathImage()->y());
     }
     CenterFormOnScreen(&run);
+    run.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     run.ShowModal();
     platform::WaitMS(25);
     tag = run.Tag();

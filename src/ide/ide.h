@@ -74,6 +74,8 @@ WindowHandle FindMDIClient(WindowHandle window);
 // Text typed literally in the send-keys notation: every character with a meaning
 // there (+ ^ % ~ ( ) { } [ ]) is written in braces.
 std::string EscapeSendKeys(const std::string& text);
+// True while the IDE's main window is disabled: one of its modal dialogs is open.
+bool IDEShowsDialog();
 // Sends keys to the IDE: only when the window in front belongs to the started
 // IDE; otherwise the IDE is brought to the front first, and when that fails
 // nothing is sent. False when nothing was sent.
@@ -102,6 +104,14 @@ extern IDEStateRec IDEState;
 // Resaves the project's files through the IDE: format 1 text, any other binary.
 // True when every entry of the IDE's project list was handled.
 bool ResaveFiles(VBProjectRec& project, std::vector<ProjectFileRec>& files, int32_t format, int32_t binaryFiles);
+// Every save is checked: a file the IDE did not write in the wanted format ends
+// the run with false (logged), and what was changed for it is put back (a
+// partial copy removed, the original restored from its copy). A restore to
+// binary that does not finish tells the user, in a message and the error log,
+// where the copies of the originals are kept.
+// The project's own file whose text copy the last ConvertCopies run wrote to
+// copy; "" when copy is no such file.
+std::string ResavedOriginal(const std::string& copy);
 // Returns at once unless the status window is minimised; then waits until it is not.
 void WaitWhilePaused();
 // Reports IDEState in "Unexpected VB Dialog"; IDEState.Outcome holds the choice.

@@ -2,7 +2,8 @@
 // bringing it to the front, typing keys into it and closing it, plus the window
 // helpers that notice its dialogs and read its project list.
 //
-// Every wait is bounded and stops on CancelFlag; a wait that runs out reports a
+// Every wait is bounded and stops on CancelFlag (closing without saving, which
+// an aborted run does, goes on to its bound); a wait that runs out reports a
 // failed command and leaves the IDE running. Keys are typed only while a window
 // of the driven IDE is in front. The IDE is started with an argument list, never
 // through a shell.
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <string_view>
 
 #include "app/capture_window.h"
@@ -17,6 +19,7 @@
 #include "core/files.h"
 #include "core/settings.h"
 #include "core/shell.h"
+#include "ide/close_wait.h"
 #include "ide/ide.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
@@ -133,7 +136,7 @@ bool BringToFront(const std::string& title) {
 }
 
 bool MainExists() { return IDELink.IDEWindow != 0 && W().Exists(IDELink.IDEWindow); }
-bool MainDisabled() { return MainExists() && !W().IsEnabled(IDELink.IDEWindow); }
+bool MainDisabled() { return IDEShowsDialog(); }
 
 void Forget() {
   IDELink.IDEWindow = 0;
@@ -218,10 +221,14 @@ bool OpenIDE(const std::string& arguments, std::string& step) {
 // Commands 1, 5 and 6 once the IDE is in front.
 bool CloseIDE(int32_t command, std::string& step) {
   step = "close";
+  // Closing without saving is what an aborted run does (CancelFlag set): its
+  // waits are bounded and go on regardless; the others stop on CancelFlag.
+  const bool cancellable = command != vbi::CloseNoSave;
+  auto cancelled = [&] { return cancellable && CancelFlag; };
   IDELink.LoopName = "ELoop";
   Stopwatch eloop;
   while (MainDisabled()) {
-    if (CancelFlag) return false;
+    if (cancelled()) return false;
     SendIDEKeys("{ESC}", false);
     for (int i = 0; i < kDialogSettleSteps; ++i) eloop.Wait(kStepMs);
     if (MainDisabled()) SendIDEKeys("~", false);
@@ -236,9 +243,14 @@ bool CloseIDE(int32_t command, std::string& step) {
   }
   IDELink.LoopName = "NLoop";
   Stopwatch nloop;
-  const double bound = command == vbi::CloseNoSave ? kCloseBoundSeconds : kUserAnswerBoundSeconds;
+  const bool userAnswers = command != vbi::CloseNoSave;
+  const double bound = userAnswers ? kUserAnswerBoundSeconds : kCloseBoundSeconds;
+  // The IDE may ask whether to save its work, and only the user can answer:
+  // the wait says so at once and can be cancelled.
+  std::unique_ptr<IDECloseWait> waitWindow;
+  if (userAnswers && MainExists()) waitWindow = std::make_unique<IDECloseWait>(kIDECloseWaitText);
   while (MainExists()) {
-    if (CancelFlag) return false;
+    if (cancelled() || (waitWindow && waitWindow->Cancelled())) return false;
     if (MainDisabled() && command == vbi::CloseNoSave) SendIDEKeys(Key(vbkey::DialogNo), false);
     if (nloop.Seconds() > bound) {
       if (MainDisabled()) TimedOut("Save Change: Timed Out!");
@@ -249,7 +261,7 @@ bool CloseIDE(int32_t command, std::string& step) {
     if (MainExists() && !MainDisabled() && BringToFront(IDELink.IDETitle)) SendIDEKeys(Key(vbkey::VBExit), false);
   }
   IDELink.LoopName.clear();
-  for (int i = 0; i < kOwnerGoneSteps && !CancelFlag && OwnerWindow(VBVersionSlot()) != 0; ++i)
+  for (int i = 0; i < kOwnerGoneSteps && !cancelled() && OwnerWindow(VBVersionSlot()) != 0; ++i)
     platform::WaitMS(kStepMs);
   Forget();
   if (command == vbi::CloseIfOpen) return OwnerWindow(VBVersionSlot()) == 0;
@@ -296,6 +308,10 @@ bool RunCommand(int32_t command, const std::string& arguments, std::string& step
 }
 
 }  // namespace
+
+bool IDEShowsDialog() {
+  return IDELink.IDEWindow != 0 && W().Exists(IDELink.IDEWindow) && !W().IsEnabled(IDELink.IDEWindow);
+}
 
 int32_t VBVersionSlot() { return CurrentSettings().RunState[runstate::VBVersionSlot]; }
 

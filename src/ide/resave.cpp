@@ -15,6 +15,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <set>
 
 #include "analysis/project_reader.h"
@@ -28,6 +30,7 @@
 #include "ide/ide.h"
 #include "ide/vb_error_dialog.h"
 #include "platform/cp1252.h"
+#include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 
@@ -43,6 +46,10 @@ constexpr int32_t ConvertCopies = 0, ConvertRestore = 1;
 }
 constexpr int32_t kTextFormat = 1, kBinaryFormat = 0;
 constexpr int32_t kFrxDelayMs = 10;
+// A save is looked for every kSavePollMs, at most kSaveWaitSteps times.
+constexpr int32_t kSavePollMs = 20;
+constexpr int kSaveWaitSteps = 500;
+constexpr unsigned char kBinaryLead = 252;
 constexpr int kPathAccessError = 75;
 constexpr const char* kProc = "ResaveFiles";
 
@@ -53,6 +60,9 @@ struct Backups {
   std::vector<std::pair<std::string, std::string>> Files;
 };
 Backups gBackups;
+
+// The text copies of the last ConvertCopies run: copy path -> the project's own file.
+std::map<std::string, std::string> gCopiesOf;
 
 // The Temp folder of the project, aliases expanded, without a trailing separator.
 std::string ProjectTempFolder(const VBProjectRec& project) {
@@ -110,6 +120,47 @@ void DropBackups() {
   gBackups = Backups();
 }
 
+// True when the file on the disk is saved in the format wanted: a text form
+// begins with "VERSION", a text module with anything but the binary lead byte.
+bool SavedInFormat(const std::string& path, int32_t kind, bool wantText) {
+  std::ifstream in(platform::FsPath(path), std::ios::binary);
+  char head[2] = {0, 0};
+  in.read(head, 2);
+  if (in.gcount() == 0) return false;
+  const bool text = kind == fk::Form ? in.gcount() == 2 && cp1252::EqualsNoCase(std::string(head, 2), "VE")
+                                     : static_cast<unsigned char>(head[0]) != kBinaryLead;
+  return text == wantText;
+}
+
+// Waits, with a bound, until the IDE has written path in the wanted format.
+bool WaitForSave(const std::string& path, int32_t kind, bool wantText) {
+  for (int step = 0; step < kSaveWaitSteps && !CancelFlag; ++step) {
+    if (SavedInFormat(path, kind, wantText)) return true;
+    platform::WaitMS(kSavePollMs);
+  }
+  return SavedInFormat(path, kind, wantText);
+}
+
+// Puts the copies taken of the originals since mark back over them.
+void RestoreBackupsFrom(size_t mark) {
+  for (size_t i = mark; i < gBackups.Files.size(); ++i) {
+    std::error_code ec;
+    fs::copy_file(platform::FsPath(gBackups.Files[i].second), platform::FsPath(gBackups.Files[i].first),
+                  fs::copy_options::overwrite_existing, ec);
+  }
+}
+
+// Tells where the originals' copies are: in the error log, and in a message
+// unless the run is unattended.
+void ReportKeptOriginals(const std::string& why) {
+  const std::string text = why + "; copies of the original files are kept in " + gBackups.Folder;
+  WriteErrorLog("ResaveFiles: " + text, -1);
+  if (CurrentSettings().General[gen::NoStop] == 0)
+    platform::MsgBox("The project's files were not all restored to binary format. Copies of the original files are kept in " +
+                         gBackups.Folder + ".",
+                     platform::mb::kOKOnly | platform::mb::kExclamation, kShortName);
+}
+
 // The skip test: the file's current format already is the one wanted. The
 // formats are compared as text (non-zero) or binary, whatever non-zero value
 // the project reader stored for text.
@@ -138,6 +189,9 @@ class Resave {
   bool Watch();
   bool SaveEntry(int32_t k, const std::string& entry, int32_t count);
   void Unload();
+  // A Convert&Restore run that failed: before the analysis the originals are put
+  // back; after it the user is told where their copies are kept.
+  void AfterFailedRestoreRun(const std::string& why);
 
   VBProjectRec& project_;
   std::vector<ProjectFileRec>& files_;
@@ -168,6 +222,7 @@ bool Resave::SaveEntry(int32_t k, const std::string& entry, int32_t count) {
   if (AlreadyDone(f, wantText_, binaryFiles_)) return true;
   StatusFile(entry);
   std::string target = f.File.FullPath;
+  const size_t backupMark = gBackups.Files.size();  // the copies taken for this entry follow
   if (wantText_ && binaryFiles_ == binfiles::ConvertCopies) {
     if (copyFolder_.empty()) copyFolder_ = MakeRunFolder(project_);
     if (copyFolder_.empty()) throw VBError(kPathAccessError, "Path/File access error");
@@ -182,6 +237,20 @@ bool Resave::SaveEntry(int32_t k, const std::string& entry, int32_t count) {
   SendIDEKeys(VBKeys[vbkey::SaveAsText], true);
   SendIDEKeys(FileExists(target) ? "~" + VBKeys[vbkey::DialogYes] : std::string("~"), true);
   if (!Watch()) return false;
+  // Nothing is counted as converted before the file is there in its new format.
+  if (!WaitForSave(target, f.Kind, wantText_)) {
+    if (target != f.File.FullPath) {
+      KillFileIfExists(target);
+    } else {
+      RestoreBackupsFrom(backupMark);
+    }
+    WriteErrorLog("ResaveFiles: the IDE did not save " + entry + " as " + (wantText_ ? "text" : "binary") + " to " +
+                      target,
+                  -1);
+    end_ = End::Unload;
+    return false;
+  }
+  if (target != f.File.FullPath) gCopiesOf[target] = f.File.FullPath;
   f.TextFormat = wantText_ ? kTextFormat : kBinaryFormat;
   if (wantText_) {
     if (target != f.File.FullPath) {
@@ -211,6 +280,7 @@ bool Resave::Run() {
     ShowStatusWindow();
     // Copies an earlier run left behind stay where they are.
     if (wantText_ && binaryFiles_ == binfiles::ConvertRestore) gBackups = Backups();
+    if (wantText_ && binaryFiles_ == binfiles::ConvertCopies) gCopiesOf.clear();
   });
   if (!setUp) {
     Unload();
@@ -250,6 +320,7 @@ bool Resave::Run() {
     TakeControlOfIDE();
     ShowStatusWindow();
     platform::PumpEvents();
+    AfterFailedRestoreRun("the restore to binary ended with the IDE in the user's hands");
     return false;
   }
   Unload();
@@ -263,19 +334,34 @@ void Resave::Unload() {
   UnloadStatusWindow();
   platform::PumpEvents();
   // The originals' copies go once the restore has been done.
-  if (wantText_ || binaryFiles_ != binfiles::ConvertRestore || gBackups.Folder.empty()) return;
-  if (ok_)
+  if (ok_) {
+    if (!wantText_ && binaryFiles_ == binfiles::ConvertRestore) DropBackups();
+    return;
+  }
+  AfterFailedRestoreRun("the files were not all restored to binary");
+}
+
+void Resave::AfterFailedRestoreRun(const std::string& why) {
+  if (binaryFiles_ != binfiles::ConvertRestore || gBackups.Folder.empty()) return;
+  if (wantText_) {
+    // The analysis will not run: the files converted in place so far get their
+    // originals back.
+    RestoreBackupsFrom(0);
     DropBackups();
-  else
-    WriteErrorLog("ResaveFiles: the files were not all restored to binary; copies of the original files are kept in " +
-                      gBackups.Folder,
-                  -1);
+    return;
+  }
+  ReportKeptOriginals(why);
 }
 
 }  // namespace
 
 bool ResaveFiles(VBProjectRec& project, std::vector<ProjectFileRec>& files, int32_t format, int32_t binaryFiles) {
   return Resave(project, files, format, binaryFiles).Run();
+}
+
+std::string ResavedOriginal(const std::string& copy) {
+  const auto it = gCopiesOf.find(copy);
+  return it == gCopiesOf.end() ? std::string() : it->second;
 }
 
 void WaitWhilePaused() {

@@ -32,7 +32,10 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 // The dialog watch: milliseconds between two looks, and the most looks of one watch.
 constexpr int32_t kWatchStepMs = 10;
-constexpr int kWatchRounds = 500;
+constexpr int kWatchRounds = 1000;
+// Quiet time that ends the watch, and the most steps waited for a confirmed dialog to go.
+constexpr int kWatchSettleMs = 400;
+constexpr int kDialogGoneSteps = 300;
 // Take control: one look at the IDE per second, made of short waits.
 constexpr int32_t kControlStepMs = 10;
 constexpr int kControlStepsPerLook = 100;
@@ -253,15 +256,29 @@ void frmAutoExit::FormPaint(QPainter& painter) {
 int32_t WatchForIDEDialogs() {
   const bool noStop = CurrentSettings().General[gen::NoStop] != 0;
   bool seen = false;
+  // The watch ends once nothing new has shown for a settle period while the IDE
+  // has no modal dialog open: a dialog the IDE maps late is still seen, and one
+  // the IDE has opened (its main window disabled) is waited for until it shows.
+  int quietMs = 0;
   for (int round = 0; round < kWatchRounds && !CancelFlag; ++round) {
     platform::WaitMS(kWatchStepMs);
     const WindowHandle dialog = FindNewIDEDialog(1, "");
-    if (dialog == 0) break;
+    if (dialog == 0) {
+      quietMs = IDEShowsDialog() ? 0 : quietMs + kWatchStepMs;
+      if (quietMs >= kWatchSettleMs) break;
+      continue;
+    }
     seen = true;
+    quietMs = 0;
     if (IDEState.DialogText.empty()) IDEState.DialogText = GetDialogText(dialog);
     // Without NoStop the dialog stays for the user to see.
     if (!noStop) break;
-    SendIDEKeys("~", false);
+    SendIDEKeys("~", true);
+    // The next look is made once this dialog has gone, so that no key meant for
+    // it reaches the next one.
+    for (int i = 0; i < kDialogGoneSteps && platform::Windows().Exists(dialog) && platform::Windows().IsVisible(dialog);
+         ++i)
+      platform::WaitMS(kWatchStepMs);
   }
   if (!seen) return -1;
   ShowVBErrorDialog();

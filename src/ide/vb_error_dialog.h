@@ -75,10 +75,12 @@ class frmAutoExit : public DialogBase {
 
 // The dialog watch after a command: every 10 ms a new IDE dialog is looked for;
 // the first one's message goes to IDEState.DialogText (while that is empty);
-// under NoStop each is confirmed with Enter. The watch ends when no new dialog is
-// found, without NoStop at the first one (it stays for the user), after a bound
-// of rounds, or when CancelFlag is set. When a dialog was seen the user is asked
-// (ShowVBErrorDialog) and the answer is IDEState.Outcome; -1 when none was seen.
+// under NoStop each is confirmed with Enter and waited for until it has gone.
+// The watch ends when nothing new has shown for a settle period while the IDE
+// has no modal dialog open, without NoStop at the first dialog (it stays for the
+// user), after a bound of rounds, or when CancelFlag is set. When a dialog was
+// seen the user is asked (ShowVBErrorDialog) and the answer is IDEState.Outcome;
+// -1 when none was seen.
 int32_t WatchForIDEDialogs();
 
 // What a run does after its dialog watch: go on, unload the IDE (the user

@@ -31,7 +31,7 @@
 namespace kelm::platform {
 namespace {
 
-constexpr int kActivateWaitMs = 1000;
+constexpr int kActivateWaitMs = 10000;  // a bound only: a loaded machine is slow
 constexpr int kActivatePollMs = 20;
 constexpr long kSourcePager = 2;  // EWMH source indication: a pager acting for the user
 constexpr long kStateRemove = 0;
@@ -39,11 +39,11 @@ constexpr long kStateAdd = 1;
 constexpr long kIconicState = 3;  // ICCCM WM_STATE value of a minimised window
 // Waiting for a program to process the keys sent to it: at most this long when
 // it counts them, this long when it does not; the counter is polled this often.
-constexpr int kKeysCountedWaitMs = 3000;
+constexpr int kKeysCountedWaitMs = 10000;
 constexpr int kKeysUncountedWaitMs = 50;
 constexpr int kKeysPollMs = 5;
 // Waiting for a tree view to show the item selected.
-constexpr int kTreeSelectWaitMs = 1000;
+constexpr int kTreeSelectWaitMs = 5000;
 constexpr int kTreeSelectPollMs = 10;
 // List boxes and tree views larger than this (in bytes) are not read.
 constexpr size_t kMaxItemsBytes = 4u << 20;

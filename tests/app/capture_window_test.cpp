@@ -145,6 +145,7 @@ class CaptureWindowTest : public testing::ProgramFixture {
 
 TEST_F(CaptureWindowTest, SetsUpForRunTimeBitmapsAndStartsTheProgram) {
   Open([](DialogBase& d) {
+    EXPECT_TRUE(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "the run dialog stays on top";
     EXPECT_TRUE(d.Command(cmdidx::OK)->isEnabled());
     auto* path = ctl<QLineEdit>(&d, "txtPath");
     path->setText("/nowhere/stock");

@@ -76,8 +76,9 @@ TEST_F(EndToEndTest, SampleIsAnalysedSavedReopenedAndGenerated) {
 
   const testing::RtfReport report = testing::CheckRtf(testing::ReadFile(rtf), false);
   EXPECT_TRUE(report.problems.empty()) << testing::Join(report.problems);
+  if (!testing::LibreOfficeInstalled()) GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
   const std::string text = testing::ConvertWithLibreOffice(rtf, out.path());
-  if (text.empty()) GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+  ASSERT_FALSE(text.empty()) << "LibreOffice could not convert the document";
   for (const char* name : {"frmMain", "dlgOptions", "CStock", "modStock", "LevelOf", "LevelText", "FormatItem",
                            "RoomForMore", "Elapsed", "RefreshList", "cmdAdd_Click", "Ask", "Remove"})
     EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;

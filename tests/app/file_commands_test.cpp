@@ -29,6 +29,7 @@
 #include "app/main_commands.h"
 #include "app/mainwindow.h"
 #include "app_testing.h"
+#include "unprivileged.h"
 #include "core/files.h"
 #include "core/shell.h"
 #include "platform/ini.h"
@@ -661,10 +662,16 @@ TEST_F(FileCommandsTest, UnreadableVisualBasicProjectChangesNothing) {
   ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
   const std::string before = State();
   ASSERT_EQ(::chmod(Sample(kVbp).c_str(), 0), 0);
-  if (!testing::ReadFile(Sample(kVbp)).empty()) GTEST_SKIP() << "files without read permission are read here (root)";
-  front.ExpectButton("\"GetVBProject\" Procedure", mb::kAbort);
-  EXPECT_EQ(NewProject(Sample(kVbp)), loaded::kNothing);
-  EXPECT_EQ(State(), before);
+  // Permission bits bind the user only when not root: as root the check runs in
+  // a child process that has become "nobody".
+  const auto ran = testing::RunUnprivileged({sampleDir->path(), programDir->path()}, [&] {
+    ASSERT_TRUE(testing::ReadFile(Sample(kVbp)).empty()) << "the file can be read";
+    front.ExpectButton("\"GetVBProject\" Procedure", mb::kAbort);
+    EXPECT_EQ(NewProject(Sample(kVbp)), loaded::kNothing);
+    EXPECT_EQ(State(), before);
+    EXPECT_TRUE(front.queue.empty());
+  });
+  if (ran == testing::Unprivileged::Unavailable) GTEST_SKIP() << "no unprivileged user to run this case as";
 }
 
 // Saving into a folder that refuses new files: the files there and the data in

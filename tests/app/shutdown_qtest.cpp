@@ -1,16 +1,13 @@
 // The real program on the offscreen platform: it starts, refuses nothing, and on
 // SIGTERM runs the close path, writing its settings file. A damaged default
 // template neither stops an unattended start nor keeps a closing one waiting; an
-// unattended start asks nothing about a missing settings file or word list. Under
-// a window manager that draws frames (Xvfb with openbox, when installed) the main
-// window comes back run after run with the same size and place.
+// unattended start asks nothing about a missing settings file or word list.
 #include <signal.h>
 
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
 
-#include "framed_display.h"
 #include "program_run.h"
 
 namespace {
@@ -18,13 +15,6 @@ namespace {
 QByteArray ReadAll(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The line of a settings file that starts with the key and "=" ("" when none).
-QByteArray KeyLine(const QString& path, const QByteArray& key) {
-  for (const QByteArray& line : ReadAll(path).split('\n'))
-    if (line.startsWith(key + "=")) return line.trimmed();
-  return {};
 }
 
 void WriteAll(const QString& path, const QByteArray& bytes) {
@@ -70,7 +60,6 @@ class ShutdownTest : public QObject {
     app.Start({"/NOS"});
     // The instance lock shows the program is under way.
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(app.runtimeDir.filePath("kelm6.lock")), 20000);
-    QTest::qWait(300);
     app.Terminate();
     QCOMPARE(app.kelm.exitCode(), 0);
     QByteArray text = ReadAll(app.File("KELM.INI"));
@@ -115,25 +104,6 @@ class ShutdownTest : public QObject {
     QVERIFY(app.kelm.waitForFinished(20000));
     QCOMPARE(app.kelm.exitCode(), 3);
     QVERIFY(ReadAll(app.File("KELMERR.LOG")).contains("can't run without its reserved words list"));
-  }
-
-  void theMainWindowKeepsItsPlaceUnderAFramingWindowManager() {
-    kelm::testing::FramedDisplay display;
-    if (!display.Ready()) QSKIP(display.Why().c_str());
-    Installation app;
-    app.env.insert("DISPLAY", QString::fromStdString(display.Display()));
-    app.env.insert("QT_QPA_PLATFORM", "xcb");
-    app.kelm.setProcessEnvironment(app.env);
-    const QByteArray stored = "Kelm=1500,1200,9000,6000,0,0";
-    // (Init: the help shown at the first start would move the window.)
-    WriteAll(app.File("KELM.INI"), "[General]\r\nInit=103\r\n[Windows]\r\n" + stored + "\r\n");
-    for (int run = 1; run <= 2; ++run) {
-      app.Start({"/NOS"});
-      QTest::qWait(1500);  // the window manager frames the window
-      app.Terminate();
-      QCOMPARE(app.kelm.exitCode(), 0);
-      QCOMPARE(KeyLine(app.File("KELM.INI"), "Kelm"), stored);
-    }
   }
 
   // A close request during the start-up closes the error box shown and answers

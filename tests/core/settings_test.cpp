@@ -16,6 +16,7 @@
 #include "platform/screen.h"
 #include "template/records.h"
 #include "testing.h"
+#include "unprivileged.h"
 
 namespace kelm {
 namespace {
@@ -227,35 +228,14 @@ TEST_F(SettingsTest, ASettingsFileWhoseNameStartsWithADotIsFound) {
   EXPECT_EQ(LocateSettingsFile(ParseCommandLine({"/INI", programDir->File(".kelmrc")})), programDir->File(".kelmrc"));
 }
 
-// A settings file that stands but cannot be read is reported once when read
-// (Ignore goes on with the defaults) and once when written, and stays as it is:
-// a folder of that name, or (where permission bits bind the user) a file
-// without read permission.
-TEST_F(SettingsTest, AnUnreadableSettingsFileIsReportedAndKept) {
-  const std::string content = "[General]\r\nTVFraction=55\r\nUnknownKey=kept\r\n";
-  struct Case {
-    const char* what;
-    std::function<bool()> make;
-    std::function<bool()> unchanged;
-  };
-  const Case cases[] = {
-      {"a folder", [&] { return std::filesystem::create_directory(file); },
-       [&] { return std::filesystem::is_directory(file) && std::filesystem::is_empty(file); }},
-      {"no read permission",
-       [&] {
-         testing::WriteFile(file, content);
-         return ::geteuid() != 0 && ::chmod(file.c_str(), 0200) == 0;
-       },
-       [&] {
-         ::chmod(file.c_str(), 0600);
-         return testing::ReadFile(file) == content;
-       }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::filesystem::remove_all(file);
+// A settings file that cannot be read is reported once when read (Ignore goes on
+// with the defaults) and once when written, and stays as it is: a folder of that
+// name, or a file without read permission (checked as a user whom permission
+// bits bind: as root, in a child process that has become "nobody").
+class UnreadableSettingsTest : public SettingsTest {
+ protected:
+  void ExpectReportedAndKept(const std::function<bool()>& unchanged) {
     ini::ForgetAll();
-    if (!c.make()) continue;
     front.asked.clear();
     front.ExpectButton("Error Code 75", platform::mb::kIgnore);
     Settings s = Read();
@@ -264,8 +244,27 @@ TEST_F(SettingsTest, AnUnreadableSettingsFileIsReportedAndKept) {
     front.ExpectButton("Error Code 75", platform::mb::kIgnore);
     GetPut_CFG(1, s, file);
     EXPECT_EQ(front.asked.size(), 2u);
-    EXPECT_TRUE(c.unchanged());
+    EXPECT_TRUE(front.queue.empty());
+    EXPECT_TRUE(unchanged());
   }
+  const std::string content = "[General]\r\nTVFraction=55\r\nUnknownKey=kept\r\n";
+};
+
+TEST_F(UnreadableSettingsTest, AFolderAtTheFilesName) {
+  ASSERT_TRUE(std::filesystem::create_directory(file));
+  ExpectReportedAndKept([&] { return std::filesystem::is_directory(file) && std::filesystem::is_empty(file); });
+}
+
+TEST_F(UnreadableSettingsTest, AFileWithoutReadPermission) {
+  testing::WriteFile(file, content);
+  ASSERT_EQ(::chmod(file.c_str(), 0200), 0);
+  const auto ran = testing::RunUnprivileged({programDir->path()}, [&] {
+    ExpectReportedAndKept([&] {
+      ::chmod(file.c_str(), 0600);
+      return testing::ReadFile(file) == content;
+    });
+  });
+  if (ran == testing::Unprivileged::Unavailable) GTEST_SKIP() << "no unprivileged user to run this case as";
 }
 
 TEST_F(SettingsTest, AReadOnlySettingsFileGivesAWriteErrorAndStaysAsItIs) {

@@ -17,6 +17,7 @@
 #include "app/bitmap_generate.h"
 #include "app/capture_window.h"
 #include "app/dialog_base.h"
+#include "bmp_pattern.h"
 #include "core/shell.h"
 #include "generate/bitmap_files.h"
 #include "generate/genstate.h"
@@ -36,63 +37,17 @@ using platform::Windows;
 
 constexpr int kTrueColorIndex = 4;  // ColorDepths entry of 24 bits
 
-struct ColourArea {
-  int64_t pixels = 0;
-  double sumX = 0, sumY = 0;  // for the centre, y from the top
-};
+using testing::BmpInfo;
+using testing::ReadBmp;
 
-struct BmpInfo {
-  int32_t width = 0, height = 0, bits = 0;
-  std::map<uint32_t, ColourArea> colours;  // 0xRRGGBB (24-bit files only)
-};
-
-uint32_t Le32(const std::string& b, size_t at) {
-  return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
-         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
-         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
-         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
-}
-
-BmpInfo ReadBmp(const std::string& path) {
-  BmpInfo info;
-  const std::string b = testing::ReadFile(path);
-  if (b.size() < 54 || b.compare(0, 2, "BM") != 0) return info;
-  info.width = static_cast<int32_t>(Le32(b, 18));
-  info.height = static_cast<int32_t>(Le32(b, 22));
-  info.bits = static_cast<int32_t>(Le32(b, 28) & 0xFFFF);
-  if (info.bits != 24) return info;
-  const size_t offset = Le32(b, 10);
-  const size_t row = (static_cast<size_t>(info.width) * 3 + 3) / 4 * 4;
-  if (b.size() < offset + row * static_cast<size_t>(info.height)) return info;
-  for (int32_t y = 0; y < info.height; ++y)
-    for (int32_t x = 0; x < info.width; ++x) {
-      const size_t p = offset + row * static_cast<size_t>(y) + static_cast<size_t>(x) * 3;
-      const uint32_t rgb = static_cast<uint32_t>(static_cast<unsigned char>(b[p + 2])) << 16 |
-                           static_cast<uint32_t>(static_cast<unsigned char>(b[p + 1])) << 8 |
-                           static_cast<unsigned char>(b[p]);
-      ColourArea& area = info.colours[rgb];
-      ++area.pixels;
-      area.sumX += x;
-      area.sumY += info.height - 1 - y;
-    }
-  return info;
-}
-
-// The form's four quadrant colours each cover (nearly) a quarter of its client
-// area, the top-left one above and left of the bottom-right one.
+// The form's four quadrant colours each cover (nearly) a quarter of its client area.
 void ExpectPattern(const BmpInfo& info, int formIndex, std::pair<int, int> client, const std::string& what) {
   using runtime_sim::PatternColor;
   using runtime_sim::Quadrant;
-  const int64_t quarter = static_cast<int64_t>(client.first) * client.second / 4;
-  for (Quadrant q : {Quadrant::TopLeft, Quadrant::TopRight, Quadrant::BottomLeft, Quadrant::BottomRight}) {
-    const auto it = info.colours.find(PatternColor(formIndex, q));
-    ASSERT_NE(it, info.colours.end()) << what << " quadrant " << static_cast<int>(q);
-    EXPECT_GE(it->second.pixels, quarter * 9 / 10) << what << " quadrant " << static_cast<int>(q);
-  }
-  const ColourArea& tl = info.colours.at(PatternColor(formIndex, Quadrant::TopLeft));
-  const ColourArea& br = info.colours.at(PatternColor(formIndex, Quadrant::BottomRight));
-  EXPECT_LT(tl.sumX / tl.pixels, br.sumX / br.pixels) << what;
-  EXPECT_LT(tl.sumY / tl.pixels, br.sumY / br.pixels) << what;
+  testing::ExpectQuadrants(info,
+                           {PatternColor(formIndex, Quadrant::TopLeft), PatternColor(formIndex, Quadrant::TopRight),
+                            PatternColor(formIndex, Quadrant::BottomLeft), PatternColor(formIndex, Quadrant::BottomRight)},
+                           client, what);
 }
 
 class BitmapsEndToEndTest : public testing::ProgramFixture {
@@ -233,8 +188,9 @@ TEST_F(BitmapsEndToEndTest, FormsAreCapturedAutomaticallyAndBecomePicturesOfTheD
   size_t pictures = 0;
   for (size_t at = rtf.find("{\\pict"); at != std::string::npos; at = rtf.find("{\\pict", at + 1)) ++pictures;
   EXPECT_GE(pictures, 3u);
+  if (!testing::LibreOfficeInstalled()) GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
   const std::string text = testing::ConvertWithLibreOffice(work->File("out/Pictures.rtf"), work->File("out"));
-  if (text.empty()) GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+  ASSERT_FALSE(text.empty()) << "LibreOffice could not convert the document";
   // pdfimages lists two header lines and one line per image.
   const std::string list = work->File("out/images.txt");
   ASSERT_EQ(std::system(("pdfimages -list '" + work->File("out/Pictures.pdf") + "' > '" + list + "'").c_str()), 0);

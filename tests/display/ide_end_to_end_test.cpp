@@ -1,13 +1,19 @@
-// The IDE driver against the stand-in IDE on a real display: a VB3 project's binary sources resaved as text for the analysis (copies, and in place with the restore), a VB6 project's design-time bitmaps captured automatically with the document mode switched and restored, and an unexpected IDE dialog under NoStop logged with the run ending cleanly.
+// The IDE driver against the stand-in IDE on a real display: a VB3 project's binary sources resaved as text for the analysis (copies, and in place with the restore), design-time bitmaps captured automatically (VB6 with the document mode switched during the run and restored, a form without a caption among them; VB3 after an analysis through copies), each showing its own form, and an unexpected IDE dialog under NoStop logged with the run ending cleanly.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "analysis/project_reader.h"
 #include "analysis/records.h"
 #include "analysis/tables.h"
 #include "app/bitmap_generate.h"
+#include "app/bitmap_titles.h"
+#include "bmp_pattern.h"
+#include "pattern.h"
 #include "core/settings.h"
 #include "core/shell.h"
 #include "generate/bitmap_files.h"
@@ -69,6 +75,60 @@ class IdeEndToEndTest : public testing::ProgramFixture {
   }
   std::string Bytes(const std::string& file) { return testing::ReadFile(work->File("project/" + file)); }
 
+  // Asks for the design-time bitmaps of every form (24 bits) and makes them
+  // automatically through the stand-in IDE.
+  void CaptureDesignBitmaps() {
+    Settings& s = CurrentSettings();
+    s.Paths[path::Bitmaps] = work->File("bmp/");
+    fs::create_directories(work->File("bmp"));
+    auto set = [&](int key, int32_t value) { s.Output.BMPOpt[static_cast<size_t>(key * 3 + bmpkind::Design)] = value; };
+    set(bmpopt::Mode, 1);    // automatic
+    set(bmpopt::Colors, 4);  // 24 bits
+    TopicContent picture;
+    picture.Kind = 3;
+    picture.Detail = bmpkind::Design;
+    picture.Texts[1] = "Design picture";
+    TopicTemplate& topic = CurrentData.Layout.Sections[7].Topics[1];
+    topic.Contents[static_cast<size_t>(++topic.ContentCount)] = picture;
+    std::array<bool, 3> needed{true, false, false};
+    ASSERT_TRUE(BitMapFilePrep(needed));
+    GenerateBitmaps(bmpkind::Design);
+  }
+
+  // Every form's bitmap exists and shows that form's designer pattern over its
+  // client area (by base name); the forms are numbered in the project's order.
+  void ExpectDesignBitmaps(const std::map<std::string, std::pair<int, int>>& clients) {
+    using runtime_sim::DesignerPatternColor;
+    using runtime_sim::Quadrant;
+    // The stand-in numbers the forms in the order the project file lists them.
+    std::vector<size_t> listed;
+    for (size_t i = 1; i < CurrentData.Project.Files.size(); ++i)
+      if (CurrentData.Project.Files[i].IsFormLike != 0) listed.push_back(i);
+    std::stable_sort(listed.begin(), listed.end(), [](size_t a, size_t b) {
+      return CurrentData.Project.Files[a].LineNumber < CurrentData.Project.Files[b].LineNumber;
+    });
+    size_t forms = 0;
+    for (size_t n = 0; n < listed.size(); ++n) {
+      const size_t i = listed[n];
+      const ProjectFileRec& f = CurrentData.Project.Files[i];
+      const int index = static_cast<int>(n);
+      const auto client = clients.find(f.File.BaseName);
+      if (client == clients.end()) continue;
+      ++forms;
+      EXPECT_EQ(NotCapturedReason(static_cast<int32_t>(i)), "") << f.File.BaseName;
+      const std::string bmp = work->File("bmp/" + BitmapFileName(static_cast<int32_t>(i), bmpkind::Design));
+      ASSERT_TRUE(fs::exists(bmp)) << bmp;
+      const testing::BmpInfo info = testing::ReadBmp(bmp);
+      EXPECT_EQ(info.bits, 24) << bmp;
+      testing::ExpectQuadrants(info,
+                               {DesignerPatternColor(index, Quadrant::TopLeft), DesignerPatternColor(index, Quadrant::TopRight),
+                                DesignerPatternColor(index, Quadrant::BottomLeft),
+                                DesignerPatternColor(index, Quadrant::BottomRight)},
+                               client->second, f.File.BaseName);
+    }
+    EXPECT_EQ(forms, clients.size());
+  }
+
   std::unique_ptr<testing::TempDir> work;
 };
 
@@ -99,34 +159,37 @@ TEST_F(IdeEndToEndTest, DesignTimeBitmapsAreCapturedWithTheDocumentModeSwitchedA
   // The project's files say VB5 or VB6; either IDE starts with multiple-document windows.
   for (const char* key : {kVB5Key, kVB6Key}) ASSERT_TRUE(platform::userregistry::WriteValue(key, "SDI", "0"));
   ASSERT_TRUE(tools::AnalyseProject(project, work->File("temp")));
-  Settings& s = CurrentSettings();
-  ASSERT_GE(s.RunState[runstate::VBVersionSlot], vbslot::VB5);
-  s.Paths[path::Bitmaps] = work->File("bmp/");
-  fs::create_directories(work->File("bmp"));
-  auto set = [&](int key, int32_t value) { s.Output.BMPOpt[static_cast<size_t>(key * 3 + bmpkind::Design)] = value; };
-  set(bmpopt::Mode, 1);    // automatic
-  set(bmpopt::Colors, 4);  // 24 bits
-  TopicContent picture;
-  picture.Kind = 3;
-  picture.Detail = bmpkind::Design;
-  picture.Texts[1] = "Design picture";
-  TopicTemplate& topic = CurrentData.Layout.Sections[7].Topics[1];
-  topic.Contents[static_cast<size_t>(++topic.ContentCount)] = picture;
-  std::array<bool, 3> needed{true, false, false};
-  ASSERT_TRUE(BitMapFilePrep(needed));
-  GenerateBitmaps(bmpkind::Design);
-  int forms = 0;
-  for (size_t i = 1; i < CurrentData.Project.Files.size(); ++i) {
-    if (CurrentData.Project.Files[i].IsFormLike == 0) continue;
-    ++forms;
-    const std::string bmp = work->File("bmp/" + BitmapFileName(static_cast<int32_t>(i), bmpkind::Design));
-    ASSERT_TRUE(fs::exists(bmp)) << bmp;
-    const std::string b = testing::ReadFile(bmp);
-    EXPECT_EQ(b.substr(0, 2), "BM");
-    EXPECT_GT(b.size(), 54u + 100u * 100u * 3u) << bmp;
-  }
-  EXPECT_EQ(forms, 3);
+  ASSERT_GE(CurrentSettings().RunState[runstate::VBVersionSlot], vbslot::VB5);
+  // While the run goes on the IDE's mode is single-document windows.
+  bool switched = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    for (const char* key : {kVB5Key, kVB6Key})
+      if (platform::userregistry::ReadValue(key, "SDI") == "1") switched = true;
+  });
+  watch.start(10);
+  CaptureDesignBitmaps();
+  watch.stop();
+  EXPECT_TRUE(switched) << "the document mode was never switched";
+  // frmOptions has no Caption line: its designer is titled by its name.
+  ExpectDesignBitmaps({{"frmMain", {320, 240}}, {"frmItems", {280, 200}}, {"frmAbout", {240, 150}},
+                       {"frmOptions", {260, 160}}});
   for (const char* key : {kVB5Key, kVB6Key}) EXPECT_EQ(platform::userregistry::ReadValue(key, "SDI"), "0") << key;
+}
+
+TEST_F(IdeEndToEndTest, DesignTimeBitmapsOfBinarySourcesAnalysedThroughCopiesAreCaptured) {
+  const std::string project = Copy("VB3App", "VB3APP.MAK");
+  CurrentSettings().General[gen::BinaryFiles] = 0;  // convert copies
+  ASSERT_TRUE(tools::AnalyseProject(project, work->File("temp")));
+  ASSERT_EQ(CurrentSettings().RunState[runstate::VBVersionSlot], vbslot::VB3);
+  // The copies are gone: the records name the project's own files, with their dates.
+  for (size_t i = 1; i < CurrentData.Project.Files.size(); ++i) {
+    const FileSpec& f = CurrentData.Project.Files[i].File;
+    EXPECT_EQ(fs::path(f.FullPath).parent_path(), fs::path(work->File("project"))) << f.FullPath;
+    EXPECT_NE(f.Date, 0) << f.FullPath;
+  }
+  CaptureDesignBitmaps();
+  ExpectDesignBitmaps({{"MAIN", {300, 200}}, {"ABOUT", {240, 120}}});
 }
 
 TEST_F(IdeEndToEndTest, AnUnexpectedDialogUnderNoStopIsLoggedAndTheRunEndsCleanly) {

@@ -28,12 +28,12 @@ using runtime_sim::Quadrant;
 
 const QString kProgram = QStringLiteral(KELM_TOOLS_BIN_DIR "/runtime_sim/runtime_sim");
 const QString kFixture = QStringLiteral(KELM_FIXTURES_DIR "/bitmaps/RuntimeApp");
-constexpr int kStartMs = 5000;
-constexpr int kEndMs = 3000;
+// Bounds of the waits (a loaded machine is slow; each wait ends with its effect).
+constexpr int kStartMs = 30000;
+constexpr int kEndMs = 15000;
 constexpr int kPollMs = 50;
-constexpr int kFrontMs = 2000;  // more than one turn in front
-constexpr int kSettleMs = 300;  // the window manager's own focus changes as the forms appear
-constexpr int kTurnsMs = 4 * 1500 + 1000;  // a whole round of three forms and a turn more
+constexpr int kFrontMs = 15000;
+constexpr int kTurnsMs = 30000;  // more than a whole round of three forms and two turns
 
 class XDisplay {
  public:
@@ -231,10 +231,9 @@ TEST_F(RuntimeSim, FormsOfTheProjectBesideItTakeTurnsInFront) {
   EXPECT_TRUE(WaitFor(
       [&] { return (forms = WindowsByTitle(d, "ThunderRT6FormDC")).size() >= 3 && Viewable(d, forms); }, kStartMs));
   ASSERT_EQ(forms.size(), 3u);
-  QThread::msleep(kSettleMs);
   for (std::size_t i = 0; i < titles.size(); ++i) {
     ASSERT_EQ(forms.count(titles[i]), 1u) << titles[i];
-    EXPECT_EQ(SizeOf(d, forms[titles[i]]), sizes[i]) << titles[i];
+    EXPECT_TRUE(WaitFor([&] { return SizeOf(d, forms[titles[i]]) == sizes[i]; }, kStartMs)) << titles[i];
   }
 
   // Follow the front window as a capture window would: every form must come to
@@ -249,11 +248,13 @@ TEST_F(RuntimeSim, FormsOfTheProjectBesideItTakeTurnsInFront) {
           if (turns.empty() || turns.back() != i) turns.push_back(i);
           if (!painted[static_cast<std::size_t>(i)]) painted[static_cast<std::size_t>(i)] = ShowsPattern(d, active, i);
         }
-        return turns.size() > titles.size() && painted == std::vector<bool>(titles.size(), true);
+        return turns.size() > titles.size() + 1 && painted == std::vector<bool>(titles.size(), true);
       },
       kTurnsMs);
-  ASSERT_GT(turns.size(), titles.size());
-  for (std::size_t t = 1; t < turns.size(); ++t) {
+  ASSERT_GT(turns.size(), titles.size() + 1);
+  // The first change of the front window may still be the window manager's
+  // own (it focuses each form as it appears); every later one is the program's.
+  for (std::size_t t = 2; t < turns.size(); ++t) {
     EXPECT_EQ(turns[t], (turns[t - 1] + 1) % static_cast<int>(titles.size())) << "turn " << t;
   }
   for (std::size_t i = 0; i < titles.size(); ++i) EXPECT_TRUE(painted[i]) << titles[i];

@@ -33,7 +33,7 @@ const QString kFixtures = QStringLiteral(KELM_FIXTURES_DIR "/ide/");
 const std::string kAppName = "Microsoft Visual Basic";
 const std::string kSdiKey = "Software\\Microsoft\\Visual Basic\\6.0";
 constexpr int kStartMs = 8000;
-constexpr int kWaitMs = 8000;  // generous: the display tests run side by side
+constexpr int kWaitMs = 30000;  // a bound only: a loaded machine is slow
 constexpr int kPollMs = 20;
 constexpr unsigned char kBinaryLead = 252;
 
@@ -92,7 +92,12 @@ unsigned long Cardinal(Display* d, WindowHandle w, const char* name) {
 
 // Types keys in the send-keys notation into the window in front and waits
 // until its program has processed them.
-void Keys(const std::string& keys) { EXPECT_TRUE(Windows().SendKeys(keys, true)) << keys; }
+// Keys go to the window in front; while the focus moves between two windows
+// there is none for a moment, and the keys wait for one.
+void Keys(const std::string& keys) {
+  EXPECT_TRUE(WaitFor([] { return Windows().Foreground() != 0; })) << "no window in front for " << keys;
+  EXPECT_TRUE(Windows().SendKeys(keys, true)) << keys;
+}
 
 std::vector<WindowHandle> ChildrenOfClass(WindowHandle w, const std::string& cls) {
   std::vector<WindowHandle> found;
@@ -222,7 +227,7 @@ TEST_F(VbIdeSim, Vb3StartedWithAProjectShowsOwnerMainWindowAndProjectList) {
   EXPECT_FALSE(Windows().Exists(main));
 }
 
-TEST_F(VbIdeSim, Vb6ExplorerListsFoldersInOrderAndItemsByObjectNameAndSelectsOnRequest) {
+TEST_F(VbIdeSim, Vb6ExplorerListsFoldersInOrderAndItemsByObjectNameAndOpensDesignersTitledAsTheIdeTitlesThem) {
   const QString vbp = CopyProject("VB6App", "StockKeeper6.vbp");
   Start("6", {"\"" + vbp + "\""});
   EXPECT_EQ(Windows().ClassName(Windows().Owner(main)), "IDEOwner");
@@ -237,6 +242,7 @@ TEST_F(VbIdeSim, Vb6ExplorerListsFoldersInOrderAndItemsByObjectNameAndSelectsOnR
                              "Forms/frmAbout (frmAbout.frm)",
                              "Forms/frmItems (frmItems.frm)",
                              "Forms/frmMain (frmMain.frm)",
+                             "Forms/frmOptions (frmOptions.frm)",
                              "StockKeeper6 (StockKeeper6.vbp)/Modules",
                              "Modules/modMain (modMain.bas)",
                              "StockKeeper6 (StockKeeper6.vbp)/Class Modules",
@@ -256,6 +262,16 @@ TEST_F(VbIdeSim, Vb6ExplorerListsFoldersInOrderAndItemsByObjectNameAndSelectsOnR
   ASSERT_TRUE(WaitFor([&] { return (designer = TopLevel("ThunderFormDC")) != 0 && Windows().Foreground() == designer; }));
   EXPECT_EQ(Windows().Title(designer), "Stock Keeper");
   EXPECT_EQ(Windows().Owner(designer), main);
+
+  // A form without a Caption line: its designer is titled by the form's name
+  // (not by the caption of a control on it).
+  Keys("%-C");
+  ASSERT_TRUE(WaitFor([&] { return !Windows().Exists(designer); }));
+  ASSERT_TRUE(Windows().SelectTreeItem(tree, 6));
+  Windows().Activate(palette);
+  Keys("~");
+  ASSERT_TRUE(WaitFor([&] { return (designer = TopLevel("ThunderFormDC")) != 0 && Windows().Foreground() == designer; }));
+  EXPECT_EQ(Windows().Title(designer), "frmOptions");
 }
 
 TEST_F(VbIdeSim, MissingFileGivesAMessageBoxThatDisablesTheMainWindowUntilAnswered) {
@@ -269,7 +285,7 @@ TEST_F(VbIdeSim, MissingFileGivesAMessageBoxThatDisablesTheMainWindowUntilAnswer
   EXPECT_TRUE(WaitFor([&] { return Windows().Foreground() != 0; }));
   Keys("{ESC}");
   EXPECT_TRUE(WaitFor([&] { return Windows().IsEnabled(main) && !Windows().Exists(box); }));
-  EXPECT_TRUE(WaitFor([&] { return TreeTexts().size() == 8; })) << "the missing form is left out";
+  EXPECT_TRUE(WaitFor([&] { return TreeTexts().size() == 9; })) << "the missing form is left out";
 }
 
 TEST_F(VbIdeSim, StartupDialogKeepsTheMainWindowDisabledUntilEscape) {
@@ -313,6 +329,9 @@ TEST_F(VbIdeSim, Vb3KeysOpenProjectOpenAndCloseDesignerSaveAsTextAndBinaryAndClo
 
   // MAIN.FRM (binary) saved over itself as text: the overwrite question takes the Y.
   Keys("%FA%N" + folderPath + "MAIN.FRM%S~Y");
+  // The Y that ends the question counts as handled once the file is saved.
+  const std::vector<char> saved = ReadBytes(folder.filePath("MAIN.FRM"));
+  EXPECT_TRUE(!saved.empty() && saved[0] == 'V') << "the keys were counted before the save";
   EXPECT_TRUE(WaitFor([&] { return ReadBytes(folder.filePath("MAIN.FRM")).size() > 2 && ReadBytes(folder.filePath("MAIN.FRM"))[0] == 'V'; }));
   EXPECT_TRUE(WaitFor([&] { return QFile::exists(folder.filePath("MAIN.frx")); })) << "the text form's companion";
   EXPECT_TRUE(Windows().IsEnabled(main));
@@ -328,6 +347,7 @@ TEST_F(VbIdeSim, Vb3KeysOpenProjectOpenAndCloseDesignerSaveAsTextAndBinaryAndClo
 
   // A new name needs no overwrite answer; the copy is text as the original.
   Keys("%FA%N" + folderPath + "COPY.BAS%S~");
+  EXPECT_TRUE(QFile::exists(folder.filePath("COPY.BAS"))) << "the Enter that ends the dialog was counted before the save";
   EXPECT_TRUE(WaitFor([&] { return ReadBytes(folder.filePath("COPY.BAS")).size() > 2 && ReadBytes(folder.filePath("COPY.BAS"))[0] == 'O'; }))
       << "COPY.BAS: " << ReadBytes(folder.filePath("COPY.BAS")).size() << " bytes, main enabled "
       << Windows().IsEnabled(main) << ", in front " << Windows().Title(Windows().Foreground());
@@ -348,7 +368,7 @@ TEST_F(VbIdeSim, SdiSettingZeroOpensDesignersAsMdiChildren) {
   ASSERT_TRUE(kelm::platform::userregistry::WriteValue(kSdiKey, "SDI", "0"));
   const QString vbp = CopyProject("VB6App", "StockKeeper6.vbp");
   Start("6", {vbp});
-  ASSERT_TRUE(WaitFor([&] { return TreeTexts().size() == 9; }));
+  ASSERT_TRUE(WaitFor([&] { return TreeTexts().size() == 10; }));
   const WindowHandle client = ChildOfClass(main, "MDIClient");
   ASSERT_NE(client, 0u);
   EXPECT_EQ(Windows().MDIActiveChild(client), 0u);
@@ -359,6 +379,8 @@ TEST_F(VbIdeSim, SdiSettingZeroOpensDesignersAsMdiChildren) {
   EXPECT_EQ(Windows().ClassName(child), "ThunderFormDC");
   EXPECT_EQ(Windows().Title(child), "About Caf\xE9 Stock");
   EXPECT_EQ(TopLevel("ThunderFormDC"), 0u);
+  // The child's window is the main window's: keys go in once that is in front.
+  ASSERT_TRUE(WaitFor([&] { return Windows().Foreground() == main; }));
   Keys("%-C");
   EXPECT_TRUE(WaitFor([&] { return Windows().MDIActiveChild(client) == 0; }));
 }

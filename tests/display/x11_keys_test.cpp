@@ -39,12 +39,13 @@ class X11Keys : public ::testing::Test {
     process_->start(QStringLiteral(KELM_KEY_TARGET), {});
     ASSERT_TRUE(process_->waitForStarted(5000));
     const auto pid = static_cast<int64_t>(process_->processId());
-    WaitUntil([&] {
+    const bool shown = WaitUntil([&] {
       for (WindowHandle w : Windows().TopLevelWindows())
         if (Windows().ClassName(w) == "KelmKeyTarget" && Windows().ProcessId(w) == pid && Windows().IsVisible(w))
           top_ = w;
       return top_ != 0;
-    }, 10000);
+    }, 30000);
+    ASSERT_TRUE(shown) << "the key target did not show";
     for (WindowHandle c : Windows().ChildWindows(top_))
       if (Windows().ClassName(c) == "KelmTestTree") tree_ = c;
   }
@@ -141,9 +142,10 @@ TEST_F(X11Keys, MalformedOrUntypableKeysSendNothing) {
   const unsigned long before = Seen();
   for (const char* keys : {"ab{", "ab{NOSUCH}", "(ab", "ab\x01", "ab\x81"})
     EXPECT_FALSE(Windows().SendKeys(keys, true)) << keys;
-  WaitUntil([] { return false; }, 200);
-  EXPECT_EQ(Seen(), before);
-  EXPECT_EQ(Text(), "");
+  // One good key, waited for: anything sent before it has arrived by then.
+  ASSERT_TRUE(Windows().SendKeys("z", true));
+  EXPECT_EQ(Seen(), before + 1);
+  EXPECT_EQ(Text(), "z");
 }
 
 TEST_F(X11Keys, TreeOfAnotherProgramIsReadAndItsCaretMoved) {
@@ -169,8 +171,11 @@ TEST_F(X11Keys, TreeOfAnotherProgramIsReadAndItsCaretMoved) {
 class X11Carriers : public ::testing::Test {
  protected:
   void SetUp() override {
-    window_ = testing::x11::ShowClassedWindow("KelmTestCarrier", "Carrier", Qt::white, {50, 50, 120, 80});
-    handle_ = Windows().HandleOf(window_.get());
+    // The properties are read from a window of ours that need not be shown.
+    window_ = std::make_unique<QWidget>();
+    window_->setAttribute(Qt::WA_NativeWindow);
+    testing::x11::SetWindowClass(window_.get(), "KelmTestCarrier");
+    handle_ = static_cast<WindowHandle>(window_->winId());
     ASSERT_NE(handle_, 0u);
   }
   void Set(const char* name, const std::string& bytes) { SetUtf8(handle_, name, bytes); }
@@ -219,7 +224,7 @@ TEST_F(X11Carriers, GoneWindowsHaveNoItems) {
   Set(proto::kTreeItems, Bytes("1\t0\ta\0"));
   const WindowHandle gone = handle_;
   window_.reset();
-  WaitUntil([&] { return !Windows().Exists(gone); }, 2000);
+  ASSERT_TRUE(WaitUntil([&] { return !Windows().Exists(gone); }, 10000));
   EXPECT_TRUE(Windows().ListItems(gone).empty());
   EXPECT_TRUE(Windows().TreeItems(gone).empty());
   EXPECT_FALSE(Windows().SelectTreeItem(gone, 1));

@@ -14,6 +14,9 @@ namespace kelm::testing::x11 {
 // Processes Qt events until done() answers true or ms pass; done()'s last answer.
 bool WaitUntil(const std::function<bool()>& done, int ms = 5000);
 
+// True once the window manager has published the window's frame extents.
+bool HasFrameExtents(unsigned long window);
+
 // Gives a created widget (native window) a WM_CLASS of "kelm-test" / className.
 void SetWindowClass(QWidget* widget, const std::string& className);
 

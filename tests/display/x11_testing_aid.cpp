@@ -6,6 +6,9 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
+#include <cstdlib>
+#include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -13,6 +16,9 @@
 
 namespace kelm::testing::x11 {
 namespace {
+
+// How long a test window may take to show (a loaded machine is slow).
+constexpr int kShowBoundMs = 30000;
 
 Display* Connection() {
   static Display* display = XOpenDisplay(nullptr);
@@ -32,7 +38,48 @@ bool Framed(Window window) {
   return count == 4;
 }
 
+// True once the window's centre shows the colour (0xRRGGBB) on the screen (it
+// is mapped and painted), or once it is mapped when another window covers it.
+bool ShowsColourAtCentre(Window window, unsigned long rgb) {
+  Display* d = Connection();
+  XWindowAttributes a;
+  if (XGetWindowAttributes(d, window, &a) == 0 || a.map_state != IsViewable) return false;
+  // The centre of the part of the window on the screen.
+  Window child = 0;
+  int left = 0, top = 0;
+  XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &left, &top, &child);
+  const int screenWidth = DisplayWidth(d, DefaultScreen(d)), screenHeight = DisplayHeight(d, DefaultScreen(d));
+  const int x0 = std::max(left, 0), y0 = std::max(top, 0);
+  const int x1 = std::min(left + a.width, screenWidth), y1 = std::min(top + a.height, screenHeight);
+  if (x1 <= x0 || y1 <= y0) return false;
+  const int x = (x0 + x1) / 2, y = (y0 + y1) / 2;
+  // Under another window the colour cannot show: mapped and framed is all there is to wait for.
+  Window frame = window, root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  while (XQueryTree(d, frame, &root, &parent, &children, &count) != 0) {
+    if (children) XFree(children);
+    if (parent == root || parent == 0) break;
+    frame = parent;
+  }
+  Window under = 0;
+  int rx = 0, ry = 0;
+  XTranslateCoordinates(d, DefaultRootWindow(d), DefaultRootWindow(d), x, y, &rx, &ry, &under);
+  if (under != frame) return true;
+  XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
+  if (image == nullptr) return false;
+  const unsigned long pixel = XGetPixel(image, 0, 0);
+  XDestroyImage(image);
+  XColor c{};
+  c.pixel = pixel;
+  XQueryColor(d, DefaultColormap(d, DefaultScreen(d)), &c);
+  // Within the rounding of a screen with fewer bits per colour.
+  auto near = [](unsigned shown, unsigned long wanted) { return std::abs(static_cast<int>(shown) - static_cast<int>(wanted)) <= 8; };
+  return near(c.red >> 8, rgb >> 16 & 0xFF) && near(c.green >> 8, rgb >> 8 & 0xFF) && near(c.blue >> 8, rgb & 0xFF);
+}
+
 }  // namespace
+
+bool HasFrameExtents(unsigned long window) { return Framed(window); }
 
 bool WaitUntil(const std::function<bool()>& done, int ms) {
   QElapsedTimer timer;
@@ -65,8 +112,11 @@ std::unique_ptr<QWidget> ShowClassedWindow(const std::string& className, const Q
   SetWindowClass(w.get(), className);
   w->show();
   const Window id = w->winId();
-  WaitUntil([&] { return w->isVisible() && QTest::qWaitForWindowExposed(w.get(), 50) && Framed(id); });
-  WaitUntil([] { return false; }, 150);  // let the window manager and the painting settle
+  const unsigned long rgb = colour.rgb() & 0xFFFFFFu;
+  // (A window mapped under another one is never exposed: its colour is looked
+  // for only where it shows.)
+  EXPECT_TRUE(WaitUntil([&] { return w->isVisible() && Framed(id) && ShowsColourAtCentre(id, rgb); }, kShowBoundMs))
+      << "the window was not mapped, framed and painted in time: " << className;
   return w;
 }
 
@@ -94,8 +144,11 @@ unsigned long ShowRawWindow(const std::string& className, QRgb colour, QRect pla
   XSetWMNormalHints(d, w, &size);
   XMapWindow(d, w);
   XSync(d, False);
-  WaitUntil([&] { return Framed(w); });
-  WaitUntil([] { return false; }, 150);
+  // The colour the server gave (the nearest one on a screen with a palette).
+  const unsigned long rgb = static_cast<unsigned long>(c.red >> 8) << 16 | static_cast<unsigned long>(c.green >> 8) << 8 |
+                            (c.blue >> 8);
+  EXPECT_TRUE(WaitUntil([&] { return Framed(w) && ShowsColourAtCentre(w, rgb); }, kShowBoundMs))
+      << "the window was not mapped, framed and painted in time: " << className;
   return w;
 }
 

@@ -112,6 +112,13 @@ TEST(X11Windows, ActivateBringsTheWindowToTheFrontAndTopmostKeepsItsPlace) {
   auto a = ShowClassedWindow("KelmTestA", "A", Qt::red, {100, 400, 200, 150});
   auto b = ShowClassedWindow("KelmTestB", "B", Qt::blue, {200, 450, 200, 150});
   const WindowHandle ha = x.HandleOf(a.get()), hb = x.HandleOf(b.get());
+  // The window manager handles requests in order: once one made after the
+  // windows were shown has taken effect, their mapping (and any focus it gives)
+  // is done.
+  EXPECT_TRUE(x.SetTopmost(hb, true));
+  EXPECT_TRUE(WaitUntil([&] { return HasNetState(hb, "_NET_WM_STATE_ABOVE"); }));
+  EXPECT_TRUE(x.SetTopmost(hb, false));
+  EXPECT_TRUE(WaitUntil([&] { return !HasNetState(hb, "_NET_WM_STATE_ABOVE"); }));
   EXPECT_TRUE(x.Activate(ha));
   EXPECT_EQ(x.Foreground(), ha);
   std::vector<WindowHandle> tops = x.TopLevelWindows();
@@ -123,7 +130,12 @@ TEST(X11Windows, ActivateBringsTheWindowToTheFrontAndTopmostKeepsItsPlace) {
   ASSERT_TRUE(x.FrameRect(ha, before));
   EXPECT_TRUE(x.SetTopmost(ha, true));
   EXPECT_TRUE(WaitUntil([&] { return HasNetState(ha, "_NET_WM_STATE_ABOVE"); }));
-  WaitUntil([] { return false; }, 100);
+  // The window manager handles requests in order: once a later one shows, any
+  // move the first one caused has been made.
+  EXPECT_TRUE(x.SetTopmost(hb, true));
+  EXPECT_TRUE(WaitUntil([&] { return HasNetState(hb, "_NET_WM_STATE_ABOVE"); }));
+  EXPECT_TRUE(x.SetTopmost(hb, false));
+  EXPECT_TRUE(WaitUntil([&] { return !HasNetState(hb, "_NET_WM_STATE_ABOVE"); }));
   ASSERT_TRUE(x.FrameRect(ha, after));
   EXPECT_EQ(std::tie(before.Left, before.Top, before.Width, before.Height),
             std::tie(after.Left, after.Top, after.Width, after.Height));

@@ -64,11 +64,4 @@ bool SameTemplate(const TemplateData& a, const TemplateData& b) {
   return !text.empty() && text == dir.Read("b.kmt");
 }
 
-void ExpectGolden(const std::string& name, const std::string& text) {
-  const std::string path = FixturePath("editors/" + name);
-  if (std::getenv("KELM_UPDATE_GOLDENS")) WriteFile(path, text);
-  EXPECT_TRUE(ReadFile(path) == text) << name << " differs from its golden file; run with "
-                                      << "KELM_UPDATE_GOLDENS=1 to see the difference in git";
-}
-
 }  // namespace kelm::testing

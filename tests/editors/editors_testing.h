@@ -35,8 +35,4 @@ std::string DumpTree(QTreeWidget* tree);
 // changed flags, and the same text when written as template files.
 bool SameTemplate(const TemplateData& a, const TemplateData& b);
 
-// Compares text with the golden file tests/fixtures/editors/name (written anew
-// when KELM_UPDATE_GOLDENS is set).
-void ExpectGolden(const std::string& name, const std::string& text);
-
 }  // namespace kelm::testing

@@ -97,7 +97,7 @@ TEST_F(TreeTest, KeysDecodeToTheirItems) {
 
 TEST_F(TreeTest, TheDefaultTemplateGivesItsTree) {
   LoadTreeView(tree.get(), -1);
-  testing::ExpectGolden("default_tree.txt", DumpTree(tree.get()));
+  testing::ExpectGolden("editors/default_tree.txt", DumpTree(tree.get()));
   EXPECT_EQ(ExpandedKeys(), (std::vector<std::string>{"Root"}));
   // A rebuild gives the same tree, numbered from 1 again.
   const std::string first = DumpTree(tree.get());

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <random>
+#include <regex>
 
 #include "core/settings.h"
 #include "core/shell.h"
@@ -63,6 +64,31 @@ std::string Unhex(const std::string& hex) {
   std::string bytes;
   for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
   return bytes;
+}
+
+// "" when the lines are one well-formed picture group: the \pict header with its
+// sizes, upper-case hex in whole bytes, a metafile whose header gives its own
+// length in words and which ends with the end record, then "}\par ".
+std::string PictureProblem(const std::vector<std::string>& lines) {
+  static const std::regex header(
+      R"(\{\\pict\\wmetafile8\\picbmp\\picw\d+\\pich\d+\\picwgoal\d+\\pichgoal\d+\\picbpp(1|4|8|24|32) )");
+  if (lines.size() < 3) return "too few lines";
+  if (!std::regex_match(lines.front(), header)) return "header: " + lines.front();
+  const std::string end = "}\\par ";
+  const std::string& last = lines.back();
+  if (last.size() < end.size() || last.compare(last.size() - end.size(), end.size(), end) != 0) return "no end";
+  std::string hex;
+  for (size_t i = 1; i < lines.size(); ++i)
+    hex += i + 1 < lines.size() ? lines[i] : last.substr(0, last.size() - end.size());
+  if (hex.size() % 2 != 0 || hex.find_first_not_of("0123456789ABCDEF") != std::string::npos) return "not hex bytes";
+  const std::string meta = Unhex(hex);
+  if (meta.size() < 18 + 6 || meta.compare(0, 6, std::string("\x01\x00\x09\x00\x00\x03", 6)) != 0)
+    return "no metafile header";
+  const uint32_t words = static_cast<unsigned char>(meta[6]) | static_cast<unsigned char>(meta[7]) << 8 |
+                         static_cast<unsigned char>(meta[8]) << 16 | static_cast<uint32_t>(static_cast<unsigned char>(meta[9])) << 24;
+  if (static_cast<size_t>(words) * 2 != meta.size()) return "metafile length " + std::to_string(words);
+  if (meta.compare(meta.size() - 6, 6, std::string("\x03\x00\x00\x00\x00\x00", 6)) != 0) return "no end record";
+  return {};
 }
 
 class BmpPictureTest : public testing::GenerateFixture {
@@ -210,9 +236,10 @@ TEST_F(BmpPictureTest, DamagedOrForeignFilesGiveNoPicture) {
 
 TEST_F(BmpPictureTest, RandomlyDamagedHeadersNeverReadPastTheFile) {
   // Seeded, so a failure repeats: bytes of the headers and the palette set at
-  // random, the file sometimes cut short. Any answer is fine but a crash or a
-  // read past the end (the sanitizer build catches those).
+  // random, the file sometimes cut short. Each answer is no picture or a
+  // well-formed one; a read past the end is caught by the sanitizer build.
   std::mt19937 random(20261215);
+  int pictures = 0;
   const std::string eightBit = Bmp(3, 2, 8, std::string(1024, '\x40'), std::string(8, '\x01'));
   for (const std::string& good : {twoByTwo, eightBit}) {
     const size_t headerEnd = std::min<size_t>(good.size(), 54 + 16);
@@ -225,9 +252,25 @@ TEST_F(BmpPictureTest, RandomlyDamagedHeadersNeverReadPastTheFile) {
         bytes[at] = static_cast<char>(pick == 0 ? 0 : pick == 1 ? 0xFF : pick == 2 ? 0x80 : random() & 0xFF);
       }
       if (random() % 4 == 0) bytes.resize(random() % bytes.size());
-      Picture(bytes);
+      const std::vector<std::string> lines = Picture(bytes);
+      if (!lines.empty()) {
+        ++pictures;
+        const std::string problem = PictureProblem(lines);
+        ASSERT_EQ(problem, "") << "round " << round;
+      }
     }
   }
+  EXPECT_GT(pictures, 0) << "no damaged file gave a picture: the check above checked nothing";
+}
+
+TEST_F(BmpPictureTest, TheWellFormedCheckAcceptsTheExactLinesAndRefusesBrokenOnes) {
+  EXPECT_EQ(PictureProblem(kTwoByTwoLines), "");
+  std::vector<std::string> cut = kTwoByTwoLines;
+  cut[4] = cut[4].substr(0, 10);
+  EXPECT_NE(PictureProblem(cut), "");
+  std::vector<std::string> open = kTwoByTwoLines;
+  open.back() = "030000000000";
+  EXPECT_NE(PictureProblem(open), "");
 }
 
 }  // namespace

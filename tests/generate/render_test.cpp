@@ -50,10 +50,7 @@ class RenderTest : public testing::GenerateFixture {
     return text;
   }
   void ExpectGolden(const std::string& name, const std::string& actual) {
-    const std::string path = testing::FixturePath("generate/" + name);
-    if (std::getenv("KELM_UPDATE_GOLDENS")) testing::WriteFile(path, actual);
-    EXPECT_TRUE(testing::ReadFile(path) == actual) << name << " differs from its golden file; run with "
-                                                   << "KELM_UPDATE_GOLDENS=1 to see the difference in git";
+    testing::ExpectGolden("generate/" + name, actual);
   }
   // A template of its own: sections without contents, all writing to file 1.
   DocSection& NewSection(const std::string& name, const std::string& title, int32_t layout = 1) {

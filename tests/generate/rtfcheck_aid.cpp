@@ -391,7 +391,7 @@ std::vector<std::string> CheckHelpProject(const std::string& hpjPath, bool expec
 }
 
 std::string ConvertWithLibreOffice(const std::string& rtfPath, const std::string& outDir) {
-  if (!std::filesystem::exists("/usr/bin/soffice") || !std::filesystem::exists("/usr/bin/pdftotext")) return {};
+  if (!LibreOfficeInstalled()) return {};
   const std::string profile = "file://" + outDir + "/lo-profile";
   const std::string cmd = "/usr/bin/soffice --headless --norestore -env:UserInstallation=" + profile +
                           " --convert-to pdf --outdir '" + outDir + "' '" + rtfPath + "' >/dev/null 2>&1";

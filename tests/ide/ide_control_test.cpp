@@ -1,13 +1,18 @@
-// The IDE command set against a played IDE on the fake desktop: start, start-up dialog, closing with and without the save question, keys only into the IDE, dialog detection, the project list and the failure report.
+// The IDE command set against a played IDE on the fake desktop: start, start-up dialog, closing with and without the save question (its wait shown at once with Cancel), keys only into the IDE, dialog detection, the project list and the failure report.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <functional>
 #include <memory>
 
+#include "app/dialog_base.h"
 #include "core/errhandl.h"
 #include "core/settings.h"
 #include "core/shell.h"
 #include "fake_windows.h"
+#include "ide/close_wait.h"
 #include "ide/ide.h"
 #include "platform/system.h"
 #include "testing.h"
@@ -243,6 +248,44 @@ TEST_F(IdeControlTest, ClosingAnswersOrLeavesTheSaveQuestionAndGivesUpWithinItsB
     }
     if (c.userAnswersAtMs) {
       EXPECT_GE(clock().ElapsedMs() - start, c.userAnswersAtMs);
+    }
+    desk.SentKeys.clear();
+  }
+}
+
+TEST_F(IdeControlTest, WaitingForTheUserToAnswerTheSaveQuestionShowsAWindowWithCancel) {
+  struct Case {
+    const char* name;
+    bool cancel;  // else the user answers the IDE's question after a minute
+  } cases[] = {{"answered", false}, {"cancelled", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenIDE();
+    ide.dirty = true;
+    bool shownAtOnce = false, seen = false;
+    std::string text;
+    const int64_t start = clock().ElapsedMs();
+    onWait = [&](int64_t elapsed) {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() != kIDECloseForm || !w->isVisible()) continue;
+        if (!seen) shownAtOnce = elapsed - start <= 1000;
+        seen = true;
+        if (auto* label = w->findChild<QLabel*>("lblWait")) text = label->text().toStdString();
+        if (c.cancel && elapsed - start >= 30000) ctl<QPushButton>(w, "cmd", 1)->click();
+      }
+      if (!c.cancel && elapsed - start >= 60000 && ide.questionOpen) ide.Quit();
+    };
+    EXPECT_EQ(VBControl(vbi::CloseIfOpen), !c.cancel);
+    onWait = nullptr;
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(shownAtOnce);
+    EXPECT_EQ(text, kIDECloseWaitText);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      EXPECT_FALSE(w->objectName() == kIDECloseForm && w->isVisible()) << "the window stays after the wait";
+    if (c.cancel) {
+      EXPECT_LT(clock().ElapsedMs() - start, 40000) << "Cancel ends the wait";
+      EXPECT_NE(ide.main, 0u);  // the IDE and its question are left to the user
+      ide.Quit();
     }
     desk.SentKeys.clear();
   }

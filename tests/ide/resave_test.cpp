@@ -1,4 +1,4 @@
-// Resaving a VB3 project's binary files through a played IDE: the keys in order with the typed path escaped, text projects skipped, ConvertCopies into a private folder, Convert&Restore with its kept copies and the .frx deletion, and every answer to an unexpected dialog.
+// Resaving a VB3 project's binary files through a played IDE: the keys in order with the typed path escaped, text projects skipped, ConvertCopies into a private folder, Convert&Restore with its kept copies and the .frx deletion, saves the IDE did not make (the run fails and puts back what it changed), a restore ended by taking control (the user is told where the originals are), and every answer to an unexpected dialog.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -57,7 +57,12 @@ struct PlayedIDE {
   std::vector<std::string> entries;  // the project list
   std::vector<bool> isText;          // each entry's format now
   std::string failLoad;              // a message box at load with this text
+  int64_t failLoadAfterMs = 0;       // ... mapped this long after the load keys
+  bool disabledMeanwhile = false;    // ... with the main window disabled from the keys on
+  int64_t now = 0, failLoadDue = -1;
   int failSave = 0;                  // the save of this entry (1-based) opens a message box
+  int brokenSave = 0;                // the save of this entry writes an empty file
+  int lostSave = 0;                  // the save of this entry writes nothing
   WindowHandle owner = 0, main = 0, project = 0, list = 0, dialog = 0;
   int selected = 0;
   std::string savePath;
@@ -74,7 +79,9 @@ struct PlayedIDE {
     entries.clear();
     isText.clear();
     failLoad.clear();
-    failSave = 0;
+    failLoadAfterMs = 0;
+    disabledMeanwhile = false;
+    failSave = brokenSave = lostSave = 0;
   }
   void OpenDialog(const std::string& text) {
     dialog = desk.Add(Win("#32770", kAppName, main));
@@ -99,7 +106,11 @@ struct PlayedIDE {
     if (keys == "~" && dialog) return CloseDialog();
     if (keys.rfind("%FO%N", 0) == 0) {
       desk.Lists[list] = entries;
-      if (!failLoad.empty()) OpenDialog(failLoad);
+      if (!failLoad.empty() && failLoadAfterMs == 0) OpenDialog(failLoad);
+      if (!failLoad.empty() && failLoadAfterMs != 0) {
+        failLoadDue = now + failLoadAfterMs;
+        if (disabledMeanwhile) desk.Get(main).Enabled = false;
+      }
     } else if (keys == "%WR{HOME}") {
       selected = 1;
     } else if (keys == "{DOWN}") {
@@ -110,13 +121,22 @@ struct PlayedIDE {
     } else if (keys == "%S") {
       saveText = !saveText;
     } else if ((keys == "~" || keys == "~Y") && !savePath.empty()) {
-      testing::WriteFile(savePath, saveText ? kText : kBinary);
+      if (lostSave == selected) {
+        savePath.clear();
+        return;
+      }
+      testing::WriteFile(savePath, brokenSave == selected ? std::string() : saveText ? kText : kBinary);
       isText.at(static_cast<size_t>(selected - 1)) = saveText;
       savePath.clear();
       if (failSave == selected) OpenDialog("Path not found");
     }
   }
-  void OnWait() {
+  void OnWait(int64_t elapsed) {
+    now = elapsed;
+    if (failLoadDue >= 0 && elapsed >= failLoadDue) {
+      failLoadDue = -1;
+      OpenDialog(failLoad);
+    }
     if (main && desk.Exists(main) && desk.Get(main).CloseRequested) Quit();
   }
 };
@@ -145,7 +165,7 @@ class ResaveTest : public testing::ProgramFixture {
     });
     desk.OnKeys = [this](WindowHandle, const std::string& k) { ide.OnKeys(k); };
     clock.OnWait = [this](int64_t elapsed) {
-      ide.OnWait();
+      ide.OnWait(elapsed);
       if (onWait) onWait(elapsed);
     };
     // A folder whose name holds characters with a meaning in the key notation.
@@ -276,6 +296,67 @@ TEST_F(ResaveTest, ConvertAndRestoreKeepsCopiesUntilTheRestoreAndDeletesTheForms
   EXPECT_NE(std::find(keys.begin(), keys.end(), "~Y"), keys.end());
 }
 
+TEST_F(ResaveTest, ASaveTheIdeDidNotMakeFailsTheRunAndPutsBackWhatItChanged) {
+  struct Case {
+    const char* name;
+    int32_t binaryFiles;
+    bool lost;  // nothing written, else an empty file
+  } cases[] = {
+      {"copy never written", 0, true},
+      {"copy written empty", 0, false},
+      {"in place never written", 1, true},
+      {"in place written empty", 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    files.resize(1);
+    ide.Reset();
+    fs::remove_all(dir.File("tmp"));
+    fs::create_directories(dir.File("tmp"));
+    testing::WriteFile(ErrorLogPath(), "");
+    Add("A.BAS", fk::Module, false);
+    Add("B.FRM", fk::Form, false);
+    (c.lost ? ide.lostSave : ide.brokenSave) = 2;
+    EXPECT_FALSE(Run(1, c.binaryFiles));
+    // The project's own files are as they were, the first one converted in
+    // place included; no copy of B.FRM is left anywhere.
+    EXPECT_EQ(testing::ReadFile(folder + "/A.BAS"), kBinary);
+    EXPECT_EQ(testing::ReadFile(folder + "/B.FRM"), kBinary);
+    for (const auto& e : fs::recursive_directory_iterator(dir.File("tmp")))
+      EXPECT_NE(e.path().filename(), "B.FRM") << e.path();
+    if (c.binaryFiles == 1) {
+      EXPECT_TRUE(fs::is_empty(dir.File("tmp"))) << "the originals' copies went back";
+    }
+    EXPECT_EQ(files[2].TextFormat, 0);
+    const std::string log = testing::ReadFile(ErrorLogPath());
+    EXPECT_NE(log.find("the IDE did not save B.FRM as text"), std::string::npos) << log;
+    EXPECT_EQ(ide.main, 0u);
+  }
+}
+
+TEST_F(ResaveTest, ARestoreEndedByTakingControlSaysWhereTheOriginalsAre) {
+  Add("A.BAS", fk::Module, false);
+  ASSERT_TRUE(Run(1, 1));
+  std::vector<fs::path> kept;
+  for (const auto& e : fs::directory_iterator(dir.File("tmp"))) kept.push_back(e.path());
+  ASSERT_EQ(kept.size(), 1u);
+  ide.failSave = 1;
+  dialogs.Expect(kVBErrorForm, [&](DialogBase& d) {
+    ide.CloseDialog();
+    d.PressCommand(vberrcmd::TakeControl);
+  });
+  onWait = [&](int64_t) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == kAutoExitForm && w->isVisible() && ide.main) ide.Quit();
+  };
+  front.ExpectButton("Copies of the original files are kept in " + kept[0].string(), platform::mb::kOK);
+  EXPECT_FALSE(Run(0, 1));
+  onWait = nullptr;
+  EXPECT_TRUE(fs::exists(kept[0] / "A.BAS"));
+  const std::string log = testing::ReadFile(ErrorLogPath());
+  EXPECT_NE(log.find("copies of the original files are kept in " + kept[0].string()), std::string::npos) << log;
+}
+
 TEST_F(ResaveTest, UnderNoStopADialogAtLoadIsConfirmedLoggedAndAbortsTheRun) {
   CurrentSettings().General[gen::NoStop] = 1;
   Add("MAIN.FRM", fk::Form, false);
@@ -292,6 +373,36 @@ TEST_F(ResaveTest, UnderNoStopADialogAtLoadIsConfirmedLoggedAndAbortsTheRun) {
             std::string::npos)
       << log;
   EXPECT_EQ(testing::ReadFile(folder + "/MAIN.FRM"), kBinary);
+}
+
+TEST_F(ResaveTest, ADialogTheIdeMapsLateIsStillSeenAndNoKeyGoesPastIt) {
+  CurrentSettings().General[gen::NoStop] = 1;
+  struct Case {
+    int64_t afterMs;
+    bool disabled;
+  } cases[] = {{250, false}, {3000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.afterMs);
+    files.resize(1);
+    ide.Reset();
+    CancelFlag = false;
+    IDEState = IDEStateRec{};
+    desk.SentKeys.clear();
+    Add("MAIN.FRM", fk::Form, false);
+    ide.failLoad = "File not found: MAIN.FRM";
+    ide.failLoadAfterMs = c.afterMs;
+    ide.disabledMeanwhile = c.disabled;
+    EXPECT_FALSE(Run(1, 0));
+    EXPECT_TRUE(CancelFlag);
+    EXPECT_EQ(IDEState.DialogText, "File not found: MAIN.FRM");
+    // Only the confirmation went in after the load: no save keys.
+    const std::vector<std::string> keys = Keys();
+    ASSERT_GE(keys.size(), 2u);
+    EXPECT_EQ(keys[1], "~");
+    EXPECT_EQ(std::count_if(keys.begin(), keys.end(), [](const std::string& k) { return k.rfind("%FA", 0) == 0; }), 0);
+    EXPECT_EQ(testing::ReadFile(folder + "/MAIN.FRM"), kBinary);
+    EXPECT_EQ(ide.main, 0u);
+  }
 }
 
 TEST_F(ResaveTest, EachAnswerToADialogDuringASave) {

@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/ini.h"
 #include "testing.h"
+#include "unprivileged.h"
 
 namespace kelm {
 namespace {
@@ -160,42 +161,37 @@ TEST_F(IniTest, AByteOrderMarkIsSkippedAndNotWrittenBack) {
   EXPECT_EQ(dir.Read("t.ini"), "[General]\r\nk=2\r\n");
 }
 
-// Something stands at the file's name but cannot be read: a folder, or (for a
-// user whom permission bits bind, so not root) a file without read permission.
-TEST_F(IniTest, AFileThatCannotBeReadIsAnErrorAndIsNeverOverwritten) {
-  struct Case {
-    const char* what;
-    std::function<bool()> make;  // false: the case cannot be made for this user
-    std::function<bool()> unchanged;
-  };
-  const Case cases[] = {
-      {"a folder", [&] { return fs::create_directory(file); }, [&] { return fs::is_directory(file); }},
-      {"no read permission",
-       [&] {
-         if (::geteuid() == 0) return false;
-         dir.Write("t.ini", "[S]\r\nk=1\r\n");
-         return ::chmod(file.c_str(), 0200) == 0;
-       },
-       [&] {
-         ::chmod(file.c_str(), 0600);
-         return dir.Read("t.ini") == "[S]\r\nk=1\r\n";
-       }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    fs::remove_all(file);
-    ini::ForgetAll();
-    if (!c.make()) continue;
-    EXPECT_EQ(ErrorNumberOf([&] { ini::Read(file, "S", "k"); }), 75);
-    EXPECT_EQ(ErrorNumberOf([&] { ini::Write(file, "S", "k", "2"); }), 75);
-    EXPECT_EQ(ErrorNumberOf([&] {
-                ini::Batch batch;
-                ini::Write(file, "S", "k", "2");
-                batch.Commit();
-              }),
-              75);
-    EXPECT_TRUE(c.unchanged());
-  }
+// Something stands at the file's name but cannot be read: a folder, or a file
+// without read permission (checked as a user whom permission bits bind: as
+// root, in a child process that has become "nobody").
+void ExpectUnreadableIniRefused(const std::string& file, const std::function<bool()>& unchanged) {
+  ini::ForgetAll();
+  EXPECT_EQ(ErrorNumberOf([&] { ini::Read(file, "S", "k"); }), 75);
+  EXPECT_EQ(ErrorNumberOf([&] { ini::Write(file, "S", "k", "2"); }), 75);
+  EXPECT_EQ(ErrorNumberOf([&] {
+              ini::Batch batch;
+              ini::Write(file, "S", "k", "2");
+              batch.Commit();
+            }),
+            75);
+  EXPECT_TRUE(unchanged());
+}
+
+TEST_F(IniTest, AFolderAtTheFilesNameIsAnErrorAndIsNeverOverwritten) {
+  ASSERT_TRUE(fs::create_directory(file));
+  ExpectUnreadableIniRefused(file, [&] { return fs::is_directory(file); });
+}
+
+TEST_F(IniTest, AFileWithoutReadPermissionIsAnErrorAndIsNeverOverwritten) {
+  dir.Write("t.ini", "[S]\r\nk=1\r\n");
+  ASSERT_EQ(::chmod(file.c_str(), 0200), 0);
+  const auto ran = testing::RunUnprivileged({dir.path()}, [&] {
+    ExpectUnreadableIniRefused(file, [&] {
+      ::chmod(file.c_str(), 0600);
+      return dir.Read("t.ini") == "[S]\r\nk=1\r\n";
+    });
+  });
+  if (ran == testing::Unprivileged::Unavailable) GTEST_SKIP() << "no unprivileged user to run this case as";
 }
 
 // Read-only is the file's own permission bits, for root as well.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <cstdlib>
 
 #include "app/services.h"
 #include "core/shell.h"
@@ -94,5 +95,25 @@ void ProgramFixture::TearDown() {
   unsetenv("KELM_PROGRAM_FOLDER");
   programDir.reset();
 }
+
+void ExpectGolden(const std::string& relative, const std::string& actual) {
+  ExpectGoldenFile(FixturePath(relative), relative, actual);
+}
+
+void ExpectGoldenFile(const std::string& path, const std::string& relative, const std::string& actual) {
+  const bool same = fs::exists(path) && ReadFile(path) == actual;
+  if (std::getenv("KELM_UPDATE_GOLDENS")) {
+    if (!same) {
+      WriteFile(path, actual);
+      ADD_FAILURE() << relative << " was written anew (KELM_UPDATE_GOLDENS is set): check the difference in git and "
+                    << "run again without KELM_UPDATE_GOLDENS";
+    }
+    return;
+  }
+  EXPECT_TRUE(same) << relative << " differs from its golden file; run with "
+                    << "KELM_UPDATE_GOLDENS=1 to see the difference in git";
+}
+
+bool LibreOfficeInstalled() { return fs::exists("/usr/bin/soffice") && fs::exists("/usr/bin/pdftotext"); }
 
 }  // namespace kelm::testing

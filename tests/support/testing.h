@@ -49,4 +49,15 @@ class ProgramFixture : public ::testing::Test {
 // 19 June 2001 15:05:00 as a Visual Basic date (a Tuesday).
 double FixedNow();
 
+// Compares actual with the golden file tests/fixtures/<relative>. With
+// KELM_UPDATE_GOLDENS set a golden that differs is written anew and the check
+// fails all the same, saying so: an update run never passes on what it wrote.
+void ExpectGolden(const std::string& relative, const std::string& actual);
+// The same for a golden file at any path (named in messages as name).
+void ExpectGoldenFile(const std::string& path, const std::string& name, const std::string& actual);
+
+// True when LibreOffice and pdftotext are installed (the document checks that
+// convert a generated document need them; without them they are skipped).
+bool LibreOfficeInstalled();
+
 }  // namespace kelm::testing

@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QSaveFile>
+#include <QPointer>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -232,9 +233,15 @@ bool IdeSim::eventFilter(QObject* watched, QEvent* event) {
       // Taken at the first receiver, the window, before Qt looks for a focus widget.
       if (forwarding_ || !event->spontaneous() || !(watched->isWidgetType() || watched->isWindowType())) return false;
       auto* key = static_cast<QKeyEvent*>(event);
-      ++keysSeen_;
-      PublishKeysSeen();
+      ++keysPending_;
+      QPointer<KeyDialog> dialog = modal_.empty() ? nullptr : modal_.back();
+      ++filterDepth_;
       if (!quitting_) Dispatch(key);
+      --filterDepth_;
+      // A key that ended a dialog is handled once what the dialog was for is
+      // done: the command that ran the dialog counts it when it returns.
+      const bool endedDialog = dialog != nullptr && !dialog->isVisible();
+      if (filterDepth_ == 0 || !endedDialog) CountHandledKeys();
       return true;
     }
     case QEvent::KeyRelease:
@@ -252,6 +259,13 @@ bool IdeSim::nativeEventFilter(const QByteArray& eventType, void* message, qintp
   if (client->type != selectAtom_ || client->window != x11::WindowId(tree_)) return false;
   SelectTreeHandle(client->data.data32[0]);
   return true;
+}
+
+void IdeSim::CountHandledKeys() {
+  if (keysPending_ == 0) return;
+  keysSeen_ += keysPending_;
+  keysPending_ = 0;
+  PublishKeysSeen();
 }
 
 void IdeSim::PublishKeysSeen() {
@@ -344,6 +358,9 @@ int IdeSim::RunModal(KeyDialog* dialog) {
   SetDisabled(true);
   menu_ = Menu::None;
   dialog->show();
+  // The key that opened the dialog has had its effect: the dialog is up (and
+  // the main window marked disabled before it).
+  CountHandledKeys();
   PublishKeysSeen();
   EnsureActive(dialog);
   QEventLoop loop;
