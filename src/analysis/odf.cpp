@@ -159,7 +159,7 @@ std::string TypeLibraryFile(const OLERefRec& r, const std::string& projectFolder
 // The lowest free database file name of the folder ("" when all are taken).
 std::string NextDatabaseName(const std::string& folder) {
   for (int n = kFirstDatabaseNumber; n <= kLastDatabaseNumber; ++n) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "TLB%04d.odf", n);
     std::string path = folder + platform::kSep + name;
     std::error_code ec;
