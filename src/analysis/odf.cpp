@@ -134,10 +134,11 @@ void RebuildCatalog(const std::string& file, const std::string& folder) {
 // Asks where the language database is; the folder chosen, or "" to end the program.
 std::string AskForDatabaseFolder(const std::string& folder) {
   if (CurrentSettings().General[gen::BeepBeforeMessages] != 0) platform::Beep();
-  int answer =
-      platform::MsgBox(std::string(kProductTitle) + " cannot run without its VBVBA.ODF file, which is not located in " +
-                           RemoveBackslash(folder) + ". Would you like to look elsewhere for it?",
-                       platform::mb::kYesNo | platform::mb::kQuestion, kProductTitle);
+  std::string question = kProductTitle;
+  question += " cannot run without its VBVBA.ODF file, which is not located in ";
+  question += RemoveBackslash(folder);
+  question += ". Would you like to look elsewhere for it?";
+  int answer = platform::MsgBox(question, platform::mb::kYesNo | platform::mb::kQuestion, kProductTitle);
   if (answer != platform::mb::kYes) return {};
   std::string chosen = ChooseDirOrFile(kLocateDatabaseMode);
   if (chosen.empty()) return {};
