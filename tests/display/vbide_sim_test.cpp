@@ -372,7 +372,8 @@ TEST_F(VbIdeSim, SdiSettingZeroOpensDesignersAsMdiChildren) {
   const WindowHandle client = ChildOfClass(main, "MDIClient");
   ASSERT_NE(client, 0u);
   EXPECT_EQ(Windows().MDIActiveChild(client), 0u);
-  ASSERT_TRUE(Windows().Activate(main));
+  // The loaded project puts the IDE's focus in the explorer: keys go in once it is in front.
+  ASSERT_TRUE(WaitFor([&] { return Windows().Foreground() == TopLevel("VBFloatingPalette"); }));
   Keys("^r{HOME}{DOWN}{DOWN}~");
   WindowHandle child = 0;
   ASSERT_TRUE(WaitFor([&] { return (child = Windows().MDIActiveChild(client)) != 0; }));
