@@ -93,10 +93,11 @@ unsigned long Cardinal(Display* d, WindowHandle w, const char* name) {
 // Types keys in the send-keys notation into the window in front and waits
 // until its program has processed them.
 // Keys go to the window in front; while the focus moves between two windows
-// there is none for a moment, and the keys wait for one.
+// there is none for a moment, and the keys wait for one. The focus can also move
+// between that wait and the send: SendKeys then refuses before typing anything,
+// and is asked again.
 void Keys(const std::string& keys) {
-  EXPECT_TRUE(WaitFor([] { return Windows().Foreground() != 0; })) << "no window in front for " << keys;
-  EXPECT_TRUE(Windows().SendKeys(keys, true)) << keys;
+  EXPECT_TRUE(WaitFor([&] { return Windows().SendKeys(keys, true); })) << "no window in front for " << keys;
 }
 
 std::vector<WindowHandle> ChildrenOfClass(WindowHandle w, const std::string& cls) {
