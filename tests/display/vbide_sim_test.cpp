@@ -90,16 +90,6 @@ unsigned long Cardinal(Display* d, WindowHandle w, const char* name) {
   return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<unsigned long>(bytes[3]) << 24);
 }
 
-// Types keys in the send-keys notation into the window in front and waits
-// until its program has processed them.
-// Keys go to the window in front; while the focus moves between two windows
-// there is none for a moment, and the keys wait for one. The focus can also move
-// between that wait and the send: SendKeys then refuses before typing anything,
-// and is asked again.
-void Keys(const std::string& keys) {
-  EXPECT_TRUE(WaitFor([&] { return Windows().SendKeys(keys, true); })) << "no window in front for " << keys;
-}
-
 std::vector<WindowHandle> ChildrenOfClass(WindowHandle w, const std::string& cls) {
   std::vector<WindowHandle> found;
   for (WindowHandle child : Windows().ChildWindows(w)) {
@@ -173,6 +163,31 @@ class VbIdeSim : public ::testing::Test {
     return 0;
   }
 
+  // Types keys in the send-keys notation into the window in front and waits
+  // until the program has processed them. The keys wait until the program is at
+  // rest: one of its windows in front (the window manager can still name the
+  // window of an earlier program) and none of its dialogs or designers between
+  // shown and mapped, or hidden and not yet gone. Under load the window manager
+  // can map such a window after the program has already answered and hidden it,
+  // and give it the focus: keys typed then would reach a window that is going.
+  // The focus can also move between that wait and the send: SendKeys then
+  // refuses before typing anything, and is asked again.
+  void Keys(const std::string& keys) {
+    EXPECT_TRUE(WaitFor([&] { return AtRest() && Windows().SendKeys(keys, true); })) << "not at rest for " << keys;
+  }
+
+  bool AtRest() {
+    const WindowHandle front = Windows().Foreground();
+    if (front == 0 || Windows().ProcessId(front) != process.processId()) return false;
+    for (WindowHandle w : Windows().TopLevelWindows()) {
+      if (Windows().ProcessId(w) != process.processId()) continue;
+      const std::string cls = Windows().ClassName(w);
+      const bool comesAndGoes = cls == "#32770" || cls == "ThunderForm" || cls == "ThunderFormDC";
+      if (comesAndGoes && !Windows().IsVisible(w)) return false;
+    }
+    return true;
+  }
+
   std::vector<std::string> ListEntries() {
     const WindowHandle project = TopLevel("Project");
     return project == 0 ? std::vector<std::string>{} : Windows().ListItems(ChildOfClass(project, "listbox"));
@@ -219,7 +234,10 @@ TEST_F(VbIdeSim, Vb3StartedWithAProjectShowsOwnerMainWindowAndProjectList) {
   const WindowHandle project = TopLevel("Project");
   ASSERT_NE(project, 0u);
   EXPECT_EQ(Windows().Owner(project), main);
-  EXPECT_EQ(ListEntries(), (std::vector<std::string>{"MAIN.FRM", "ABOUT.FRM", "GLOBAL.BAS", "HELPERS.BAS"}));
+  // The list is published after the title.
+  const std::vector<std::string> files{"MAIN.FRM", "ABOUT.FRM", "GLOBAL.BAS", "HELPERS.BAS"};
+  EXPECT_TRUE(WaitFor([&] { return ListEntries() == files; }));
+  EXPECT_EQ(ListEntries(), files);
   EXPECT_EQ(ChildOfClass(main, "MDIClient"), 0u);
 
   // Not changed: a close request ends it without a question.
@@ -311,7 +329,7 @@ TEST_F(VbIdeSim, Vb3KeysOpenProjectOpenAndCloseDesignerSaveAsTextAndBinaryAndClo
   SCOPED_TRACE(folderPath);
   Keys("%FO%N" + mak.toStdString() + "~");
   ASSERT_TRUE(WaitFor([&] { return Windows().Title(main) == kAppName + " [design]"; }));
-  ASSERT_EQ(ListEntries().size(), 4u);
+  ASSERT_TRUE(WaitFor([&] { return ListEntries().size() == 4u; }));
 
   Keys("%WR{HOME}~");
   WindowHandle designer = 0;

@@ -14,6 +14,7 @@ namespace vbide_sim {
 namespace {
 
 const char* const kStaticClass = "Static";
+const char* const kDialogClass = "#32770";  // the class of every dialog box on Windows
 
 QChar Letter(const QKeyEvent* key) {
   if (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) return QChar('A' + (key->key() - Qt::Key_A));
@@ -26,6 +27,7 @@ KeyDialog::KeyDialog(QWidget* owner, const QString& title, Forward forward)
     : QDialog(owner), body_(new QVBoxLayout(this)), buttons_(new QHBoxLayout), forward_(std::move(forward)) {
   setWindowTitle(title);
   body_->addLayout(buttons_);
+  x11::SetWindowClass(this, kDialogClass);
 }
 
 void KeyDialog::AddStatic(const QString& text) {
