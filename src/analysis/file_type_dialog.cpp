@@ -20,7 +20,7 @@ namespace kelm {
 
 namespace {
 
-constexpr int kHelpContext = 20800;
+constexpr int kFileTypeHelpContext = 20800;
 
 class FileTypeDialog : public QDialog {
  public:
@@ -61,7 +61,7 @@ class FileTypeDialog : public QDialog {
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { Press(0); });
     connect(cmd_[0], &QPushButton::clicked, this, [this] { Press(0); });
     connect(cmd_[1], &QPushButton::clicked, this, [this] { Press(1); });
-    connect(cmd_[2], &QPushButton::clicked, this, [this] { ShowHelpTopic(this, kHelpContext); });
+    connect(cmd_[2], &QPushButton::clicked, this, [this] { ShowHelpTopic(this, kFileTypeHelpContext); });
   }
 
   platform::Answer Run() {
@@ -78,7 +78,7 @@ class FileTypeDialog : public QDialog {
  protected:
   void keyPressEvent(QKeyEvent* e) override {
     if (e->key() == Qt::Key_F1) {
-      ShowHelpTopic(this, kHelpContext);
+      ShowHelpTopic(this, kFileTypeHelpContext);
       return;
     }
     if (e->key() == Qt::Key_Escape) return;  // no control box: only the buttons close it

@@ -65,7 +65,7 @@ std::string Unresolved(const std::string& rawLine, char separator) {
   return "Unresolved: \"" + text + "\"";
 }
 
-bool Contains(const std::string& text, const std::string& part) {
+bool OleRefsContain(const std::string& text, const std::string& part) {
   return cp1252::FindNoCase(text, part) != std::string::npos;
 }
 
@@ -189,19 +189,19 @@ void QueryRegistryForReferences(const VBProjectRec& project) {
   for (size_t i = 1; i <= references; ++i) {
     OLERefRec& r = ReferenceRefs[i];
     if (!r.ProgID.empty()) continue;
-    if (Contains(r.Name, "DAO")) {
+    if (OleRefsContain(r.Name, "DAO")) {
       r.ProgID = "DAO.*";
-    } else if (r.Name.empty() && Contains(r.RawLine, "DAO")) {
+    } else if (r.Name.empty() && OleRefsContain(r.RawLine, "DAO")) {
       r.Name = "DAO";
       r.ProgID = "DAO.*";
-    } else if (r.Name.empty() && Contains(r.RawLine, "Remote Data Object")) {
+    } else if (r.Name.empty() && OleRefsContain(r.RawLine, "Remote Data Object")) {
       r.Name = "Remote Data Object";
       r.ProgID = "RDO.*";
-    } else if (Contains(r.Name, "Excel")) {
+    } else if (OleRefsContain(r.Name, "Excel")) {
       r.ProgID = "Excel.*";
-    } else if (Contains(r.Name, "Standard OLE")) {
+    } else if (OleRefsContain(r.Name, "Standard OLE")) {
       r.ProgID = "StdType.*";
-    } else if (!VBKeys[0].empty() && Contains(r.Name, VBKeys[0]) && Contains(r.Name, "Development Environment")) {
+    } else if (!VBKeys[0].empty() && OleRefsContain(r.Name, VBKeys[0]) && OleRefsContain(r.Name, "Development Environment")) {
       r.ProgID = "VBIDE.*";
     }
   }

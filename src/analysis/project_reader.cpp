@@ -156,7 +156,7 @@ void ParseFileSpec(FileSpec& spec) {
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
+using cp1252::kCrLf;
 
 // Reports a failure of the reader: a message box, or under NoStop the error log.
 void ReportFailure(const std::string& message, bool logWhenLogging) {

@@ -73,9 +73,9 @@ class Writer {
   }
 };
 
-class Reader {
+class StateFileReader {
  public:
-  explicit Reader(std::string_view in) : in_(in) {}
+  explicit StateFileReader(std::string_view in) : in_(in) {}
 
   size_t Left() const { return in_.size() - pos_; }
   void Need(uint64_t n) const {
@@ -209,7 +209,7 @@ void Array(Writer& w, std::vector<T>& v) {
 }
 
 template <class T>
-void Array(Reader& r, std::vector<T>& v) {
+void Array(StateFileReader& r, std::vector<T>& v) {
   v.clear();
   uint16_t dims = r.U16();
   if (dims == 0) return;
@@ -239,7 +239,7 @@ void Map(Writer& w, FileMap& m) {
     for (const auto& row : m) w.I32(n < row.size() ? row[n] : 0);
 }
 
-void Map(Reader& r, FileMap& m) {
+void Map(StateFileReader& r, FileMap& m) {
   m.clear();
   uint16_t dims = r.U16();
   if (dims == 0) return;
@@ -275,7 +275,7 @@ void Array3(Writer& w, LongArray3& a) {
   for (size_t i = 0; i < total; ++i) w.I32(i < a.Data.size() ? a.Data[i] : 0);
 }
 
-void Array3(Reader& r, LongArray3& a) {
+void Array3(StateFileReader& r, LongArray3& a) {
   a = LongArray3{};
   uint16_t dims = r.U16();
   if (dims == 0) return;
@@ -733,7 +733,7 @@ std::string EncodeProjectState(const ProjectState& state) {
 }
 
 ProjectState DecodeProjectState(std::string_view bytes) {
-  Reader r(bytes);
+  StateFileReader r(bytes);
   ProjectState s;
   Fields(r, s);
   // The project's file count names entries of its file list.

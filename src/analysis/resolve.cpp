@@ -237,13 +237,13 @@ void AppendMemberReferences(const std::string& codes, std::string& list) {
 // ---------------------------------------------------------------------------
 // OLE references.
 
-struct OLETable {
+struct OLETableSpan {
   std::vector<OLEMemberRec>* table;
   int32_t count;
 };
 
 // The five type-library tables in the order of the kinds 1 to 5.
-std::array<OLETable, 5> OLETables() {
+std::array<OLETableSpan, 5> OLETables() {
   return {{{&OLECoClassTable, Held(NumOLECoClasses, OLECoClassTable.size())},
            {&OLEDispinterfaceTable, Held(NumOLEDispinterfaces, OLEDispinterfaceTable.size())},
            {&OLEConstantGroupTable, Held(NumOLEConstantGroups, OLEConstantGroupTable.size())},
@@ -252,7 +252,7 @@ std::array<OLETable, 5> OLETables() {
 }
 
 // Every entry of a run of equal names, in load order, gets the run's total use count.
-void ShareRunCounts(OLETable t) {
+void ShareRunCounts(OLETableSpan t) {
   std::vector<OLEMemberRec>& e = *t.table;
   int32_t p = 1;
   while (p <= t.count) {
@@ -300,7 +300,7 @@ void LinkedLibrariesInUse(int32_t objectCount, int32_t referenceCount, std::vect
                           std::vector<char>& references) {
   const int32_t libraries = Held(NumODFs, ODFCatalog.size());
   std::vector<char> used(static_cast<size_t>(libraries) + 1, 0);
-  for (const OLETable& t : OLETables())
+  for (const OLETableSpan& t : OLETables())
     for (int32_t p = 1; p <= t.count; ++p) {
       const OLEMemberRec& e = (*t.table)[static_cast<size_t>(p)];
       if (e.UseCount != 0 && e.ODFIndex >= 1 && e.ODFIndex <= libraries) used[static_cast<size_t>(e.ODFIndex)] = 1;
@@ -405,7 +405,7 @@ void ResolveOLEReferences(VBProjectRec& project) {
   const int32_t objectCount = Held(project.ObjectCount, ObjectRefs.size());
   const int32_t referenceCount = Held(project.ReferenceCount, ReferenceRefs.size());
   const int32_t externalCount = Held(ExternalTypeCount, ExternalTypeTable.size());
-  const std::array<OLETable, 5> tables = OLETables();
+  const std::array<OLETableSpan, 5> tables = OLETables();
 
   // The project's unresolved type names that name type-library items.
   if (!RunEach(kResolveOLEReferences, externalCount, [&](int32_t i) {
@@ -417,7 +417,7 @@ void ResolveOLEReferences(VBProjectRec& project) {
       }))
     return;
   // Entries of one name loaded from several libraries share their uses.
-  for (const OLETable& t : tables)
+  for (const OLETableSpan& t : tables)
     if (!RunStep(kResolveOLEReferences, [&] { ShareRunCounts(t); })) return;
   // Control classes.
   if (!RunEach(kResolveOLEReferences, Held(project.Counts[pc::ControlClasses], ControlClassTable.size()),

@@ -31,7 +31,7 @@ namespace reading {
 
 namespace {
 
-constexpr const char* kProc = "ReadRoutines";
+constexpr const char* kReadRoutinesProc = "ReadRoutines";
 // The most of a procedure's text held in memory; the rest is read line by line.
 constexpr int64_t kHeldText = 53248;
 
@@ -300,7 +300,7 @@ bool RoutineReader::ReadProcedure(int32_t proc, int32_t component) {
   std::string held;
   LineTable lines;
   int32_t heldRows = 0;
-  if (!RunStep(kProc, [&] { ReadBody(p, held, lines, heldRows); })) return false;
+  if (!RunStep(kReadRoutinesProc, [&] { ReadBody(p, held, lines, heldRows); })) return false;
   StatusAction(run_.pass == 1 ? std::string("Analyzing Procedures")
                               : "Analyzing Procedures: Pass " + std::to_string(run_.pass));
   run_.block = p.CondBlock;
@@ -313,9 +313,9 @@ bool RoutineReader::ReadProcedure(int32_t proc, int32_t component) {
     for (;;) {
       bool more = false;
       bool go = true;
-      if (!RunStep(kProc, [&] { more = source.Next(s); }, s.text)) return false;
+      if (!RunStep(kReadRoutinesProc, [&] { more = source.Next(s); }, s.text)) return false;
       if (!more) return true;
-      if (!RunStep(kProc, [&] { go = each(s); }, s.text)) return false;
+      if (!RunStep(kReadRoutinesProc, [&] { go = each(s); }, s.text)) return false;
       if (!go) return true;
     }
   };
@@ -379,7 +379,7 @@ void RoutineReader::ReadAll() {
         StatusFile(f.File.NameExt + " (" + vb::FormatNumber(f.File.Lines, "#,0") + " lines)");
         if (DisplayUpdating != 0) StatusComplete(PercentText(linesDone / allLines));
         int opened = 0;
-        if (!RunStep(kProc, [&] { MyOpen(f.File.FullPath, 4, 1, opened); })) break;
+        if (!RunStep(kReadRoutinesProc, [&] { MyOpen(f.File.FullPath, 4, 1, opened); })) break;
         file_ = opened;
         componentHeading_ = false;
         for (int32_t m = 1; m <= procs && file_ != 0; ++m) {

@@ -233,7 +233,7 @@ int32_t ClassifyTypeName(const std::string& name, int32_t component) {
 
 namespace {
 
-constexpr const char* kProc = "ReadProject";
+constexpr const char* kReadProjectProc = "ReadProject";
 // The longest PropertyPath a designer object keeps.
 constexpr size_t kMaxPropertyPath = 1024;
 
@@ -733,7 +733,7 @@ bool Scanner::ScanFile(int32_t file) {
   if (!platform::ReadWholeFile(f.File.FullPath, bytes_)) {
     bool read = false;
     for (;;) {
-      int answer = ErrHandler(VBError(err::kFileNotFound, ErrorDescription(err::kFileNotFound)), "", kProc);
+      int answer = ErrHandler(VBError(err::kFileNotFound, ErrorDescription(err::kFileNotFound)), "", kReadProjectProc);
       if (answer == kErrRetry) {
         if (platform::ReadWholeFile(f.File.FullPath, bytes_)) {
           read = true;
@@ -753,7 +753,7 @@ bool Scanner::ScanFile(int32_t file) {
     if (f.IsFormLike != 0) ReadFormDescription();
     else if (f.Kind == fk::Designer) ReadDesignerDescription();
   } catch (const std::exception& e) {
-    if (ErrHandler(ToVBError(e), "", kProc) == kErrAbort) {
+    if (ErrHandler(ToVBError(e), "", kReadProjectProc) == kErrAbort) {
       CancelFlag = true;
       return false;
     }
@@ -815,7 +815,7 @@ bool Scanner::Dispatch(Statement& s) {
       if (public_) File().PublicSeen = -1;
       return true;
     } catch (const std::exception& e) {
-      int answer = ErrHandler(ToVBError(e), s.text, kProc);
+      int answer = ErrHandler(ToVBError(e), s.text, kReadProjectProc);
       if (answer == kErrRetry) continue;
       if (answer == kErrIgnore) return true;
       CancelFlag = true;

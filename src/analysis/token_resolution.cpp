@@ -45,7 +45,7 @@ constexpr int32_t None = 0, Long = 2, String = 6, Variant = 8, Object = 9, Colle
 constexpr int32_t kLastLevel = kContextLevels - 1;
 constexpr int32_t kLastCodedIndex = 65535;
 
-struct Token {
+struct ResolvedToken {
   int kind = rk::None;
   int32_t index = 0;
   int32_t component = 0;
@@ -77,7 +77,7 @@ bool Has(const std::vector<Rec>& table, int64_t i) {
   return i >= 1 && static_cast<size_t>(i) < table.size();
 }
 
-int32_t FileKindOf(int32_t component) {
+int32_t TokenFileKindOf(int32_t component) {
   return component >= 0 && static_cast<size_t>(component) < ProjectFileKinds.size()
              ? ProjectFileKinds[static_cast<size_t>(component)]
              : 0;
@@ -214,30 +214,30 @@ class Resolver {
   void Trace(const std::string& tag);
 
   // Name resolution.
-  void PlainName(Token& t, const std::string& name, int following, size_t end);
-  bool LocalName(Token& t, const std::string& name);
-  bool ComponentItem(Token& t, const std::string& name, int32_t component, int following, bool restrict, size_t end);
-  void SpecialWord(Token& t, const std::string& name, size_t start, size_t end);
-  void Member(Token& t, const std::string& name, const Context& ctx, int following, size_t end);
-  bool ComponentMember(Token& t, const std::string& name, int32_t component, int following, size_t end);
-  bool TypeLibraryName(Token& t, const std::string& name);
-  bool IdeWord(Token& t, const std::string& name);
-  bool Infer(Token& t, const std::string& name, const Context& ctx);
-  void AskToGiveUp(Token& t, const std::string& name, const char* tag);
+  void PlainName(ResolvedToken& t, const std::string& name, int following, size_t end);
+  bool LocalName(ResolvedToken& t, const std::string& name);
+  bool ComponentItem(ResolvedToken& t, const std::string& name, int32_t component, int following, bool restrict, size_t end);
+  void SpecialWord(ResolvedToken& t, const std::string& name, size_t start, size_t end);
+  void Member(ResolvedToken& t, const std::string& name, const Context& ctx, int following, size_t end);
+  bool ComponentMember(ResolvedToken& t, const std::string& name, int32_t component, int following, size_t end);
+  bool TypeLibraryName(ResolvedToken& t, const std::string& name);
+  bool IdeWord(ResolvedToken& t, const std::string& name);
+  bool Infer(ResolvedToken& t, const std::string& name, const Context& ctx);
+  void AskToGiveUp(ResolvedToken& t, const std::string& name, const char* tag);
 
   // Recording.
   bool CrossReference(int kind, int32_t index, std::string& refBy);
-  void ReferenceProcedure(Token& t, int32_t proc, int following, size_t end, const Context* via);
+  void ReferenceProcedure(ResolvedToken& t, int32_t proc, int following, size_t end, const Context* via);
   void ReachProcedure(int32_t proc);
   void ProcedureTwins(int32_t proc, const Context* via);
-  void ReferenceVariable(Token& t, int32_t v, const Context* via);
+  void ReferenceVariable(ResolvedToken& t, int32_t v, const Context* via);
   int32_t ChooseAccessor(int32_t proc, size_t start, int following);
 
   // Following types.
-  void NoteArgument(const Token& t);
+  void NoteArgument(const ResolvedToken& t);
   void FinishArgument();
   void EndCall();
-  void Refine(const Token& target, int32_t source);
+  void Refine(const ResolvedToken& target, int32_t source);
   void CollectionAdd(size_t end);
   int32_t CollectionOf(const Context& ctx);
 
@@ -264,7 +264,7 @@ class Resolver {
   // Set and For Each: the position of the "=" (or " In "), the target and the source.
   size_t assignAt_ = std::string::npos;
   bool hasTarget_ = false, hasSource_ = false;
-  Token target_, source_;
+  ResolvedToken target_, source_;
   std::string sourceName_;
   // The call whose arguments are followed.
   int32_t callee_ = 0;
@@ -325,7 +325,7 @@ void Resolver::Trace(const std::string& tag) {
   if (run_.debugMode != 0) run_.trace += "<" + tag + ">";
 }
 
-void Resolver::AskToGiveUp(Token& t, const std::string& name, const char* tag) {
+void Resolver::AskToGiveUp(ResolvedToken& t, const std::string& name, const char* tag) {
   t.tag = tag;
   t.kind = rk::None;
   if (run_.finalMode) {
@@ -373,14 +373,14 @@ void Resolver::ProcedureTwins(int32_t proc, const Context* via) {
   if (callee.DupCount <= 0 || run_.sameNameProcsDone[static_cast<size_t>(proc)] != 0) return;
   auto it = run_.procTwins.find(NameKey(callee.Name));
   if (it == run_.procTwins.end()) return;
-  const int32_t calleeKind = FileKindOf(callee.Component);
+  const int32_t calleeKind = TokenFileKindOf(callee.Component);
   const bool throughVariable = run_.inference && via != nullptr && via->isVariable && calleeKind < fk::Module;
   for (int32_t twin : it->second) {
     if (twin == proc) continue;
     ProcRec& other = ProcTable[static_cast<size_t>(twin)];
     const bool otherPublic = other.Public != 0 || other.Friend != 0;
     const bool calleePublic = callee.Public != 0 || callee.Friend != 0;
-    bool a = throughVariable && otherPublic && FileKindOf(other.Component) == calleeKind;
+    bool a = throughVariable && otherPublic && TokenFileKindOf(other.Component) == calleeKind;
     bool b = other.CondBlock != callee.CondBlock && ((otherPublic && calleePublic) || other.Component == callee.Component) &&
              EquivCompilation(other.CondBlock, run_.block) != 0;
     if (!a && !b) continue;
@@ -411,7 +411,7 @@ int32_t Resolver::ChooseAccessor(int32_t proc, size_t start, int following) {
   return first({let});
 }
 
-void Resolver::ReferenceProcedure(Token& t, int32_t proc, int following, size_t end, const Context* via) {
+void Resolver::ReferenceProcedure(ResolvedToken& t, int32_t proc, int following, size_t end, const Context* via) {
   (void)end;
   proc = ChooseAccessor(proc, tokenStart_, following);
   ProcRec& p = ProcTable[static_cast<size_t>(proc)];
@@ -450,7 +450,7 @@ void Resolver::ReferenceProcedure(Token& t, int32_t proc, int following, size_t 
   }
 }
 
-void Resolver::ReferenceVariable(Token& t, int32_t v, const Context* via) {
+void Resolver::ReferenceVariable(ResolvedToken& t, int32_t v, const Context* via) {
   VarRec& var = VariableTable[static_cast<size_t>(v)];
   t.kind = rk::Variable;
   t.index = v;
@@ -461,7 +461,7 @@ void Resolver::ReferenceVariable(Token& t, int32_t v, const Context* via) {
   run_.journal.Use(var.UseCount);
   CrossReference(rk::Variable, v, var.RefBy);
   // Like-named module variables reached through an object variable.
-  const int32_t kind = FileKindOf(var.Component);
+  const int32_t kind = TokenFileKindOf(var.Component);
   if (!run_.inference || via == nullptr || !via->isVariable || var.DupCount <= 0 || kind >= fk::Module ||
       static_cast<size_t>(v) >= run_.sameNameVarsDone.size() || run_.sameNameVarsDone[static_cast<size_t>(v)] != 0)
     return;
@@ -471,7 +471,7 @@ void Resolver::ReferenceVariable(Token& t, int32_t v, const Context* via) {
   for (int32_t twin : it->second) {
     if (twin == v) continue;
     VarRec& other = VariableTable[static_cast<size_t>(twin)];
-    if (other.Public == 0 || FileKindOf(other.Component) != kind) continue;
+    if (other.Public == 0 || TokenFileKindOf(other.Component) != kind) continue;
     run_.journal.Use(other.UseCount);
     CrossReference(rk::Variable, twin, other.RefBy);
     run_.journal.Mark(run_.sameNameVarsDone, static_cast<size_t>(twin));
@@ -481,7 +481,7 @@ void Resolver::ReferenceVariable(Token& t, int32_t v, const Context* via) {
 // ---------------------------------------------------------------------------
 // Plain names.
 
-bool Resolver::LocalName(Token& t, const std::string& name) {
+bool Resolver::LocalName(ResolvedToken& t, const std::string& name) {
   auto it = run_.locals.find(ScratchKey(run_, name));
   if (it == run_.locals.end()) return false;
   const LocalNames& n = it->second;
@@ -522,7 +522,7 @@ bool Resolver::LocalName(Token& t, const std::string& name) {
 
 // Steps 2 and 4 to 9 of the plain names, seen from a component; restrict:
 // only items of that component (a member access through it).
-bool Resolver::ComponentItem(Token& t, const std::string& name, int32_t component, int following, bool restrict,
+bool Resolver::ComponentItem(ResolvedToken& t, const std::string& name, int32_t component, int following, bool restrict,
                              size_t end) {
   auto mine = [&](int32_t owner) { return !restrict || owner == component; };
   if (int32_t c = May(name, kControlNames) ? IsControl(name, component) : 0; c != 0 && mine(ControlTable[static_cast<size_t>(c)].Component)) {
@@ -634,7 +634,7 @@ bool Resolver::ComponentItem(Token& t, const std::string& name, int32_t componen
   return false;
 }
 
-bool Resolver::TypeLibraryName(Token& t, const std::string& name) {
+bool Resolver::TypeLibraryName(ResolvedToken& t, const std::string& name) {
   int32_t table = -1;
   int32_t i = 0;
   if (const NamePresence::Entry* e = Noted(name); e != nullptr && (e->tables & kOLENames) != 0) {
@@ -668,7 +668,7 @@ bool Resolver::TypeLibraryName(Token& t, const std::string& name) {
   return true;
 }
 
-bool Resolver::IdeWord(Token& t, const std::string& name) {
+bool Resolver::IdeWord(ResolvedToken& t, const std::string& name) {
   struct Group {
     const char* words;
     const char* tag;
@@ -691,7 +691,7 @@ bool Resolver::IdeWord(Token& t, const std::string& name) {
   return false;
 }
 
-void Resolver::PlainName(Token& t, const std::string& name, int following, size_t end) {
+void Resolver::PlainName(ResolvedToken& t, const std::string& name, int following, size_t end) {
   const int32_t c = run_.component;
   if (LocalName(t, name)) return;
   if (eventNext_) {
@@ -810,7 +810,7 @@ void Resolver::PlainName(Token& t, const std::string& name, int following, size_
   t.tag = RecordUnresolved(run_, name, suffix) ? "?" : "unk";
 }
 
-void Resolver::SpecialWord(Token& t, const std::string& name, size_t start, size_t end) {
+void Resolver::SpecialWord(ResolvedToken& t, const std::string& name, size_t start, size_t end) {
   auto is = [&](const char* w) { return cp1252::EqualsNoCase(name, w); };
   const int32_t c = run_.component;
   if (is("Me")) {
@@ -906,12 +906,12 @@ void Resolver::SpecialWord(Token& t, const std::string& name, size_t start, size
 // ---------------------------------------------------------------------------
 // Members.
 
-bool Resolver::ComponentMember(Token& t, const std::string& name, int32_t component, int following, size_t end) {
+bool Resolver::ComponentMember(ResolvedToken& t, const std::string& name, int32_t component, int following, size_t end) {
   if (ComponentItem(t, name, component, following, true, end)) return true;
   return TypeLibraryName(t, name) || IdeWord(t, name);
 }
 
-bool Resolver::Infer(Token& t, const std::string& name, const Context& ctx) {
+bool Resolver::Infer(ResolvedToken& t, const std::string& name, const Context& ctx) {
   if (!run_.inference) return false;
   if (int32_t p = May(name, kProcedureNames) ? IsProcedure(name, 0, 0) : 0) {
     const ProcRec& r = ProcTable[static_cast<size_t>(p)];
@@ -969,7 +969,7 @@ void Resolver::CollectionAdd(size_t end) {
   addName_ = last == std::string::npos ? arg : arg.substr(last + 1);
 }
 
-void Resolver::Member(Token& t, const std::string& name, const Context& ctx, int following, size_t end) {
+void Resolver::Member(ResolvedToken& t, const std::string& name, const Context& ctx, int following, size_t end) {
   const int32_t type = ctx.dataType;
   auto word = [&](const char* tag, int32_t dataType = dt::None) {
     t.kind = rk::Word;
@@ -1147,7 +1147,7 @@ void Resolver::Member(Token& t, const std::string& name, const Context& ctx, int
 // ---------------------------------------------------------------------------
 // Following types.
 
-void Resolver::NoteArgument(const Token& t) {
+void Resolver::NoteArgument(const ResolvedToken& t) {
   if (callee_ != 0 && depth_ == argDepth_ && tokenStart_ != calleeStart_ && t.tag != "narg") argType_ = t.dataType;
 }
 
@@ -1169,7 +1169,7 @@ void Resolver::EndCall() {
   callee_ = 0;
 }
 
-void Resolver::Refine(const Token& target, int32_t source) {
+void Resolver::Refine(const ResolvedToken& target, int32_t source) {
   int32_t declared = 0;
   int32_t* current = nullptr;
   switch (target.kind) {
@@ -1277,7 +1277,7 @@ void Resolver::Resolve() {
       prevEnd_ = close + 1;
       continue;
     }
-    Token t;
+    ResolvedToken t;
     t.component = run_.component;
     const unsigned char c0 = static_cast<unsigned char>(token[0]);
     const bool dotted = c0 == '.' || c0 == '!';

@@ -68,9 +68,7 @@ void BuildSkipPrefixes(SkipPrefixList& list, const std::string& source) {
   }
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && cp1252::EqualsNoCase(text.substr(0, prefix.size()), prefix);
-}
+using cp1252::StartsWithNoCase;
 
 // ---------------------------------------------------------------------------
 // Lines of a region.

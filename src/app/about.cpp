@@ -24,7 +24,7 @@ const char* const kAboutNotice2 = "What goes into every document, and how it loo
 
 namespace {
 
-constexpr int kHelpContext = 26300;
+constexpr int kAboutHelpContext = 26300;
 
 // The product picture: a page of text with a pen across it.
 QPixmap ProductPicture(int size) {
@@ -111,7 +111,7 @@ class frmAboutBox : public QDialog {
   }
   void keyPressEvent(QKeyEvent* e) override {
     if (e->key() == Qt::Key_F1) {
-      ShowHelp(this, kHelpContext);
+      ShowHelp(this, kAboutHelpContext);
       return;
     }
     if (splash_ && e->key() == Qt::Key_Escape) return;

@@ -29,18 +29,16 @@ namespace kelm {
 
 namespace {
 
-VBProjectRec& Project() { return CurrentData.Project.Project; }
-std::vector<ProjectFileRec>& Files() { return CurrentData.Project.Files; }
 std::array<int32_t, 65>& Parameters() { return CurrentSettings().Output.AnalysisParameters; }
 
-std::string ProjectFolder() { return RemoveBackslash(Project().File.Directory); }
+std::string ProjectFolder() { return RemoveBackslash(CurrentProject().File.Directory); }
 
 // The temporary folder with its path aliases expanded, without a trailing separator.
 std::string TempFolder() {
-  return RemoveBackslash(DealiasedTargetDir(ProjectFolder(), Project().File.BaseName, CurrentSettings().Paths[path::Temp]));
+  return RemoveBackslash(DealiasedTargetDir(ProjectFolder(), CurrentProject().File.BaseName, CurrentSettings().Paths[path::Temp]));
 }
 
-int32_t CodeFiles() { return std::clamp<int32_t>(Project().CodeFileCount, 0, static_cast<int32_t>(Files().size()) - 1); }
+int32_t CodeFiles() { return std::clamp<int32_t>(CurrentProject().CodeFileCount, 0, static_cast<int32_t>(CurrentFiles().size()) - 1); }
 
 void RestorePointer() { platform::PumpEvents(); }
 
@@ -61,21 +59,21 @@ void AnalyzeButton() {
   bool kept = false;
   std::optional<AnalysisBackup> before;
   steps.Run([&] {
-    if (!FileExists(Project().File.FullPath)) {
+    if (!FileExists(CurrentProject().File.FullPath)) {
       go = false;
       return;
     }
     // The read and the run change the project record, its files and the live
     // tables in place: a run that keeps no result puts them back.
-    before = BackUpAnalysis(Project(), Files());
+    before = BackUpAnalysis(CurrentProject(), CurrentFiles());
     if (CurrentData.Project.DateAnalysed != 0) {
-      bool read = GetVBProject(Project(), Files());
+      bool read = GetVBProject(CurrentProject(), CurrentFiles());
       RestorePointer();
       if (!read) go = false;
     }
   });
   if (go && !steps.Aborted()) steps.Run([&] { kept = BooogaMaster(); });
-  if (before && !kept) RestoreAnalysis(*before, Project(), Files());
+  if (before && !kept) RestoreAnalysis(*before, CurrentProject(), CurrentFiles());
 }
 
 bool BooogaMaster() {
@@ -113,8 +111,8 @@ bool CheckChangeAnalysisParams() {
 void FigureAndSetVBVersion(int32_t& setting) {
   RunStep("frmKelm.FigureAndSetVBVersion", [&] {
     if (setting == -1) {
-      if (LoadState != 2) return;
-      const VBProjectRec& p = Project();
+      if (LoadState != loadstate::kProject) return;
+      const VBProjectRec& p = CurrentProject();
       const auto& ide = CurrentSettings().VBPaths;
       switch (p.VBVersion) {
         case 3: setting = 0; break;
@@ -134,7 +132,7 @@ bool BoogaBoogaBooga() {
   bool run = true;
   bool kept = false;
   steps.Run([&] {
-    if (Project().CodeFileCount <= 0) {
+    if (CurrentProject().CodeFileCount <= 0) {
       run = false;
       return;
     }
@@ -159,13 +157,13 @@ bool BoogaBoogaBooga() {
     StartTime = std::round(platform::Timer() - 1);
     StatusDiskBaseline = 0;
     StatusMemoryBaseline = 0;
-    s.RunState[4] = Project().TypeCode != 1 ? -1 : 0;
+    s.RunState[4] = CurrentProject().TypeCode != 1 ? -1 : 0;
   }) && steps.Run([&] { completed = AnalyzeProject(); });
   if (completed && !steps.Aborted()) {
     bool autoMode = Parameters()[0] != 0;
     steps.Run([&] {
       kept = true;  // the new tables replace the kept ones from here on
-      TransferProjectStateToType(Project(), Files(), CurrentData.Project, 0);
+      TransferProjectStateToType(CurrentProject(), CurrentFiles(), CurrentData.Project, 0);
     }) &&
         steps.Run([&] { PreprocessRTF(false); }) && steps.Run([&] {
           UserFieldOptions& u = s.UserFieldOpts;
@@ -182,8 +180,8 @@ bool BoogaBoogaBooga() {
           double now = platform::Now();
           CurrentData.Project.DateAnalysed = now;
           double newest = 0;
-          for (int32_t i = 1; i <= Project().FileCount && i < static_cast<int32_t>(Files().size()); ++i)
-            newest = std::max(newest, Files()[static_cast<size_t>(i)].File.Date);
+          for (int32_t i = 1; i <= CurrentProject().FileCount && i < static_cast<int32_t>(CurrentFiles().size()); ++i)
+            newest = std::max(newest, CurrentFiles()[static_cast<size_t>(i)].File.Date);
           Parameters()[32] = newest > now ? -1 : 0;
           if (MainForm) MainForm->EnableGenerate(true);
           CurrentData.Changed[7] = 1;
@@ -196,7 +194,7 @@ bool BoogaBoogaBooga() {
     if (MainForm && !BatchRunning && !MainForm->Unloaded()) MainForm->show();
   });
   steps.Run([&] {
-    if (Project().BinaryFileCount == 0) return;
+    if (CurrentProject().BinaryFileCount == 0) return;
     int32_t mode = s.General[gen::BinaryFiles];
     if (mode == 0) {
       std::string temp = AddBackslash(TempFolder());
@@ -208,13 +206,13 @@ bool BoogaBoogaBooga() {
       // name the project's own files again (their dates with them).
       std::vector<std::pair<std::string, std::string>> forms;
       for (int32_t i = 1; i <= CodeFiles(); ++i) {
-        const ProjectFileRec& f = Files()[static_cast<size_t>(i)];
+        const ProjectFileRec& f = CurrentFiles()[static_cast<size_t>(i)];
         const std::string original = isCopy(f) ? ResavedOriginal(f.File.FullPath) : std::string();
         if (f.IsFormLike != 0 && !original.empty()) forms.emplace_back(original, f.File.FullPath);
       }
       KeepDesignCaptions(forms);
       for (int32_t i = 1; i <= CodeFiles(); ++i) {
-        ProjectFileRec& f = Files()[static_cast<size_t>(i)];
+        ProjectFileRec& f = CurrentFiles()[static_cast<size_t>(i)];
         if (f.IsText != 0) continue;
         if (isCopy(f)) {
           KillFileIfExists(f.File.FullPath);
@@ -232,7 +230,7 @@ bool BoogaBoogaBooga() {
     } else if (mode == 1) {
       // Sources left as text are a failure of the run (the user has been told
       // where the originals are).
-      if (!ResaveFiles(Project(), Files(), 0, mode)) kept = false;
+      if (!ResaveFiles(CurrentProject(), CurrentFiles(), 0, mode)) kept = false;
     }
   });
   return kept;
@@ -241,8 +239,8 @@ bool BoogaBoogaBooga() {
 bool AnalyzeProject() {
   Steps steps("AnalyzeProject");
   Settings& s = CurrentSettings();
-  VBProjectRec& project = Project();
-  std::vector<ProjectFileRec>& files = Files();
+  VBProjectRec& project = CurrentProject();
+  std::vector<ProjectFileRec>& files = CurrentFiles();
   platform::BusyCursor busy;
   bool thorough = false;
   bool ok = steps.Run([&] {

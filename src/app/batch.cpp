@@ -33,23 +33,22 @@ namespace {
 
 using namespace batchmenu;
 
-constexpr const char* kProc = "mnuBatch_Click";
+constexpr const char* kBatchProc = "mnuBatch_Click";
 constexpr int kTabWidth = 8;
 
-struct MenuItem {
+struct BatchMenuItem {
   int index;
   const char* caption;
   const char* shortcut;
 };
-constexpr MenuItem kBatchItems[] = {
+constexpr BatchMenuItem kBatchItems[] = {
     {kProcess, "&Process ", "Ctrl+Z"},
     {kProcessDirectory, "Process All in &Directory...", ""},
     {kProcessListFile, "Process All in &List File...", "Ctrl+I"},
 };
 
-Settings& S() { return CurrentSettings(); }
 
-std::string Quoted(const std::string& path) {
+std::string QuotedPath(const std::string& path) {
   return path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
 }
 
@@ -71,7 +70,7 @@ void AnalyseProject(const std::string& path) {
   ProcessingProject.File.FullPath = path;
   if (!GetVBProject(project, CurrentData.Project.Files)) return;
   BoogaBoogaBooga();
-  if (S().General[gen::DebugMode] > 1) WriteDebugLog("");
+  if (CurrentSettings().General[gen::DebugMode] > 1) WriteDebugLog("");
 }
 
 QPushButton* GenerateButton() { return MainForm ? MainForm->findChild<QPushButton*>("cmd(1)") : nullptr; }
@@ -82,7 +81,7 @@ void BuildBatchMenu(QMenuBar* bar) {
   if (!bar) return;
   QMenu* menu = bar->addMenu("&Batch");
   menu->setObjectName("mnuBatchMenu");
-  for (const MenuItem& item : kBatchItems) {
+  for (const BatchMenuItem& item : kBatchItems) {
     QAction* a = menu->addAction(QString::fromLatin1(item.caption));
     a->setObjectName(QString("mnuBatch(%1)").arg(item.index));
     if (*item.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
@@ -148,13 +147,13 @@ std::vector<std::string> ProjectsInFolder(const std::string& folder) {
   std::sort(names.begin(), names.end(),
             [](const std::string& a, const std::string& b) { return cp1252::CompareNoCase(a, b) < 0; });
   std::vector<std::string> list;
-  for (const std::string& name : names) list.push_back(Quoted(AddBackslash(RemoveBackslash(folder)) + name));
+  for (const std::string& name : names) list.push_back(QuotedPath(AddBackslash(RemoveBackslash(folder)) + name));
   return list;
 }
 
 void RunBatch(const std::vector<std::string>& list, const std::string& listName, const BatchProjectRun& runArg) {
   const BatchProjectRun run = runArg ? runArg : BatchProjectRun(AnalyseProject);
-  Steps steps(kProc);
+  Steps steps(kBatchProc);
   // The loaded project stays as it is: the batch analyses into the data in use.
   const TemplateData kept = CurrentData;
   const std::optional<AnalysisBackup> tables = BackUpAnalysis(CurrentData.Project.Project, CurrentData.Project.Files);
@@ -163,14 +162,14 @@ void RunBatch(const std::vector<std::string>& list, const std::string& listName,
     BatchRunning = true;
     if (MainForm) MainForm->hide();
   }) && steps.Run([&] {
-    if (S().General[gen::DebugMode] != 0)
+    if (CurrentSettings().General[gen::DebugMode] != 0)
       WriteDebugLog("Begin batch " + listName + " @ " + DateAndTime(platform::Now()));
   });
   for (const std::string& entry : list) {
     if (steps.Aborted()) break;
     bool stop = false;
     steps.Run([&] {
-      if (S().General[gen::DebugMode] > 1)
+      if (CurrentSettings().General[gen::DebugMode] > 1)
         WriteDebugLog("Begin " + BatchTokens(entry).front() + " @ " + vb::FormatDate(platform::Now(), "Medium Time"));
     }) && steps.Run([&] {
       const std::vector<std::string> tokens = BatchTokens(entry);
@@ -179,7 +178,7 @@ void RunBatch(const std::vector<std::string>& list, const std::string& listName,
     }) && steps.Run([&] { run(BatchTokens(entry).front()); }) && steps.Run([&] {
       WaitMS(10);
       if (!CancelFlag) return;
-      if (S().General[gen::NoStop] != 0) {
+      if (CurrentSettings().General[gen::NoStop] != 0) {
         CancelFlag = false;
         return;
       }
@@ -191,14 +190,14 @@ void RunBatch(const std::vector<std::string>& list, const std::string& listName,
     });
     if (stop) break;
   }
-  RunStep(kProc, [&] {
-    if (S().General[gen::DebugMode] != 0) WriteDebugLog("End batch " + listName + " @ " + DateAndTime(platform::Now()));
+  RunStep(kBatchProc, [&] {
+    if (CurrentSettings().General[gen::DebugMode] != 0) WriteDebugLog("End batch " + listName + " @ " + DateAndTime(platform::Now()));
   });
   BatchRunning = false;
   CancelFlag = false;
   CurrentData = kept;
   if (tables) RestoreAnalysis(*tables, CurrentData.Project.Project, CurrentData.Project.Files);
-  RunStep(kProc, [&] {
+  RunStep(kBatchProc, [&] {
     UnloadStatusWindow();
     if (!MainForm) return;
     MainForm->EnableGenerate(generateWasOn);
@@ -213,12 +212,12 @@ void BatchMenuClick(int index) {
   std::vector<std::string> list;
   std::string listName;
   bool go = false;
-  RunStep(kProc, [&] {
+  RunStep(kBatchProc, [&] {
     switch (index) {
       case kProcess: {
         const std::string& project = CurrentData.Project.Project.File.FullPath;
-        if (LoadState != 2 || project.empty()) return;
-        list.push_back(Quoted(project));
+        if (LoadState != loadstate::kProject || project.empty()) return;
+        list.push_back(QuotedPath(project));
         listName = project;
         break;
       }

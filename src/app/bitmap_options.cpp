@@ -27,7 +27,7 @@ constexpr int kNumModes = 3, kNumChecks = 4, kNumOverwrite = 3;
 // chkInteractive(4b + i) for i = 0..3 holds the option of key FirstCheck + i.
 constexpr int kFirstCheck = bmpopt::ShowMissing;
 
-size_t At(int key, int kind) { return static_cast<size_t>(key * bmpkind::Count + kind); }
+size_t BitmapSlot(int key, int kind) { return static_cast<size_t>(key * bmpkind::Count + kind); }
 
 QRadioButton* AddOption(QWidget* parent, const char* name, int index, const char* caption, int x, int y, int w) {
   auto* b = new QRadioButton(caption, parent);
@@ -84,7 +84,7 @@ void BuildKindFrame(QFrame* f, int b) {
 
 // A choice as the selected one of a row of option buttons: a code no button
 // stands for selects none; none selected keeps the code.
-void MoveOption(int32_t action, int32_t& code, const DialogBase& d, const char* name, int first, int count) {
+void MoveBitmapOption(int32_t action, int32_t& code, const DialogBase& d, const char* name, int first, int count) {
   if (action == 0) {
     if (code >= 0 && code < count) NeedControl<QRadioButton>(d, name, first + code)->setChecked(true);
     return;
@@ -123,25 +123,25 @@ bool GetPut_BMPOptToForm(int32_t action, DialogBase& dialog, std::array<int32_t,
   if (action != 0 && action != 1) return true;
   Steps steps("GetPut_BMPOptToForm");
   for (int b = 0; b < bmpkind::Count; ++b) {
-    steps.Run([&] { MoveOption(action, options[At(bmpopt::Mode, b)], dialog, "optMode", kNumModes * b, kNumModes); });
+    steps.Run([&] { MoveBitmapOption(action, options[BitmapSlot(bmpopt::Mode, b)], dialog, "optMode", kNumModes * b, kNumModes); });
     for (int i = 0; i < kNumChecks; ++i)
       steps.Run([&] {
-        MoveCheck(action, options[At(kFirstCheck + i, b)],
+        MoveCheck(action, options[BitmapSlot(kFirstCheck + i, b)],
                   NeedControl<QCheckBox>(dialog, "chkInteractive", kNumChecks * b + i));
       });
     steps.Run([&] {
-      MoveCheck(action, options[At(bmpopt::UseLongNames, b)], NeedControl<QCheckBox>(dialog, "chkLongNames", b));
+      MoveCheck(action, options[BitmapSlot(bmpopt::UseLongNames, b)], NeedControl<QCheckBox>(dialog, "chkLongNames", b));
     });
     steps.Run([&] {
       auto* list = NeedControl<QComboBox>(dialog, "cmbColors", b);
-      int32_t& colors = options[At(bmpopt::Colors, b)];
+      int32_t& colors = options[BitmapSlot(bmpopt::Colors, b)];
       if (action == 0)
         list->setCurrentIndex(colors >= 0 && colors < list->count() ? colors : -1);
       else if (list->currentIndex() >= 0)
         colors = list->currentIndex();
     });
     steps.Run([&] {
-      MoveOption(action, options[At(bmpopt::Overwrite, b)], dialog, "optOverwrite", kNumOverwrite * b,
+      MoveBitmapOption(action, options[BitmapSlot(bmpopt::Overwrite, b)], dialog, "optOverwrite", kNumOverwrite * b,
                  kNumOverwrite);
     });
     steps.Run([&] {

@@ -21,7 +21,6 @@ namespace {
 // The MsgState flags of the questions.
 constexpr size_t kAfterAnalysisFlag = 1, kBeforeGenerationFlag = 2, kDepthFlag = 10;
 // The LoadState with a project loaded.
-constexpr int32_t kProjectLoaded = 2;
 constexpr const char* kBreak = "\r\n\r\n";
 constexpr const char* kTitle = "Generate Needed Bitmaps?";
 constexpr const char* kBeforeGenerationQuestion =
@@ -35,7 +34,7 @@ constexpr int kReportedKinds[] = {bmpkind::Design, bmpkind::Runtime};
 
 bool DepthWorks(int32_t bits) { return bits == 4 || bits == 8 || bits == 24 || bits == 32; }
 
-std::string Upper(std::string s) {
+std::string PlanUpper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return s;
@@ -120,7 +119,7 @@ bool CheckVideoColorDepth(const std::array<bool, 3>& need) {
 std::vector<std::string> BitmapStatusLines(const std::array<bool, 3>& need) {
   if (!need[0] && !need[1] && !need[2]) return {"No bitmaps called for by current template"};
   std::vector<std::string> lines;
-  if (LoadState != kProjectLoaded) {
+  if (LoadState != loadstate::kProject) {
     for (int kind : kReportedKinds) {
       lines.emplace_back();
       lines.push_back(KindName(kind) + " Bitmaps:\t" + (need[static_cast<size_t>(kind)] ? "" : "Not ") +
@@ -134,7 +133,7 @@ std::vector<std::string> BitmapStatusLines(const std::array<bool, 3>& need) {
   for (int kind : kReportedKinds) {
     const size_t k = static_cast<size_t>(kind);
     lines.emplace_back();
-    lines.push_back(Upper(KindName(kind) + " Bitmaps"));
+    lines.push_back(PlanUpper(KindName(kind) + " Bitmaps"));
     if (!need[k]) {
       lines.push_back("\tNot required");
       continue;

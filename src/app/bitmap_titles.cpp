@@ -10,7 +10,6 @@ namespace kelm {
 
 namespace {
 
-std::vector<ProjectFileRec>& TitleFiles() { return CurrentData.Project.Files; }
 
 // Kept captions by the path of the project's own file.
 std::map<std::string, std::string>& KeptCaptions() {
@@ -34,7 +33,7 @@ void KeepDesignCaptions(const std::vector<std::pair<std::string, std::string>>& 
 }
 
 void ProjectDesignCaptions(std::vector<std::string>& captions) {
-  const std::vector<ProjectFileRec>& files = TitleFiles();
+  const std::vector<ProjectFileRec>& files = CurrentFiles();
   std::vector<std::string> toRead(files.size());
   for (size_t i = 1; i < files.size(); ++i)
     if (files[i].IsFormLike != 0 && KeptCaptions().count(files[i].File.FullPath) == 0)
@@ -49,7 +48,7 @@ void ProjectDesignCaptions(std::vector<std::string>& captions) {
 
 void DesignerWindowTitles(std::vector<std::string>& titles) {
   ProjectDesignCaptions(titles);
-  const std::vector<ProjectFileRec>& files = TitleFiles();
+  const std::vector<ProjectFileRec>& files = CurrentFiles();
   for (size_t i = 1; i < files.size() && i < titles.size(); ++i) {
     if (files[i].IsFormLike == 0 || !titles[i].empty()) continue;
     titles[i] = !files[i].ObjectName.empty() ? files[i].ObjectName : files[i].File.BaseName;

@@ -46,8 +46,6 @@ constexpr int kMsgRemoveCaptureEntry = 9;
 // How often Capture lets pending events run around bringing the target to the front.
 constexpr int kCapturePumps = 10;
 
-std::vector<ProjectFileRec>& Files() { return CurrentData.Project.Files; }
-VBProjectRec& Project() { return CurrentData.Project.Project; }
 
 // The table entry of a file and kind; nullptr when the table has none.
 const BitmapFileEntry* EntryOf(int32_t file, int32_t kind) {
@@ -212,7 +210,7 @@ frmCapture::frmCapture(QWidget* parent) : DialogBase(parent, kCaptureForm, slot:
     platform::PumpEvents();
   }) && RunStep("frmCapture.Form_Load", [&] {
     ProjectDesignCaptions(expectedTitles_);
-    captureCounts_.assign(static_cast<size_t>(std::max(Project().CodeFileCount, 0) + 1), 0);
+    captureCounts_.assign(static_cast<size_t>(std::max(CurrentProject().CodeFileCount, 0) + 1), 0);
     FillColorDepthList(cmbColors_);
   });
 }
@@ -261,9 +259,9 @@ void frmCapture::GetPut_BMPOptToForm(int32_t action) {
   const int32_t kind = setupKind_;
   steps.Run([&] {
     lstWindows_->clear();
-    const int32_t codeFiles = std::min<int32_t>(Project().CodeFileCount, static_cast<int32_t>(Files().size()) - 1);
+    const int32_t codeFiles = std::min<int32_t>(CurrentProject().CodeFileCount, static_cast<int32_t>(CurrentFiles().size()) - 1);
     for (int32_t i = 1; i <= codeFiles; ++i) {
-      const ProjectFileRec& file = Files()[static_cast<size_t>(i)];
+      const ProjectFileRec& file = CurrentFiles()[static_cast<size_t>(i)];
       if (file.IsFormLike == 0) continue;
       const BitmapFileEntry* entry = EntryOf(i, kind);
       if (BitmapOption(bmpopt::ShowMissing, kind) != 0 && (!entry || entry->Create == 0)) continue;
@@ -289,7 +287,7 @@ void frmCapture::GetPut_BMPOptToForm(int32_t action) {
 
 bool frmCapture::ExecuteVB() {
   const int32_t slot = CurrentSettings().RunState[runstate::VBVersionSlot];
-  std::string path = Project().File.FullPath;
+  std::string path = CurrentProject().File.FullPath;
   if (slot < 2)
     path = GetShortPath(path);
   else if (path.find(' ') != std::string::npos)
@@ -301,7 +299,7 @@ bool frmCapture::ExecuteVB() {
 }
 
 bool frmCapture::ExecuteApp() {
-  std::array<std::string, 3>& outputs = Project().OutputNames;
+  std::array<std::string, 3>& outputs = CurrentProject().OutputNames;
   const size_t from = !outputs[1].empty() ? 1 : !outputs[2].empty() ? 2 : 1;
   const std::string proposed = outputs[from];
   std::string tag, command;

@@ -13,25 +13,17 @@
 #include "core/settings.h"
 #include "core/shell.h"
 #include "template/records.h"
+#include "editors/form_controls.h"
 
 namespace kelm {
 
 namespace {
 
-constexpr int kProjectLoaded = 2;  // LoadState with a project
 const char* const kVersionPrefix = "Visual Basic Version ";
 const char* const kVersions[] = {"3", "4 (16 bit)", "4 (32 bit)", "5", "6"};
 const char* const kBinaryChoices[] = {"Create Temp ASCII Copies", "Convert & Restore", "Convert & Leave"};
 
-// A choice as the selected entry of its list: a code no entry stands for
-// selects nothing; nothing selected keeps the code.
-void MoveIndex(int32_t action, int32_t& code, QComboBox* list) {
-  if (action == 0)
-    list->setCurrentIndex(code >= 0 && code < list->count() ? code : -1);
-  else if (list->currentIndex() >= 0)
-    code = list->currentIndex();
-}
-
+using formctl::MoveIndex;
 }  // namespace
 
 frmVBAnalysisParams::frmVBAnalysisParams(QWidget* parent)
@@ -77,7 +69,7 @@ frmVBAnalysisParams::frmVBAnalysisParams(QWidget* parent)
   for (int i = 0; i < 3; ++i) AddCommand(i, commands[i])->setGeometry(324, 10 + 36 * i, 94, 28);
 
   RunStep("frmVBAnalysisParams.Form_Load", [&] {
-    if (LoadState == kProjectLoaded) {
+    if (LoadState == loadstate::kProject) {
       for (const char* v : kVersions) version_->addItem(QString(kVersionPrefix) + v);
       for (const char* b : kBinaryChoices) binary_->addItem(b);
     } else {
@@ -127,7 +119,7 @@ void GetPut_VBAPToForm(int32_t action, DialogBase& dialog, std::array<int32_t, 6
       else if (!box->isChecked() || flag == 0)
         flag = box->isChecked() ? 1 : 0;
     });
-  if (LoadState != kProjectLoaded) return;
+  if (LoadState != loadstate::kProject) return;
   steps.Run([&] {
     MoveIndex(action, parameters[vbap::Version], NeedControl<QComboBox>(dialog, "cmbVBVersion"));
     // The binary-file list follows a version set here as it follows a choice.

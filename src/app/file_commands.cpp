@@ -43,12 +43,12 @@ enum class SaveOutcome { kWritten, kFailed, kStopped };
 // Whether the command goes on after the protection of unsaved work.
 enum class Protection { kGo, kStop };
 
-struct MenuItem {
+struct FileMenuItem {
   int index;
   const char* caption;  // nullptr: a separator
   const char* shortcut;
 };
-constexpr MenuItem kFileItems[] = {
+constexpr FileMenuItem kFileItems[] = {
     {kNewProject, "&New Project", "Ctrl+N"},
     {kOpenProject, "&Open Project...", "Ctrl+O"},
     {2, nullptr, nullptr},
@@ -63,7 +63,6 @@ constexpr MenuItem kFileItems[] = {
     {kExit, "E&xit", "Ctrl+X"},
 };
 
-Settings& S() { return CurrentSettings(); }
 
 QMenu* FileMenu() { return MainForm ? MainForm->FileMenu() : nullptr; }
 QTreeWidget* Tree() { return MainForm ? MainForm->Tree() : nullptr; }
@@ -164,9 +163,9 @@ SaveOutcome SaveProject(bool saveAs) {
   Steps steps("frmKelm.mnuFile_Click");
   steps.Run([&] {
     d.Project.DateSaved = platform::Now();
-    result = GetPut_DataToDisk(1, d, d.FileNames[1], kProjectFile, S().General[gen::IncrementalSave], 0);
+    result = GetPut_DataToDisk(1, d, d.FileNames[1], kProjectFile, CurrentSettings().General[gen::IncrementalSave], 0);
   }) && result != 0 && steps.Run([&] {
-    if (S().General[gen::PreserveTreeState] != 0) GetPut_TreeStateToDisk(1, Tree(), d.FileNames[1]);
+    if (CurrentSettings().General[gen::PreserveTreeState] != 0) GetPut_TreeStateToDisk(1, Tree(), d.FileNames[1]);
   });
   if (result != kProjectFile || steps.Aborted()) {
     d.FileNames[1] = oldName;
@@ -178,7 +177,7 @@ SaveOutcome SaveProject(bool saveAs) {
   }
   steps.Run([&] {
     ManageRecentFiles(FileMenu(), kRecentBase, d.FileNames[1]);
-    S().Paths[path::LastProject] = GetPathPart(d.FileNames[1], 1);
+    CurrentSettings().Paths[path::LastProject] = GetPathPart(d.FileNames[1], 1);
     d.Changed.fill(0);
     ShowProjectInfo();
   });
@@ -217,8 +216,8 @@ Protection ProtectUnsavedWork(int index) {
       // The default template being edited becomes the one saved at exit.
       DefaultData = CurrentData;
       CurrentData.Changed.fill(0);
-      if (S().General[gen::PreserveTreeState] != 0)
-        GetPut_TreeStateToDisk(1, Tree(), S().FilePaths[fpath::SettingsFile]);
+      if (CurrentSettings().General[gen::PreserveTreeState] != 0)
+        GetPut_TreeStateToDisk(1, Tree(), CurrentSettings().FilePaths[fpath::SettingsFile]);
       return;
     }
     if (!AnyNonZero(CurrentData.Changed) || !AsksAboutChanges(index)) return;
@@ -259,7 +258,7 @@ void NewProjectCommand(const std::string& file) {
 
 void BuildFileMenu(QMenu* menu) {
   if (!menu) return;
-  for (const MenuItem& item : kFileItems) {
+  for (const FileMenuItem& item : kFileItems) {
     QAction* a = item.caption ? menu->addAction(QString::fromLatin1(item.caption)) : menu->addSeparator();
     a->setObjectName(QString("mnuFile(%1)").arg(item.index));
     if (!item.caption) continue;
@@ -307,7 +306,7 @@ FileCommandOutcome FileMenuCommand(int index) {
 
 void DropFile(const std::string& dropped) {
   const std::string path = AbsolutePath(dropped);
-  const Settings& s = S();
+  const Settings& s = CurrentSettings();
   const bool open = HasExtension(path, s.Extensions[ext::Data]) || HasExtension(path, s.Extensions[ext::Template]);
   const bool fresh = IsVBProjectName(path);
   if (!open && !fresh) return;
@@ -338,7 +337,7 @@ int32_t NewProject(const std::string& fileNameArg) {
     tables = BackUpAnalysis(CurrentData.Project.Project, CurrentData.Project.Files);
   });
   if (ok) {
-    if (HasExtension(fileName, S().Extensions[ext::VBData])) {
+    if (HasExtension(fileName, CurrentSettings().Extensions[ext::VBData])) {
       ok = steps.Run([&] {
         scratch.FileNames[3] = fileName;
         scratch.VBDataProjectFile.clear();
@@ -361,7 +360,7 @@ int32_t NewProject(const std::string& fileNameArg) {
     ok = steps.Run([&] {
       scratch.Project.DateCreated = platform::Now();
       const std::string& project = scratch.Project.Project.File.FullPath;
-      scratch.FileNames[1] = "%" + WithoutExtension(project) + S().Extensions[ext::Data];
+      scratch.FileNames[1] = "%" + WithoutExtension(project) + CurrentSettings().Extensions[ext::Data];
       scratch.Info.Info[0] = "Inherited from " + scratch.Info.Info[0];
       scratch.Info.Info[1] = "Inherited from " + scratch.Info.Info[1];
       if (result == loaded::kVBProject) scratch.Settings.Paths[path::LastProject] = GetPathPart(fileName, 1);
@@ -386,7 +385,7 @@ int32_t LoadFile(const std::string& fileName) {
             PanelNotice("Loading " + GetFileNamePart(fileName) + "...");
             WaitMS(10);
             exists = FileExists(fileName);
-            if (!exists && S().General[gen::NoStop] == 0)
+            if (!exists && CurrentSettings().General[gen::NoStop] == 0)
               platform::MsgBox(fileName + " does not exist!", platform::mb::kExclamation, kProductTitle);
           },
           fileName) ||
@@ -394,7 +393,7 @@ int32_t LoadFile(const std::string& fileName) {
     ShowProjectInfo();
     return 0;
   }
-  if (HasExtension(fileName, S().Extensions[ext::Template])) return LoadTemplateFile(fileName);
+  if (HasExtension(fileName, CurrentSettings().Extensions[ext::Template])) return LoadTemplateFile(fileName);
   // Read into a copy: a file that cannot be read as a project changes nothing.
   TemplateData scratch;
   bool ok = steps.Run(
@@ -417,7 +416,7 @@ int32_t LoadFile(const std::string& fileName) {
     ShowProjectInfo();
     return 0;
   }
-  steps.Run([&] { FigureAndSetVBVersion(S().Output.AnalysisParameters[7]); }, fileName) &&
+  steps.Run([&] { FigureAndSetVBVersion(CurrentSettings().Output.AnalysisParameters[7]); }, fileName) &&
       steps.Run([&] { ManageRecentFiles(FileMenu(), kRecentBase, fileName); }, fileName);
   PostFileLoadTasks(loaded::kVBData);
   return result;
@@ -464,7 +463,7 @@ void PostFileLoadTasks(int32_t source) {
     ShowProjectInfo();
   }) && steps.Run([&] {
     LoadTreeView(Tree(), -1);
-    if (S().General[gen::PreserveTreeState] != 0) GetPut_TreeStateToDisk(0, Tree(), CurrentData.FileNames[1]);
+    if (CurrentSettings().General[gen::PreserveTreeState] != 0) GetPut_TreeStateToDisk(0, Tree(), CurrentData.FileNames[1]);
   }) && steps.Run([&] {
     if (!MainForm) return;
     MainForm->ManageMenus();
@@ -479,7 +478,7 @@ void SetNewestFile() {
     if (NewestFileDate > 0) return;
     const VBProjectRec& project = CurrentData.Project.Project;
     const std::vector<ProjectFileRec>& files = CurrentData.Project.Files;
-    auto& changedSinceAnalysis = S().Output.AnalysisParameters[32];
+    auto& changedSinceAnalysis = CurrentSettings().Output.AnalysisParameters[32];
     if (!FileExists(project.File.FullPath)) {
       NewestFileDate = 0;
       NewestFileName = "Parent Project not found";

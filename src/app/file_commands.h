@@ -27,11 +27,6 @@ constexpr int kNewProject = 0, kOpenProject = 1, kSaveProject = 3, kSaveProjectA
               kFirstRecent = 13, kLastRecent = 22;
 }
 
-// Values of LoadState.
-namespace loadstate {
-constexpr int32_t kNothing = 0, kTemplate = 1, kProject = 2;
-}
-
 // What NewProject read, and the source of PostFileLoadTasks.
 namespace loaded {
 constexpr int32_t kNothing = 0, kVBProject = 1, kVBData = 2;

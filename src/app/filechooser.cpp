@@ -9,6 +9,7 @@
 #include "app/absolute_path.h"
 #include "core/files.h"
 #include "core/shell.h"
+#include "platform/color_values.h"
 #include "platform/cp1252.h"
 #include "platform/paths.h"
 #include "platform/system.h"
@@ -23,7 +24,6 @@ namespace {
 
 using Props = std::map<std::string, std::string>;
 
-std::string Num(int64_t v) { return std::to_string(v); }
 
 int32_t PropInt(const Props& p, const char* key) {
   auto it = p.find(key);
@@ -97,10 +97,10 @@ void GetPut_DialogFont(int action, FontSpec& spec, Props& control) {
   if (action == 0) {
     control["FontName"] = spec.Name;
     control["FontSize"] = vb::CStr(static_cast<double>(spec.Size));
-    control["FontBold"] = Num(spec.Bold != 0 ? -1 : 0);
-    control["FontItalic"] = Num(spec.Italic != 0 ? -1 : 0);
-    control["FontStrikeThru"] = Num(spec.Strikethrough != 0 ? -1 : 0);
-    control["FontUnderline"] = Num(spec.Underline != 0 ? -1 : 0);
+    control["FontBold"] = std::to_string(spec.Bold != 0 ? -1 : 0);
+    control["FontItalic"] = std::to_string(spec.Italic != 0 ? -1 : 0);
+    control["FontStrikeThru"] = std::to_string(spec.Strikethrough != 0 ? -1 : 0);
+    control["FontUnderline"] = std::to_string(spec.Underline != 0 ? -1 : 0);
   } else {
     spec.Name = PropText(control, "FontName");
     spec.Size = static_cast<float>(vb::Val(PropText(control, "FontSize")));
@@ -132,12 +132,12 @@ void frmDialog_Load() {
   Props& c = q.extra;  // the common-dialog control
   r.Cancelled = 0;
   bool ok = steps.Run([&] {
-    c["action"] = Num(r.Action);
+    c["action"] = std::to_string(r.Action);
     if (r.Action == 1 || r.Action == 2) {
       if (!r.DefaultExt.empty()) c["defaultExt"] = r.DefaultExt;
       if (!r.Filter.empty()) {
         c["filter"] = r.Filter;
-        c["filterIndex"] = Num(r.FilterIndex == 0 ? 1 : r.FilterIndex);
+        c["filterIndex"] = std::to_string(r.FilterIndex == 0 ? 1 : r.FilterIndex);
       } else {
         r.FilterIndex = 0;
       }
@@ -151,21 +151,21 @@ void frmDialog_Load() {
         q.defaultText = r.FileName;
       }
     } else if (r.Action == 3) {
-      if (r.Color != 0) c["color"] = Num(r.Color);
+      if (r.Color != 0) c["color"] = std::to_string(r.Color);
     } else if (r.Action == 4) {
       GetPut_DialogFont(0, r.Font, c);
     } else if (r.Action == 5) {
-      if (r.Copies != 0) c["copies"] = Num(r.Copies);
-      if (r.FromPage != 0) c["fromPage"] = Num(r.FromPage);
-      if (r.ToPage != 0) c["toPage"] = Num(r.ToPage);
-      c["printerDefault"] = Num(r.PrinterDefault);
+      if (r.Copies != 0) c["copies"] = std::to_string(r.Copies);
+      if (r.FromPage != 0) c["fromPage"] = std::to_string(r.FromPage);
+      if (r.ToPage != 0) c["toPage"] = std::to_string(r.ToPage);
+      c["printerDefault"] = std::to_string(r.PrinterDefault);
     }
-    c["cancelError"] = Num(r.CancelError);
+    c["cancelError"] = std::to_string(r.CancelError);
     if (!r.DialogTitle.empty()) q.title = r.DialogTitle;
-    if (r.Flags != 0) c["flags"] = Num(r.Flags);
-    if (r.Min != 0) c["min"] = Num(r.Min);
-    if (r.Max != 0) c["max"] = Num(r.Max);
-    if (r.HelpData != 0) c["helpData"] = Num(r.HelpData);
+    if (r.Flags != 0) c["flags"] = std::to_string(r.Flags);
+    if (r.Min != 0) c["min"] = std::to_string(r.Min);
+    if (r.Max != 0) c["max"] = std::to_string(r.Max);
+    if (r.HelpData != 0) c["helpData"] = std::to_string(r.HelpData);
   });
   if (!ok) return;
   steps.Run([&] {
@@ -355,10 +355,6 @@ QStringList NameFilters(const std::string& filter) {
   return out;
 }
 
-int32_t RGBOf(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
-
-QColor ColorOf(int32_t rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF); }
-
 }  // namespace
 
 platform::Answer ShowCommonDialog(const platform::Question& q) {
@@ -413,7 +409,7 @@ platform::Answer ShowCommonDialog(const platform::Question& q) {
     QColor chosen = QColorDialog::getColor(initial, parent, title, QColorDialog::DontUseNativeDialog);
     if (chosen.isValid()) {
       a.button = platform::mb::kOK;
-      a.extra["color"] = Num(RGBOf(chosen));
+      a.extra["color"] = std::to_string(RGBOf(chosen));
     }
   } else if (action == 4) {
     FontSpec spec;
@@ -427,7 +423,7 @@ platform::Answer ShowCommonDialog(const platform::Question& q) {
       a.button = platform::mb::kOK;
       spec = FontSpecOf(chosen);
       GetPut_DialogFont(0, spec, a.extra);
-      a.extra["flags"] = Num(flags);
+      a.extra["flags"] = std::to_string(flags);
     }
   }
   // Printing (action 5) has no dialog here: it answers as cancelled.

@@ -14,7 +14,7 @@ namespace kelm {
 namespace {
 
 constexpr int kSlot = 15;
-constexpr int32_t kHelpContext = 5300;
+constexpr int32_t kListHelpContext = 5300;
 // Twips.
 constexpr int kMinSize = 3900, kMargin = 120, kWidthLess = 240, kHeightLess = 360, kButtonGap = 60;
 
@@ -56,7 +56,7 @@ class TabDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-GenericList::GenericList(QWidget* parent) : DialogBase(parent, "frmGenericList", kSlot, kHelpContext) {
+GenericList::GenericList(QWidget* parent) : DialogBase(parent, "frmGenericList", kSlot, kListHelpContext) {
   setWindowTitle("Generic List");
   list_ = new QListWidget(this);
   list_->setObjectName("lstGeneric");

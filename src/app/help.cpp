@@ -53,9 +53,9 @@ std::vector<const HelpFileTopic*> HelpFileData::FindKeyword(const std::string& k
 
 namespace {
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool HelpStartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
-std::vector<std::string> SplitLines(const std::string& bytes) {
+std::vector<std::string> SplitHelpLines(const std::string& bytes) {
   std::vector<std::string> lines;
   std::string cur;
   for (size_t i = 0; i < bytes.size(); ++i) {
@@ -115,10 +115,10 @@ std::string InlineHtml(const std::string& text) {
 HelpFileData ParseHelpFile(const std::string& bytes) {
   HelpFileData data;
   long current = -1;  // index of the topic being read; -1 while none
-  for (const std::string& raw : SplitLines(bytes)) {
+  for (const std::string& raw : SplitHelpLines(bytes)) {
     std::string line = vb::RTrim(raw);
-    if (StartsWith(line, ";")) continue;
-    if (StartsWith(line, ".topic")) {
+    if (HelpStartsWith(line, ";")) continue;
+    if (HelpStartsWith(line, ".topic")) {
       current = -1;
       std::string rest = vb::Trim(line.substr(6));
       size_t n = 0;
@@ -137,7 +137,7 @@ HelpFileData ParseHelpFile(const std::string& bytes) {
     }
     if (current < 0) continue;
     HelpFileTopic& t = data.topics[static_cast<size_t>(current)];
-    if (StartsWith(line, ".keywords")) {
+    if (HelpStartsWith(line, ".keywords")) {
       std::string list = line.substr(9);
       size_t pos = 0;
       while (pos <= list.size()) {
@@ -147,7 +147,7 @@ HelpFileData ParseHelpFile(const std::string& bytes) {
         if (semi == std::string::npos) break;
         pos = semi + 1;
       }
-    } else if (StartsWith(line, ".contents")) {
+    } else if (HelpStartsWith(line, ".contents")) {
       t.book = vb::Trim(line.substr(9));
       if (!t.book.empty() && std::none_of(data.books.begin(), data.books.end(),
                                           [&](const std::string& b) { return cp1252::EqualsNoCase(b, t.book); }))
@@ -178,7 +178,7 @@ std::string HelpTopicHtml(const HelpFileTopic& topic) {
     if (t.empty()) {
       endParagraph();
       endList();
-    } else if (StartsWith(t, "- ")) {
+    } else if (HelpStartsWith(t, "- ")) {
       endParagraph();
       if (!inList) html += "<ul>\n";
       inList = true;
@@ -198,7 +198,7 @@ std::string HelpTopicHtml(const HelpFileTopic& topic) {
 
 namespace {
 
-QString Q(const std::string& s) { return cp1252::ToQString(s); }
+using cp1252::Q;
 
 class HelpViewer : public QWidget {
  public:

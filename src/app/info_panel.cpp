@@ -54,13 +54,13 @@ PanelContent ProjectInfoContent() {
   }
   for (const char* label : kCommonLabels) c.labels.emplace_back(label);
   const auto label = [&](int slot) { return c.labels[static_cast<size_t>(slot - 1)]; };
-  if (LoadState == 1) {
+  if (LoadState == loadstate::kTemplate) {
     c.lines.push_back({1, label(1), CurrentData.FileNames[2]});
     const std::string& author = CurrentData.Info.Info[2];
     if (!author.empty()) c.lines.push_back({2, label(2), author});
     c.lines.push_back({3, label(9), SaveStatus()});
     c.separators = true;
-  } else if (LoadState == 2) {
+  } else if (LoadState == loadstate::kProject) {
     const ProjectState& p = CurrentData.Project;
     c.lines.push_back({1, label(1), ShownProjectFile(CurrentData.FileNames[1])});
     c.lines.push_back({2, label(2), PanelDate(p.DateCreated)});

@@ -157,7 +157,7 @@ void MainWindow::PaintPanel(QPainter& painter) {
     return;
   }
   PanelContent c = ProjectInfoContent();
-  if (LoadState == 0) c.labels[1] = c.lines[1].label = FitTextEnd(c.labels[1], vb::CLngSat(b.Width * 0.97), width);
+  if (LoadState == loadstate::kNothing) c.labels[1] = c.lines[1].label = FitTextEnd(c.labels[1], vb::CLngSat(b.Width * 0.97), width);
   int32_t widest = 0;
   for (const std::string& label : c.labels) widest = std::max(widest, width(label));
   const int32_t valueLeft = vb::CLngSat(textLeft + 1.05 * widest);

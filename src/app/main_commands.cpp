@@ -32,7 +32,6 @@ namespace {
 
 constexpr int32_t kMainHelpTopic = 20400;
 // The window slot of the user-fields window.
-constexpr int kUserFieldsSlot = 24;
 // The flag of the Generate command's warnings about the documented project.
 constexpr int kProjectWarningFlag = 5;
 
@@ -142,7 +141,7 @@ void MainWindow::OptionsMenuClick(int index) {
       }
       case optionsmenu::CodeAnalysis: CheckChangeAnalysisParams(); break;
       case optionsmenu::UserFields:
-        s.Windows[kUserFieldsSlot].LastTab = 0;
+        s.Windows[slot::UserFields].LastTab = 0;
         ManageUserFields(2);
         break;
       case optionsmenu::Bitmaps: ShowBitmapOptions(); break;

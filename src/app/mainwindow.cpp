@@ -159,7 +159,7 @@ void MainWindow::FileMenuClick(int index) {
 void MainWindow::ManageMenus() {
   RunStep("frmKelm.ManageMenus", [&] {
     for (int i = bitmapsmenu::DesignTime; i <= bitmapsmenu::All; ++i)
-      menus_.bitmapsItems[static_cast<size_t>(i)]->setEnabled(LoadState == 2);
+      menus_.bitmapsItems[static_cast<size_t>(i)]->setEnabled(LoadState == loadstate::kProject);
     menus_.fileItems[filemenu::kSaveTemplate]->setEnabled(!CurrentData.FileNames[2].empty());
   });
 }
@@ -227,7 +227,7 @@ bool MainWindow::Unload() {
           GetPut_DefaultData(1);
         } else if (answer == platform::mb::kCancel) {
           // A loaded project or template stays as it is.
-          if (LoadState == 0) CurrentData = DefaultData;
+          if (LoadState == loadstate::kNothing) CurrentData = DefaultData;
           keepRunning = true;
         }
       });

@@ -40,7 +40,6 @@ constexpr int kNumDirBoxes = 4;     // txtDir(1..4): Paths(1..4)
 constexpr int kNumAppPaths = 5;     // txtPath(1..5): FilePaths(1..5)
 constexpr int kNumVBPaths = 5;      // txtVBPath(0..4): VBPaths(0..4)
 constexpr int kNumGeneral = 26;     // General(0..25) pass through the dialog
-constexpr int kMaxRecentFiles = 10;
 constexpr int kNumOptions = 3;      // option buttons per group
 
 const char* const kDirCaptions[kNumDirBoxes + 1] = {"Set", "&Documents", "Hyperte&xt", "&Bitmaps", "&Temp"};
@@ -81,8 +80,8 @@ const char* const kDirNote =
     "Your settings here determine where Kelm will suggest output be directed. Note that %PROJECT% serves as an "
     "alias for the directory of the project being documented.";
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
-std::string S(const QString& text) { return cp1252::FromQString(text); }
+using cp1252::Q;
+using cp1252::S;
 
 // A caption without its access-key marks.
 std::string WithoutAmpersand(const QString& caption) {
@@ -107,7 +106,7 @@ int SelectedOption(const std::map<int, QRadioButton*>& group) {
   return -1;
 }
 
-QLabel* NewLabel(const QString& caption, const QString& name, QWidget* parent) {
+QLabel* NewNamedLabel(const QString& caption, const QString& name, QWidget* parent) {
   auto* label = new QLabel(caption, parent);
   label->setObjectName(name);
   return label;
@@ -156,7 +155,7 @@ frmGenOpt::frmGenOpt(QWidget* parent) : DialogBase(parent, "frmGenOpt", kGenOptS
 void frmGenOpt::BuildOutputDirs(QWidget* frame) {
   auto* boxes = new QGridLayout();
   for (int j = 1; j <= kNumDirBoxes; ++j) {
-    lblDir_[j] = NewLabel(kDirCaptions[j], ControlName("lblDir", j), frame);
+    lblDir_[j] = NewNamedLabel(kDirCaptions[j], ControlName("lblDir", j), frame);
     txtDir_[j] = NewTextBox(ControlName("txtDir", j), frame, lblDir_[j]);
     txtDir_[j]->setMinimumWidth(220);
     boxes->addWidget(lblDir_[j], 2 * (j - 1), 0);
@@ -164,13 +163,13 @@ void frmGenOpt::BuildOutputDirs(QWidget* frame) {
     SelectAllOnFocus(txtDir_[j]);
     OnFocusChange(txtDir_[j], [this, j] { txtDir_GotFocus(j); }, [this, j] { txtDir_LostFocus(j); });
   }
-  auto* note = NewLabel(kDirNote, "lblDirNote", frame);
+  auto* note = NewNamedLabel(kDirNote, "lblDirNote", frame);
   note->setWordWrap(true);
   boxes->addWidget(note, 2 * kNumDirBoxes, 0);
   boxes->setRowStretch(2 * kNumDirBoxes + 1, 1);
 
   auto* lists = new QVBoxLayout();
-  lblDir_[0] = NewLabel(kDirCaptions[0], ControlName("lblDir", 0), frame);
+  lblDir_[0] = NewNamedLabel(kDirCaptions[0], ControlName("lblDir", 0), frame);
   drvDir_ = new QComboBox(frame);
   drvDir_->setObjectName("drvDir");
   dirModel_ = new QFileSystemModel(this);
@@ -185,7 +184,7 @@ void frmGenOpt::BuildOutputDirs(QWidget* frame) {
   dirDir_->header()->hide();
   dirDir_->setMinimumSize(220, 150);
   lblDir_[0]->setBuddy(dirDir_);
-  lblAV_ = NewLabel("", "lblAV", frame);
+  lblAV_ = NewNamedLabel("", "lblAV", frame);
   lists->addWidget(lblDir_[0]);
   lists->addWidget(drvDir_);
   lists->addWidget(dirDir_, 1);
@@ -216,9 +215,9 @@ void frmGenOpt::BuildAppPaths(QWidget* frame) {
   auto group = [&](const char* title, const char* name, int first, int count, const char* const* captions,
                    const char* labelName, const char* boxName, const char* imageName, std::map<int, QLabel*>& labels,
                    std::map<int, QLineEdit*>& boxes, std::map<int, QToolButton*>& images) {
-    grid->addWidget(NewLabel(title, name, frame), row++, 0, 1, 3);
+    grid->addWidget(NewNamedLabel(title, name, frame), row++, 0, 1, 3);
     for (int i = first; i < first + count; ++i, ++row) {
-      labels[i] = NewLabel(captions[i], ControlName(labelName, i), frame);
+      labels[i] = NewNamedLabel(captions[i], ControlName(labelName, i), frame);
       labels[i]->setIndent(6);
       boxes[i] = NewTextBox(ControlName(boxName, i), frame, labels[i]);
       images[i] = NewBrowseImage(ControlName(imageName, i), frame);
@@ -252,8 +251,8 @@ void frmGenOpt::BuildHelpSystem(QWidget* frame) {
   column->addSpacing(14);
   auto* width = new QGridLayout();
   width->setContentsMargins(8, 6, 8, 6);
-  lblMinHWWCaption_ = NewLabel("Minimum Help Window &Width", "lblMinHWWCaption", frame);
-  lblMinHWW_ = NewLabel("", "lblMinHWW", frame);
+  lblMinHWWCaption_ = NewNamedLabel("Minimum Help Window &Width", "lblMinHWWCaption", frame);
+  lblMinHWW_ = NewNamedLabel("", "lblMinHWW", frame);
   lblMinHWW_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   // Room inside the etched box drawn around them.
   lblMinHWWCaption_->setContentsMargins(6, 4, 0, 2);
@@ -303,11 +302,11 @@ void frmGenOpt::BuildInterface(QWidget* frame) {
   }
   checks->addStretch(1);
   auto* lists = new QVBoxLayout();
-  auto* sizeLabel = NewLabel("Si&ze of recent file list", "lblFLSize", frame);
+  auto* sizeLabel = NewNamedLabel("Si&ze of recent file list", "lblFLSize", frame);
   cmbFLSize_ = new QComboBox(frame);
   cmbFLSize_->setObjectName("cmbFLSize");
   sizeLabel->setBuddy(cmbFLSize_);
-  auto* unitLabel = NewLabel("Default unit of &measure", "lblUnitOfMeasure", frame);
+  auto* unitLabel = NewNamedLabel("Default unit of &measure", "lblUnitOfMeasure", frame);
   cmbUnitOfMeasure_ = new QComboBox(frame);
   cmbUnitOfMeasure_->setObjectName("cmbUnitOfMeasure");
   unitLabel->setBuddy(cmbUnitOfMeasure_);

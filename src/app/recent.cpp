@@ -18,7 +18,7 @@ namespace {
 
 int ListSize() { return std::clamp(CurrentSettings().General[gen::NumRecentFiles], 0, 10); }
 
-QAction* Item(QMenu* menu, int index) {
+QAction* RecentItem(QMenu* menu, int index) {
   if (!menu) return nullptr;
   const QString name = QString("mnuFile(%1)").arg(index);
   for (QAction* a : menu->actions())
@@ -28,7 +28,7 @@ QAction* Item(QMenu* menu, int index) {
 
 // The separator and the ten items exist once the list is first shown.
 void EnsureItems(QMenu* menu, int base) {
-  if (!menu || Item(menu, base)) return;
+  if (!menu || RecentItem(menu, base)) return;
   QAction* sep = menu->addSeparator();
   sep->setObjectName(QString("mnuFile(%1)").arg(base));
   sep->setVisible(false);
@@ -44,7 +44,7 @@ void EnsureItems(QMenu* menu, int base) {
 }
 
 void SetCaption(QMenu* menu, int base, int i, const std::string& entry, bool showPaths) {
-  QAction* a = Item(menu, base + i);
+  QAction* a = RecentItem(menu, base + i);
   if (!a) return;
   if (entry.empty()) {
     a->setText(QString());
@@ -52,7 +52,7 @@ void SetCaption(QMenu* menu, int base, int i, const std::string& entry, bool sho
   }
   a->setText(cp1252::ToQString(RecentFileCaption(i, entry, showPaths)));
   a->setVisible(true);
-  if (QAction* sep = Item(menu, base)) sep->setVisible(true);
+  if (QAction* sep = RecentItem(menu, base)) sep->setVisible(true);
 }
 
 }  // namespace
@@ -94,7 +94,7 @@ void ManageRecentFiles(QMenu* menu, int base, const std::string& path) {
     for (int i = 1; i <= ListSize(); ++i) SetCaption(menu, base, i, s.RecentFiles[static_cast<size_t>(i - 1)], showPaths);
     for (int i = 1; i <= 10; ++i)
       if (s.RecentFiles[static_cast<size_t>(i - 1)].empty())
-        if (QAction* a = Item(menu, base + i)) a->setVisible(false);
+        if (QAction* a = RecentItem(menu, base + i)) a->setVisible(false);
   });
 }
 
@@ -107,13 +107,13 @@ void ShowRecentFilesMenu(QMenu* menu, int base) {
     for (int i = 1; i <= num; ++i) {
       const std::string& entry = s.RecentFiles[static_cast<size_t>(i - 1)];
       if (entry.empty()) {
-        if (QAction* a = Item(menu, base + i)) a->setVisible(false);
+        if (QAction* a = RecentItem(menu, base + i)) a->setVisible(false);
       } else {
         SetCaption(menu, base, i, entry, showPaths);
       }
     }
     for (int i = num + 1; i <= 10; ++i) {
-      if (QAction* a = Item(menu, base + i)) a->setVisible(false);
+      if (QAction* a = RecentItem(menu, base + i)) a->setVisible(false);
       s.RecentFiles[static_cast<size_t>(i - 1)].clear();
     }
   });

@@ -38,7 +38,7 @@ int32_t StatusMemoryBaseline = 0;
 
 namespace {
 
-constexpr int kHelpContext = 1200;
+constexpr int kStatusHelpContext = 1200;
 // The margin of the frames around the two groups of controls (twips).
 constexpr int32_t kGroupMargin = 120;
 const QColor kLightGrey(192, 192, 192);
@@ -488,7 +488,7 @@ void StatusWindow::CancelClick() {
   StatusOverall(StatusText(StatusField::Overall));
 }
 
-void StatusWindow::HelpClick() { ShowHelp(this, kHelpContext); }
+void StatusWindow::HelpClick() { ShowHelp(this, kStatusHelpContext); }
 
 void StatusWindow::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_F1) {

@@ -25,7 +25,6 @@ namespace kelm {
 namespace {
 
 // The window slot of the user-fields window and its Values tab.
-constexpr int kUserFieldsSlot = 24;
 constexpr int32_t kUserFieldsValuesTab = 1;
 
 bool IsFormatKind(int32_t kind) { return kind == node::Style || kind == node::PageLayout || kind == node::TableDef; }
@@ -123,7 +122,7 @@ void MainWindow::TreeMenuClick(int index) {
       case node::PageLayout:
       case node::TableDef: changed = EditFormatFromTV(index, cti_); break;
       case node::UserFields:
-        CurrentSettings().Windows[kUserFieldsSlot].LastTab = kUserFieldsValuesTab;
+        CurrentSettings().Windows[slot::UserFields].LastTab = kUserFieldsValuesTab;
         ManageUserFields(2);
         break;
       default: break;

@@ -24,20 +24,21 @@
 #include "platform/dialogs.h"
 #include "platform/vbrt.h"
 #include "template/compare.h"
+#include "editors/form_controls.h"
 
 namespace kelm {
 
 namespace {
 
+using formctl::kBoxHeight;
+
 constexpr int kNumSearchModes = 4, kNumFieldEnds = 4, kNumLookIn = 4;
 constexpr int kNumLevels = 2;  // lstUserFields(0) file fields, (1) procedure fields
-constexpr int kProjectLoaded = 2;  // LoadState with a project
 // The list tab stops (dialog units): Freq and NUV.
 const std::vector<int> kListTabStops = {72, 100};
-constexpr int kBoxHeight = 22;
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
-std::string S(const QString& text) { return cp1252::FromQString(text); }
+using cp1252::Q;
+using cp1252::S;
 
 // The hourglass while a step runs.
 class BusyPointer {
@@ -48,14 +49,14 @@ class BusyPointer {
   BusyPointer& operator=(const BusyPointer&) = delete;
 };
 
-QLabel* NewLabel(const QString& caption, QWidget* parent, const QRect& geometry, const QString& name = {}) {
+QLabel* NewFieldLabel(const QString& caption, QWidget* parent, const QRect& geometry, const QString& name = {}) {
   auto* label = new QLabel(caption, parent);
   if (!name.isEmpty()) label->setObjectName(name);
   label->setGeometry(geometry);
   return label;
 }
 
-QCheckBox* NewCheck(const char* caption, const std::string& name, int index, QWidget* parent, const QRect& geometry) {
+QCheckBox* NewFieldCheck(const char* caption, const std::string& name, int index, QWidget* parent, const QRect& geometry) {
   auto* box = new QCheckBox(caption, parent);
   box->setObjectName(ControlName(name, index));
   box->setGeometry(geometry);
@@ -71,18 +72,11 @@ QLineEdit* NewText(const QString& name, QWidget* parent, const QRect& geometry, 
   return box;
 }
 
-void MoveFlag(int32_t action, int32_t& flag, QCheckBox* box) { GetPut_CheckFlag(action, flag, box); }
-
-void MoveText(int32_t action, std::string& text, QLineEdit* box) {
-  if (action == 0)
-    box->setText(Q(text));
-  else
-    text = S(box->text());
-}
-
+using formctl::MoveFlag;
+using formctl::MoveText;
 // Element j of a 1-based list, or nullptr past its end.
 template <class T>
-const T* At(const std::vector<T>& items, int32_t j) {
+const T* FieldSlot(const std::vector<T>& items, int32_t j) {
   return j >= 1 && static_cast<size_t>(j) < items.size() ? &items[static_cast<size_t>(j)] : nullptr;
 }
 
@@ -94,7 +88,7 @@ int32_t FieldsHeld(const UserField& level) {
 bool CarriesCounts(const std::array<UserField, kNumUserFieldLevels>& levels) {
   for (int i = 0; i < kNumLevels; ++i) {
     const UserField& level = levels[static_cast<size_t>(i)];
-    const int32_t* freq = At(level.Freq, 1);
+    const int32_t* freq = FieldSlot(level.Freq, 1);
     if (FieldsHeld(level) > 0 && freq && *freq != 0) return true;
   }
   return false;
@@ -102,10 +96,10 @@ bool CarriesCounts(const std::array<UserField, kNumUserFieldLevels>& levels) {
 
 // The list line of field j: its name, or with counts "name<tab>Freq<tab>NUV".
 std::string FieldLine(const UserField& level, int32_t j, bool counts) {
-  std::string line = *At(level.Names, j);
+  std::string line = *FieldSlot(level.Names, j);
   if (!counts) return line;
-  const int32_t* freq = At(level.Freq, j);
-  const int32_t* nuv = At(level.NUV, j);
+  const int32_t* freq = FieldSlot(level.Freq, j);
+  const int32_t* nuv = FieldSlot(level.NUV, j);
   return line + "\t" + std::to_string(freq ? *freq : 0) + "\t" + std::to_string(nuv ? *nuv : 0);
 }
 
@@ -138,7 +132,7 @@ frmUserFields::frmUserFields(QWidget* parent)
   LayOutTabbedDialog(QSize(520, 330));
   RunStep("frmUserFields.Form_Load", [&] {
     for (QListWidget* list : lists_) SetTabStopsDialogUnits(list, kListTabStops);
-    const bool project = LoadState == kProjectLoaded;
+    const bool project = LoadState == loadstate::kProject;
     auto* read = ctl<QPushButton>(this, "cmdReadWrite", 0);
     read->setVisible(project);
     read->setEnabled(project && CurrentSettings().Output.AnalysisParameters[32] == 0);
@@ -168,15 +162,15 @@ void frmUserFields::BuildConfigure(QWidget* frame) {
   ends->setGeometry(10, 138, 240, 124);
   const char* const endCaptions[kNumFieldEnds] = {"&New line", "B&lank line", "Blan&k comment", "&Symbol(s):"};
   for (int i = 0; i < kNumFieldEnds; ++i)
-    NewCheck(endCaptions[i], "chkEOF", i, ends, QRect(12, 22 + 24 * i, i == fieldend::Symbol ? 100 : 220, 22));
+    NewFieldCheck(endCaptions[i], "chkEOF", i, ends, QRect(12, 22 + 24 * i, i == fieldend::Symbol ? 100 : 220, 22));
   NewText("txtEOFSymbol", ends, QRect(116, 22 + 24 * fieldend::Symbol, 110, kBoxHeight));
 
   auto* lookIn = new QGroupBox("Search for comments", frame);
   lookIn->setGeometry(262, 6, 248, 186);
   const char* const lookCaptions[kNumLookIn] = {"Immediately &before declaration", "Immediately &after declaration",
                                                 "&Up to 1st statement", "T&o end"};
-  for (int i = 0; i < kNumLookIn; ++i) NewCheck(lookCaptions[i], "chkLookIn", i, lookIn, QRect(12, 20 + 22 * i, 228, 22));
-  QLabel* skip = NewLabel("Skip prefi&xes && patterns", lookIn, QRect(12, 110, 228, 18));
+  for (int i = 0; i < kNumLookIn; ++i) NewFieldCheck(lookCaptions[i], "chkLookIn", i, lookIn, QRect(12, 20 + 22 * i, 228, 22));
+  QLabel* skip = NewFieldLabel("Skip prefi&xes && patterns", lookIn, QRect(12, 110, 228, 18));
   NewText("txtSkipPrefixes", lookIn, QRect(12, 129, 224, kBoxHeight), skip);
   auto* patterns = new QCheckBox("Use pattern mat&ching", lookIn);
   patterns->setObjectName("chkPatterns");
@@ -185,16 +179,16 @@ void frmUserFields::BuildConfigure(QWidget* frame) {
   auto* misc = new QGroupBox("Miscellany", frame);
   misc->setObjectName("fraMisc");
   misc->setGeometry(262, 198, 248, 72);
-  QLabel* delimiters = NewLabel("Field Name &Delimiters:", misc, QRect(12, 20, 150, kBoxHeight));
+  QLabel* delimiters = NewFieldLabel("Field Name &Delimiters:", misc, QRect(12, 20, 150, kBoxHeight));
   NewText("txtFNDelimiters", misc, QRect(170, 20, 66, kBoxHeight), delimiters)->setText(":");
-  QLabel* minimum = NewLabel("&Minimum Frequency", misc, QRect(12, 44, 150, kBoxHeight));
+  QLabel* minimum = NewFieldLabel("&Minimum Frequency", misc, QRect(12, 44, 150, kBoxHeight));
   NewText("txtFMinFreq", misc, QRect(170, 44, 66, kBoxHeight), minimum);
 
   auto* read = new QPushButton("&Read Project Now", frame);
   read->setObjectName(ControlName("cmdReadWrite", 0));
   read->setGeometry(320, 278, 150, 28);
   connect(read, &QPushButton::clicked, this, [this] { cmdReadWrite_Click(); });
-  auto* action = NewLabel({}, frame, QRect(10, 308, 500, 20), "Action");
+  auto* action = NewFieldLabel({}, frame, QRect(10, 308, 500, 20), "Action");
   action->setAlignment(Qt::AlignCenter);
 }
 
@@ -204,7 +198,7 @@ void frmUserFields::BuildEdit(QWidget* frame) {
   const int listWidth = 245, listTop = 44, listHeight = 186;
   for (int i = 0; i < kNumLevels; ++i) {
     const int x = 10 + (listWidth + 10) * i;
-    QLabel* caption = NewLabel(captions[i], frame, QRect(x, 6, listWidth, 18));
+    QLabel* caption = NewFieldLabel(captions[i], frame, QRect(x, 6, listWidth, 18));
     lists_[i] = new QListWidget(frame);
     lists_[i]->setObjectName(ControlName("lstUserFields", i));
     lists_[i]->setGeometry(x, listTop, listWidth, listHeight);
@@ -215,7 +209,7 @@ void frmUserFields::BuildEdit(QWidget* frame) {
     const char* const headings[2] = {"Freq*", "NUV*"};
     for (int h = 0; h < 2; ++h) {
       const int stop = static_cast<int>(kListTabStops[static_cast<size_t>(h)] * unitWidth);
-      NewLabel(headings[h], frame, QRect(x + 4 + stop, 26, 44, 18), ControlName("lblFV", 2 * i + h))->hide();
+      NewFieldLabel(headings[h], frame, QRect(x + 4 + stop, 26, 44, 18), ControlName("lblFV", 2 * i + h))->hide();
     }
     for (int b = 0; b < 2; ++b) {
       const int index = 2 * i + b;
@@ -227,8 +221,8 @@ void frmUserFields::BuildEdit(QWidget* frame) {
   }
   edit_[ufedit::DelFile]->setEnabled(false);
   edit_[ufedit::DelProc]->setEnabled(false);
-  NewLabel("*Freq = Number of occurences in project", frame, QRect(10, 280, 500, 18), ControlName("lblFV", 4))->hide();
-  NewLabel("*NUV = Number of unique values", frame, QRect(10, 298, 500, 18), ControlName("lblFV", 5))->hide();
+  NewFieldLabel("*Freq = Number of occurences in project", frame, QRect(10, 280, 500, 18), ControlName("lblFV", 4))->hide();
+  NewFieldLabel("*NUV = Number of unique values", frame, QRect(10, 298, 500, 18), ControlName("lblFV", 5))->hide();
 }
 
 bool frmUserFields::ListsCarryCounts() const {

@@ -14,6 +14,8 @@ struct Style;
 // CurrentData whose type bits share a bit with mask, in style order, with the
 // style's 1-based index as the item's data.
 void FillStyleList(int32_t mask, QWidget* list);
+// The masks of the paragraph and the character styles.
+constexpr int32_t kParagraphStyles = 1, kCharacterStyles = 2;
 
 // Applies a paragraph style's tab stops to a list box or text box: tab characters
 // in its lines then align at the stops' positions.

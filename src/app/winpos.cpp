@@ -21,7 +21,7 @@ int32_t PixelsToTwipsY(int pixels) { return pixels * platform::TwipsPerPixelY();
 
 namespace {
 
-int32_t Round(double v) { return static_cast<int32_t>(std::lround(v)); }
+int32_t RoundPosition(double v) { return static_cast<int32_t>(std::lround(v)); }
 
 // A window wholly outside the work area is moved into it.
 void KeepOnScreen(int32_t& left, int32_t& top, int32_t width, int32_t height, const platform::WorkAreaRec& wa) {
@@ -41,8 +41,8 @@ RestoreResult PlaceByCode(int32_t code, int32_t w, int32_t h, const platform::Wo
   r.move = true;
   switch (code) {
     case -1:
-      r.Left = Round(wa.Left + (wa.Width - w) / 2.0);
-      r.Top = Round(wa.Top + (wa.Height - h) / 2.5);
+      r.Left = RoundPosition(wa.Left + (wa.Width - w) / 2.0);
+      r.Top = RoundPosition(wa.Top + (wa.Height - h) / 2.5);
       break;
     case -2:
       r.Left = wa.Left;
@@ -220,14 +220,14 @@ void SetDockPoint(const QWidget* panel) {
 void CenterFormOverForm(QWidget* dialog, const QWidget* owner) {
   if (!dialog || !owner) return;
   WindowPlacement d = PlacementOf(dialog), o = PlacementOf(owner);
-  MoveWindowTwips(dialog, Round(o.Left + (o.Width - d.Width) / 2.0), Round(o.Top + (o.Height - d.Height) / 2.0));
+  MoveWindowTwips(dialog, RoundPosition(o.Left + (o.Width - d.Width) / 2.0), RoundPosition(o.Top + (o.Height - d.Height) / 2.0));
 }
 
 void CenterFormOnScreen(QWidget* window) {
   if (!window) return;
   WindowPlacement p = PlacementOf(window);
-  MoveWindowTwips(window, Round((platform::ScreenWidthTwips() - p.Width) / 2.0),
-                  Round((platform::ScreenHeightTwips() - p.Height) / 2.5));
+  MoveWindowTwips(window, RoundPosition((platform::ScreenWidthTwips() - p.Width) / 2.0),
+                  RoundPosition((platform::ScreenHeightTwips() - p.Height) / 2.5));
 }
 
 void PositionFormNearPoint(int32_t left, int32_t top, QWidget* window) {

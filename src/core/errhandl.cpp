@@ -5,6 +5,7 @@
 #include "core/files.h"
 #include "core/shell.h"
 #include "platform/channels.h"
+#include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/vbrt.h"
@@ -15,7 +16,7 @@ int ErrorLogFile = 0;
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
+using cp1252::kCrLf;
 
 StatusProvider& Provider() {
   static StatusProvider p;

@@ -12,12 +12,12 @@
 namespace kelm {
 namespace {
 
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsLexDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsLatinLetter(unsigned char c) { return c >= 192; }
-bool IsAlnum(unsigned char c) { return IsDigit(c) || IsAsciiLetter(c) || IsLatinLetter(c); }
+bool IsAlnum(unsigned char c) { return IsLexDigit(c) || IsAsciiLetter(c) || IsLatinLetter(c); }
 
-unsigned char At(const std::string& s, int32_t pos1) { return static_cast<unsigned char>(s[static_cast<size_t>(pos1 - 1)]); }
+unsigned char LexAt(const std::string& s, int32_t pos1) { return static_cast<unsigned char>(s[static_cast<size_t>(pos1 - 1)]); }
 
 bool IsRem(const std::string& word) { return word.size() == 3 && cp1252::EqualsNoCase(word, "rem"); }
 
@@ -25,8 +25,8 @@ bool IsRem(const std::string& word) { return word.size() == 3 && cp1252::EqualsN
 int32_t LiteralEnd(const std::string& text, int32_t open, int32_t len) {
   int32_t k = open + 1;
   while (k <= len) {
-    if (At(text, k) == '"') {
-      if (k + 1 <= len && At(text, k + 1) == '"') {
+    if (LexAt(text, k) == '"') {
+      if (k + 1 <= len && LexAt(text, k + 1) == '"') {
         k += 2;
         continue;
       }
@@ -40,7 +40,7 @@ int32_t LiteralEnd(const std::string& text, int32_t open, int32_t len) {
 int32_t QuotesBefore(const std::string& text, int32_t pos1) {
   int32_t n = 0;
   for (int32_t i = 1; i < pos1 && i <= static_cast<int32_t>(text.size()); ++i)
-    if (At(text, i) == '"') ++n;
+    if (LexAt(text, i) == '"') ++n;
   return n;
 }
 
@@ -91,7 +91,7 @@ std::string GetToken(int32_t& position, const std::string& text, const std::stri
   auto isDelim = [&](unsigned char c) { return folded[fold[c]]; };
   int32_t start = 0;
   for (int32_t i = position; i <= len; ++i) {
-    if (isDelim(At(text, i))) {
+    if (isDelim(LexAt(text, i))) {
       if (start) {
         position = i;
         return text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(i - start));
@@ -106,7 +106,7 @@ std::string GetToken(int32_t& position, const std::string& text, const std::stri
 
 std::string GetNextIdentifier(ScanState& state, const std::string& text) {
   int32_t len = static_cast<int32_t>(text.size());
-  while (len > 0 && At(text, len) == ' ') --len;
+  while (len > 0 && LexAt(text, len) == ' ') --len;
   int32_t& pos = state.position;
   if (len == 0 || pos > len) {
     pos = 0;
@@ -115,13 +115,13 @@ std::string GetNextIdentifier(ScanState& state, const std::string& text) {
   if (pos <= 0) pos = 1;
   int32_t i = pos;
   while (i <= len) {
-    unsigned char c = At(text, i);
+    unsigned char c = LexAt(text, i);
     if (IsWordStart(c)) {
       int32_t start = i, j = i + 1;
       while (j <= len) {
-        unsigned char cj = At(text, j);
+        unsigned char cj = LexAt(text, j);
         if (cj == '!') {
-          if (j + 1 <= len && IsWordCont(At(text, j + 1))) {
+          if (j + 1 <= len && IsWordCont(LexAt(text, j + 1))) {
             ++j;
             continue;
           }
@@ -134,7 +134,7 @@ std::string GetNextIdentifier(ScanState& state, const std::string& text) {
       int32_t next;
       if (j > len)
         next = 0;
-      else if (At(text, j) == '\'')
+      else if (LexAt(text, j) == '\'')
         next = j;
       else
         next = j + 1 > len ? 0 : j + 1;
@@ -175,19 +175,19 @@ std::string GetNextCodeToken(int32_t& position, int32_t& tokenStart, int32_t& fo
   }
   if (position <= 0) position = 1;
   int32_t len = full;
-  while (len > 0 && (At(text, len) == ' ' || At(text, len) == '\t')) --len;
+  while (len > 0 && (LexAt(text, len) == ' ' || LexAt(text, len) == '\t')) --len;
   int32_t i = position;
   while (i <= len) {
-    unsigned char c = At(text, i);
+    unsigned char c = LexAt(text, i);
     if (CodeStartChar(c)) {
       int32_t start = i, j = i + 1;
-      bool digit = IsDigit(c);
-      if (digit && j <= len && At(text, j) == '.') ++j;
+      bool digit = IsLexDigit(c);
+      if (digit && j <= len && LexAt(text, j) == '.') ++j;
       while (j <= len) {
-        unsigned char cj = At(text, j);
+        unsigned char cj = LexAt(text, j);
         if (CodeContChar(cj)) {
           ++j;
-        } else if (digit && cj == '.' && j < len && CodeContChar(At(text, j - 1))) {
+        } else if (digit && cj == '.' && j < len && CodeContChar(LexAt(text, j - 1))) {
           ++j;
         } else {
           break;
@@ -203,12 +203,12 @@ std::string GetNextCodeToken(int32_t& position, int32_t& tokenStart, int32_t& fo
         return {};
       }
       if (j < len) {
-        unsigned char f = At(text, j);
+        unsigned char f = LexAt(text, j);
         if (f == '(')
           following = 40;
         else if (f == '.')
           following = 46;
-        else if (f == '!' && j + 1 <= len && (At(text, j + 1) == '[' || CodeStartChar(At(text, j + 1))))
+        else if (f == '!' && j + 1 <= len && (LexAt(text, j + 1) == '[' || CodeStartChar(LexAt(text, j + 1))))
           following = 46;
       }
       tokenStart = start;
@@ -223,7 +223,7 @@ std::string GetNextCodeToken(int32_t& position, int32_t& tokenStart, int32_t& fo
           position = 0;
         } else {
           position = close + 1;
-          unsigned char f = At(text, close + 1);
+          unsigned char f = LexAt(text, close + 1);
           following = f == '(' ? 40 : f == '.' ? 46 : 0;
         }
         return text.substr(static_cast<size_t>(i - 1), static_cast<size_t>(close - i + 1));

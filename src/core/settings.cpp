@@ -165,7 +165,6 @@ bool FileReadable(Steps& steps, const std::string& file) {
 // The tree takes between a tenth and nine tenths of the main window's width.
 constexpr int32_t kMinTreePercent = 10, kMaxTreePercent = 90;
 // The recent-files list keeps up to ten entries.
-constexpr int32_t kMaxRecentFiles = 10;
 
 std::string WindowValue(const WindowStatus& w) {
   return std::to_string(w.Left) + "," + std::to_string(w.Top) + "," + std::to_string(w.Width) + "," +

@@ -35,6 +35,8 @@ constexpr int PositionHelp = 0, SlideCallingWindow = 1, MinHelpWidth = 2, HelpMi
 // RetainWindowPos / RetainLastTab values
 constexpr int RetainNo = 0, RetainDuringSession = 1, RetainBetweenSessions = 2;
 }  // namespace gen
+// The largest NumRecentFiles.
+constexpr int32_t kMaxRecentFiles = 10;
 
 // Paths(0..5): 0 LastProject, 1 documents, 2 hypertext, 3 bitmaps (template), 4 Temp, 5 OLELibrary.
 namespace path {

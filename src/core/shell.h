@@ -54,7 +54,10 @@ extern std::string CurProjectName;  // base name of the project being processed 
 extern std::string CurProjectFile;  // its full path
 extern std::string WindowsDir;     // without trailing separator
 extern std::string SystemDir;      // with trailing separator
-extern int32_t LoadState;          // 0 nothing, 1 template, 2 project
+extern int32_t LoadState;          // one of loadstate::
+namespace loadstate {
+constexpr int32_t kNothing = 0, kTemplate = 1, kProject = 2;
+}
 
 // Entry-point rules of the scanner: rule per component type (0..7), scope (0..2)
 // and declaration kind (0..10), and the per-type switch of types 1..7.

@@ -44,17 +44,17 @@ namespace kelm {
 
 namespace {
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
+using cp1252::Q;
 
 // The focused-box codes: 0 and 1 for txtText(0) and txtText(1), 1001 + i for
 // txtColName(i), -(i + 1) for txtColContent(i).
 constexpr int32_t kColNameCode = 1001;
 
-constexpr int kMargin = 12;
-constexpr int kRowHeight = 24;
+constexpr int kContentMargin = 12;
+constexpr int kContentRowHeight = 24;
 constexpr int kColumnPitch = 28;
-constexpr int kButtonWidth = 90;
-constexpr int kButtonHeight = 28;
+constexpr int kContentButtonWidth = 90;
+constexpr int kContentButtonHeight = 28;
 constexpr int kPathButton = 26;
 // The design client size and the minimum sizes (twips) of the kinds.
 constexpr int kDesignWidth = 560, kDesignHeight = 400;
@@ -390,36 +390,36 @@ void frmEditTopicContent::Place() {
   const int top = menuBar_->sizeHint().height();
   menuBar_->setGeometry(0, 0, w, top);
   const int styleWidth = 200;
-  lblSubhead_->setGeometry(kMargin, top + 8, w - styleWidth - 3 * kMargin, 18);
-  txtText0_->setGeometry(kMargin, top + 26, w - styleWidth - 3 * kMargin, kRowHeight);
-  lblSHStyle_->setGeometry(w - styleWidth - kMargin, top + 8, styleWidth, 18);
-  dlstStyle0_->setGeometry(w - styleWidth - kMargin, top + 26, styleWidth, kRowHeight);
-  lblContentType_->setGeometry(kMargin, top + 58, 240, 18);
-  dlstStyle1_->setGeometry(kMargin, top + 76, 240, kRowHeight);
+  lblSubhead_->setGeometry(kContentMargin, top + 8, w - styleWidth - 3 * kContentMargin, 18);
+  txtText0_->setGeometry(kContentMargin, top + 26, w - styleWidth - 3 * kContentMargin, kContentRowHeight);
+  lblSHStyle_->setGeometry(w - styleWidth - kContentMargin, top + 8, styleWidth, 18);
+  dlstStyle0_->setGeometry(w - styleWidth - kContentMargin, top + 26, styleWidth, kContentRowHeight);
+  lblContentType_->setGeometry(kContentMargin, top + 58, 240, 18);
+  dlstStyle1_->setGeometry(kContentMargin, top + 76, 240, kContentRowHeight);
   const int rowsLeft = 264;
   const int defWidth = 150;
-  lblRows_->setGeometry(rowsLeft, top + 58, w - rowsLeft - kMargin, 18);
-  cmdEditTable_[0]->setGeometry(rowsLeft, top + 74, w - rowsLeft - defWidth - kMargin - 8, kButtonHeight);
-  cmdEditTable_[1]->setGeometry(w - defWidth - kMargin, top + 74, defWidth, kButtonHeight);
-  lblContentSubtype_->setGeometry(kMargin, top + 110, w - 2 * kMargin, 18);
+  lblRows_->setGeometry(rowsLeft, top + 58, w - rowsLeft - kContentMargin, 18);
+  cmdEditTable_[0]->setGeometry(rowsLeft, top + 74, w - rowsLeft - defWidth - kContentMargin - 8, kContentButtonHeight);
+  cmdEditTable_[1]->setGeometry(w - defWidth - kContentMargin, top + 74, defWidth, kContentButtonHeight);
+  lblContentSubtype_->setGeometry(kContentMargin, top + 110, w - 2 * kContentMargin, 18);
   const int areaTop = top + 130;
-  const int areaBottom = h - kButtonHeight - 2 * kMargin;
-  const QRect area(kMargin, areaTop, w - 2 * kMargin, std::max(areaBottom - areaTop, kRowHeight));
+  const int areaBottom = h - kContentButtonHeight - 2 * kContentMargin;
+  const QRect area(kContentMargin, areaTop, w - 2 * kContentMargin, std::max(areaBottom - areaTop, kContentRowHeight));
   txtText1_->setGeometry(area);
   columnArea_->setGeometry(area);
   const int hostWidth = area.width() - 18;
   const int half = (hostWidth - 6) / 2;
   for (size_t i = 0; i < colName_.size(); ++i) {
-    colName_[i]->setGeometry(0, kColumnPitch * static_cast<int>(i), half, kRowHeight);
-    colContent_[i]->setGeometry(half + 6, kColumnPitch * static_cast<int>(i), hostWidth - half - 6, kRowHeight);
+    colName_[i]->setGeometry(0, kColumnPitch * static_cast<int>(i), half, kContentRowHeight);
+    colContent_[i]->setGeometry(half + 6, kColumnPitch * static_cast<int>(i), hostWidth - half - 6, kContentRowHeight);
   }
   columnHost_->resize(hostWidth, kColumnPitch * std::max(shownColumns_ + 1, 1));
-  txtPath_->setGeometry(kMargin + 2, areaTop + 2, area.width() - kPathButton - 8, kRowHeight);
-  imgPath_->setGeometry(w - kMargin - kPathButton - 2, areaTop + 1, kPathButton, kPathButton);
+  txtPath_->setGeometry(kContentMargin + 2, areaTop + 2, area.width() - kPathButton - 8, kContentRowHeight);
+  imgPath_->setGeometry(w - kContentMargin - kPathButton - 2, areaTop + 1, kPathButton, kPathButton);
   for (int i = cmdidx::OK; i <= cmdidx::Help; ++i)
     if (QPushButton* button = Command(i))
-      button->setGeometry(w - kMargin - (3 - i) * (kButtonWidth + 8) + 8, h - kMargin - kButtonHeight, kButtonWidth,
-                          kButtonHeight);
+      button->setGeometry(w - kContentMargin - (3 - i) * (kContentButtonWidth + 8) + 8, h - kContentMargin - kContentButtonHeight, kContentButtonWidth,
+                          kContentButtonHeight);
   busy_ = false;
 }
 

@@ -19,8 +19,8 @@ namespace kelm {
 
 namespace {
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
-std::string S(const QString& text) { return cp1252::FromQString(text); }
+using cp1252::Q;
+using cp1252::S;
 
 // The dialog property holding the column texts as they were shown, so that
 // columns nobody edited leave the stored text byte for byte.

@@ -28,10 +28,14 @@
 #include "platform/cp1252.h"
 #include "platform/errors.h"
 #include "template/records.h"
+#include "editors/form_controls.h"
 
 namespace kelm {
 
 namespace {
+
+using formctl::kBoxHeight;
+using formctl::kKeyReturn;
 
 constexpr int kNumProcessingBoxes = 6;  // chkOpt(0..5): Processing keys Comments..PageBreaks
 constexpr int kNumStyleLists = 10;      // dlstStyle(k): Defaults key k
@@ -45,9 +49,7 @@ constexpr int kNumContentStyles = 2;  // dlstContentStyle(i): Contents Level1Sty
 constexpr int kNumBitmaps = 3;
 // chkContents(0) Instructions (Document), chkContents(1) ContentsFile (Hypertext).
 constexpr int kChkInstructions = 0, kChkContentsFile = 1;
-constexpr int kKeyReturn = 13;
 // FillStyleList masks.
-constexpr int32_t kParagraphStyles = 1, kCharacterStyles = 2;
 // The file chooser's bitmap-file mode.
 constexpr int kBitmapFileMode = 11;
 // Where the Document mode puts the section list on the General tab (twips).
@@ -72,42 +74,17 @@ const char* const kColorCaptions[kNumColors] = {"&Banner background color", "&Wi
 const char* const kContentsTopicCaptions[kNumContentsTopics] = {"&None", "Single &Topic", "&Expanded Topics"};
 const char* const kBitmapCaptions[kNumBitmaps] = {"Expand &BMP", "Shrin&k BMP", "&Jump BMP"};
 
-constexpr int kRow = 28, kBoxHeight = 22;
+constexpr int kRow = 28;
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
-std::string S(const QString& text) { return cp1252::FromQString(text); }
-size_t At(int i) { return static_cast<size_t>(i); }
+using cp1252::Q;
+using cp1252::S;
+size_t OptionSlot(int i) { return static_cast<size_t>(i); }
 
-template <class T>
-T* Need(const QObject* dialog, const std::string& name, int index = -1) {
-  T* control = index < 0 ? ctl<T>(dialog, name) : ctl<T>(dialog, name, index);
-  if (!control) Raise(340, "Control array element '" + name + "' doesn't exist");
-  return control;
-}
-
-QLabel* NewLabel(const QString& caption, QWidget* parent, const QRect& geometry) {
-  auto* label = new QLabel(caption, parent);
-  label->setGeometry(geometry);
-  return label;
-}
-
-QCheckBox* NewCheck(const char* caption, const QString& name, QWidget* parent, const QRect& geometry) {
-  auto* box = new QCheckBox(caption, parent);
-  box->setObjectName(name);
-  box->setGeometry(geometry);
-  return box;
-}
-
-QComboBox* NewList(const QString& name, QWidget* parent, const QRect& geometry, QLabel* label) {
-  auto* list = new QComboBox(parent);
-  list->setObjectName(name);
-  list->setGeometry(geometry);
-  if (label) label->setBuddy(list);
-  return list;
-}
-
-void MoveFlag(int32_t action, int32_t& flag, QCheckBox* box) { GetPut_CheckFlag(action, flag, box); }
-
+using formctl::MoveFlag;
+using formctl::MoveText;
+using formctl::NewCheck;
+using formctl::NewLabel;
+using formctl::NewList;
 // A record index as the list entry carrying it as item data; nothing selected
 // (an index no entry carries) keeps it.
 void MoveItemData(int32_t action, int32_t& value, QComboBox* list) {
@@ -115,14 +92,6 @@ void MoveItemData(int32_t action, int32_t& value, QComboBox* list) {
     list->setCurrentIndex(list->findData(value));
   else if (list->currentIndex() >= 0)
     value = list->itemData(list->currentIndex()).toInt();
-}
-
-// A text as it stands.
-void MoveText(int32_t action, std::string& text, QLineEdit* box) {
-  if (action == 0)
-    box->setText(Q(text));
-  else
-    text = S(box->text());
 }
 
 // A colour as its swatch; a swatch left at "Auto" keeps a stored automatic value.
@@ -135,7 +104,7 @@ void MoveColor(int32_t action, int32_t& color, QLabel* swatch) {
 // A choice as one of a set of option buttons; none chosen keeps it.
 void MoveOption(int32_t action, int32_t& value, const std::vector<QRadioButton*>& options) {
   if (action == 0) {
-    if (value >= 0 && value < static_cast<int32_t>(options.size())) options[At(value)]->setChecked(true);
+    if (value >= 0 && value < static_cast<int32_t>(options.size())) options[OptionSlot(value)]->setChecked(true);
   } else {
     for (size_t v = 0; v < options.size(); ++v)
       if (options[v]->isChecked()) value = static_cast<int32_t>(v);
@@ -168,7 +137,7 @@ frmOptions::frmOptions(QWidget* parent) : DialogBase(parent, form::Options, slot
     for (int i = 0; i < kNumContentStyles; ++i) FillStyleList(kParagraphStyles, ctl<QComboBox>(this, "dlstContentStyle", i));
     const DocumentLayout& layout = CurrentData.Layout;
     for (int32_t n = 1; n <= layout.NumSections && n < static_cast<int32_t>(layout.Sections.size()); ++n)
-      dlstInsertBefore_->addItem(Q(layout.Sections[At(n)].Name));
+      dlstInsertBefore_->addItem(Q(layout.Sections[OptionSlot(n)].Name));
     RestoreWindowSlot();
   });
 }
@@ -295,16 +264,16 @@ void frmOptions::lblSetup_Change() {
     const bool document = !hypertext;
     setWindowTitle(QString(hypertext ? "Hypertext" : "Document") + " Options");
     SetHelpBase(hypertext ? kHypertextOptionsHelp : kDocumentOptionsHelp);
-    Need<QWidget>(this, "dlstStyle", mdef::JumpStyle)->setVisible(document);
-    Need<QWidget>(this, "lblStyle", mdef::JumpStyle)->setVisible(document);
-    Need<QWidget>(this, "chkOpt", mproc::Jumps)->setVisible(document);
-    Need<QWidget>(this, "chkOpt", mproc::PageBreaks)->setVisible(document);
-    Need<QWidget>(this, "chkContents", kChkInstructions)->setVisible(document);
-    auto* insertLabel = Need<QLabel>(this, "lblInsertBefore", 0);
+    NeedControl<QWidget>(this, "dlstStyle", mdef::JumpStyle)->setVisible(document);
+    NeedControl<QWidget>(this, "lblStyle", mdef::JumpStyle)->setVisible(document);
+    NeedControl<QWidget>(this, "chkOpt", mproc::Jumps)->setVisible(document);
+    NeedControl<QWidget>(this, "chkOpt", mproc::PageBreaks)->setVisible(document);
+    NeedControl<QWidget>(this, "chkContents", kChkInstructions)->setVisible(document);
+    auto* insertLabel = NeedControl<QLabel>(this, "lblInsertBefore", 0);
     insertLabel->setVisible(document);
-    Need<QWidget>(this, "chkHPJ", hpj::SaveTextChanges)->setVisible(LoadState == loadstate::kProject);
+    NeedControl<QWidget>(this, "chkHPJ", hpj::SaveTextChanges)->setVisible(LoadState == loadstate::kProject);
     if (document) {
-      dlstInsertBefore_->setParent(Need<QWidget>(this, "fraTab", opttab::General));
+      dlstInsertBefore_->setParent(NeedControl<QWidget>(this, "fraTab", opttab::General));
       dlstInsertBefore_->move(TwipsToPixelsX(kInsertBeforeLeft), TwipsToPixelsY(kInsertBeforeTop));
       dlstInsertBefore_->show();
       insertLabel->setBuddy(dlstInsertBefore_);
@@ -314,7 +283,7 @@ void frmOptions::lblSetup_Change() {
   steps.Run([&] {
     SetUpTabs(hypertext ? kHypertextOptionsTabs : kDocumentOptionsTabs);
     // The frames of the tabs this mode does not have stay hidden.
-    for (int tab = Tabs().TabCount; tab <= opttab::Contents; ++tab) Need<QWidget>(this, "fraTab", tab)->hide();
+    for (int tab = Tabs().TabCount; tab <= opttab::Contents; ++tab) NeedControl<QWidget>(this, "fraTab", tab)->hide();
   });
   SetSetup("");
 }
@@ -324,19 +293,19 @@ bool frmOptions::GetPut_OptionsToForm(int32_t action, OutputOptions& o) {
   Steps steps(kTransferProc);
   const int32_t m = mode_;
   for (int i = 0; i < kNumProcessingBoxes; ++i)
-    steps.Run([&] { MoveFlag(action, o.Processing[At(i * 2 + m)], Need<QCheckBox>(this, "chkOpt", i)); });
+    steps.Run([&] { MoveFlag(action, o.Processing[OptionSlot(i * 2 + m)], NeedControl<QCheckBox>(this, "chkOpt", i)); });
   for (int k = 0; k < kNumStyleLists; ++k)
-    steps.Run([&] { MoveItemData(action, o.Defaults[At(k * 2 + m)], Need<QComboBox>(this, "dlstStyle", k)); });
+    steps.Run([&] { MoveItemData(action, o.Defaults[OptionSlot(k * 2 + m)], NeedControl<QComboBox>(this, "dlstStyle", k)); });
   for (int k = 0; k < kNumAutoJumpKeys; ++k)
     steps.Run([&] {
       std::vector<QRadioButton*> options;
       for (int v = 0; v < kNumAutoJumpValues; ++v)
-        options.push_back(Need<QRadioButton>(this, "optAutoJump", kNumAutoJumpValues * k + v));
-      MoveOption(action, o.AutoJumps[At(k)], options);
+        options.push_back(NeedControl<QRadioButton>(this, "optAutoJump", kNumAutoJumpValues * k + v));
+      MoveOption(action, o.AutoJumps[OptionSlot(k)], options);
     });
   steps.Run([&] {
     // The section to insert before is one that exists (the first when the stored one does not).
-    int32_t& insertBefore = o.Contents[At(cnt::InsertBefore)];
+    int32_t& insertBefore = o.Contents[OptionSlot(cnt::InsertBefore)];
     if (action == 0) {
       const int count = dlstInsertBefore_->count();
       dlstInsertBefore_->setCurrentIndex(count == 0 ? -1 : std::clamp(insertBefore, 1, count) - 1);
@@ -346,42 +315,42 @@ bool frmOptions::GetPut_OptionsToForm(int32_t action, OutputOptions& o) {
   });
   if (m == kDocument) {
     steps.Run([&] {
-      MoveFlag(action, o.Contents[At(cnt::Instructions)], Need<QCheckBox>(this, "chkContents", kChkInstructions));
+      MoveFlag(action, o.Contents[OptionSlot(cnt::Instructions)], NeedControl<QCheckBox>(this, "chkContents", kChkInstructions));
     });
     return !steps.Aborted();
   }
   for (int i = 0; i < kNumHPJChecks; ++i)
-    steps.Run([&] { MoveFlag(action, o.HPJFlags[At(i)], Need<QCheckBox>(this, "chkHPJ", i)); });
+    steps.Run([&] { MoveFlag(action, o.HPJFlags[OptionSlot(i)], NeedControl<QCheckBox>(this, "chkHPJ", i)); });
   const bool projectLoaded = LoadState == loadstate::kProject;
   for (int i = 0; i < kNumHPJTexts; ++i)
     steps.Run([&] {
-      auto* box = Need<QLineEdit>(this, "txtHPJ", i);
-      std::string& text = o.HPJText[At(i)];
+      auto* box = NeedControl<QLineEdit>(this, "txtHPJ", i);
+      std::string& text = o.HPJText[OptionSlot(i)];
       if (action == 0 && projectLoaded) {
         // A loaded project's texts show with their aliases expanded.
         EnumX x;
         box->setText(Q(ExpandedText(text, x)));
       } else if (action == 0 || !projectLoaded ||
-                 Need<QCheckBox>(this, "chkHPJ", hpj::SaveTextChanges)->isChecked()) {
+                 NeedControl<QCheckBox>(this, "chkHPJ", hpj::SaveTextChanges)->isChecked()) {
         MoveText(action, text, box);
       }
     });
   for (int i = 0; i < kNumColors; ++i)
-    steps.Run([&] { MoveColor(action, o.HPJFlags[At(hpj::BannerColor + i)], Need<QLabel>(this, "lblWinColor", i)); });
+    steps.Run([&] { MoveColor(action, o.HPJFlags[OptionSlot(hpj::BannerColor + i)], NeedControl<QLabel>(this, "lblWinColor", i)); });
   for (int i = 0; i < kNumContentStyles; ++i)
     steps.Run([&] {
-      MoveItemData(action, o.Contents[At(cnt::Level1Style + i)], Need<QComboBox>(this, "dlstContentStyle", i));
+      MoveItemData(action, o.Contents[OptionSlot(cnt::Level1Style + i)], NeedControl<QComboBox>(this, "dlstContentStyle", i));
     });
   steps.Run([&] {
-    MoveFlag(action, o.Contents[At(cnt::ContentsFile)], Need<QCheckBox>(this, "chkContents", kChkContentsFile));
+    MoveFlag(action, o.Contents[OptionSlot(cnt::ContentsFile)], NeedControl<QCheckBox>(this, "chkContents", kChkContentsFile));
   });
   steps.Run([&] {
     std::vector<QRadioButton*> options;
-    for (int i = 0; i < kNumContentsTopics; ++i) options.push_back(Need<QRadioButton>(this, "optContents", i));
-    MoveOption(action, o.Contents[At(cnt::ContentsTopic)], options);
+    for (int i = 0; i < kNumContentsTopics; ++i) options.push_back(NeedControl<QRadioButton>(this, "optContents", i));
+    MoveOption(action, o.Contents[OptionSlot(cnt::ContentsTopic)], options);
   });
   for (int i = 0; i < kNumBitmaps; ++i)
-    steps.Run([&] { MoveText(action, o.ContentsBMP[At(i)], Need<QLineEdit>(this, "txtTOCBitmap", i)); });
+    steps.Run([&] { MoveText(action, o.ContentsBMP[OptionSlot(i)], NeedControl<QLineEdit>(this, "txtTOCBitmap", i)); });
   return !steps.Aborted();
 }
 
@@ -413,7 +382,7 @@ void frmOptions::FormPaint(QPainter& painter) {
 
 void frmOptions::BrowseBitmap(int index) {
   RunStep("frmOptions.imgTOCBitmap_Click", [&] {
-    auto* box = Need<QLineEdit>(this, "txtTOCBitmap", index);
+    auto* box = NeedControl<QLineEdit>(this, "txtTOCBitmap", index);
     const std::string current = S(box->text());
     if (!current.empty()) {
       const size_t cut = current.find_last_of("\\/");

@@ -58,7 +58,7 @@ bool EditItem(FormatCategory<T>& f, int32_t index) {
 }
 
 template <typename T>
-bool AddItem(FormatCategory<T>& f, int32_t count, CTI& cti) {
+bool AddFormatItem(FormatCategory<T>& f, int32_t count, CTI& cti) {
   TemplateData& d = CurrentData;
   const auto c = static_cast<size_t>(f.category);
   const std::vector<T> before = f.items;
@@ -91,7 +91,7 @@ bool AddItem(FormatCategory<T>& f, int32_t count, CTI& cti) {
 }
 
 template <typename T>
-bool DeleteItem(FormatCategory<T>& f, int32_t index, int32_t count) {
+bool DeleteFormatItem(FormatCategory<T>& f, int32_t index, int32_t count) {
   TemplateData& d = CurrentData;
   const auto c = static_cast<size_t>(f.category);
   d.Current[c] = index;
@@ -126,9 +126,9 @@ bool EditFormat(FormatCategory<T> f, int32_t action, CTI& cti) {
     case edit::Edit:
       return itemExists && dialogThere && EditItem(f, cti.Item);
     case edit::New:
-      return dialogThere && AddItem(f, count, cti);
+      return dialogThere && AddFormatItem(f, count, cti);
     case edit::Delete:
-      return itemExists && DeleteItem(f, cti.Item, count);
+      return itemExists && DeleteFormatItem(f, cti.Item, count);
     default:
       return false;
   }

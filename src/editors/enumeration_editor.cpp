@@ -29,10 +29,10 @@ constexpr const char* kUserFieldWord = "User Field";
 constexpr const char* kNoFieldValues = "Field values not available";
 constexpr const char* kAllValues = "All Values";
 // A selected criterion value as the record stores it.
-constexpr int32_t kOn = -1;
+constexpr int32_t kEnumFlagOn = -1;
 
-QString Q(std::string_view text) { return cp1252::ToQString(text); }
-std::string S(const QString& text) { return cp1252::FromQString(text); }
+using cp1252::Q;
+using cp1252::S;
 bool IsUserFieldKind(const QString& kindName) { return kindName.contains(kUserFieldWord, Qt::CaseInsensitive); }
 // The criterion label of a kind: "&Where" and the name from its first blank on
 // and " equals:" ("File Type": "&Where Type equals:"), or "&Where:".
@@ -256,7 +256,7 @@ void GetPut_EnumerationToForm(int32_t action, Enumeration& enumeration, DialogBa
     for (int i = 1; i <= n; ++i) {
       QListWidgetItem* entry = values->item(i - 1);
       enumeration.Labels[static_cast<size_t>(i)] = S(entry->text());
-      enumeration.Selected[static_cast<size_t>(i)] = entry->isSelected() ? kOn : 0;
+      enumeration.Selected[static_cast<size_t>(i)] = entry->isSelected() ? kEnumFlagOn : 0;
     }
   });
 }

@@ -46,7 +46,7 @@ constexpr const char* kBoxCaptions[fontbox::Count] = {"Fo&nt:", "Font St&yle:", 
 QColor FromVbColor(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 int32_t ToVbColor(const QColor& c) { return c.red() + 256 * c.green() + 65536 * c.blue(); }
 
-bool Contains(const QString& text, const char* word) { return text.contains(word, Qt::CaseInsensitive); }
+bool FontListContains(const QString& text, const char* word) { return text.contains(word, Qt::CaseInsensitive); }
 
 class frmEditFont : public DialogBase {
  public:
@@ -243,8 +243,8 @@ void frmEditFont::ShowSample() {
   const QString name = txtFont_[fontbox::Name]->text();
   if (!name.isEmpty()) f.setFamilies({name});
   const QString style = txtFont_[fontbox::Style]->text();
-  f.setBold(Contains(style, "Bold"));
-  f.setItalic(Contains(style, "Italic"));
+  f.setBold(FontListContains(style, "Bold"));
+  f.setItalic(FontListContains(style, "Italic"));
   if (QListWidgetItem* size = lstFont_[fontbox::Size]->currentItem()) {
     double pt = vb::Val(size->text().toStdString());
     if (chkEffects_[kSmallCaps]->isChecked()) pt *= kSmallCapsScale;
@@ -310,8 +310,8 @@ void GetPut_FontToForm(int32_t action, SFont& font, DialogBase& dialog) {
   }
   steps.Run([&] { font.Name = cp1252::FromQString(name->text()); });
   steps.Run([&] {
-    font.Bold = Contains(style->text(), "Bold") ? -1 : 0;
-    font.Italic = Contains(style->text(), "Italic") ? -1 : 0;
+    font.Bold = FontListContains(style->text(), "Bold") ? -1 : 0;
+    font.Italic = FontListContains(style->text(), "Italic") ? -1 : 0;
   });
   steps.Run([&] {
     std::string text = cp1252::FromQString(size->text());

@@ -12,6 +12,7 @@
 #include "app/filechooser.h"
 #include "core/settings.h"
 #include "core/shell.h"
+#include "platform/color_values.h"
 #include "platform/cp1252.h"
 #include "platform/syscolors.h"
 #include "platform/vbrt.h"
@@ -38,13 +39,11 @@ constexpr int32_t kSysColor3DHighlight = 20;
 constexpr int32_t kMaxRGB = 0xFFFFFF;
 constexpr int32_t kPickBackground = 1;
 constexpr const char* kAutoCaption = "Auto";
-constexpr const char* kTagProperty = "Tag";
+constexpr const char* kLabelTagProperty = "Tag";
 constexpr const char* kUnderlineTag = " underline=";
-constexpr size_t kSmallCaps = 5, kAllCaps = 6;
-constexpr int16_t kOn = -1;
+constexpr size_t kSmallCapsEffect = 5, kAllCapsEffect = 6;
+constexpr int16_t kCheckedOn = -1;
 
-QColor ColorOf(int32_t rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF); }
-int32_t RGBOf(const QColor& c) { return c.red() + 256 * c.green() + 65536 * c.blue(); }
 
 void SetLabelColor(QLabel* label, QPalette::ColorRole role, int32_t rgb) {
   QPalette p = label->palette();
@@ -150,22 +149,22 @@ void GetPut_FontToLabel(int32_t action, SFont& font, QLabel* label) {
     f.setUnderline(font.Underline != 0);
     f.setStrikeOut(font.Effects[0] != 0);
     label->setFont(f);
-    bool capitals = font.Effects[kSmallCaps] != 0 || font.Effects[kAllCaps] != 0;
+    bool capitals = font.Effects[kSmallCapsEffect] != 0 || font.Effects[kAllCapsEffect] != 0;
     label->setText(capitals ? face.toUpper() : face);
     SetLabelColor(label, QPalette::WindowText, font.Color[0]);
     std::string tag;
     if (font.Underline >= 2) tag = kUnderlineTag + vb::CStr(font.Underline);
     for (size_t i = 1; i < EffectNames.size(); ++i)
       if (font.Effects[i] != 0) tag = " " + std::string(EffectNames[i]) + tag;
-    label->setProperty(kTagProperty, cp1252::ToQString(tag));
+    label->setProperty(kLabelTagProperty, cp1252::ToQString(tag));
   } else if (action == kFromForm) {
     const QFont f = label->font();
-    const std::string tag = cp1252::FromQString(label->property(kTagProperty).toString());
+    const std::string tag = cp1252::FromQString(label->property(kLabelTagProperty).toString());
     font.Name = cp1252::FromQString(f.family());
     if (f.pointSizeF() > 0) font.Size = vb::CIntSat(f.pointSizeF() * 2);
-    font.Bold = f.bold() ? kOn : 0;
-    font.Italic = f.italic() ? kOn : 0;
-    font.Effects[0] = f.strikeOut() ? kOn : 0;
+    font.Bold = f.bold() ? kCheckedOn : 0;
+    font.Italic = f.italic() ? kCheckedOn : 0;
+    font.Effects[0] = f.strikeOut() ? kCheckedOn : 0;
     if (!f.underline()) {
       font.Underline = 0;
     } else if (size_t at = cp1252::FindNoCase(tag, kUnderlineTag); at != std::string::npos) {
@@ -174,7 +173,7 @@ void GetPut_FontToLabel(int32_t action, SFont& font, QLabel* label) {
       font.Underline = 1;
     }
     for (size_t i = 1; i < EffectNames.size(); ++i)
-      font.Effects[i] = cp1252::FindNoCase(tag, " " + std::string(EffectNames[i])) != std::string::npos ? kOn : 0;
+      font.Effects[i] = cp1252::FindNoCase(tag, " " + std::string(EffectNames[i])) != std::string::npos ? kCheckedOn : 0;
     font.Color[0] = RGBOf(label->palette().color(QPalette::WindowText));
   }
 }

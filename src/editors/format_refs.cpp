@@ -24,18 +24,18 @@ constexpr int32_t kNumContentsLevels = 2;
 using Visit = std::function<void(int32_t& ref, const std::string& use, int32_t holderStyle)>;
 
 template <typename T>
-int32_t Held(int32_t count, const std::vector<T>& items) {
+int32_t FormatsHeld(int32_t count, const std::vector<T>& items) {
   return std::clamp(count, 0, UpperBound(items));
 }
 
-std::string Name(std::string_view s) { return std::string(s); }
+std::string FormatNameOf(std::string_view s) { return std::string(s); }
 
 // Every reference to an item of category, in the order a list of uses shows them.
 void ForEachReference(int32_t category, const Visit& visit) {
   TemplateData& d = CurrentData;
   const bool styles = category == cat::Styles;
   const char* topicWords[2] = {"Main", "Template"};
-  const int32_t sections = Held(d.Counts[cat::DocumentLayout], d.Layout.Sections);
+  const int32_t sections = FormatsHeld(d.Counts[cat::DocumentLayout], d.Layout.Sections);
   for (int32_t s = 1; s <= sections; ++s) {
     DocSection& section = d.Layout.Sections[static_cast<size_t>(s)];
     const std::string head = "Doc section " + section.Name + ",";
@@ -71,20 +71,20 @@ void ForEachReference(int32_t category, const Visit& visit) {
   if (category == cat::PageLayouts) modeDefaults(kDefaultPageLayoutKey, "Default Page Layout");
   if (category == cat::TableDefs) modeDefaults(kDefaultTableDefKey, "Default Table Definition");
   if (!styles) return;
-  const std::string tables = Name(TemplateCategoryNames[cat::TableDefs]) + " ";
-  for (int32_t i = 1; i <= Held(d.Counts[cat::TableDefs], d.TableDefs); ++i) {
+  const std::string tables = FormatNameOf(TemplateCategoryNames[cat::TableDefs]) + " ";
+  for (int32_t i = 1; i <= FormatsHeld(d.Counts[cat::TableDefs], d.TableDefs); ++i) {
     TableFormat& table = d.TableDefs[static_cast<size_t>(i)];
     visit(table.Style, tables + table.Name, 0);
   }
-  const std::string layouts = Name(TemplateCategoryNames[cat::PageLayouts]) + " ";
-  for (int32_t i = 1; i <= Held(d.Counts[cat::PageLayouts], d.PageLayouts); ++i) {
+  const std::string layouts = FormatNameOf(TemplateCategoryNames[cat::PageLayouts]) + " ";
+  for (int32_t i = 1; i <= FormatsHeld(d.Counts[cat::PageLayouts], d.PageLayouts); ++i) {
     PageLayout& layout = d.PageLayouts[static_cast<size_t>(i)];
     for (int32_t p = 0; p <= 2; ++p)
       visit(layout.Styles[static_cast<size_t>(p)], layouts + layout.Name + " Default Style " + std::to_string(p), 0);
   }
   for (int32_t k = 0; k <= kLastDefaultStyleKey; ++k) defaults(k, "Assigned Style #" + std::to_string(k));
-  const std::string styleNames = Name(TemplateCategoryNames[cat::Styles]) + " ";
-  for (int32_t i = 1; i <= Held(d.Counts[cat::Styles], d.Styles); ++i) {
+  const std::string styleNames = FormatNameOf(TemplateCategoryNames[cat::Styles]) + " ";
+  for (int32_t i = 1; i <= FormatsHeld(d.Counts[cat::Styles], d.Styles); ++i) {
     Style& style = d.Styles[static_cast<size_t>(i)];
     if (style.BasedOn != kNoBasedOn) visit(style.BasedOn, styleNames + style.Name + " Based On", i);
     visit(style.Next, styleNames + style.Name + " Next Style", i);

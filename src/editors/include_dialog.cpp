@@ -11,14 +11,16 @@
 #include "core/errhandl.h"
 #include "editors/insert_alias.h"
 #include "platform/cp1252.h"
+#include "editors/form_controls.h"
 
 namespace kelm {
 
 namespace {
 
+using formctl::kKeyI;
+
 constexpr int kOutputOptions = 3;
 constexpr int kInsertCommand = 3;
-constexpr int kKeyI = 'I';
 const std::array<const char*, kOutputOptions> kOutputCaptions = {
     "Include this % in &All Output", "Include this % in &Document Output", "Include this % in &Hypertext Output"};
 

@@ -60,10 +60,10 @@ constexpr std::array<const char*, 4> kOtherStarts = {"enumeration", "template", 
 
 constexpr int kKeyShift = 16;
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
-std::string S(const QString& text) { return cp1252::FromQString(text); }
+using cp1252::Q;
+using cp1252::S;
 
-bool StartsWith(const std::string& text, const char* start) { return text.rfind(start, 0) == 0; }
+bool AliasStartsWith(const std::string& text, const char* start) { return text.rfind(start, 0) == 0; }
 
 // A list that reports the mouse button going down (with Shift held or not) and,
 // after the list has handled it, coming up again.
@@ -359,7 +359,7 @@ void frmInsertAlias::FormPaint(QPainter&) {
 }
 
 // The dialog, kept loaded between uses.
-QPointer<frmInsertAlias>& Loaded() {
+QPointer<frmInsertAlias>& LoadedAliasForm() {
   static QPointer<frmInsertAlias> dialog;
   return dialog;
 }
@@ -368,34 +368,34 @@ QPointer<frmInsertAlias>& Loaded() {
 int TabOfToken(std::string& token) {
   for (int tab = aliastab::Project; tab <= aliastab::Routine; ++tab) {
     std::string prefix = cp1252::LowerCase(kPrefixes[static_cast<size_t>(tab)]);
-    if (StartsWith(token, prefix.c_str())) {
+    if (AliasStartsWith(token, prefix.c_str())) {
       token.erase(0, prefix.size());
       return tab;
     }
   }
-  if (StartsWith(token, "id")) {
+  if (AliasStartsWith(token, "id")) {
     token.erase(0, 2);
     return aliastab::Identifier;
   }
-  if (StartsWith(token, "if")) {
+  if (AliasStartsWith(token, "if")) {
     const std::string rest = token.size() > 3 ? token.substr(3) : std::string();
-    if (StartsWith(rest, "ft"))
+    if (AliasStartsWith(rest, "ft"))
       token = "if filetype" + rest.substr(2);
-    else if (StartsWith(rest, "pt"))
+    else if (AliasStartsWith(rest, "pt"))
       token = "if proctype" + rest.substr(2);
-    else if (StartsWith(rest, "inc=") || StartsWith(rest, "inc!"))
+    else if (AliasStartsWith(rest, "inc=") || AliasStartsWith(rest, "inc!"))
       token = "if included" + rest.substr(3);
     return aliastab::Tests;
   }
   for (const char* start : kOtherStarts)
-    if (StartsWith(token, start)) return aliastab::Other;
+    if (AliasStartsWith(token, start)) return aliastab::Other;
   return aliastab::Tests;
 }
 
 }  // namespace
 
 DialogBase& InsertAliasDialog(QWidget* parent) {
-  QPointer<frmInsertAlias>& dialog = Loaded();
+  QPointer<frmInsertAlias>& dialog = LoadedAliasForm();
   if (!dialog)
     dialog = new frmInsertAlias(parent);
   else

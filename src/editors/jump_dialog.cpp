@@ -32,7 +32,7 @@ constexpr int32_t kNoEnumeration = 0;
 // The displayed text ends the bracketed jump code at its first "]".
 constexpr char kCodeEnd = ']';
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
+using cp1252::Q;
 
 class frmJump : public DialogBase {
  public:

@@ -13,7 +13,7 @@ int32_t LastOutputFile(const DocumentLayout& layout) {
   return std::clamp(layout.LastRTFOutputFile, 0, UpperBound(layout.RTFFiles));
 }
 
-int32_t SectionCount(const DocumentLayout& layout) {
+int32_t LayoutSectionCount(const DocumentLayout& layout) {
   return std::clamp(layout.NumSections, 0, UpperBound(layout.Sections));
 }
 
@@ -50,7 +50,7 @@ void ReplaceOutputFiles(DocumentLayout& layout, const std::vector<OutputFileEntr
   // other section follows its file to its new place, or goes to the main file
   // when its file was deleted; a reference that named no output file before
   // (a hand-edited 0 or 999) is left as it is.
-  for (int32_t s = 1; s <= SectionCount(layout); ++s) {
+  for (int32_t s = 1; s <= LayoutSectionCount(layout); ++s) {
     int32_t& file = layout.Sections[static_cast<size_t>(s)].RTFFile;
     if (s == editedSection || file < 1 || file > oldLast) continue;
     file = newIndex[static_cast<size_t>(file)] != 0 ? newIndex[static_cast<size_t>(file)] : 1;
@@ -59,7 +59,7 @@ void ReplaceOutputFiles(DocumentLayout& layout, const std::vector<OutputFileEntr
 
 int32_t FindDuplicateJumpCode(const DocumentLayout& layout, int32_t section, const std::string& code) {
   if (vb::Trim(code).empty()) return 0;
-  for (int32_t s = 1; s <= SectionCount(layout); ++s)
+  for (int32_t s = 1; s <= LayoutSectionCount(layout); ++s)
     if (s != section && cp1252::EqualsNoCase(layout.Sections[static_cast<size_t>(s)].JumpCode, code)) return s;
   return 0;
 }

@@ -25,17 +25,20 @@
 #include "platform/errors.h"
 #include "template/units.h"
 #include "template/vocabulary.h"
+#include "editors/form_controls.h"
 
 namespace kelm {
 
 namespace {
+
+using formctl::kBoxHeight;
+using formctl::kListHeight;
 
 constexpr int kNumMargins = 7;  // txtMargin(0..6): Margins(0..6)
 constexpr int kNumDefaultStyles = 3;
 constexpr int kNumOrientations = 2;
 constexpr int kLastPaper = static_cast<int>(PaperSizes.size()) - 1;  // "Custom Size"
 // StyleType bit of paragraph styles.
-constexpr int32_t kParagraphStyles = 1;
 // LineNumbering(0) on, (1) first number, (2) count by, (3) distance, (4) restart kind;
 // txtLineNumbers(1..3) edit (1) to (3).
 constexpr int kLineOn = 0, kLineStart = 1, kLineCountBy = 2, kLineDistance = 3, kLineRestart = 4;
@@ -46,28 +49,19 @@ constexpr int kPNVertical = 1, kPNHorizontal = 2;
 const UMParam kNumberField{unit::Number + 1, 100, 1, 0};
 
 const char* const kMarginCaptions[kNumMargins] = {"L&eft", "&Right", "T&op", "&Bottom", "&Gutter", "&Header", "&Footer"};
-const char* const kStyleCaptions[kNumDefaultStyles] = {"T&itle", "&Subhead", "Te&xt"};
+const char* const kDefaultStyleCaptions[kNumDefaultStyles] = {"T&itle", "&Subhead", "Te&xt"};
 
-QString Q(std::string_view text) { return cp1252::ToQString(std::string(text)); }
-std::string S(const QString& text) { return cp1252::FromQString(text); }
+using cp1252::Q;
+using cp1252::S;
 
 // Geometry of the controls, in pixels of a frame.
-constexpr int kBoxWidth = 80, kBoxHeight = 22, kListHeight = 24, kSpinBar = 17;
+constexpr int kBoxWidth = 80, kSpinBar = 17;
 
-QLabel* NewLabel(const QString& caption, QWidget* parent, const QRect& geometry) {
-  auto* label = new QLabel(caption, parent);
-  label->setGeometry(geometry);
-  return label;
-}
-
-QComboBox* NewList(const QString& name, QWidget* parent, const QRect& geometry, QLabel* label) {
-  auto* list = new QComboBox(parent);
-  list->setObjectName(name);
-  list->setGeometry(geometry);
-  if (label) label->setBuddy(list);
-  return list;
-}
-
+using formctl::MoveFlag;
+using formctl::MoveIndex;
+using formctl::NewCheck;
+using formctl::NewLabel;
+using formctl::NewList;
 template <size_t N>
 void FillNames(QComboBox* list, const std::array<Names, N>& names) {
   for (const Names name : names) list->addItem(Q(name));
@@ -82,13 +76,6 @@ QLineEdit* NewSpin(QWidget* parent, const char* caption, const std::string& box,
   return edit;
 }
 
-QCheckBox* NewCheck(const QString& caption, const QString& name, QWidget* parent, const QRect& geometry) {
-  auto* check = new QCheckBox(caption, parent);
-  check->setObjectName(name);
-  check->setGeometry(geometry);
-  return check;
-}
-
 // Re-orders a filled list by its text, without regard to case (the item data stays with its entry).
 void SortList(QComboBox* list) {
   std::vector<std::pair<QString, QVariant>> items;
@@ -99,26 +86,6 @@ void SortList(QComboBox* list) {
   list->clear();
   for (const auto& [text, data] : items) list->addItem(text, data);
 }
-
-// The control of the dialog, or the error of a missing control.
-template <class T>
-T* Need(const DialogBase& dialog, const std::string& name, int index = -1) {
-  T* control = index < 0 ? ctl<T>(&dialog, name) : ctl<T>(&dialog, name, index);
-  if (!control) Raise(340, "Control array element '" + name + "' doesn't exist");
-  return control;
-}
-
-// A choice code as the selected entry of its list: a code no entry stands for
-// selects nothing; nothing selected keeps the code.
-void MoveIndex(int32_t action, int32_t& code, QComboBox* list) {
-  if (action == 0) {
-    list->setCurrentIndex(code >= 0 && code < list->count() ? code : -1);
-  } else if (list->currentIndex() >= 0) {
-    code = list->currentIndex();
-  }
-}
-
-void MoveFlag(int32_t action, int32_t& flag, QCheckBox* box) { GetPut_CheckFlag(action, flag, box); }
 
 // A length as text in the unit of the setting; while its text is the one shown
 // it reads back as the length shown (which the unit may not show exactly).
@@ -196,7 +163,7 @@ void frmEditPageLayout::BuildTypeName(QWidget* frame) {
   auto* styles = new QGroupBox("Default Styles", frame);
   styles->setGeometry(170, 112, 280, 118);
   for (int i = 0; i < kNumDefaultStyles; ++i) {
-    QLabel* label = NewLabel(kStyleCaptions[i], styles, QRect(12, 26 + 30 * i, 70, kListHeight));
+    QLabel* label = NewLabel(kDefaultStyleCaptions[i], styles, QRect(12, 26 + 30 * i, 70, kListHeight));
     NewList(ControlName("dlstStyle", i), styles, QRect(84, 26 + 30 * i, 184, kListHeight), label);
   }
 }
@@ -350,7 +317,7 @@ void GetPut_PageLayoutToForm(int32_t action, PageLayout& layout, DialogBase& dia
   Steps steps("GetPut_PageLayoutToForm");
   Page& page = layout.Page;
   steps.Run([&] {
-    auto* name = Need<QLineEdit>(dialog, "txtName");
+    auto* name = NeedControl<QLineEdit>(dialog, "txtName");
     if (action == 0) {
       name->setText(Q(layout.Name));
       dialog.setWindowTitle(dialog.windowTitle() + ": " + Q(layout.Name));
@@ -361,12 +328,12 @@ void GetPut_PageLayoutToForm(int32_t action, PageLayout& layout, DialogBase& dia
   for (int i = 0; i < kNumDefaultStyles; ++i)
     steps.Run([&] {
       // A list with no entry chosen keeps the reference as it is.
-      auto* list = Need<QComboBox>(dialog, "dlstStyle", i);
+      auto* list = NeedControl<QComboBox>(dialog, "dlstStyle", i);
       if (action == 0 || list->currentIndex() >= 0) GetPut_ListValue(action, layout.Styles[static_cast<size_t>(i)], list);
     });
   steps.Run([&] {
     QRadioButton* options[kNumOrientations];
-    for (int i = 0; i < kNumOrientations; ++i) options[i] = Need<QRadioButton>(dialog, "optOrient", i);
+    for (int i = 0; i < kNumOrientations; ++i) options[i] = NeedControl<QRadioButton>(dialog, "optOrient", i);
     if (action == 0) {
       if (page.Orientation >= 0 && page.Orientation < kNumOrientations) options[page.Orientation]->setChecked(true);
     } else {
@@ -374,34 +341,34 @@ void GetPut_PageLayoutToForm(int32_t action, PageLayout& layout, DialogBase& dia
         if (options[i]->isChecked()) page.Orientation = i;
     }
   });
-  steps.Run([&] { MoveLength(action, page.Width, Need<QLineEdit>(dialog, "txtPageSize", 0)); });
-  steps.Run([&] { MoveLength(action, page.Height, Need<QLineEdit>(dialog, "txtPageSize", 1)); });
+  steps.Run([&] { MoveLength(action, page.Width, NeedControl<QLineEdit>(dialog, "txtPageSize", 0)); });
+  steps.Run([&] { MoveLength(action, page.Height, NeedControl<QLineEdit>(dialog, "txtPageSize", 1)); });
   for (int i = 0; i < kNumMargins; ++i)
     steps.Run([&] {
-      MoveLength(action, page.Margins[static_cast<size_t>(i)], Need<QLineEdit>(dialog, "txtMargin", i));
+      MoveLength(action, page.Margins[static_cast<size_t>(i)], NeedControl<QLineEdit>(dialog, "txtMargin", i));
     });
-  steps.Run([&] { MoveFlag(action, page.MirrorMargins, Need<QCheckBox>(dialog, "chkMirrorMargins")); });
-  steps.Run([&] { MoveIndex(action, layout.SectionStart, Need<QComboBox>(dialog, "dlstSectionStart")); });
-  steps.Run([&] { MoveFlag(action, page.DifferentOddEven, Need<QCheckBox>(dialog, "chkHeader", 0)); });
-  steps.Run([&] { MoveFlag(action, page.DifferentFirstPage, Need<QCheckBox>(dialog, "chkHeader", 1)); });
-  steps.Run([&] { MoveIndex(action, page.VerticalAlignment, Need<QComboBox>(dialog, "dlstVertAlign")); });
-  steps.Run([&] { MoveNumber(action, layout.Columns.Count, Need<QLineEdit>(dialog, "txtNumColumns")); });
-  steps.Run([&] { MoveLength(action, layout.Columns.Spacing, Need<QLineEdit>(dialog, "txtColumnSpace")); });
-  steps.Run([&] { MoveFlag(action, layout.Columns.LineBetween, Need<QCheckBox>(dialog, "chkColumnLine")); });
-  steps.Run([&] { MoveFlag(action, page.NumberPages, Need<QCheckBox>(dialog, "chkNumberPages")); });
-  steps.Run([&] { MoveNumber(action, page.StartNumber, Need<QLineEdit>(dialog, "txtPageNumbers")); });
-  steps.Run([&] { MoveIndex(action, page.PageNumberVPos, Need<QComboBox>(dialog, "dlstPNPos", kPNVertical)); });
-  steps.Run([&] { MoveIndex(action, page.PageNumberHPos, Need<QComboBox>(dialog, "dlstPNPos", kPNHorizontal)); });
+  steps.Run([&] { MoveFlag(action, page.MirrorMargins, NeedControl<QCheckBox>(dialog, "chkMirrorMargins")); });
+  steps.Run([&] { MoveIndex(action, layout.SectionStart, NeedControl<QComboBox>(dialog, "dlstSectionStart")); });
+  steps.Run([&] { MoveFlag(action, page.DifferentOddEven, NeedControl<QCheckBox>(dialog, "chkHeader", 0)); });
+  steps.Run([&] { MoveFlag(action, page.DifferentFirstPage, NeedControl<QCheckBox>(dialog, "chkHeader", 1)); });
+  steps.Run([&] { MoveIndex(action, page.VerticalAlignment, NeedControl<QComboBox>(dialog, "dlstVertAlign")); });
+  steps.Run([&] { MoveNumber(action, layout.Columns.Count, NeedControl<QLineEdit>(dialog, "txtNumColumns")); });
+  steps.Run([&] { MoveLength(action, layout.Columns.Spacing, NeedControl<QLineEdit>(dialog, "txtColumnSpace")); });
+  steps.Run([&] { MoveFlag(action, layout.Columns.LineBetween, NeedControl<QCheckBox>(dialog, "chkColumnLine")); });
+  steps.Run([&] { MoveFlag(action, page.NumberPages, NeedControl<QCheckBox>(dialog, "chkNumberPages")); });
+  steps.Run([&] { MoveNumber(action, page.StartNumber, NeedControl<QLineEdit>(dialog, "txtPageNumbers")); });
+  steps.Run([&] { MoveIndex(action, page.PageNumberVPos, NeedControl<QComboBox>(dialog, "dlstPNPos", kPNVertical)); });
+  steps.Run([&] { MoveIndex(action, page.PageNumberHPos, NeedControl<QComboBox>(dialog, "dlstPNPos", kPNHorizontal)); });
   auto& lineNumbering = layout.LineNumbering;
-  steps.Run([&] { MoveFlag(action, lineNumbering[kLineOn], Need<QCheckBox>(dialog, "chkNumberLines")); });
+  steps.Run([&] { MoveFlag(action, lineNumbering[kLineOn], NeedControl<QCheckBox>(dialog, "chkNumberLines")); });
   for (int i = kLineStart; i <= kLineCountBy; ++i)
     steps.Run([&] {
-      MoveNumber(action, lineNumbering[static_cast<size_t>(i)], Need<QLineEdit>(dialog, "txtLineNumbers", i));
+      MoveNumber(action, lineNumbering[static_cast<size_t>(i)], NeedControl<QLineEdit>(dialog, "txtLineNumbers", i));
     });
   steps.Run([&] {
-    MoveLength(action, lineNumbering[kLineDistance], Need<QLineEdit>(dialog, "txtLineNumbers", kLineDistance));
+    MoveLength(action, lineNumbering[kLineDistance], NeedControl<QLineEdit>(dialog, "txtLineNumbers", kLineDistance));
   });
-  steps.Run([&] { MoveIndex(action, lineNumbering[kLineRestart], Need<QComboBox>(dialog, "dlstLNRestart")); });
+  steps.Run([&] { MoveIndex(action, lineNumbering[kLineRestart], NeedControl<QComboBox>(dialog, "dlstLNRestart")); });
 }
 
 }  // namespace kelm

@@ -30,6 +30,7 @@
 #include "template/list_lines.h"
 #include "template/units.h"
 #include "template/vocabulary.h"
+#include "editors/form_controls.h"
 
 namespace kelm {
 
@@ -53,21 +54,15 @@ const char* const kTabButtonCaptions[3] = {"S&et", "C&lear", "Clear All"};
 // The columns of the tab-stop list (twips from its left edge): alignment, leader.
 constexpr int32_t kTabListColumns[2] = {960, 1860};
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
-std::string S(const QString& text) { return cp1252::FromQString(text); }
+using cp1252::Q;
+using cp1252::S;
 
 template <size_t N>
 void FillList(QComboBox* list, const std::array<std::string_view, N>& names) {
   for (const auto& name : names) list->addItem(Q(std::string(name)));
 }
 
-QLabel* NewLabel(const QString& caption, QWidget* parent, const QRect& geometry, QWidget* buddy = nullptr) {
-  auto* label = new QLabel(caption, parent);
-  label->setGeometry(geometry);
-  if (buddy) label->setBuddy(buddy);
-  return label;
-}
-
+using formctl::NewLabel;
 QComboBox* NewDropList(const QString& name, QWidget* parent, const QRect& geometry) {
   auto* list = new QComboBox(parent);
   list->setObjectName(name);

@@ -103,7 +103,7 @@ void GetPutLength(int32_t action, QLineEdit* box, int32_t& twips, bool spin) {
 
 // The found control, or a failure of the step that needs it.
 template <class T>
-T* Need(const DialogBase& dialog, const std::string& name, int index = -1) {
+T* NeedParagraphControl(const DialogBase& dialog, const std::string& name, int index = -1) {
   T* control = index < 0 ? ctl<T>(&dialog, name) : ctl<T>(&dialog, name, index);
   if (!control) throw VBError(err::kInvalidCall, "The dialog has no control " + name);
   return control;
@@ -114,10 +114,10 @@ T* Need(const DialogBase& dialog, const std::string& name, int index = -1) {
 void GetPut_BorderToForm(int32_t action, Border& border, DialogBase& dialog) {
   if (action != 0 && action != 1) return;
   Steps steps("GetPut_BorderToForm");
-  steps.Run([&] { GetPutIndex(action, Need<QComboBox>(dialog, "dlstBorderStyle"), border.Style); });
+  steps.Run([&] { GetPutIndex(action, NeedParagraphControl<QComboBox>(dialog, "dlstBorderStyle"), border.Style); });
   steps.Run([&] {
-    auto* list = Need<QComboBox>(dialog, "dlstLineThickness");
-    auto* box = Need<QLineEdit>(dialog, "txtBorderThickness");
+    auto* list = NeedParagraphControl<QComboBox>(dialog, "dlstLineThickness");
+    auto* box = NeedParagraphControl<QLineEdit>(dialog, "txtBorderThickness");
     if (action == 0) {
       const bool specified = border.Thickness >= paraform::kSpecifyThickness;
       PutIndex(list, specified ? paraform::kSpecifyThickness : border.Thickness);
@@ -130,13 +130,13 @@ void GetPut_BorderToForm(int32_t action, Border& border, DialogBase& dialog) {
   });
   steps.Run([&] {
     for (int i = 0; i < 4; ++i)
-      GetPutFlag(action, Need<QCheckBox>(dialog, "chkEdge", i), border.Edges[static_cast<size_t>(i)]);
+      GetPutFlag(action, NeedParagraphControl<QCheckBox>(dialog, "chkEdge", i), border.Edges[static_cast<size_t>(i)]);
     if (action == 1)
       border.EdgeCount = static_cast<int32_t>(std::count_if(border.Edges.begin(), border.Edges.end(),
                                                             [](int32_t edge) { return edge != 0; }));
   });
-  steps.Run([&] { GetPut_ColorToLabel(action, Need<QLabel>(dialog, "lblBorderColor"), border.Color); });
-  steps.Run([&] { GetPutFlag(action, Need<QCheckBox>(dialog, "chkBorderEmpty"), border.Empty); });
+  steps.Run([&] { GetPut_ColorToLabel(action, NeedParagraphControl<QLabel>(dialog, "lblBorderColor"), border.Color); });
+  steps.Run([&] { GetPutFlag(action, NeedParagraphControl<QCheckBox>(dialog, "chkBorderEmpty"), border.Empty); });
   // A failure while moving the offset is ignored.
   try {
     if (auto* box = ctl<QLineEdit>(&dialog, "txtBorderOffset")) GetPutLength(action, box, border.Offset, false);
@@ -147,52 +147,52 @@ void GetPut_BorderToForm(int32_t action, Border& border, DialogBase& dialog) {
 void GetPut_ParStyleToForm(int32_t action, ParStyle& par, DialogBase& dialog) {
   if (action != 0 && action != 1) return;
   Steps steps("GetPut_ParStyleToForm");
-  steps.Run([&] { GetPutIndex(action, Need<QComboBox>(dialog, "dlstAlignment"), par.Alignment); });
+  steps.Run([&] { GetPutIndex(action, NeedParagraphControl<QComboBox>(dialog, "dlstAlignment"), par.Alignment); });
   steps.Run([&] {
     int32_t* const indents[3] = {&par.IndentLeft, &par.IndentRight, &par.IndentFirst};
-    for (int i = 0; i < 3; ++i) GetPutLength(action, Need<QLineEdit>(dialog, "txtIndent", i), *indents[i], true);
+    for (int i = 0; i < 3; ++i) GetPutLength(action, NeedParagraphControl<QLineEdit>(dialog, "txtIndent", i), *indents[i], true);
   });
   steps.Run([&] {
     int32_t* const spacings[3] = {&par.SpaceBefore, &par.SpaceAfter, &par.LineSpacing};
-    for (int i = 0; i < 3; ++i) GetPutLength(action, Need<QLineEdit>(dialog, "txtSpacing", i), *spacings[i], true);
+    for (int i = 0; i < 3; ++i) GetPutLength(action, NeedParagraphControl<QLineEdit>(dialog, "txtSpacing", i), *spacings[i], true);
   });
-  steps.Run([&] { GetPutIndex(action, Need<QComboBox>(dialog, "dlstLineSpacing"), par.LineSpacingRule); });
+  steps.Run([&] { GetPutIndex(action, NeedParagraphControl<QComboBox>(dialog, "dlstLineSpacing"), par.LineSpacingRule); });
   steps.Run([&] {
     for (int i = 0; i < 4; ++i)
-      GetPutFlag(action, Need<QCheckBox>(dialog, "chkPaginate", i), par.Pagination[static_cast<size_t>(i)]);
+      GetPutFlag(action, NeedParagraphControl<QCheckBox>(dialog, "chkPaginate", i), par.Pagination[static_cast<size_t>(i)]);
   });
-  steps.Run([&] { GetPutFlag(action, Need<QCheckBox>(dialog, "chkNoLineNumbers"), par.NoLineNumbers); });
-  steps.Run([&] { GetPutFlag(action, Need<QCheckBox>(dialog, "chkNoHyphenate"), par.NoHyphenation); });
+  steps.Run([&] { GetPutFlag(action, NeedParagraphControl<QCheckBox>(dialog, "chkNoLineNumbers"), par.NoLineNumbers); });
+  steps.Run([&] { GetPutFlag(action, NeedParagraphControl<QCheckBox>(dialog, "chkNoHyphenate"), par.NoHyphenation); });
   steps.Run([&] { GetPut_BorderToForm(action, par.Border, dialog); });
   steps.Run([&] {
     Shading& shading = par.Shading;
     if (action == 0) {
       for (int k = paraform::shade::None; k <= paraform::shade::Pattern; ++k) {
-        auto* option = Need<QRadioButton>(dialog, "optShading", k);
+        auto* option = NeedParagraphControl<QRadioButton>(dialog, "optShading", k);
         option->setAutoExclusive(false);
         option->setChecked(k == shading.Kind);
         option->setAutoExclusive(true);
       }
       if (shading.Kind == paraform::shade::Percent || shading.Kind == paraform::shade::Pattern)
-        PutIndex(Need<QComboBox>(dialog, "dlstPattern", shading.Kind), shading.Value);
+        PutIndex(NeedParagraphControl<QComboBox>(dialog, "dlstPattern", shading.Kind), shading.Value);
     } else {
       for (int k = paraform::shade::None; k <= paraform::shade::Pattern; ++k)
-        if (Need<QRadioButton>(dialog, "optShading", k)->isChecked()) shading.Kind = k;
+        if (NeedParagraphControl<QRadioButton>(dialog, "optShading", k)->isChecked()) shading.Kind = k;
       if (shading.Kind == paraform::shade::Percent || shading.Kind == paraform::shade::Pattern)
-        GetIndex(Need<QComboBox>(dialog, "dlstPattern", shading.Kind), shading.Value);
+        GetIndex(NeedParagraphControl<QComboBox>(dialog, "dlstPattern", shading.Kind), shading.Value);
     }
   });
   steps.Run([&] {
-    GetPut_ColorToLabel(action, Need<QLabel>(dialog, "lblShadeColor", 0), par.Shading.ForeColor);
-    GetPut_ColorToLabel(action, Need<QLabel>(dialog, "lblShadeColor", 1), par.Shading.BackColor);
+    GetPut_ColorToLabel(action, NeedParagraphControl<QLabel>(dialog, "lblShadeColor", 0), par.Shading.ForeColor);
+    GetPut_ColorToLabel(action, NeedParagraphControl<QLabel>(dialog, "lblShadeColor", 1), par.Shading.BackColor);
   });
   steps.Run([&] {
     for (int i = 0; i < 2; ++i)
-      GetPutLength(action, Need<QLineEdit>(dialog, "txtShadeOffset", i), par.Shading.Offset[static_cast<size_t>(i)],
+      GetPutLength(action, NeedParagraphControl<QLineEdit>(dialog, "txtShadeOffset", i), par.Shading.Offset[static_cast<size_t>(i)],
                    true);
   });
   steps.Run([&] {
-    auto* list = Need<QListWidget>(dialog, "lstTabstops");
+    auto* list = NeedParagraphControl<QListWidget>(dialog, "lstTabstops");
     if (action == 0) {
       list->clear();
       const int32_t count = std::clamp(par.TabCount, 0, kMaxTabStops);
@@ -206,8 +206,8 @@ void GetPut_ParStyleToForm(int32_t action, ParStyle& par, DialogBase& dialog) {
         item->setData(kShownTabAlignment, tab.Alignment);
         item->setData(kShownTabLeader, tab.Leader);
       }
-      Need<QPushButton>(dialog, "cmdTabs", paraform::tabcmd::Clear)->setEnabled(false);
-      Need<QPushButton>(dialog, "cmdTabs", paraform::tabcmd::ClearAll)->setEnabled(count > 0);
+      NeedParagraphControl<QPushButton>(dialog, "cmdTabs", paraform::tabcmd::Clear)->setEnabled(false);
+      NeedParagraphControl<QPushButton>(dialog, "cmdTabs", paraform::tabcmd::ClearAll)->setEnabled(count > 0);
     } else {
       const int32_t count = std::min(static_cast<int32_t>(list->count()), kMaxTabStops);
       par.TabCount = count;

@@ -41,8 +41,8 @@ struct State {
   bool caps = false, hidden = false;
 };
 
-struct Reader {
-  Reader(const std::string& text, QTextDocument& document) : in(text), cursor(&document) {}
+struct RtfReader {
+  RtfReader(const std::string& text, QTextDocument& document) : in(text), cursor(&document) {}
   const std::string& in;
   size_t pos = 0;
   QTextCursor cursor;
@@ -236,7 +236,7 @@ struct Reader {
 
 void RtfToDocument(const std::string& rtf, QTextDocument& document) {
   document.clear();
-  Reader reader(rtf, document);
+  RtfReader reader(rtf, document);
   reader.Read();
 }
 

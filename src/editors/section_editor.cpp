@@ -30,33 +30,31 @@
 #include "template/converters.h"
 #include "template/defaults.h"
 #include "template/vocabulary.h"
+#include "editors/form_controls.h"
 
 namespace kelm {
 
 namespace {
 
+using formctl::kBoxHeight;
+using formctl::kListHeight;
+using formctl::kKeyReturn;
+using formctl::kKeyI;
+
 constexpr int kTopics = 2;
-constexpr int32_t kParagraphStyles = 1;
-constexpr int kKeyReturn = 13, kKeyI = 73;
 constexpr int kNo = 0, kYes = 1;  // optSubtopics(index)
 constexpr const char* kYesCaption = "&Yes";
 // Tab stops of the content lists, in dialog units.
 const std::vector<int> kContentTabStops = {38, 96, 144, 192};
-constexpr int kBoxHeight = 22, kListHeight = 24, kButtonHeight = 26;
+constexpr int kButtonHeight = 26;
 
 const char* const kContentCaptions[contentcmd::PerTopic] = {"&New", "Mod&ify", "De&lete", "Move &Up", "Move Do&wn"};
 const char* const kFileCaptions[3] = {"&Add", "&Edit", "De&lete"};
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
-std::string S(const QString& text) { return cp1252::FromQString(text); }
+using cp1252::Q;
+using cp1252::S;
 
-QLabel* NewLabel(const QString& caption, QWidget* parent, const QRect& geometry, QWidget* buddy = nullptr) {
-  auto* label = new QLabel(caption, parent);
-  label->setGeometry(geometry);
-  if (buddy) label->setBuddy(buddy);
-  return label;
-}
-
+using formctl::NewLabel;
 template <class T>
 T* Named(T* control, const QString& name, const QRect& geometry) {
   control->setObjectName(name);
@@ -74,13 +72,6 @@ void SortByText(QComboBox* list) {
   for (const auto& entry : entries) list->addItem(entry.first, entry.second);
 }
 
-template <class T>
-T* Need(const DialogBase& dialog, const std::string& name, int index = -1) {
-  T* control = index < 0 ? ctl<T>(&dialog, name) : ctl<T>(&dialog, name, index);
-  if (!control) Raise(340, "Control array element '" + name + "' doesn't exist");
-  return control;
-}
-
 // A reference in a sorted list: nothing chosen keeps the stored reference.
 void MoveListValue(int32_t action, int32_t& value, QComboBox* list) {
   if (action == 1 && list->currentIndex() < 0) return;
@@ -95,11 +86,11 @@ void MoveFlag(int32_t action, int32_t& flag, bool& on) {
     flag = on ? 1 : 0;
 }
 
-int32_t SectionCount() {
+int32_t EditedSectionCount() {
   return std::clamp(CurrentData.Layout.NumSections, 0, UpperBound(CurrentData.Layout.Sections));
 }
 
-DocSection& SectionAt(int32_t s) { return CurrentData.Layout.Sections[static_cast<size_t>(s)]; }
+DocSection& EditedSection(int32_t s) { return CurrentData.Layout.Sections[static_cast<size_t>(s)]; }
 
 }  // namespace
 
@@ -224,7 +215,7 @@ void frmEditDocSection::BuildTopic(QWidget* frame, int t) {
 
 DocSection* frmEditDocSection::Section() const {
   const int32_t s = CurrentCTI.Section;
-  return s >= 1 && s <= SectionCount() ? &SectionAt(s) : nullptr;
+  return s >= 1 && s <= EditedSectionCount() ? &EditedSection(s) : nullptr;
 }
 
 void frmEditDocSection::SetCTI() {
@@ -282,8 +273,8 @@ void frmEditDocSection::chkDefaultTarget_Click() {
   DocSection* section = Section();
   if (!section || !chkDefaultTarget_->isChecked()) return;
   const int32_t kind = section->Subtopics.Kind;
-  for (int32_t s = 1; s <= SectionCount(); ++s) {
-    DocSection& other = SectionAt(s);
+  for (int32_t s = 1; s <= EditedSectionCount(); ++s) {
+    DocSection& other = EditedSection(s);
     if (s == CurrentCTI.Section || other.Subtopics.Kind != kind || other.DefaultTarget == 0) continue;
     const std::string question = "The \"" + other.Name + "\" section is currently marked as the default jump " +
                                  "target for the " + NameAt(EnumerationKindNames, kind) +
@@ -302,7 +293,7 @@ bool frmEditDocSection::JumpCodeUnique() {
   const std::string code = S(txtJumpCode_->text());
   const int32_t other = FindDuplicateJumpCode(CurrentData.Layout, CurrentCTI.Section, code);
   if (other == 0) return true;
-  platform::MsgBox("The \"" + SectionAt(other).Name + "\" section also has \"" + code +
+  platform::MsgBox("The \"" + EditedSection(other).Name + "\" section also has \"" + code +
                        "\" as its jumpcode.  Jumpcodes must be unique across document sections.",
                    platform::mb::kCritical, kProductTitle);
   txtJumpCode_->setFocus();
@@ -393,8 +384,8 @@ void frmEditDocSection::cmdFile_Click(int index) {
         // Another section writing to the file keeps it.
         const int32_t origin = dlstFile_->itemData(selected).toInt();
         std::string users;
-        for (int32_t s = 1; s <= SectionCount() && origin >= 1; ++s)
-          if (s != CurrentCTI.Section && SectionAt(s).RTFFile == origin) users += "\r\n" + SectionAt(s).Name;
+        for (int32_t s = 1; s <= EditedSectionCount() && origin >= 1; ++s)
+          if (s != CurrentCTI.Section && EditedSection(s).RTFFile == origin) users += "\r\n" + EditedSection(s).Name;
         if (!users.empty()) {
           platform::MsgBox(std::string(kItemInUseHeading) + "\r\n\r\n" + users, platform::mb::kInformation,
                            kProductTitle);
@@ -525,7 +516,7 @@ void GetPut_DocSectionToForm(int32_t action, DocSection& section, DialogBase& di
   if (action != 0 && action != 1) return;
   Steps steps("GetPut_DocSectionToForm");
   steps.Run([&] {
-    auto* name = Need<QLineEdit>(dialog, "txtName");
+    auto* name = NeedControl<QLineEdit>(dialog, "txtName");
     if (action == 0) {
       name->setText(Q(section.Name));
       dialog.setWindowTitle(dialog.windowTitle() + ": " + Q(section.Name));
@@ -534,29 +525,29 @@ void GetPut_DocSectionToForm(int32_t action, DocSection& section, DialogBase& di
     }
   });
   steps.Run([&] {
-    auto* code = Need<QLineEdit>(dialog, "txtJumpCode");
+    auto* code = NeedControl<QLineEdit>(dialog, "txtJumpCode");
     if (action == 0)
       code->setText(Q(section.JumpCode));
     else
       section.JumpCode = S(code->text());
   });
   steps.Run([&] {
-    auto* box = Need<QCheckBox>(dialog, "chkDefaultTarget");
+    auto* box = NeedControl<QCheckBox>(dialog, "chkDefaultTarget");
     bool on = box->isChecked();
     MoveFlag(action, section.DefaultTarget, on);
     if (action == 0) box->setChecked(on);
   });
-  steps.Run([&] { MoveListValue(action, section.PageLayout, Need<QComboBox>(dialog, "dlstPageLayout")); });
+  steps.Run([&] { MoveListValue(action, section.PageLayout, NeedControl<QComboBox>(dialog, "dlstPageLayout")); });
   steps.Run([&] {
-    auto* list = Need<QComboBox>(dialog, "dlstFile");
+    auto* list = NeedControl<QComboBox>(dialog, "dlstFile");
     if (action == 0)
       list->setCurrentIndex(section.RTFFile >= 1 && section.RTFFile <= list->count() ? section.RTFFile - 1 : -1);
     else if (list->currentIndex() >= 0)
       section.RTFFile = list->currentIndex() + 1;
   });
   steps.Run([&] {
-    QRadioButton* yes = Need<QRadioButton>(dialog, "optSubtopics", kYes);
-    QRadioButton* no = Need<QRadioButton>(dialog, "optSubtopics", kNo);
+    QRadioButton* yes = NeedControl<QRadioButton>(dialog, "optSubtopics", kYes);
+    QRadioButton* no = NeedControl<QRadioButton>(dialog, "optSubtopics", kNo);
     bool on = yes->isChecked();
     MoveFlag(action, section.Subtopics.Enabled, on);
     if (action != 0) return;
@@ -566,15 +557,15 @@ void GetPut_DocSectionToForm(int32_t action, DocSection& section, DialogBase& di
   for (int t = 0; t < kTopics; ++t) {
     TopicTemplate& topic = section.Topics[static_cast<size_t>(t)];
     steps.Run([&] {
-      auto* title = Need<QLineEdit>(dialog, "txtTitle", t);
+      auto* title = NeedControl<QLineEdit>(dialog, "txtTitle", t);
       if (action == 0)
         title->setText(Q(topic.Title));
       else
         topic.Title = S(title->text());
     });
-    steps.Run([&] { MoveListValue(action, topic.TitleStyle, Need<QComboBox>(dialog, "dlstStyle", t)); });
+    steps.Run([&] { MoveListValue(action, topic.TitleStyle, NeedControl<QComboBox>(dialog, "dlstStyle", t)); });
     steps.Run([&] {
-      auto* list = Need<QListWidget>(dialog, "lstContent", t);
+      auto* list = NeedControl<QListWidget>(dialog, "lstContent", t);
       if (action == 1) {
         topic.ContentCount = list->count();
         return;
@@ -583,7 +574,7 @@ void GetPut_DocSectionToForm(int32_t action, DocSection& section, DialogBase& di
       const int32_t count = std::clamp(topic.ContentCount, 0, kMaxTopicContents);
       for (int32_t n = 1; n <= count; ++n)
         list->addItem(Q(TopicContentDisplayString(topic.Contents[static_cast<size_t>(n)])));
-      Need<QPushButton>(dialog, "cmdContent", contentcmd::PerTopic * t)->setEnabled(count < kMaxContentItems);
+      NeedControl<QPushButton>(dialog, "cmdContent", contentcmd::PerTopic * t)->setEnabled(count < kMaxContentItems);
     });
   }
 }

@@ -12,15 +12,18 @@
 #include "platform/cp1252.h"
 #include "template/records.h"
 #include "template/vocabulary.h"
+#include "editors/form_controls.h"
 
 namespace kelm {
 
 namespace {
 
+using formctl::kBoxHeight;
+
 const char* const kInfoCaptions[kNumInfoBoxes] = {"&Name", "&Description", "&Author", "&Organization", "&Version"};
-constexpr const char* kProc = "EditTemplateInfo.GetPut_TemplateInfoToForm";
-constexpr int kLabelWidth = 90, kBoxWidth = 380, kRowHeight = 30, kBoxHeight = 22, kMargin = 12;
-constexpr int kButtonWidth = 84, kButtonHeight = 26;
+constexpr const char* kSummaryProc = "EditTemplateInfo.GetPut_TemplateInfoToForm";
+constexpr int kSummaryLabelWidth = 90, kSummaryBoxWidth = 380, kSummaryRowHeight = 30, kSummaryMargin = 12;
+constexpr int kSummaryButtonWidth = 84, kSummaryButtonHeight = 26;
 
 // The field a Tag names: its leading number (none: 0).
 int FocusField(const std::string& tag) {
@@ -35,11 +38,11 @@ frmEditTemplateInfo::frmEditTemplateInfo(QWidget* parent)
     : DialogBase(parent, form::EditTemplateInfo, slot::EditTemplateInfo, kEditTemplateInfoHelp) {
   setWindowTitle("Edit Template Summary");
   UseFixedBorder();
-  const int boxLeft = kMargin + kLabelWidth;
+  const int boxLeft = kSummaryMargin + kSummaryLabelWidth;
   for (int i = 0; i <= kNumInfoBoxes; ++i) {
-    const int y = kMargin + kRowHeight * i;
+    const int y = kSummaryMargin + kSummaryRowHeight * i;
     auto* label = new QLabel(i < kNumInfoBoxes ? kInfoCaptions[i] : "&Run Mode", this);
-    label->setGeometry(kMargin, y, kLabelWidth, kBoxHeight);
+    label->setGeometry(kSummaryMargin, y, kSummaryLabelWidth, kBoxHeight);
     QWidget* control = nullptr;
     if (i < kNumInfoBoxes) {
       txtInfo_[i] = new QLineEdit(this);
@@ -51,17 +54,17 @@ frmEditTemplateInfo::frmEditTemplateInfo(QWidget* parent)
       cmbInfo_->setObjectName("cmbInfo");
       control = cmbInfo_;
     }
-    control->setGeometry(boxLeft, y, kBoxWidth, kBoxHeight);
+    control->setGeometry(boxLeft, y, kSummaryBoxWidth, kBoxHeight);
     label->setBuddy(control);
   }
-  const int buttonTop = kMargin + kRowHeight * (kNumInfoBoxes + 1) + 8;
+  const int buttonTop = kSummaryMargin + kSummaryRowHeight * (kNumInfoBoxes + 1) + 8;
   const char* const buttons[] = {"OK", "Cancel", "Help"};
   for (int i = cmdidx::OK; i <= cmdidx::Help; ++i) {
     QPushButton* button = AddCommand(i, buttons[i]);
-    button->setGeometry(boxLeft + kBoxWidth - (3 - i) * (kButtonWidth + 8) + 8, buttonTop, kButtonWidth,
-                        kButtonHeight);
+    button->setGeometry(boxLeft + kSummaryBoxWidth - (3 - i) * (kSummaryButtonWidth + 8) + 8, buttonTop, kSummaryButtonWidth,
+                        kSummaryButtonHeight);
   }
-  setFixedSize(boxLeft + kBoxWidth + kMargin, buttonTop + kButtonHeight + kMargin);
+  setFixedSize(boxLeft + kSummaryBoxWidth + kSummaryMargin, buttonTop + kSummaryButtonHeight + kSummaryMargin);
   loaded_ = RunStep("frmEditTemplateInfo.Form_Load", [&] {
     RestoreWindowSlot();
     for (const Names name : RunModeNames) cmbInfo_->addItem(cp1252::ToQString(std::string(name)));
@@ -70,7 +73,7 @@ frmEditTemplateInfo::frmEditTemplateInfo(QWidget* parent)
 }
 
 bool frmEditTemplateInfo::GetPut_TemplateInfoToForm(int32_t action) {
-  Steps steps(kProc);
+  Steps steps(kSummaryProc);
   TemplateInfo& stored = CurrentData.Info;
   if (action == 0) {
     for (int i = 0; i < kNumInfoBoxes; ++i)

@@ -32,6 +32,7 @@
 #include "template/list_lines.h"
 #include "template/units.h"
 #include "template/vocabulary.h"
+#include "editors/form_controls.h"
 
 namespace kelm {
 
@@ -50,15 +51,10 @@ constexpr UMParam kHeaderRowsParam{5, 100, 0, 0};
 constexpr UMParam kSpacingParam{2, 10, 0, 0};
 constexpr UMParam kBorderThicknessParam{2, 25, 15, 0};
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
-std::string S(const QString& text) { return cp1252::FromQString(text); }
+using cp1252::Q;
+using cp1252::S;
 
-QLabel* NewLabel(const QString& caption, QWidget* parent, const QRect& geometry) {
-  auto* label = new QLabel(caption, parent);
-  label->setGeometry(geometry);
-  return label;
-}
-
+using formctl::NewLabel;
 template <size_t N>
 QComboBox* NewList(const std::string& name, int index, QWidget* parent, const QRect& geometry,
                    const std::array<std::string_view, N>& entries) {
@@ -86,7 +82,7 @@ QCheckBox* NewCheck(const QString& caption, const std::string& name, int index, 
 }
 
 // A colour swatch: a sunken label.
-QLabel* NewSwatch(const std::string& name, int index, QWidget* parent, const QRect& geometry) {
+QLabel* NewTableSwatch(const std::string& name, int index, QWidget* parent, const QRect& geometry) {
   auto* swatch = new QLabel(parent);
   swatch->setObjectName(index < 0 ? QString::fromStdString(name) : ControlName(name, index));
   swatch->setGeometry(geometry);
@@ -277,7 +273,7 @@ void frmEditTable::BuildBordersTab(QWidget* frame) {
                                     {90, 230, 90, 24});
   spinBoxes_[tabletab::Borders].push_back(txtBorderThickness_);
   NewButton("C&olor...", "cmdBorderColor", -1, frame, {10, 266, 75, 28});
-  lblBorderColor_ = NewSwatch("lblBorderColor", -1, frame, {90, 268, 60, 24});
+  lblBorderColor_ = NewTableSwatch("lblBorderColor", -1, frame, {90, 268, 60, 24});
   const char* const edges[kEdges] = {"&Left", "Ri&ght", "To&p", "Botto&m"};
   auto* edgeBox = new QGroupBox("Edges", frame);
   edgeBox->setGeometry(270, 158, 260, 80);
@@ -333,7 +329,7 @@ void frmEditTable::BuildShadingTab(QWidget* frame) {
   const char* const buttons[2] = {"&Foreground", "Backgroun&d"};
   for (int i = 0; i < 2; ++i) {
     auto* button = NewButton(buttons[i], "cmdShadeColor", i, colors, {10, 24 + 44 * i, 100, 28});
-    lblShadeColor_[static_cast<size_t>(i)] = NewSwatch("lblShadeColor", i, colors, {120, 26 + 44 * i, 70, 24});
+    lblShadeColor_[static_cast<size_t>(i)] = NewTableSwatch("lblShadeColor", i, colors, {120, 26 + 44 * i, 70, 24});
     QObject::connect(button, &QPushButton::clicked, this, [this, i] {
       if (PickLabelColor(lblShadeColor_[static_cast<size_t>(i)], 1) != 0) ShadeControls_Change();
     });

@@ -23,8 +23,8 @@ namespace {
 
 constexpr int kSpacingFields = 3;
 
-QString Q(const std::string& text) { return cp1252::ToQString(text); }
-std::string S(const QString& text) { return cp1252::FromQString(text); }
+using cp1252::Q;
+using cp1252::S;
 
 // A column line keeps the line and the width it was shown with, so that a width
 // its unit cannot show exactly survives while the line is not rewritten.

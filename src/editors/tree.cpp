@@ -37,9 +37,7 @@ std::string Digits4(int32_t n) {
 
 int32_t NumberOf(std::string_view text) { return vb::CLngSat(vb::Val(text)); }
 
-bool StartsWithNoCase(const std::string& key, std::string_view prefix) {
-  return key.size() >= prefix.size() && cp1252::EqualsNoCase(std::string_view(key).substr(0, prefix.size()), prefix);
-}
+using cp1252::StartsWithNoCase;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 

@@ -34,7 +34,7 @@ void Sheet(QPainter& p, qreal x, qreal y, qreal w, qreal h, const QColor& fill =
 }
 
 // Horizontal text lines from y0, one every step pixels.
-void Lines(QPainter& p, qreal x0, qreal x1, qreal y0, int count, qreal step, const QColor& colour = kLine) {
+void ImageLines(QPainter& p, qreal x0, qreal x1, qreal y0, int count, qreal step, const QColor& colour = kLine) {
   p.setPen(QPen(colour, 1));
   for (int i = 0; i < count; ++i) p.drawLine(QPointF(x0, y0 + i * step), QPointF(x1, y0 + i * step));
 }
@@ -64,8 +64,8 @@ void OpenBook(QPainter& p, const QColor& cover, int pages) {
         << QPointF(8.5, 13);
   p.drawPolygon(left);
   p.drawPolygon(right);
-  Lines(p, 2, 6, 5.5, 3, 2);
-  if (pages == 0) Lines(p, 10, 14, 5.5, 3, 2);
+  ImageLines(p, 2, 6, 5.5, 3, 2);
+  if (pages == 0) ImageLines(p, 10, 14, 5.5, 3, 2);
   p.setPen(QPen(kInk, 1));
   for (int i = 0; i < pages; ++i) p.drawLine(QPointF(9.5 + 2 * i, 4), QPointF(9.5 + 2 * i, 12.5));
 }
@@ -97,7 +97,7 @@ void DrawImage(QPainter& p, int32_t number) {
     case 1:  // Section: a page with a coloured band across its head
       Sheet(p, 2.5, 0.5, 11, 15);
       p.fillRect(QRectF(3, 2, 7, 3), kBlue);
-      Lines(p, 4.5, 11.5, 7.5, 4, 2);
+      ImageLines(p, 4.5, 11.5, 7.5, 4, 2);
       break;
     case 2:  // pagelayout: a page with its margins marked
       Sheet(p, 2.5, 0.5, 11, 15);
@@ -118,7 +118,7 @@ void DrawImage(QPainter& p, int32_t number) {
       p.setPen(QPen(kInk, 1));
       p.setBrush(kPaper);
       p.drawRect(QRectF(1.5, 6.5, 13, 6));
-      Lines(p, 3, 14, 8.5, 2, 2);
+      ImageLines(p, 3, 14, 8.5, 2, 2);
       p.setBrush(kRed);
       p.drawRect(QRectF(0.5, 3.5, 13, 3));
       p.drawRect(QRectF(0.5, 12.5, 14, 2));
@@ -135,7 +135,7 @@ void DrawImage(QPainter& p, int32_t number) {
       break;
     case 10:  // page2: a page of text
       Sheet(p, 2.5, 0.5, 11, 15);
-      Lines(p, 4.5, 11.5, 4.5, 5, 2, kInk);
+      ImageLines(p, 4.5, 11.5, 4.5, 5, 2, kInk);
       break;
     case 11:  // Enum: a numbered list
       p.fillRect(QRectF(1, 1, 14, 14), kPaper);
@@ -149,9 +149,9 @@ void DrawImage(QPainter& p, int32_t number) {
       break;
     case 12:  // File: a sheet of source code
       Sheet(p, 2.5, 0.5, 11, 15, QColor(255, 255, 224));
-      Lines(p, 4.5, 9.5, 4.5, 1, 2, kBlue);
-      Lines(p, 6.5, 11.5, 6.5, 3, 2, kGreen);
-      Lines(p, 4.5, 8.5, 12.5, 1, 2, kBlue);
+      ImageLines(p, 4.5, 9.5, 4.5, 1, 2, kBlue);
+      ImageLines(p, 6.5, 11.5, 6.5, 3, 2, kGreen);
+      ImageLines(p, 4.5, 8.5, 12.5, 1, 2, kBlue);
       break;
     case 13:  // Table: a grid with a heading row
       p.setPen(QPen(kInk, 1));
@@ -169,7 +169,7 @@ void DrawImage(QPainter& p, int32_t number) {
       Letter(p, QRectF(4, 4, 12, 12), QStringLiteral("A"), kRed, 11, true);
       break;
     case 15:  // text: a letter T over lines
-      Lines(p, 1, 15, 10.5, 3, 2);
+      ImageLines(p, 1, 15, 10.5, 3, 2);
       Letter(p, QRectF(0, 0, 16, 10), QStringLiteral("T"), kInk, 11, true);
       break;
     case 16:  // BMP: a framed picture of a hill under the sun
@@ -202,7 +202,7 @@ void DrawImage(QPainter& p, int32_t number) {
                                 << QPointF(5, 12.5));
       p.setBrush(kPaper);
       p.drawEllipse(QPointF(5, 8), 1.5, 1.5);
-      Lines(p, 8, 14, 6.5, 3, 2, kInk);
+      ImageLines(p, 8, 14, 6.5, 3, 2, kInk);
       break;
     case 20:  // kelm: the program's quill on a page
       Sheet(p, 0.5, 3.5, 10, 12);

@@ -11,7 +11,7 @@
 namespace kelm {
 namespace {
 
-std::string Number(int64_t n) { return vb::FormatNumber(static_cast<double>(n), "#,0"); }
+std::string CountText(int64_t n) { return vb::FormatNumber(static_cast<double>(n), "#,0"); }
 
 // The Counts index of the item-count slots 41 to 56 at project and file level.
 constexpr std::array<int, 16> kItemCountIndex = {pc::ControlInstances, pc::Controls,       pc::ControlClasses,
@@ -69,7 +69,7 @@ int64_t NumPublic(const std::string& category) {
 
 // The parameters first .. first + count - 1 of a parameter table, joined by ", "; "None"
 // without parameters. A range that leaves the table gives "".
-std::string ParameterList(const ParamRec* (*param)(int32_t), int32_t first, int32_t count) {
+std::string CountedParameterList(const ParamRec* (*param)(int32_t), int32_t first, int32_t count) {
   if (count <= 0) return "None";
   std::string out;
   for (int32_t i = 0; i < count; ++i) {
@@ -136,15 +136,15 @@ std::string CountAliasValue(const ResolvedToken& t, EnumX& x, bool& isRtf) {
   if (slot >= 41 && slot <= 56) {
     const int n = kItemCountIndex[static_cast<size_t>(slot - 41)];
     switch (level) {
-      case alevel::Project: return Number(proj.Counts[static_cast<size_t>(n)]);
+      case alevel::Project: return CountText(proj.Counts[static_cast<size_t>(n)]);
       case alevel::File:
-        if (slot == 43) return Number(FileControlClasses(x.FileIndex));
-        return Number(view::FileCount(x.FileIndex, n));
+        if (slot == 43) return CountText(FileControlClasses(x.FileIndex));
+        return CountText(view::FileCount(x.FileIndex, n));
       case alevel::Procedure: {
         const ProcIndexRec* r = view::ProcIndex(x.ProcIndex);
         const int64_t count = r ? ProcItemCount(slot, *r) : -1;
         if (count < 0) return r ? own : std::string();
-        return Number(count);
+        return CountText(count);
       }
       default: return own;
     }
@@ -152,15 +152,15 @@ std::string CountAliasValue(const ResolvedToken& t, EnumX& x, bool& isRtf) {
   switch (slot) {
     case 57:
       if (level != alevel::Project) return own;
-      return Number(NumPublic(t.Part));
+      return CountText(NumPublic(t.Part));
     case 58:
       if (level == alevel::Procedure) {
         const ProcIndexRec* r = view::ProcIndex(x.ProcIndex);
-        return r ? ParameterList(view::ProcParam, r->FirstParam, r->ParamCount) : std::string();
+        return r ? CountedParameterList(view::ProcParam, r->FirstParam, r->ParamCount) : std::string();
       }
       if (level == alevel::Identifier) {
         if (id->Kind != 4) return own;
-        return ParameterList(view::DeclareParam, id->FirstMember, id->MemberCount);
+        return CountedParameterList(view::DeclareParam, id->FirstMember, id->MemberCount);
       }
       return {};
     case 59:

@@ -18,13 +18,13 @@ namespace {
 
 using L = ResolvedToken;
 
-std::string Number(int64_t n) { return vb::FormatNumber(static_cast<double>(n), "#,0"); }
+std::string NumberText(int64_t n) { return vb::FormatNumber(static_cast<double>(n), "#,0"); }
 
 // The word without its last character ("Constants" gives "Constant").
 std::string Singular(const std::string& word) { return word.empty() ? word : word.substr(0, word.size() - 1); }
 
 template <size_t N>
-std::string NameIn(const std::array<std::string, N>& names, int64_t i) {
+std::string ValueNameIn(const std::array<std::string, N>& names, int64_t i) {
   return i >= 0 && i < static_cast<int64_t>(N) ? names[static_cast<size_t>(i)] : std::string();
 }
 
@@ -44,7 +44,7 @@ std::string UserFieldText(int32_t level, int32_t field, int32_t value) {
 std::string DefTypeText(const std::string& map) {
   if (map.size() != kDefTypeMapLen) return {};
   if (static_cast<unsigned char>(map[26]) != 8)
-    return NameIn(DefTypeWords, static_cast<unsigned char>(map[0])) + " " + "A-Z";
+    return ValueNameIn(DefTypeWords, static_cast<unsigned char>(map[0])) + " " + "A-Z";
   std::array<std::string, 12> texts;
   DefTypeString(map, texts, true);
   std::string out;
@@ -139,23 +139,23 @@ std::string NameAliasValue(const ResolvedToken& t, EnumX& x, bool& isRtf) {
           return autoJump(ajump::ClassName, x.FileIndex,
                           file->ObjectName.empty() ? "(" + file->File.BaseName + ")" : file->ObjectName);
         case alevel::Procedure:
-          return NameIn(ScopeNames, proc->Public != 0 ? 1 : 0) + " " + NameIn(ProcKindNames, proc->Kind);
-        case alevel::Identifier: return Singular(NameIn(IdentifierKindNames, id->Kind));
+          return ValueNameIn(ScopeNames, proc->Public != 0 ? 1 : 0) + " " + ValueNameIn(ProcKindNames, proc->Kind);
+        case alevel::Identifier: return Singular(ValueNameIn(IdentifierKindNames, id->Kind));
         default: return own;
       }
     case 3:  // Type
       switch (level) {
         case alevel::Project: return "Visual Basic Version " + std::to_string(proj.VBVersion) + " " + proj.TypeText;
-        case alevel::File: return NameIn(FileKindNames, file->Kind);
-        case alevel::Procedure: return NameIn(ProcKindNames, proc->Kind);
-        case alevel::Identifier: return Singular(NameIn(IdentifierKindNames, id->Kind));
-        case alevel::LocalIdentifier: return Singular(NameIn(LocalIdentifierKindNames, id->Kind));
+        case alevel::File: return ValueNameIn(FileKindNames, file->Kind);
+        case alevel::Procedure: return ValueNameIn(ProcKindNames, proc->Kind);
+        case alevel::Identifier: return Singular(ValueNameIn(IdentifierKindNames, id->Kind));
+        case alevel::LocalIdentifier: return Singular(ValueNameIn(LocalIdentifierKindNames, id->Kind));
         default: return {};
       }
     case 4:  // Scope
       switch (level) {
-        case alevel::Procedure: return NameIn(ScopeNames, proc->Public != 0 ? 1 : 0);
-        case alevel::Identifier: return NameIn(ScopeNames, id->Scope != 0 ? 1 : 0);
+        case alevel::Procedure: return ValueNameIn(ScopeNames, proc->Public != 0 ? 1 : 0);
+        case alevel::Identifier: return ValueNameIn(ScopeNames, id->Scope != 0 ? 1 : 0);
         case alevel::LocalIdentifier: return "Local";
         default: return own;
       }
@@ -184,9 +184,9 @@ std::string NameAliasValue(const ResolvedToken& t, EnumX& x, bool& isRtf) {
           break;
         default: return {};
       }
-      if (t.Slot == 8) return Number(bytes);
-      if (t.Slot == 9) return Number(lines);
-      return Number(bytes) + " Bytes in " + Number(lines) + " Lines";
+      if (t.Slot == 8) return NumberText(bytes);
+      if (t.Slot == 9) return NumberText(lines);
+      return NumberText(bytes) + " Bytes in " + NumberText(lines) + " Lines";
     }
     case 11:
     case 12: {

@@ -18,7 +18,7 @@
 namespace kelm {
 namespace {
 
-constexpr const char* kProc = "WinBMPToFile";
+constexpr const char* kBmpFileProc = "WinBMPToFile";
 constexpr const char* kTempSuffix = ".kelmtmp";  // the file being written, beside its final name
 
 constexpr uint32_t kFileHeaderSize = 14;
@@ -226,7 +226,7 @@ bool WinBMPToFile(platform::WindowHandle window, int32_t& depth, const std::stri
   };
   int f = 0;
   if (!MyOpen(temp, static_cast<int>(platform::FileMode::Output), 0, f)) return false;  // reported by MyOpen
-  Steps run(kProc);
+  Steps run(kBmpFileProc);
   bool written = false;  // stays false when the write was ignored after a failure
   run.Run([&] {
     platform::SeekChannel(f, 0);  // a retry writes the whole file again
@@ -234,7 +234,7 @@ bool WinBMPToFile(platform::WindowHandle window, int32_t& depth, const std::stri
     written = true;
   });
   if (!platform::CloseChannel(f)) {
-    if (!run.Aborted() && written) RunStep(kProc, [] { Raise(err::kDeviceIO); });
+    if (!run.Aborted() && written) RunStep(kBmpFileProc, [] { Raise(err::kDeviceIO); });
     written = false;
   }
   bool renamed = false;

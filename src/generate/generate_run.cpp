@@ -22,7 +22,7 @@ namespace {
 
 constexpr const char* kHpj = ".hpj";
 
-bool EndsWithNoCase(const std::string& text, const std::string& end) {
+bool EndsWithLower(const std::string& text, const std::string& end) {
   if (text.size() < end.size()) return false;
   return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
                     [](char e, char t) { return std::tolower(static_cast<unsigned char>(t)) == e; });
@@ -75,7 +75,7 @@ void RemoveStagingFile(const std::string& path) {
 }  // namespace
 
 std::string HelpProjectPath(const std::string& path) {
-  return EndsWithNoCase(path, kHpj) ? path : path + kHpj;
+  return EndsWithLower(path, kHpj) ? path : path + kHpj;
 }
 
 std::string HelpSibling(const std::string& hpjPath, const char* ext) {

@@ -16,7 +16,7 @@ namespace {
 int32_t Mode(int32_t mode) { return mode == kHypertext || (mode < 0 && GenerationMode == kHypertext) ? 1 : 0; }
 
 template <typename T>
-T* ItemAt(std::vector<T>& items, int32_t index) {
+T* GenItemAt(std::vector<T>& items, int32_t index) {
   return index >= 1 && index <= UpperBound(items) ? &items[static_cast<size_t>(index)] : nullptr;
 }
 
@@ -53,14 +53,14 @@ std::string BuiltText(const char* procedureName, const std::function<void(std::s
   return out;
 }
 
-Style* StyleAt(int32_t index) { return ItemAt(CurrentData.Styles, index); }
-PageLayout* PageLayoutAt(int32_t index) { return ItemAt(CurrentData.PageLayouts, index); }
-TableFormat* TableDefAt(int32_t index) { return ItemAt(CurrentData.TableDefs, index); }
+Style* StyleAt(int32_t index) { return GenItemAt(CurrentData.Styles, index); }
+PageLayout* PageLayoutAt(int32_t index) { return GenItemAt(CurrentData.PageLayouts, index); }
+TableFormat* TableDefAt(int32_t index) { return GenItemAt(CurrentData.TableDefs, index); }
 int32_t NumStyles() { return UpperBound(CurrentData.Styles); }
 int32_t NumPageLayouts() { return UpperBound(CurrentData.PageLayouts); }
 int32_t NumTableDefs() { return UpperBound(CurrentData.TableDefs); }
 DocSection* SectionAt(int32_t index) {
-  return index <= SectionUpperBound() ? ItemAt(CurrentData.Layout.Sections, index) : nullptr;
+  return index <= SectionUpperBound() ? GenItemAt(CurrentData.Layout.Sections, index) : nullptr;
 }
 int32_t SectionUpperBound() {
   return std::clamp(CurrentData.Layout.NumSections, 0, UpperBound(CurrentData.Layout.Sections));

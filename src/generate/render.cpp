@@ -36,7 +36,7 @@ std::vector<int> SourceFileNumbers;
 
 namespace {
 
-const char* const kProc = "RenderRTF";
+const char* const kRenderProc = "RenderRTF";
 
 enum class TopicKind { Main, Enumerated, Contents };
 
@@ -65,7 +65,7 @@ class Renderer {
   void StepProgress() {
     if (show_ && GenerateProgress.form) ProgBar(progbar::kStep, GenerateProgress.form, 0, 0);
   }
-  bool Step(const std::function<void()>& step) { return RunStep(kProc, step); }
+  bool Step(const std::function<void()>& step) { return RunStep(kRenderProc, step); }
 
   void OpenOutput(int32_t index);
   void StartSection(int32_t j, DocSection& section);

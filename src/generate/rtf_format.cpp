@@ -20,9 +20,8 @@ std::vector<int32_t> ColorsInUse;
 
 namespace {
 
-const char* const kCrLf = "\r\n";
+using cp1252::kCrLf;
 
-std::string Num(int64_t n) { return std::to_string(n); }
 
 const char* FamilyWord(int32_t family) {
   switch (family) {
@@ -55,9 +54,9 @@ std::string RTF_BorderDefinition(const Border& border, bool withSpacing) {
   const int32_t t = std::max(border.Thickness, 0);
   if (t <= 2) s += NameAt(RTF_BorderThicknessWords, t);
   else if (t == 3) s += "\\brdrhair";
-  else s += "\\brdrw" + Num(t - 3);
-  if (withSpacing && border.Offset != 0) s += "\\brsp" + Num(border.Offset);
-  if (border.Color != 0) s += "\\brdrcf" + Num(RTF_ColorIndex(border.Color));
+  else s += "\\brdrw" + std::to_string(t - 3);
+  if (withSpacing && border.Offset != 0) s += "\\brsp" + std::to_string(border.Offset);
+  if (border.Color != 0) s += "\\brdrcf" + std::to_string(RTF_ColorIndex(border.Color));
   return s;
 }
 
@@ -67,12 +66,12 @@ namespace {
 std::string StyleBodyWords(const Style& st, int32_t spaceBefore, int32_t spaceAfter, int32_t lineSpacing) {
   const ParStyle& p = st.Par;
   std::string s = NameAt(RTF_AlignWords, p.Alignment);
-  if (p.IndentLeft != 0) s += "\\li" + Num(p.IndentLeft);
-  if (p.IndentRight != 0) s += "\\ri" + Num(p.IndentRight);
-  if (p.IndentFirst != 0) s += "\\fi" + Num(p.IndentFirst);
-  if (spaceBefore != 0) s += "\\sb" + Num(spaceBefore);
-  if (spaceAfter != 0) s += "\\sa" + Num(spaceAfter);
-  if (p.LineSpacingRule > 1) s += vb::Replace(NameAt(RTF_LineSpacingWords, p.LineSpacingRule), "%", Num(lineSpacing));
+  if (p.IndentLeft != 0) s += "\\li" + std::to_string(p.IndentLeft);
+  if (p.IndentRight != 0) s += "\\ri" + std::to_string(p.IndentRight);
+  if (p.IndentFirst != 0) s += "\\fi" + std::to_string(p.IndentFirst);
+  if (spaceBefore != 0) s += "\\sb" + std::to_string(spaceBefore);
+  if (spaceAfter != 0) s += "\\sa" + std::to_string(spaceAfter);
+  if (p.LineSpacingRule > 1) s += vb::Replace(NameAt(RTF_LineSpacingWords, p.LineSpacingRule), "%", std::to_string(lineSpacing));
   for (size_t i = 0; i < 4; ++i)
     if (p.Pagination[i] != 0) s += NameAt(RTF_PaginationWords, static_cast<int64_t>(i));
   const Border& b = p.Border;
@@ -91,19 +90,19 @@ std::string StyleBodyWords(const Style& st, int32_t spaceBefore, int32_t spaceAf
     const TabStop& t = p.Tabs[static_cast<size_t>(i)];
     if (t.Alignment == 4) {
       if (t.Leader != 0) s += NameAt(RTF_TabLeaderWords, t.Leader);
-      s += "\\tb" + Num(t.Position);
+      s += "\\tb" + std::to_string(t.Position);
     } else {
       if (t.Alignment != 0) s += NameAt(RTF_TabAlignmentWords, t.Alignment);
       if (t.Leader != 0) s += NameAt(RTF_TabLeaderWords, t.Leader);
-      s += "\\tx" + Num(t.Position);
+      s += "\\tx" + std::to_string(t.Position);
     }
   }
   const Shading& sh = p.Shading;
   if (sh.Kind != 0) {
-    if (sh.Kind == 1) s += "\\shading" + Num(static_cast<int64_t>(sh.Value) * 500);
+    if (sh.Kind == 1) s += "\\shading" + std::to_string(static_cast<int64_t>(sh.Value) * 500);
     else if (sh.Kind == 2) s += NameAt(RTF_PatternWords, sh.Value);
-    if (sh.ForeColor != 0) s += "\\cfpat" + Num(RTF_ColorIndex(sh.ForeColor));
-    if (sh.BackColor != 0) s += "\\cbpat" + Num(RTF_ColorIndex(sh.BackColor));
+    if (sh.ForeColor != 0) s += "\\cfpat" + std::to_string(RTF_ColorIndex(sh.ForeColor));
+    if (sh.BackColor != 0) s += "\\cbpat" + std::to_string(RTF_ColorIndex(sh.BackColor));
   }
   s += RTF_FontString(st.Font);
   return s;
@@ -111,11 +110,11 @@ std::string StyleBodyWords(const Style& st, int32_t spaceBefore, int32_t spaceAf
 
 std::string Identification(const Style& st, int32_t flags, bool sheet) {
   if (st.StyleType == 2) {
-    std::string s = "\\cs" + Num(st.Number);
+    std::string s = "\\cs" + std::to_string(st.Number);
     if (sheet) return "\\*" + s;
     return (flags & sflag::CharReset) ? "\\plain" + s : s;
   }
-  std::string s = "\\s" + Num(st.Number);
+  std::string s = "\\s" + std::to_string(st.Number);
   if (flags & sflag::PageBreak) s = "\\page" + s;
   if (flags & sflag::ParBreak) s = "\\par " + s;
   if (flags & sflag::ParReset) s = "\\pard" + s;
@@ -127,8 +126,8 @@ std::string OneStyle(const Style& st, int32_t flags, bool sheet) {
   std::string s = Identification(st, flags, sheet);
   s += StyleBodyWords(st, st.Par.SpaceBefore, st.Par.SpaceAfter, st.Par.LineSpacing);
   if (!sheet) return s + " ";
-  if (st.BasedOn != kNoBasedOn) s += "\\sbasedon" + Num(st.BasedOn);
-  if (st.Next >= 0) s += "\\snext" + Num(st.Next);
+  if (st.BasedOn != kNoBasedOn) s += "\\sbasedon" + std::to_string(st.BasedOn);
+  if (st.Next >= 0) s += "\\snext" + std::to_string(st.Next);
   return "{" + s + " " + RTF_EscapeText(st.Name) + ";}";
 }
 
@@ -170,7 +169,7 @@ std::string ColorText(int32_t color) {
   if (color == 0) return "<Auto>";
   int32_t r, g, b;
   SplitColor(color, r, g, b);
-  return Num(r) + "," + Num(g) + "," + Num(b);
+  return std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b);
 }
 
 // The list line of a border, with blanks where the list has tabs.
@@ -193,7 +192,7 @@ std::string BorderLine(const Border& b) {
 
 std::string RTF_FileHeaderString() {
   return BuiltText("RTF_FileHeaderString", [](std::string& s) {
-    s = "{\\rtf1\\ansi\\deff" + Num(FontTable.empty() ? 0 : FontTable[0].FontNumber);
+    s = "{\\rtf1\\ansi\\deff" + std::to_string(FontTable.empty() ? 0 : FontTable[0].FontNumber);
     s += RTF_FontTableString();
     s += RTF_ColorTableString();
     s += RTF_StyleString(-1, 0);
@@ -210,7 +209,7 @@ std::string RTF_FontTableString() {
       const SFont& f = FontTable[static_cast<size_t>(i)];
       if (!first) s += kCrLf;
       first = false;
-      s += "{\\f" + Num(i) + "\\f" + FamilyWord(f.Family) + "\\fcharset" + Num(f.Charset) + "\\fprq" + Num(f.Pitch) +
+      s += "{\\f" + std::to_string(i) + "\\f" + FamilyWord(f.Family) + "\\fcharset" + std::to_string(f.Charset) + "\\fprq" + std::to_string(f.Pitch) +
            " " + RTF_EscapeText(f.Name) + ";}";
     }
     s += kCrLf;
@@ -228,7 +227,7 @@ std::string RTF_ColorTableString() {
       first = false;
       int32_t r, g, b;
       SplitColor(c, r, g, b);
-      s += "\\red" + Num(r) + "\\green" + Num(g) + "\\blue" + Num(b) + ";";
+      s += "\\red" + std::to_string(r) + "\\green" + std::to_string(g) + "\\blue" + std::to_string(b) + ";";
     }
     s += kCrLf;
     s += "}";
@@ -334,13 +333,13 @@ std::string RTF_StyleStringWithSpacing(int32_t styleIndex, int32_t flags, const 
 
 std::string RTF_FontString(const SFont& f) {
   std::string s;
-  if (f.FontNumber != 0) s += "\\f" + Num(f.FontNumber);
-  if (f.Size != 0) s += "\\fs" + Num(f.Size);
+  if (f.FontNumber != 0) s += "\\f" + std::to_string(f.FontNumber);
+  if (f.Size != 0) s += "\\fs" + std::to_string(f.Size);
   if (f.Bold != 0) s += "\\b";
   if (f.Italic != 0) s += "\\i";
   if (f.Underline != 0) s += NameAt(RTF_UnderlineWords, f.Underline);
-  if (f.Color[0] != 0) s += "\\cf" + Num(RTF_ColorIndex(f.Color[0]));
-  if (f.Color[1] != 0) s += "\\cb" + Num(RTF_ColorIndex(f.Color[1]));
+  if (f.Color[0] != 0) s += "\\cf" + std::to_string(RTF_ColorIndex(f.Color[0]));
+  if (f.Color[1] != 0) s += "\\cb" + std::to_string(RTF_ColorIndex(f.Color[1]));
   for (size_t e = 0; e < f.Effects.size(); ++e)
     if (f.Effects[e] != 0) s += NameAt(RTF_EffectWords, static_cast<int64_t>(e));
   return s;
@@ -412,7 +411,7 @@ std::string StyleDescriptionString(const Style& st) {
       par.push_back(t);
     }
     if (p.Border.Style != 0) par.push_back("Border: " + BorderLine(p.Border));
-    if (p.Shading.Kind == 1) par.push_back("Pattern: " + Num(static_cast<int64_t>(p.Shading.Value) * 5) + "%");
+    if (p.Shading.Kind == 1) par.push_back("Pattern: " + std::to_string(static_cast<int64_t>(p.Shading.Value) * 5) + "%");
     if (p.Shading.Kind == 2) par.push_back("Pattern: " + NameAt(ShadingPatternNames, p.Shading.Value));
 
     auto join = [](const std::vector<std::string>& pieces) {
@@ -446,7 +445,7 @@ std::string RTF_PreviewString(int32_t index) {
       for (int32_t i = 1; i <= NumStyles(); ++i) StyleAt(i)->InUse = i == index ? -1 : 0;
       BuildFontAndColorTables(false);
     }
-    s = "{\\rtf1\\ansi\\deff" + Num(FontTable.empty() ? 0 : FontTable[0].FontNumber);
+    s = "{\\rtf1\\ansi\\deff" + std::to_string(FontTable.empty() ? 0 : FontTable[0].FontNumber);
     s += RTF_FontTableString() + RTF_ColorTableString() + RTF_StyleString(-1, 0);
     for (int32_t i = 1; i <= NumStyles(); ++i) {
       if (index != -1 && i != index) continue;

@@ -21,7 +21,6 @@ std::vector<std::vector<int32_t>> CalledBy;
 
 namespace {
 
-std::string Num(int64_t n) { return std::to_string(n); }
 int64_t Half(int64_t n) { return static_cast<int64_t>(vb::RoundHalfEven(static_cast<double>(n) / 2.0)); }
 
 // The reference values of a section-level layout: the mode's default layout,
@@ -82,7 +81,7 @@ std::string RTF_SectionInitString(int32_t layoutIndex, int32_t level) {
       s += "\\sectd";
       if (layout->Styles[0] >= 1) {
         if (const Style* title = StyleAt(layout->Styles[0]))
-          s += "\\ds" + Num(title->Number) + WordsAfterIdentification(layout->Styles[0]);
+          s += "\\ds" + std::to_string(title->Number) + WordsAfterIdentification(layout->Styles[0]);
       }
       s += NameAt(RTF_SectionStartWords, layout->SectionStart);
     } else {
@@ -95,44 +94,44 @@ std::string RTF_SectionInitString(int32_t layoutIndex, int32_t level) {
       }
     }
     if (section && layout->Columns.Count > 1) {
-      s += "\\cols" + Num(layout->Columns.Count);
-      if (layout->Columns.Spacing != 720) s += "\\colsx" + Num(layout->Columns.Spacing);
+      s += "\\cols" + std::to_string(layout->Columns.Count);
+      if (layout->Columns.Spacing != 720) s += "\\colsx" + std::to_string(layout->Columns.Spacing);
       if (layout->Columns.LineBetween != 0) s += "\\linebetcol";
     }
     const auto& ln = layout->LineNumbering;
     if (ln[0] != 0) {
-      if (ln[1] != 0 && ln[1] != 1) s += std::string(section ? "\\linestarts" : "\\linestart") + Num(ln[1]);
-      if (ln[2] != 0 && ln[2] != 1) s += "\\linemod" + Num(ln[2]);
-      if (ln[3] != 0 && ln[3] != 360) s += "\\linex" + Num(ln[3]);
+      if (ln[1] != 0 && ln[1] != 1) s += std::string(section ? "\\linestarts" : "\\linestart") + std::to_string(ln[1]);
+      if (ln[2] != 0 && ln[2] != 1) s += "\\linemod" + std::to_string(ln[2]);
+      if (ln[3] != 0 && ln[3] != 360) s += "\\linex" + std::to_string(ln[3]);
       s += NameAt(RTF_LineNumberRestartWords, ln[4]);
     }
     const auto& words = RTF_PageWords[section ? 1 : 0];
-    if (pg.Width != ref.Width) s += std::string(words[0]) + Num(pg.Width);
-    if (pg.Height != ref.Height) s += std::string(words[1]) + Num(pg.Height);
-    if (int32_t code = PaperCodeFor(pg.Width, pg.Height); code > 0) s += "\\psz" + Num(code);
+    if (pg.Width != ref.Width) s += std::string(words[0]) + std::to_string(pg.Width);
+    if (pg.Height != ref.Height) s += std::string(words[1]) + std::to_string(pg.Height);
+    if (int32_t code = PaperCodeFor(pg.Width, pg.Height); code > 0) s += "\\psz" + std::to_string(code);
     if (pg.Orientation != 0) s += words[3];
     const auto& margins = RTF_MarginWords[section ? 1 : 0];
     for (size_t i = 0; i < 7; ++i) {
       if (pg.Margins[i] == ref.Margins[i] || margins[i].empty()) continue;
-      s += std::string(margins[i]) + Num(pg.Margins[i]);
+      s += std::string(margins[i]) + std::to_string(pg.Margins[i]);
     }
     if (!section && pg.MirrorMargins != 0) s += "\\facingp\\margmirror";
     if (pg.NumberPages != 0) {
-      if (pg.StartNumber >= 2) s += std::string(section ? "\\pgnstarts" : "\\pgnstart") + Num(pg.StartNumber);
+      if (pg.StartNumber >= 2) s += std::string(section ? "\\pgnstarts" : "\\pgnstart") + std::to_string(pg.StartNumber);
       if (pg.PageNumberVPos == 0) {
         const int32_t header = pg.Margins[5];
-        s += "\\pgny" + Num(header > 0 ? Half(header) : header);
+        s += "\\pgny" + std::to_string(header > 0 ? Half(header) : header);
       } else if (pg.PageNumberVPos == 1) {
         const int64_t height = pg.Height == 0 ? 15840 : pg.Height;
         const int64_t footer = pg.Margins[6] == 0 ? 720 : pg.Margins[6];
-        s += "\\pgny" + Num(height - footer);
+        s += "\\pgny" + std::to_string(height - footer);
       }
       switch (pg.PageNumberHPos) {
         case 0:
-        case 3: s += "\\pgnx" + Num(static_cast<int64_t>(pg.Width) - pg.Margins[0]); break;
-        case 1: s += "\\pgnx" + Num(Half(pg.Width)); break;
+        case 3: s += "\\pgnx" + std::to_string(static_cast<int64_t>(pg.Width) - pg.Margins[0]); break;
+        case 1: s += "\\pgnx" + std::to_string(Half(pg.Width)); break;
         case 2:
-        case 4: s += "\\pgnx" + Num(Half(pg.Margins[1])); break;
+        case 4: s += "\\pgnx" + std::to_string(Half(pg.Margins[1])); break;
         default: break;
       }
     }
@@ -161,8 +160,8 @@ std::string RTF_TableRowString(const TableFormat& t, int32_t row) {
           t.ColumnGap / 2.0));
 
     s = "\\trowd";
-    if (t.LeftOffset != 0) s += "\\trleft" + Num(t.LeftOffset);
-    if (t.ColumnGap != 0) s += "\\trgaph" + Num(Half(t.ColumnGap));
+    if (t.LeftOffset != 0) s += "\\trleft" + std::to_string(t.LeftOffset);
+    if (t.ColumnGap != 0) s += "\\trgaph" + std::to_string(Half(t.ColumnGap));
     if (fmt.Alignment == 1) s += "\\trqc";
     if (fmt.Alignment == 2) s += "\\trqr";
     if (fmt.BreakRow == 0) s += "\\trkeep";
@@ -174,13 +173,13 @@ std::string RTF_TableRowString(const TableFormat& t, int32_t row) {
     for (size_t r = 0; r < static_cast<size_t>(kNumTableRegions); ++r) {
       const Shading& sh = t.Shades[r].Shading;
       if (sh.Kind != 0 && (r == 0 || !entireShaded)) {
-        if (sh.Kind == 1) shade[r] = "\\clshdng" + Num(static_cast<int64_t>(sh.Value) * 500);
+        if (sh.Kind == 1) shade[r] = "\\clshdng" + std::to_string(static_cast<int64_t>(sh.Value) * 500);
         if (sh.Kind == 2) {
           std::string w = NameAt(RTF_PatternWords, sh.Value);
           if (!w.empty()) shade[r] = "\\cl" + w.substr(1);
         }
-        if (sh.ForeColor != 0) shade[r] += "\\clcfpat" + Num(RTF_ColorIndex(sh.ForeColor));
-        if (sh.BackColor != 0) shade[r] += "\\clcbpat" + Num(RTF_ColorIndex(sh.BackColor));
+        if (sh.ForeColor != 0) shade[r] += "\\clcfpat" + std::to_string(RTF_ColorIndex(sh.ForeColor));
+        if (sh.BackColor != 0) shade[r] += "\\clcbpat" + std::to_string(RTF_ColorIndex(sh.BackColor));
       }
       const Border& b = t.Borders[r].Border;
       if (b.Style == 0) continue;
@@ -221,7 +220,7 @@ std::string RTF_TableRowString(const TableFormat& t, int32_t row) {
       } else {
         for (size_t r : regionsOf(j)) s += shade[r];
       }
-      s += "\\cellx" + Num(edge[static_cast<size_t>(j)]);
+      s += "\\cellx" + std::to_string(edge[static_cast<size_t>(j)]);
     }
     s += "\\intbl";
     for (int32_t j = 1; j <= columns; ++j) {

@@ -17,7 +17,7 @@ constexpr int32_t kEnumeratedTopic = 1;
 
 // A cell: the template with its tokens expanded (no conditions, comments or
 // plural marker), then its jump codes resolved.
-std::string CellText(const std::string& tmpl, EnumX& x) {
+std::string TableCellText(const std::string& tmpl, EnumX& x) {
   const bool hasJump = cp1252::FindNoCase(tmpl, "[JMP") != std::string::npos;
   std::string cell;
   size_t from = 0;
@@ -88,7 +88,7 @@ std::string TableText(int32_t topicIndex, int32_t itemIndex, const Enumeration& 
       x.ItemIndex = indexes[static_cast<size_t>(r)];
       CurrentItemName = static_cast<size_t>(r) < names.size() ? names[static_cast<size_t>(r)] : std::string();
       FillOutEnumX(x);
-      setRow([&](int32_t j) { return CellText(templates[static_cast<size_t>(j)], x); });
+      setRow([&](int32_t j) { return TableCellText(templates[static_cast<size_t>(j)], x); });
       s += RTF_TableRowString(*table, table->HeaderRows + r);
     }
     if (closingParagraph) s += "\\pard\\plain\\par ";

@@ -16,9 +16,7 @@
 namespace kelm {
 namespace {
 
-bool StartsWithNoCase(const std::string& s, std::string_view prefix) {
-  return s.size() >= prefix.size() && cp1252::EqualsNoCase(std::string_view(s).substr(0, prefix.size()), prefix);
-}
+using cp1252::StartsWithNoCase;
 
 // Does the context procedure's kind fit a PT value? nullopt for a value not known.
 std::optional<bool> ProcTypeFits(const std::string& value, const EnumX& x) {

@@ -37,12 +37,9 @@ void IndexTopics() {
   topicIndexSize = HelpTopics.size();
 }
 
-std::string Digits4(int64_t n) { return vb::FormatNumber(static_cast<double>(n), "0000"); }
+std::string TopicDigits4(int64_t n) { return vb::FormatNumber(static_cast<double>(n), "0000"); }
 
-bool StartsWithNoCase(const std::string& s, const char* prefix) {
-  const std::string_view p(prefix);
-  return s.size() >= p.size() && cp1252::EqualsNoCase(std::string_view(s).substr(0, p.size()), p);
-}
+using cp1252::StartsWithNoCase;
 
 void SetNeed(int32_t index) {
   if (index >= 1 && index <= 6) DataNeededFlags[static_cast<size_t>(index)] = -1;
@@ -241,7 +238,7 @@ void MakeCIDS() {
     for (size_t k = 1; k < HelpTopics.size(); ++k) {
       HelpTopic& t = HelpTopics[k];
       if (!t.ContextString.empty()) continue;
-      std::string id = "C" + Digits4(static_cast<int64_t>(k)) + "_";
+      std::string id = "C" + TopicDigits4(static_cast<int64_t>(k)) + "_";
       for (unsigned char c : t.Title) id += cp1252::IsAlpha(c) || (c >= '0' && c <= '9') ? static_cast<char>(c) : '_';
       t.ContextString = std::move(id);
     }
@@ -270,7 +267,7 @@ std::string Footnote(int32_t kind, int32_t n) {
   static const char* const kMarks[] = {"$", "#", "K", "+"};
   std::string text;
   switch (kind) {
-    case 0: text = "<" + Digits4(n) + "> " + t->Title; break;
+    case 0: text = "<" + TopicDigits4(n) + "> " + t->Title; break;
     case 1: text = t->ContextString; break;
     case 2: {
       // Item names are escaped: a brace or backslash in a name must not end the footnote.
@@ -284,7 +281,7 @@ std::string Footnote(int32_t kind, int32_t n) {
       }
       break;
     }
-    case 3: text = t->NoBrowse != 0 ? std::string() : "KELM:" + Digits4(n); break;
+    case 3: text = t->NoBrowse != 0 ? std::string() : "KELM:" + TopicDigits4(n); break;
   }
   const std::string mark = kMarks[kind];
   return "{\\up " + mark + "}{\\footnote " + mark + " " + text + "}";

@@ -30,7 +30,7 @@ IDELinkRec IDELink;
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
+using cp1252::kCrLf;
 constexpr const char* kOwnerClassNew = "IDEOwner";     // VB5, VB6
 constexpr const char* kOwnerClassOld = "ThunderMain";  // VB3, VB4
 
@@ -162,7 +162,7 @@ const char* CommandName(int32_t command) {
   }
 }
 
-void ReportFailure(int32_t command, const std::string& step) {
+void ReportIdeFailure(int32_t command, const std::string& step) {
   std::string r = std::string("VBControl Failure") + kCrLf;
   r += std::string("Action=") + CommandName(command) + kCrLf;
   r += "TMWin=" + std::to_string(OwnerWindow(VBVersionSlot())) + kCrLf;
@@ -319,7 +319,7 @@ bool VBControl(int32_t command, const std::string& arguments) {
   std::string step;
   IDELink.LoopName.clear();
   const bool ok = RunCommand(command, arguments, step);
-  if (!ok && command > vbi::IsOpen && GeneralOn(gen::DebugMode)) ReportFailure(command, step);
+  if (!ok && command > vbi::IsOpen && GeneralOn(gen::DebugMode)) ReportIdeFailure(command, step);
   IDELink.LoopName.clear();
   return ok;
 }

@@ -51,7 +51,7 @@ constexpr int32_t kSavePollMs = 20;
 constexpr int kSaveWaitSteps = 500;
 constexpr unsigned char kBinaryLead = 252;
 constexpr int kPathAccessError = 75;
-constexpr const char* kProc = "ResaveFiles";
+constexpr const char* kResaveProc = "ResaveFiles";
 
 // The copies of the originals a Convert&Restore run converted in place, kept
 // until the restore succeeded: (original, copy) pairs and their folder.
@@ -180,7 +180,7 @@ class Resave {
  private:
   enum class End { Unload, TakeControl, Stop };
   // Runs a step under the error routine; false on Abort.
-  bool Step(const std::function<void()>& step) { return RunStep(kProc, step); }
+  bool Step(const std::function<void()>& step) { return RunStep(kResaveProc, step); }
   int32_t CodeFiles() const {
     return std::clamp<int32_t>(project_.CodeFileCount, 0, static_cast<int32_t>(files_.size()) - 1);
   }

@@ -37,7 +37,6 @@ std::string SavedSDI;
 
 std::string IDEKey(int32_t version) { return "Software\\Microsoft\\Visual Basic\\" + std::to_string(version) + ".0"; }
 
-platform::WindowSystem& W() { return platform::Windows(); }
 
 // The explorer's rank of a file kind (its listing order).
 int32_t KindRank(int32_t kind) {
@@ -74,17 +73,15 @@ int32_t FolderFileCount(const VBProjectRec& p, int32_t kind) {
   }
 }
 
-bool OfStartedIDE(WindowHandle w) { return IDELink.IDEProcessId != 0 && W().ProcessId(w) == IDELink.IDEProcessId; }
+bool OfStartedIDE(WindowHandle w) { return IDELink.IDEProcessId != 0 && platform::Windows().ProcessId(w) == IDELink.IDEProcessId; }
 
 WindowHandle FirstChildOfClass(WindowHandle parent, const char* className) {
-  for (WindowHandle c : W().ChildWindows(parent))
+  for (WindowHandle c : platform::Windows().ChildWindows(parent))
     if (cp1252::EqualsNoCase(GetWindowClass(c), className)) return c;
   return 0;
 }
 
-bool EndsWithNoCase(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && cp1252::EqualsNoCase(text.substr(text.size() - tail.size()), tail);
-}
+using cp1252::EndsWithNoCase;
 
 // The project's name: its Name key without quotes.
 std::string ProjectName(const VBProjectRec& project) {
@@ -148,10 +145,10 @@ WindowHandle ProjectTreeviewHandle(const std::string& projectName, WindowHandle&
     const std::string exact = "Project - " + projectName;
     // First the explorer captioned exactly for the project, then one whose caption ends with its name.
     for (int pass = 0; pass < 2 && found == 0; ++pass)
-      for (WindowHandle top : W().TopLevelWindows()) {
+      for (WindowHandle top : platform::Windows().TopLevelWindows()) {
         if (found != 0) break;
         if (!OfStartedIDE(top) || !cp1252::EqualsNoCase(GetWindowClass(top), "VBFloatingPalette")) continue;
-        for (WindowHandle project : W().ChildWindows(top)) {
+        for (WindowHandle project : platform::Windows().ChildWindows(top)) {
           if (!cp1252::EqualsNoCase(GetWindowClass(project), "PROJECT")) continue;
           const std::string caption = vb::Trim(GetWindowTitle(project));
           if (pass == 0 ? !cp1252::EqualsNoCase(caption, exact) : !EndsWithNoCase(caption, projectName)) continue;
@@ -191,7 +188,7 @@ int32_t GetProjectTreeViewHandles(WindowHandle& palette, WindowHandle& tree, std
     const VBProjectRec& project = view::State().Project;
     tree = ProjectTreeviewHandle(ProjectName(project), palette);
     if (tree == 0) return;
-    const std::vector<platform::TreeItem> items = W().TreeItems(tree);
+    const std::vector<platform::TreeItem> items = platform::Windows().TreeItems(tree);
     if (items.empty() || items.front().Parent != 0) return;
     const uint32_t root = items.front().Handle;
     auto childrenOf = [&](uint32_t parent) {

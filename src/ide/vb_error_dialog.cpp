@@ -29,7 +29,7 @@ IDEStateRec IDEState;
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
+using cp1252::kCrLf;
 // The dialog watch: milliseconds between two looks, and the most looks of one watch.
 constexpr int32_t kWatchStepMs = 10;
 constexpr int kWatchRounds = 1000;

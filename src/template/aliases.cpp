@@ -9,7 +9,7 @@ std::array<AliasDef, kNumAliases + 1> AliasTable;
 
 namespace {
 
-struct Entry {
+struct AliasEntry {
   int slot;
   const char* name;
   const char* abbrev;
@@ -18,7 +18,7 @@ struct Entry {
 };
 
 // Slot, name, short name, scope mask, need index.
-constexpr Entry kAliases[] = {
+constexpr AliasEntry kAliases[] = {
     {1, "Name", "", 15, 0},
     {2, "Class", "", 15, 0},
     {3, "Type", "", 15, 0},
@@ -192,9 +192,7 @@ constexpr Entry kAliases[] = {
     {173, "OLE_Referenced", "", 0, 0},
 };
 
-bool StartsWithNoCase(const std::string& s, std::string_view prefix) {
-  return s.size() >= prefix.size() && cp1252::EqualsNoCase(std::string_view(s).substr(0, prefix.size()), prefix);
-}
+using cp1252::StartsWithNoCase;
 
 int32_t SlotOf(const std::string& name) {
   for (int32_t i = 1; i <= kNumAliases; ++i) {
@@ -217,7 +215,7 @@ int32_t UserFieldNamed(int level, const std::string& name) {
 
 void InitAliasTable() {
   if (!AliasTable[1].Name.empty()) return;
-  for (const Entry& e : kAliases) {
+  for (const AliasEntry& e : kAliases) {
     AliasDef& a = AliasTable[static_cast<size_t>(e.slot)];
     a.Name = e.name;
     a.Abbrev = e.abbrev;

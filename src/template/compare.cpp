@@ -15,7 +15,7 @@ bool NoCaseDiffers(const std::string& a, const std::string& b) { return !cp1252:
 
 // Element i of a 1-based list, or nullptr when the list is too short.
 template <typename T>
-const T* At(const std::vector<T>& v, int32_t i) {
+const T* RecAt(const std::vector<T>& v, int32_t i) {
   return i >= 0 && static_cast<size_t>(i) < v.size() ? &v[static_cast<size_t>(i)] : nullptr;
 }
 
@@ -119,8 +119,8 @@ int32_t EnumerationDiffers(const Enumeration& a, const Enumeration& b) {
       a.UserFieldIndex != b.UserFieldIndex || a.Count != b.Count)
     return kDiffer;
   for (int32_t i = 1; i <= a.Count; ++i) {
-    const std::string *la = At(a.Labels, i), *lb = At(b.Labels, i);
-    const int32_t *sa = At(a.Selected, i), *sb = At(b.Selected, i);
+    const std::string *la = RecAt(a.Labels, i), *lb = RecAt(b.Labels, i);
+    const int32_t *sa = RecAt(a.Selected, i), *sb = RecAt(b.Selected, i);
     if (!la || !lb || !sa || !sb || *la != *lb || *sa != *sb) return kDiffer;
   }
   return D(a.Spare != b.Spare);
@@ -152,13 +152,13 @@ int32_t DocSectionDiffers(const DocSection& a, const DocSection& b) {
 int32_t UserFieldListDiffers(const UserField& a, const UserField& b) {
   if (a.Count != b.Count) return kDiffer;
   for (int32_t j = 1; j <= a.Count; ++j) {
-    const std::string *na = At(a.Names, j), *nb = At(b.Names, j);
-    const int32_t *fa = At(a.Freq, j), *fb = At(b.Freq, j), *ua = At(a.NUV, j), *ub = At(b.NUV, j);
-    const auto *va = At(a.Values, j), *vb = At(b.Values, j);
+    const std::string *na = RecAt(a.Names, j), *nb = RecAt(b.Names, j);
+    const int32_t *fa = RecAt(a.Freq, j), *fb = RecAt(b.Freq, j), *ua = RecAt(a.NUV, j), *ub = RecAt(b.NUV, j);
+    const auto *va = RecAt(a.Values, j), *vb = RecAt(b.Values, j);
     if (!na || !nb || !fa || !fb || !ua || !ub || *na != *nb || *fa != *fb || *ua != *ub) return kDiffer;
     for (int32_t i = 1; i <= *ua; ++i) {
-      const std::string* xa = va ? At(*va, i) : nullptr;
-      const std::string* xb = vb ? At(*vb, i) : nullptr;
+      const std::string* xa = va ? RecAt(*va, i) : nullptr;
+      const std::string* xb = vb ? RecAt(*vb, i) : nullptr;
       if (!xa || !xb || *xa != *xb) return kDiffer;
     }
   }

@@ -21,7 +21,7 @@ constexpr int32_t kOn = -1;  // flags set by the built-in defaults
 
 // The enumeration kinds the built-in layout uses, and the number of labels each has.
 constexpr int32_t kEnumFiles = 1, kEnumFileTypes = 2, kEnumProcedures = 4;
-constexpr int32_t kFileLabels = 10, kProcedureLabels = 11;
+constexpr int32_t kFileLabelKinds = 10, kProcedureLabelKinds = 11;
 
 constexpr int32_t RGB(int32_t r, int32_t g, int32_t b) { return r + 256 * g + 65536 * b; }
 
@@ -168,7 +168,7 @@ TopicContent Item(int32_t kind, int32_t detail, const std::string& subheading, i
   return c;
 }
 
-void AddItem(TopicTemplate& topic, TopicContent item) {
+void AddDefaultItem(TopicTemplate& topic, TopicContent item) {
   topic.Contents[static_cast<size_t>(++topic.ContentCount)] = std::move(item);
 }
 
@@ -180,7 +180,7 @@ DocSection Section(const char* name, int32_t layout, const char* title, const ch
   s.Subtopics.UserFieldIndex = -1;
   s.Topics[0].TitleStyle = 2;
   s.Topics[0].Title = title;
-  AddItem(s.Topics[0], Item(0, 0, "", 1, intro));
+  AddDefaultItem(s.Topics[0], Item(0, 0, "", 1, intro));
   return s;
 }
 
@@ -214,7 +214,7 @@ void Enumerate(DocSection& s, int32_t kind, int32_t count, const std::vector<std
 TopicContent TableItem(int32_t tableDef, const std::string& subheading, int32_t rowKind, const std::string& text) {
   TopicContent c = Item(1, tableDef, subheading, 1, text);
   const bool procs = rowKind == kEnumProcedures;
-  c.Rows = EnabledEnumeration(rowKind, procs ? kProcedureLabels : kFileLabels, {procs ? "All Procedures" : "All Files"},
+  c.Rows = EnabledEnumeration(rowKind, procs ? kProcedureLabelKinds : kFileLabelKinds, {procs ? "All Procedures" : "All Files"},
                               {1});
   return c;
 }
@@ -227,30 +227,30 @@ void FillDefaultDocLayout(DocumentLayout& layout) {
   S[2] = Section("Project Overview", 1, "%ProjName% Overview", "%ProjName% Overview yakity yak");
   S[3] = Section("Project Files by Type", 1, "%ProjName% Project Files by Type",
                  "The following topics contain %ProjName% project files by type");
-  Enumerate(S[3], kEnumFileTypes, kFileLabels, {"All File Types"}, {1}, "%FileType% Files");
-  AddItem(S[3].Topics[1], TableItem(1, "", kEnumFiles,
+  Enumerate(S[3], kEnumFileTypes, kFileLabelKinds, {"All File Types"}, {1}, "%FileType% Files");
+  AddDefaultItem(S[3].Topics[1], TableItem(1, "", kEnumFiles,
                                     "Name\\line (ClassName)= %FileName% \\line %FileClass% |Type= %FileType% "
                                     "|Purpose=%Purpose%"));
   S[4] = Section("File Summaries", 1, "File Summaries",
                  "The following topics present information about the individual files in the project.");
-  Enumerate(S[4], kEnumFiles, kFileLabels, {"All Files"}, {1}, "%fileClass%");
-  AddItem(S[4].Topics[1],
+  Enumerate(S[4], kEnumFiles, kFileLabelKinds, {"All Files"}, {1}, "%fileClass%");
+  AddDefaultItem(S[4].Topics[1],
           Item(0, 2, "Summary", 5, "\tFile Type:\t%FileType%|\tFile Name:\t%FileName%|\tComments:\t%filecomments%"));
-  AddItem(S[4].Topics[1],
+  AddDefaultItem(S[4].Topics[1],
           Item(0, 2, "Statistics", 5,
                "%NZ%\t%FileSize%|%NZ%\t%FileNumControls%\tControls|%NZ%\t%FileNumUniqueControlNames%\tUnique Control "
                "Names|%NZ%\t%FileNumConstants%\tConstants|%NZ%\t%FileNumVariables%\tVariables|%NZ%\t%FileNumTypes% "
                "Types|%NZ%\t%FileNumEnums% Enums|%NZ%\t%FileNumDeclares% Declarations|%NZ%\t%FileNumUserEvents%\tUser "
                "Events|%NZ%\t%FileNumProcedures%\tSubprocedures"));
-  AddItem(S[4].Topics[1], Item(0, 2, "Sections", 1,
+  AddDefaultItem(S[4].Topics[1], Item(0, 2, "Sections", 1,
                                "\tControl Definition (Visible Interface)|\tModule Level Declarations|\tSource Code"));
-  AddItem(S[4].Topics[1], TableItem(4, "Procedures", kEnumProcedures,
+  AddDefaultItem(S[4].Topics[1], TableItem(4, "Procedures", kEnumProcedures,
                                     "Name\\line (Scope/Type)=%ProcName%\\line %ProcScope% %ProcType%|\\line "
                                     "Purpose=%Purpose%"));
   S[5] = Section("Procedure Summaries", 1, "Procedure Summaries",
                  "The following topics contain summaries of all procedures in the project.");
-  Enumerate(S[5], kEnumProcedures, kProcedureLabels, {"All Procedures"}, {1}, "%procName% Summary");
-  AddItem(S[5].Topics[1],
+  Enumerate(S[5], kEnumProcedures, kProcedureLabelKinds, {"All Procedures"}, {1}, "%procName% Summary");
+  AddDefaultItem(S[5].Topics[1],
           Item(0, 0, "", 1,
                "Name:\t%ProcName%|Type:\t%ProcType%|Scope:\t%ProcScope%|Size:\t%ProcSize%|Comments:\t%ProcComments%|"
                "Local Vars:\t%ProcNumLocalVariables%|Local Const:\t%ProcNumLocalConstants%|Labels:\t%ProcNumLabels%|"
@@ -262,21 +262,21 @@ void FillDefaultDocLayout(DocumentLayout& layout) {
     codeFiles.push_back(kind + 1);
   S[6] = Section("Procedure Crossreference", 1, "Procedure Crossreference",
                  "The following topics present cross reference tables for all procedures, organized by file.");
-  Enumerate(S[6], kEnumFiles, kFileLabels, {"All Files"}, codeFiles, "%FileClass% Crossreference");
-  AddItem(S[6].Topics[1], TableItem(5, "", kEnumProcedures,
+  Enumerate(S[6], kEnumFiles, kFileLabelKinds, {"All Files"}, codeFiles, "%FileClass% Crossreference");
+  AddDefaultItem(S[6].Topics[1], TableItem(5, "", kEnumProcedures,
                                     "Procedure=%ProcName%|Refers To=%ProcRefersTo%|Referenced By=%ProcReferencedBy%"));
   S[7] = Section("Control Definitions", 2, "Control Definitions",
                  "The following topics contain the project's visible interface");
-  Enumerate(S[7], kEnumFiles, kFileLabels,
+  Enumerate(S[7], kEnumFiles, kFileLabelKinds,
             {"All Files", "Type=Form", "Type=UserControl", "Type=PropPage", "Type=DocObject"},
             {2, 3, 4, 5}, "%FileClass% Control Definition");
-  AddItem(S[7].Topics[1], Item(2, 0, "", 1, "Control Definitions Template Text"));
+  AddDefaultItem(S[7].Topics[1], Item(2, 0, "", 1, "Control Definitions Template Text"));
   S[8] = Section("General Declarations", 3, "General Declarations", "General Declarations Text");
-  Enumerate(S[8], kEnumFiles, kFileLabels, {"All Files"}, codeFiles, "%FileClass% Declarations");
-  AddItem(S[8].Topics[1], Item(2, 1, "", 1, ""));
+  Enumerate(S[8], kEnumFiles, kFileLabelKinds, {"All Files"}, codeFiles, "%FileClass% Declarations");
+  AddDefaultItem(S[8].Topics[1], Item(2, 1, "", 1, ""));
   S[9] = Section("Executable Code", 3, "Executable Code", "The following topics contain the code of all procedures");
-  Enumerate(S[9], kEnumProcedures, kProcedureLabels, {"All Procedures"}, {1}, "%ProcName% Code");
-  AddItem(S[9].Topics[1], Item(2, 4, "", 1, ""));
+  Enumerate(S[9], kEnumProcedures, kProcedureLabelKinds, {"All Procedures"}, {1}, "%ProcName% Code");
+  AddDefaultItem(S[9].Topics[1], Item(2, 4, "", 1, ""));
 
   layout.NumRTFFiles = layout.LastRTFOutputFile = 3;
   layout.RTFFiles.assign(4, RTFFile{});

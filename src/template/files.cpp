@@ -27,7 +27,7 @@ namespace tplfile {
 
 namespace {
 
-constexpr const char* kGeneral = "General";
+constexpr const char* kGeneralSection = "General";
 constexpr const char* kDocumentLayout = "DocumentLayout";
 constexpr const char* kUserFieldSections[2] = {"FileUserFields", "ProcUserFields"};
 constexpr size_t kChunk = 2048;
@@ -369,7 +369,7 @@ Result ReadInfo(TemplateInfo& info, const std::string& file) {
   for (int k = 0; k <= 5; ++k) {
     if (!steps.Run([&] {
           std::string def = k == 4 ? "1.03" : k == 5 ? std::string(RunModeNames[1]) : std::string();
-          info.Info[static_cast<size_t>(k)] = GetINIStringDef(kGeneral, std::string(TemplateInfoKeys[k]), def, file);
+          info.Info[static_cast<size_t>(k)] = GetINIStringDef(kGeneralSection, std::string(TemplateInfoKeys[k]), def, file);
         }))
       return std::nullopt;
   }
@@ -388,7 +388,7 @@ Result WriteInfo(TemplateInfo& info, const std::string& file) {
   Steps steps("GetPut_TemplateInfoToDisk");
   if (!steps.Run([&] { info.Info[5] = NameAt(RunModeNames, info.RunMode); })) return std::nullopt;
   for (int k = 0; k <= 5; ++k)
-    if (!steps.Run([&] { Put(file, kGeneral, std::string(TemplateInfoKeys[k]), info.Info[static_cast<size_t>(k)]); }))
+    if (!steps.Run([&] { Put(file, kGeneralSection, std::string(TemplateInfoKeys[k]), info.Info[static_cast<size_t>(k)]); }))
       return std::nullopt;
   return -1;
 }

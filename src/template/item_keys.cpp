@@ -73,7 +73,7 @@ struct ItemKeyNames {
 };
 
 // A value as a report quotes it: a long one is cut.
-std::string Quoted(const std::string& value) {
+std::string QuotedValue(const std::string& value) {
   constexpr size_t kQuoted = 40;
   return "\"" + (value.size() > kQuoted ? value.substr(0, kQuoted) + "..." : value) + "\"";
 }
@@ -133,7 +133,7 @@ bool ReadCount(Steps& steps, const std::string& file, const std::string& section
         LoadReport::Add(where + " " + std::to_string(value) + " is out of range (0 to " + std::to_string(highest) +
                         ")");
     } else if (text) {
-      LoadReport::Add(where + " " + Quoted(*text) + " is not a count; " + ItemRange(highest));
+      LoadReport::Add(where + " " + QuotedValue(*text) + " is not a count; " + ItemRange(highest));
     } else if (highest > 0) {
       LoadReport::Add(where + " is missing; " + ItemRange(highest));
     }

@@ -24,7 +24,7 @@ constexpr const char* kAutoText = "<Auto>";
 
 // The fields of a read line: the line gets a tab appended and gives every field
 // that has a tab behind it.
-std::vector<std::string> Fields(std::string line) {
+std::vector<std::string> ListFields(std::string line) {
   line += kTab;
   std::vector<std::string> out;
   size_t from = 0;
@@ -45,7 +45,7 @@ int32_t FindName(const std::array<Names, N>& names, const std::string& text) {
 
 // The name of code in names; "" when the code has none.
 template <size_t N>
-std::string NameOf(const std::array<Names, N>& names, int32_t code) {
+std::string ListNameOf(const std::array<Names, N>& names, int32_t code) {
   return (code >= 0 && static_cast<size_t>(code) < N) ? std::string(names[static_cast<size_t>(code)]) : std::string();
 }
 
@@ -55,7 +55,7 @@ void ReadName(const std::array<Names, N>& names, const std::string& text, int32_
   if (i >= 0) field = i;
 }
 
-std::string ColorText(int32_t color) {
+std::string ColorListText(int32_t color) {
   std::string text;
   GetPut_ColorToString(colortext::Text, text, color);
   return text;
@@ -85,13 +85,13 @@ void GetPut_BorderToString(int32_t action, std::string& line, Border& border) {
       return;
     }
     std::vector<std::string> f;
-    steps.Run([&] { f.push_back(NameOf(BorderStyleNames, border.Style)); }) &&
+    steps.Run([&] { f.push_back(ListNameOf(BorderStyleNames, border.Style)); }) &&
         steps.Run([&] {
           f.push_back(border.Thickness >= 0 && border.Thickness < kSpecifiedThickness
-                          ? NameOf(BorderThicknessNames, border.Thickness)
+                          ? ListNameOf(BorderThicknessNames, border.Thickness)
                           : UMString(border.Thickness - kSpecifiedThickness, unit::Point));
         }) &&
-        steps.Run([&] { f.push_back(ColorText(border.Color)); }) && steps.Run([&] {
+        steps.Run([&] { f.push_back(ColorListText(border.Color)); }) && steps.Run([&] {
           std::string edges;
           for (size_t i = 0; i < border.Edges.size(); ++i)
             if (border.Edges[i] != 0) edges += kEdgeLetters[i];
@@ -104,7 +104,7 @@ void GetPut_BorderToString(int32_t action, std::string& line, Border& border) {
     std::string text = line;
     size_t colon = text.find(':');
     if (colon != std::string::npos) text = colon + 2 <= text.size() ? text.substr(colon + 2) : std::string();
-    std::vector<std::string> f = Fields(text);
+    std::vector<std::string> f = ListFields(text);
     auto has = [&](size_t i) { return i < f.size(); };
     if (!has(0) || !steps.Run([&] { ReadName(BorderStyleNames, f[0], border.Style); })) return;
     if (!has(1) || !steps.Run([&] {
@@ -134,11 +134,11 @@ void GetPut_TabStopToString(int32_t action, std::string& line, TabStop& tab) {
       std::string pos = UMString(tab.Position, unit::kSetting);
       if (!pos.empty() && pos[0] == '.') pos.insert(0, "0");
       f.push_back(pos);
-    }) && steps.Run([&] { f.push_back(NameOf(TabAlignmentNames, tab.Alignment)); }) &&
-        steps.Run([&] { f.push_back(NameOf(TabLeaderNames, tab.Leader)); });
+    }) && steps.Run([&] { f.push_back(ListNameOf(TabAlignmentNames, tab.Alignment)); }) &&
+        steps.Run([&] { f.push_back(ListNameOf(TabLeaderNames, tab.Leader)); });
     line = Join(f);
   } else if (action == kFromLine) {
-    std::vector<std::string> f = Fields(line);
+    std::vector<std::string> f = ListFields(line);
     if (f.size() > 0 && steps.Run([&] { tab.Position = UMValue(f[0], unit::kSetting); }) && f.size() > 1 &&
         steps.Run([&] { ReadName(TabAlignmentNames, f[1], tab.Alignment); }) && f.size() > 2)
       steps.Run([&] { ReadName(TabLeaderNames, f[2], tab.Leader); });
@@ -151,10 +151,10 @@ void GetPut_ColumnToString(int32_t action, std::string& line, TableColumn& colum
     std::string text;
     steps.Run([&] { text = column.Name + kTab; }) &&
         steps.Run([&] { text += UMString(column.Width, unit::kSetting) + kTab; }) &&
-        steps.Run([&] { text += NameOf(ParAlignmentNames, column.Alignment) + kTab; });
+        steps.Run([&] { text += ListNameOf(ParAlignmentNames, column.Alignment) + kTab; });
     line = text;
   } else if (action == kFromLine) {
-    std::vector<std::string> f = Fields(line);
+    std::vector<std::string> f = ListFields(line);
     // The name field is not read back: a column keeps its name.
     if (f.size() > 1 && steps.Run([&] { column.Width = UMValue(f[1], unit::kSetting); }) && f.size() > 2)
       steps.Run([&] { ReadName(ParAlignmentNames, f[2], column.Alignment); });
@@ -166,19 +166,19 @@ void GetPut_SelectShadingToString(int32_t action, std::string& line, SelectShadi
   Shading& s = shading.Shading;
   if (action == kToLine) {
     std::vector<std::string> f;
-    steps.Run([&] { f.push_back(NameOf(TableRegionNames, shading.Region)); }) && steps.Run([&] {
+    steps.Run([&] { f.push_back(ListNameOf(TableRegionNames, shading.Region)); }) && steps.Run([&] {
       if (s.Kind == 1) {
         f.push_back(vb::CStr(s.Value * kPercentPerValue) + "%");
       } else if (s.Kind == 2) {
-        f.push_back(NameOf(ShadingPatternNames, s.Value));
+        f.push_back(ListNameOf(ShadingPatternNames, s.Value));
       } else {
         f.push_back("None");
       }
-    }) && ((s.Kind != 1 && s.Kind != 2) || (steps.Run([&] { f.push_back(ColorText(s.ForeColor)); }) &&
-                                           steps.Run([&] { f.push_back(ColorText(s.BackColor)); })));
+    }) && ((s.Kind != 1 && s.Kind != 2) || (steps.Run([&] { f.push_back(ColorListText(s.ForeColor)); }) &&
+                                           steps.Run([&] { f.push_back(ColorListText(s.BackColor)); })));
     line = Join(f);
   } else if (action == kFromLine) {
-    std::vector<std::string> f = Fields(line);
+    std::vector<std::string> f = ListFields(line);
     if (f.empty() || !steps.Run([&] { ReadName(TableRegionNames, f[0], shading.Region); })) return;
     if (f.size() < 2 || !steps.Run([&] {
           if (cp1252::EqualsNoCase(f[1], "None")) {

@@ -277,6 +277,10 @@ struct TemplateData {
 extern TemplateData CurrentData;
 extern TemplateData DefaultData;
 
+// The project record and the file table of the current data.
+inline VBProjectRec& CurrentProject() { return CurrentData.Project.Project; }
+inline std::vector<ProjectFileRec>& CurrentFiles() { return CurrentData.Project.Files; }
+
 // Upper bound of a 1-based item array held with element 0 (0 when empty).
 template <typename T>
 int32_t UpperBound(const std::vector<T>& items) {

@@ -23,7 +23,7 @@ namespace {
 
 enum class Kind { Number, Text, Folder, StyleRef, LayoutRef, TableRef };
 
-struct Key {
+struct SettingsKey {
   std::string name;
   std::string def;
   std::vector<std::string> values;  // value names 0..15 (empty for plain keys)
@@ -33,16 +33,16 @@ struct Key {
   int folder = 0;  // Paths index of an output folder
 };
 
-struct Section {
+struct SettingsSection {
   std::string name;
-  std::vector<Key> keys;
+  std::vector<SettingsKey> keys;
 };
 
 const std::vector<std::string> kNoYes = {"No", "Yes"};
 
 // "Name," is a Yes/No key; "Name,A,B" has the values A, B ...; "Name" is plain.
-Key NumberKey(const std::string& entry, const std::string& def, std::function<int32_t&(Settings&)> field) {
-  Key k;
+SettingsKey NumberKey(const std::string& entry, const std::string& def, std::function<int32_t&(Settings&)> field) {
+  SettingsKey k;
   size_t comma = entry.find(',');
   k.name = entry.substr(0, comma);
   k.def = def;
@@ -64,8 +64,8 @@ Key NumberKey(const std::string& entry, const std::string& def, std::function<in
   return k;
 }
 
-Key TextKey(const std::string& name, const std::string& def, Kind kind, std::function<std::string&(Settings&)> field) {
-  Key k;
+SettingsKey TextKey(const std::string& name, const std::string& def, Kind kind, std::function<std::string&(Settings&)> field) {
+  SettingsKey k;
   k.name = name;
   k.def = def;
   k.kind = kind;
@@ -73,8 +73,8 @@ Key TextKey(const std::string& name, const std::string& def, Kind kind, std::fun
   return k;
 }
 
-Key RefKey(const std::string& name, const std::string& def, Kind kind, std::function<int32_t&(Settings&)> field) {
-  Key k;
+SettingsKey RefKey(const std::string& name, const std::string& def, Kind kind, std::function<int32_t&(Settings&)> field) {
+  SettingsKey k;
   k.name = name;
   k.def = def;
   k.kind = kind;
@@ -83,8 +83,8 @@ Key RefKey(const std::string& name, const std::string& def, Kind kind, std::func
 }
 
 // An output folder: the text of Paths(index).
-Key FolderKey(const std::string& name, const std::string& def, int index) {
-  Key k = TextKey(name, def, Kind::Folder,
+SettingsKey FolderKey(const std::string& name, const std::string& def, int index) {
+  SettingsKey k = TextKey(name, def, Kind::Folder,
                   [index](Settings& x) -> std::string& { return x.Paths[static_cast<size_t>(index)]; });
   k.folder = index;
   return k;
@@ -95,9 +95,9 @@ std::string ProgramBitmap(const char* name) {
   return FileExists(path) ? path : std::string();
 }
 
-std::vector<Section> BuildSchema() {
+std::vector<SettingsSection> BuildSectionsSchema() {
   InitAliasTable();
-  std::vector<Section> s;
+  std::vector<SettingsSection> s;
   auto folder = [](const char* last) {
     return std::string("%Project%") + platform::kSep + "Kelm" + platform::kSep + last;
   };
@@ -107,7 +107,7 @@ std::vector<Section> BuildSchema() {
                 FolderKey("Bitmaps", folder("Bmps"), path::Bitmaps)}});
   for (int m = 0; m <= 1; ++m) {
     const std::string mode(GenerationModeNames[static_cast<size_t>(m)]);
-    Section proc{mode + "Processing", {}};
+    SettingsSection proc{mode + "Processing", {}};
     const char* const names[] = {"Comments", "Keywords", "Jumps", "RetainDir", "OverwritePrompt", "PageBreaks"};
     const char* const defs[] = {"Yes", "Yes", "No", "Yes", "Yes", "Yes"};
     for (int k = 0; k < 6; ++k)
@@ -117,7 +117,7 @@ std::vector<Section> BuildSchema() {
     proc.keys.push_back(NumberKey(
         "PostProcessing",
         "None", [m](Settings & x) -> auto& { return x.Output.Processing[static_cast<size_t>(6 * 2 + m)]; }));
-    Section defaults{mode + "Defaults", {}};
+    SettingsSection defaults{mode + "Defaults", {}};
     const char* const styleKeys[] = {"TitleMainStyle", "TitleTemplateStyle", "SubheadStyle", "TextStyle",
                                      "CodeStyle",      "CommentStyle",       "KeywordStyle", "JumpStyle"};
     const char* const styleDefs[] = {"Topic Title (Main)",
@@ -141,7 +141,7 @@ std::vector<Section> BuildSchema() {
     s.push_back(std::move(proc));
     s.push_back(std::move(defaults));
   }
-  Section jumps{"AutoJumps", {}};
+  SettingsSection jumps{"AutoJumps", {}};
   const char* const jumpKeys[] = {"FileName", "ClassName", "ProcName"};
   const char* const jumpDefs[] = {"Jump", "None", "Jump"};
   for (int k = 0; k < 3; ++k)
@@ -208,7 +208,7 @@ std::vector<Section> BuildSchema() {
   for (const ColorDepth& c : ColorDepths) colors += "," + std::string(c.Name);
   const char* const prefixes[] = {"D_", "R_", "S_"};
   for (int b = 0; b <= 2; ++b) {
-    Section bmp{std::string(BitmapKindNames[static_cast<size_t>(b)]) + "Bitmaps", {}};
+    SettingsSection bmp{std::string(BitmapKindNames[static_cast<size_t>(b)]) + "Bitmaps", {}};
     auto opt = [b](int k) {
       return [k, b](Settings& x) -> int32_t& { return x.Output.BMPOpt[static_cast<size_t>(k * 3 + b)]; };
     };
@@ -273,8 +273,8 @@ std::vector<Section> BuildSchema() {
   return s;
 }
 
-const std::vector<Section>& Schema() {
-  static const std::vector<Section> schema = BuildSchema();
+const std::vector<SettingsSection>& Schema() {
+  static const std::vector<SettingsSection> schema = BuildSectionsSchema();
   return schema;
 }
 
@@ -283,7 +283,7 @@ std::string NameOf(const std::vector<T>& items, int32_t index) {
   return index >= 1 && index <= UpperBound(items) ? items[static_cast<size_t>(index)].Name : std::string();
 }
 
-void ReadKey(const Section& sec, const Key& k, Settings& settings, const TemplateData& formats,
+void ReadKey(const SettingsSection& sec, const SettingsKey& k, Settings& settings, const TemplateData& formats,
              const std::string& file) {
   std::string text = GetINIStringDef(sec.name, k.name, k.def, file, 2048);
   switch (k.kind) {
@@ -325,7 +325,7 @@ void ReadKey(const Section& sec, const Key& k, Settings& settings, const Templat
   }
 }
 
-void WriteKey(const Section& sec, const Key& k, Settings& settings, const TemplateData& formats,
+void WriteKey(const SettingsSection& sec, const SettingsKey& k, Settings& settings, const TemplateData& formats,
               const std::string& file) {
   std::string value;
   switch (k.kind) {
@@ -370,10 +370,10 @@ namespace tplfile {
 bool SettingsPart(int mode, kelm::Settings& settings, const TemplateData& formats, const std::string& file) {
   platform::BusyCursor busy;
   Steps steps("GetPut_SettingsToDisk");
-  const std::vector<Section>* schema = nullptr;
+  const std::vector<SettingsSection>* schema = nullptr;
   if (!steps.Run([&] { schema = &Schema(); })) return false;
-  for (const Section& sec : *schema)
-    for (const Key& k : sec.keys)
+  for (const SettingsSection& sec : *schema)
+    for (const SettingsKey& k : sec.keys)
       if (!steps.Run([&] {
             if (mode == 0)
               ReadKey(sec, k, settings, formats, file);
@@ -385,7 +385,7 @@ bool SettingsPart(int mode, kelm::Settings& settings, const TemplateData& format
 }
 
 bool IsSettingsSection(const std::string& name) {
-  for (const Section& sec : Schema())
+  for (const SettingsSection& sec : Schema())
     if (cp1252::EqualsNoCase(sec.name, name)) return true;
   return false;
 }
