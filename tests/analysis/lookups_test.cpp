@@ -12,8 +12,10 @@
 namespace kelm {
 namespace {
 
-constexpr int16_t kWin16 = 1, kWin32 = 2;
-constexpr int32_t kPublic = -1, kPrivate = 0;
+using testing::kPrivate;
+using testing::kPublic;
+using testing::kWin16;
+using testing::kWin32;
 
 class LookupsTest : public ::testing::Test {
  protected:

@@ -16,8 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 using platform::QuestionKind;
 
-constexpr const char* kLibA = "{AAAAAAAA-0000-0000-0000-000000000001}";
-constexpr const char* kLibB = "{BBBBBBBB-0000-0000-0000-000000000002}";
+using testing::kLibA;
+using testing::kLibB;
 constexpr const char* kLanguageGuid = "{000204EF-0000-0000-C000-000000000046}";
 
 // The text of a line that starts at a 1-based byte offset.

@@ -21,6 +21,10 @@
 
 namespace kelm::testing {
 
+// The type-library identities of two made-up libraries.
+inline constexpr const char* kLibA = "{AAAAAAAA-0000-0000-0000-000000000001}";
+inline constexpr const char* kLibB = "{BBBBBBBB-0000-0000-0000-000000000002}";
+
 // The fixture's program folder with its language database in odf/, the
 // catalogue's settings file KELM.INI beside it, the tables empty.
 class ODFFixture : public ProgramFixture {

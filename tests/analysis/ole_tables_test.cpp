@@ -20,8 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kLibA = "{AAAAAAAA-0000-0000-0000-000000000001}";
-constexpr const char* kLibB = "{BBBBBBBB-0000-0000-0000-000000000002}";
+using testing::kLibA;
+using testing::kLibB;
 
 std::vector<std::string> Names(const std::vector<OLEMemberRec>& table, const std::vector<int32_t>& index) {
   std::vector<std::string> names;

@@ -27,8 +27,11 @@ namespace {
 using platform::mb::kAbort;
 using platform::mb::kIgnore;
 
-constexpr int16_t kNone = 0, kWin16 = 1, kWin32 = 2;
-constexpr int32_t kPublic = -1, kPrivate = 0;
+using testing::kPrivate;
+using testing::kPublic;
+using testing::kWin16;
+using testing::kWin32;
+constexpr int16_t kNone = 0;
 
 class ResolveTest : public testing::ProgramFixture {
  protected:

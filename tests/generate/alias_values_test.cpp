@@ -34,11 +34,7 @@ class AliasValuesTest : public testing::GenerateFixture {
   }
 };
 
-struct Case {
-  const char* token;
-  int32_t kind, item;
-  const char* expected;
-};
+using Case = testing::AliasCase;
 
 void Check(const std::vector<Case>& cases, std::string (*value)(const std::string&, int32_t, int32_t, int32_t)) {
   for (const Case& c : cases)

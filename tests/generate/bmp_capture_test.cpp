@@ -9,6 +9,7 @@
 #include "core/shell.h"
 #include "fake_windows.h"
 #include "generate/bmp_picture.h"
+#include "generate_testing.h"
 #include "platform/channels.h"
 #include "platform/screen.h"
 #include "testing.h"
@@ -26,12 +27,7 @@ uint32_t U16(const std::string& b, size_t at) {
 }
 uint8_t Byte(const std::string& b, size_t at) { return static_cast<uint8_t>(b[at]); }
 
-// Header field offsets of a ".bmp" file.
-enum Field : size_t {
-  kFileSize = 2, kReserved = 6, kOffBits = 10, kInfoSize = 14, kWidth = 18, kHeight = 22, kPlanes = 26,
-  kBitCount = 28, kCompression = 30, kSizeImage = 34, kXResolution = 38, kYResolution = 42, kColoursUsed = 46,
-  kImportant = 50, kTable = 54
-};
+using enum testing::BmpField;
 
 platform::WindowPixels Pixels(int32_t width, int32_t height, std::vector<uint32_t> rgb) {
   platform::WindowPixels p;

@@ -23,11 +23,7 @@ void Put16(std::string& b, size_t at, uint16_t v) {
   b[at + 1] = static_cast<char>(v >> 8);
 }
 
-// Header field offsets of a ".bmp" file.
-enum Field : size_t {
-  kOffBits = 10, kInfoSize = 14, kWidth = 18, kHeight = 22, kBitCount = 28, kCompression = 30,
-  kSizeImage = 34, kColoursUsed = 46
-};
+using enum testing::BmpField;
 
 // A ".bmp" with a 40-byte information header at 2835 pixels per metre.
 std::string Bmp(int32_t width, int32_t height, uint16_t bits, const std::string& palette, const std::string& pixels) {

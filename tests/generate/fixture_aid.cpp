@@ -730,6 +730,7 @@ void GenerateFixture::SetUp() {
   CurProjectName = "Demo";
   CurProjectFile = projectDir + "/Demo.vbp";
   GenerationMode = kDocument;
+  CurrentTopicNumber = 0;  // no topic being written: tests set their own
   GenerateProgress = GenerateDisplay{};
   ModuleIDs.assign(1, ConsolidatedID{});
   LocalIDs.assign(1, ConsolidatedID{});

@@ -3,6 +3,7 @@
 // fixture project, a test environment with the default template, and the RTF
 // and help-project checkers.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -155,5 +156,21 @@ std::vector<std::string> CheckHelpProject(const std::string& hpjPath, bool expec
 std::string ConvertWithLibreOffice(const std::string& rtfPath, const std::string& outDir);
 
 std::string Join(const std::vector<std::string>& lines, const std::string& separator = "\n");
+
+// ---------------------------------------------------------------- small shared types
+
+// One expected alias value: the token expanded in the context of a kind and an item.
+struct AliasCase {
+  const char* token;
+  int32_t kind, item;
+  const char* expected;
+};
+
+// Header field offsets of a ".bmp" file.
+enum BmpField : size_t {
+  kFileSize = 2, kReserved = 6, kOffBits = 10, kInfoSize = 14, kWidth = 18, kHeight = 22, kPlanes = 26,
+  kBitCount = 28, kCompression = 30, kSizeImage = 34, kXResolution = 38, kYResolution = 42, kColoursUsed = 46,
+  kImportant = 50, kTable = 54
+};
 
 }  // namespace kelm::testing
