@@ -26,20 +26,20 @@ namespace fs = std::filesystem;
 using platform::WindowHandle;
 using testing::FakeWindow;
 
-constexpr int64_t kPid = 5150;
+constexpr int64_t kCapturePid = 5150;
 const std::string kNoCaption = "(none)";
-const std::string kAppName = testing::kPlayedAppName;
+using testing::kPlayedAppName;
 
-FakeWindow Win(const std::string& cls, const std::string& title, WindowHandle owner = 0, WindowHandle parent = 0,
-               bool visible = true) {
-  return testing::IDEWindowOf(kPid, cls, title, owner, parent, visible);
+FakeWindow CaptureWin(const std::string& cls, const std::string& title, WindowHandle owner = 0,
+                      WindowHandle parent = 0, bool visible = true) {
+  return testing::IDEWindowOf(kCapturePid, cls, title, owner, parent, visible);
 }
 
 // A played IDE: owner and main window, and either the VB3 project list or the
 // VB6 explorer tree; "~" opens the selected form's designer in front, "%-C"
 // closes it, a posted Close quits.
-struct PlayedIDE {
-  explicit PlayedIDE(testing::FakeWindowSystem& d) : desk(d) {}
+struct CapturePlayedIDE {
+  explicit CapturePlayedIDE(testing::FakeWindowSystem& d) : desk(d) {}
   testing::FakeWindowSystem& desk;
   int32_t slot = vbslot::VB6;
   std::vector<std::string> entries;   // list entries (VB3) or object names (VB6), in order
@@ -51,20 +51,21 @@ struct PlayedIDE {
 
   void Start() {
     const bool vb6 = slot >= vbslot::VB5;
-    owner = desk.Add(Win(vb6 ? "IDEOwner" : "ThunderMain", vb6 ? "" : kAppName, 0, 0, false));
+    owner = desk.Add(CaptureWin(vb6 ? "IDEOwner" : "ThunderMain", vb6 ? "" : kPlayedAppName, 0, 0, false));
     // VB3's caption begins with the application's name; later versions name the project first.
-    main = desk.Add(Win(kIDEMainClass, (vb6 ? "Stock - " + kAppName : kAppName) + " [design]", owner));
+    main = desk.Add(
+        CaptureWin(kIDEMainClass, (vb6 ? "Stock - " + kPlayedAppName : kPlayedAppName) + " [design]", owner));
     if (vb6 && explorer) {
-      palette = desk.Add(Win("VBFloatingPalette", "", owner));
-      const WindowHandle project = desk.Add(Win("PROJECT", "Project - Stock", 0, palette));
-      tree = desk.Add(Win("Systreeview32", "", 0, project));
+      palette = desk.Add(CaptureWin("VBFloatingPalette", "", owner));
+      const WindowHandle project = desk.Add(CaptureWin("PROJECT", "Project - Stock", 0, palette));
+      tree = desk.Add(CaptureWin("Systreeview32", "", 0, project));
       std::vector<platform::TreeItem> items = {{1, 0, "Stock (Stock.vbp)"}, {2, 1, "Forms"}};
       for (size_t i = 0; i < entries.size(); ++i)
         items.push_back({static_cast<uint32_t>(10 + i), 2, entries[i] + " (" + entries[i] + ".frm)"});
       desk.Trees[tree] = items;
     } else if (!vb6) {
-      const WindowHandle project = desk.Add(Win("Project", "Project1", owner));
-      list = desk.Add(Win("listbox", "", 0, project));
+      const WindowHandle project = desk.Add(CaptureWin("Project", "Project1", owner));
+      list = desk.Add(CaptureWin("listbox", "", 0, project));
     }
     desk.SetForeground(main);
   }
@@ -80,7 +81,7 @@ struct PlayedIDE {
     if (keys == "~") {
       const size_t i = tree ? desk.TreeCaret[tree] - 10 : static_cast<size_t>(selected - 1);
       if (i >= captions.size() || captions[i].empty()) return;  // not a form
-      FakeWindow d = Win(slot >= vbslot::VB5 ? "ThunderFormDC" : "ThunderForm", captions[i], main);
+      FakeWindow d = CaptureWin(slot >= vbslot::VB5 ? "ThunderFormDC" : "ThunderForm", captions[i], main);
       d.Rect = {0, 0, 60 + static_cast<int>(i) * 10, 40};
       designer = desk.Add(d);
       desk.SetForeground(designer);
@@ -116,7 +117,7 @@ class AutoCaptureTest : public testing::ProgramFixture {
     CurrentSettings().Output.BMPOpt[bmpopt::Colors * 3 + bmpkind::Design] = 4;  // 24 bits
     platform::SetStartProgramForTests([this](const std::string&, const std::vector<std::string>&, int64_t* pid) {
       ide.Start();
-      if (pid) *pid = kPid;
+      if (pid) *pid = kCapturePid;
       return true;
     });
     desk.OnKeys = [this](WindowHandle, const std::string& k) { ide.OnKeys(k); };
@@ -186,7 +187,7 @@ class AutoCaptureTest : public testing::ProgramFixture {
   testing::TempDir dir;
   ScriptedDialogs dialogs;
   ScopedDialogRunner runner{&dialogs};
-  PlayedIDE ide{desk};
+  CapturePlayedIDE ide{desk};
 };
 
 TEST_F(AutoCaptureTest, TheVB6ExplorerWalkCapturesOnlyWantedFormsWithTheirOwnCaption) {

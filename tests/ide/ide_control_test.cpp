@@ -25,14 +25,14 @@ using platform::WindowHandle;
 using testing::FakeWindow;
 namespace mb = platform::mb;
 
-constexpr int64_t kIDEPid = 4242;
+constexpr int64_t kControlIDEPid = 4242;
 constexpr int64_t kOtherPid = 777;
 const std::string kTitle = "Project1 - Microsoft Visual Basic [design]";
 
 // A played IDE: an owner window, the main window and, on demand, a modal dialog
 // that disables the main window. Escape closes a start-up dialog when escClosesDialog;
 // Close or Exit ask the save question when dirty; No answers it when noAnswers.
-struct PlayedIDE {
+struct ControlPlayedIDE {
   testing::FakeWindowSystem& desk;
   int32_t slot = vbslot::VB6;
   WindowHandle owner = 0, main = 0, dialog = 0;
@@ -45,13 +45,13 @@ struct PlayedIDE {
     FakeWindow o;
     o.ClassName = slot >= vbslot::VB5 ? "IDEOwner" : "ThunderMain";
     o.Title = slot >= vbslot::VB5 ? "" : "Microsoft Visual Basic";
-    o.ProcessId = kIDEPid;
+    o.ProcessId = kControlIDEPid;
     o.Visible = false;
     owner = desk.Add(o);
     FakeWindow m;
     m.ClassName = kIDEMainClass;
     m.Title = kTitle;
-    m.ProcessId = kIDEPid;
+    m.ProcessId = kControlIDEPid;
     m.Owner = owner;
     main = desk.Add(m);
     desk.SetForeground(main);
@@ -61,7 +61,7 @@ struct PlayedIDE {
     FakeWindow d;
     d.ClassName = "#32770";
     d.Title = title;
-    d.ProcessId = kIDEPid;
+    d.ProcessId = kControlIDEPid;
     d.Owner = main;
     dialog = desk.Add(d);
     desk.Get(main).Enabled = false;
@@ -120,7 +120,7 @@ class IdeControlTest : public testing::ProgramFixture {
       started.push_back(program);
       startArgs = args;
       ide.Start(startDialog);
-      if (pid) *pid = kIDEPid;
+      if (pid) *pid = kControlIDEPid;
       return true;
     });
     desk.OnKeys = [this](WindowHandle, const std::string& keys) { ide.OnKeys(keys); };
@@ -149,7 +149,7 @@ class IdeControlTest : public testing::ProgramFixture {
   testing::FakeClock& clock() { return *clock_; }
   std::unique_ptr<testing::FakeClock> clock_;
   testing::TempDir dir;
-  PlayedIDE ide{desk};
+  ControlPlayedIDE ide{desk};
   bool startDialog = false;
   std::vector<std::string> started;
   std::vector<std::string> startArgs;
@@ -163,7 +163,7 @@ TEST_F(IdeControlTest, OpenStartsTheStoredPathWithAnArgumentListAndFindsTheMainW
   EXPECT_EQ(clock().Waits.front(), 2000);
   EXPECT_EQ(IDELink.IDEWindow, ide.main);
   EXPECT_EQ(IDELink.IDETitle, kTitle);
-  EXPECT_EQ(IDELink.IDEProcessId, kIDEPid);
+  EXPECT_EQ(IDELink.IDEProcessId, kControlIDEPid);
   EXPECT_TRUE(desk.SentKeys.empty());
   EXPECT_TRUE(VBControl(vbi::IsOpenSpecific));
   EXPECT_TRUE(VBControl(vbi::IsOpen));
@@ -366,7 +366,7 @@ TEST_F(IdeControlTest, ReadsTheProjectListOfAnOldIde) {
   EXPECT_EQ(GetIDEProjectList(items), 0);  // no project window
   FakeWindow p;
   p.ClassName = "Project";
-  p.ProcessId = kIDEPid;
+  p.ProcessId = kControlIDEPid;
   const WindowHandle project = desk.Add(p);
   FakeWindow l;
   l.ClassName = "ListBox";
@@ -399,15 +399,15 @@ TEST_F(IdeControlTest, TheFailureReportAppearsOnlyUnderDebugMode) {
 
 TEST_F(IdeControlTest, FindProcessWindowPrefersUnownedWindowsAndFiltersByClass) {
   FakeWindow w;
-  w.ProcessId = kIDEPid;
+  w.ProcessId = kControlIDEPid;
   w.ClassName = "Dialog";
   w.Owner = 1;
   const WindowHandle owned = desk.Add(w);
   w.Owner = 0;
   w.ClassName = "Main";
   const WindowHandle free = desk.Add(w);
-  EXPECT_EQ(FindProcessWindow(kIDEPid, ""), free);
-  EXPECT_EQ(FindProcessWindow(kIDEPid, "dialog"), owned);
+  EXPECT_EQ(FindProcessWindow(kControlIDEPid, ""), free);
+  EXPECT_EQ(FindProcessWindow(kControlIDEPid, "dialog"), owned);
   EXPECT_EQ(FindProcessWindow(kOtherPid, ""), 0u);
 }
 

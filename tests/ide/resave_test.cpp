@@ -25,14 +25,14 @@ namespace fs = std::filesystem;
 using platform::WindowHandle;
 using testing::FakeWindow;
 
-constexpr int64_t kPid = 3030;
-const std::string kAppName = testing::kPlayedAppName;
+constexpr int64_t kResavePid = 3030;
+using testing::kPlayedAppName;
 const std::string kText = "VERSION 2.00\r\nline 2\r\nline 3\r\n";
 const std::string kBinary = std::string("\xFC\x01\x02", 3);
 
-FakeWindow Win(const std::string& cls, const std::string& title, WindowHandle owner = 0, WindowHandle parent = 0,
-               bool visible = true) {
-  return testing::IDEWindowOf(kPid, cls, title, owner, parent, visible);
+FakeWindow ResaveWin(const std::string& cls, const std::string& title, WindowHandle owner = 0,
+                     WindowHandle parent = 0, bool visible = true) {
+  return testing::IDEWindowOf(kResavePid, cls, title, owner, parent, visible);
 }
 
 // Keys typed literally come back without their braces.
@@ -51,8 +51,8 @@ std::string Unescape(const std::string& keys) {
 
 // A played VB3 IDE: owner, main and project windows; it loads by "%FO%N", walks
 // its list, saves through "%FA%N" + "%S" + "~" (+ "Y") and quits on Close.
-struct PlayedIDE {
-  explicit PlayedIDE(testing::FakeWindowSystem& d) : desk(d) {}
+struct ResavePlayedIDE {
+  explicit ResavePlayedIDE(testing::FakeWindowSystem& d) : desk(d) {}
   testing::FakeWindowSystem& desk;
   std::vector<std::string> entries;  // the project list
   std::vector<bool> isText;          // each entry's format now
@@ -69,10 +69,10 @@ struct PlayedIDE {
   bool saveText = false;
 
   void Start() {
-    owner = desk.Add(Win("ThunderMain", kAppName, 0, 0, false));
-    main = desk.Add(Win(kIDEMainClass, kAppName + " [design]", owner));
-    project = desk.Add(Win("Project", "Project1", owner));
-    list = desk.Add(Win("listbox", "", 0, project));
+    owner = desk.Add(ResaveWin("ThunderMain", kPlayedAppName, 0, 0, false));
+    main = desk.Add(ResaveWin(kIDEMainClass, kPlayedAppName + " [design]", owner));
+    project = desk.Add(ResaveWin("Project", "Project1", owner));
+    list = desk.Add(ResaveWin("listbox", "", 0, project));
     desk.SetForeground(main);
   }
   void Reset() {
@@ -84,8 +84,8 @@ struct PlayedIDE {
     failSave = brokenSave = lostSave = 0;
   }
   void OpenDialog(const std::string& text) {
-    dialog = desk.Add(Win("#32770", kAppName, main));
-    desk.Add(Win("Static", text, 0, dialog));
+    dialog = desk.Add(ResaveWin("#32770", kPlayedAppName, main));
+    desk.Add(ResaveWin("Static", text, 0, dialog));
     desk.Get(main).Enabled = false;
     desk.SetForeground(dialog);
   }
@@ -160,7 +160,7 @@ class ResaveTest : public testing::ProgramFixture {
     s.Paths[path::Temp] = dir.File("tmp");
     platform::SetStartProgramForTests([this](const std::string&, const std::vector<std::string>&, int64_t* pid) {
       ide.Start();
-      if (pid) *pid = kPid;
+      if (pid) *pid = kResavePid;
       return true;
     });
     desk.OnKeys = [this](WindowHandle, const std::string& k) { ide.OnKeys(k); };
@@ -216,7 +216,7 @@ class ResaveTest : public testing::ProgramFixture {
   testing::TempDir dir;
   ScriptedDialogs dialogs;
   ScopedDialogRunner runner{&dialogs};
-  PlayedIDE ide{desk};
+  ResavePlayedIDE ide{desk};
   std::function<void(int64_t)> onWait;
   std::string folder;
   VBProjectRec project;

@@ -21,7 +21,7 @@ using platform::TreeItem;
 using platform::WindowHandle;
 using testing::FakeWindow;
 
-constexpr int64_t kIDEPid = 4242;
+constexpr int64_t kSdiIDEPid = 4242;
 
 std::string Key(int version) { return "Software\\Microsoft\\Visual Basic\\" + std::to_string(version) + ".0"; }
 
@@ -105,7 +105,7 @@ class ExplorerTest : public testing::ProgramFixture {
   void SetUp() override {
     ProgramFixture::SetUp();
     IDELink = IDELinkRec{};
-    IDELink.IDEProcessId = kIDEPid;
+    IDELink.IDEProcessId = kSdiIDEPid;
     VBProjectRec& p = view::State().Project;
     p.KeyValues[pkey::Name][1] = "\"App\"";
     SetFiles({{fk::Form, "frmMain"}, {fk::Class, "CData"}, {fk::Form, "frmAbout"}, {fk::UserControl, "ucGrid"}});
@@ -171,8 +171,8 @@ TEST_F(ExplorerTest, SortsByKindRankThenNameKeepingCaseTwinsInPlace) {
 TEST_F(ExplorerTest, FindsTheExplorerOfTheStartedIdeByItsExactCaption) {
   WindowHandle project = 0, ignored = 0;
   AddExplorer("Project - App", 999, ignored);  // another program's
-  const WindowHandle tree = AddExplorer(" Project - App ", kIDEPid, project);
-  const WindowHandle otherTree = AddExplorer("Project - MyApp", kIDEPid, ignored);  // listed first
+  const WindowHandle tree = AddExplorer(" Project - App ", kSdiIDEPid, project);
+  const WindowHandle otherTree = AddExplorer("Project - MyApp", kSdiIDEPid, ignored);  // listed first
   WindowHandle palette = 0;
   EXPECT_EQ(ProjectTreeviewHandle("App", palette), tree);
   EXPECT_EQ(palette, project);
@@ -194,7 +194,7 @@ TEST_F(ExplorerTest, PairsOnlyFormLikeItemsWhoseTextNamesTheExpectedFile) {
       {"another form", {"frmAbout", "frmOther (Other.frm)"}, {{3, 3}, {8, 4}}},
   };
   WindowHandle project = 0;
-  const WindowHandle tree = AddExplorer("Project - App", kIDEPid, project);
+  const WindowHandle tree = AddExplorer("Project - App", kSdiIDEPid, project);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetTree(tree, {{"Forms", c.forms}, {"Class Modules", {"CData (Data.cls)"}}, {"User Controls", {"ucGrid (Grid.ctl)"}}});
