@@ -32,7 +32,7 @@
 namespace kelm {
 namespace {
 
-constexpr int kProject = 2;
+constexpr int kFieldsProject = 2;
 
 // A level's fields given by name, with Freq and NUV.
 UserField Fields(const std::vector<std::string>& names, int32_t freq = 0, int32_t nuv = 0) {
@@ -97,7 +97,7 @@ class UserFieldsDialogTest : public testing::ProgramFixture {
     st.Files[1].File.FullPath = folder.File("M.bas");
     st.Files[1].File.NameExt = "M.bas";
     st.Files[1].HeaderEndOffset = static_cast<int32_t>(head.size()) + 1;
-    LoadState = kProject;
+    LoadState = kFieldsProject;
   }
 
   ScriptedDialogs dialogs;
@@ -208,8 +208,8 @@ TEST_F(UserFieldsDialogTest, ReadAndAddButtonsFollowTheLoadState) {
   const Case cases[] = {
       {"no project", 0, 0, false, false, true},
       {"template only", 1, 0, false, false, true},
-      {"project unchanged", kProject, 0, true, true, false},
-      {"project changed", kProject, -1, true, false, false},
+      {"project unchanged", kFieldsProject, 0, true, true, false},
+      {"project changed", kFieldsProject, -1, true, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -23,7 +23,7 @@
 namespace kelm {
 namespace {
 
-constexpr int32_t kStyle = 1, kLayout = 1, kTable = 1, kSection = 1;
+constexpr int32_t kStyle = 1, kLayout = 1, kTable = 1, kOkSection = 1;
 
 // What a user of a text editor may leave in a template file: values the dialogs
 // can show but not always store back as they were.
@@ -80,7 +80,7 @@ void HandEdit(TemplateData& d) {
   border.EdgeCount = 3;
   border.Empty = -1;
 
-  DocSection& section = d.Layout.Sections[kSection];
+  DocSection& section = d.Layout.Sections[kOkSection];
   section.RTFFile = 999;
   section.PageLayout = 99;
   section.DefaultTarget = -1;
@@ -129,7 +129,7 @@ std::vector<DialogCase> Cases() {
     };
   };
   auto section = [] {
-    CTI cti{node::Section, kSection, -1, -1};
+    CTI cti{node::Section, kOkSection, -1, -1};
     return EditSectionFromTV(edit::Edit, cti, insert::Before);
   };
   return {
@@ -152,7 +152,7 @@ std::vector<DialogCase> Cases() {
       {"content item",
        [](ScriptedDialogs& s) { s.Expect(form::EditTopicContent, PressOK); },
        [] {
-         CurrentCTI = CTI{node::Content, kSection, 0, 1};
+         CurrentCTI = CTI{node::Content, kOkSection, 0, 1};
          CTI cti = CurrentCTI;
          return EditContentFromTV(edit::Edit, cti, 0);
        }},
@@ -174,7 +174,7 @@ TEST_F(OkWithoutEditsTest, EveryDialogInEveryUnitLeavesTheTemplateAsItWas) {
       CurrentData.Current[cat::Styles] = kStyle;
       CurrentData.Current[cat::PageLayouts] = kLayout;
       CurrentData.Current[cat::TableDefs] = kTable;
-      CurrentData.Current[cat::DocumentLayout] = kSection;
+      CurrentData.Current[cat::DocumentLayout] = kOkSection;
       CurrentSettings().General[gen::UnitOfMeasure] = u;
       const std::string before = TextForm(CurrentData);
       ScriptedDialogs dialogs;

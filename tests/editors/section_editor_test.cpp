@@ -32,7 +32,7 @@ namespace kelm {
 namespace {
 
 constexpr int32_t kOverview = 2, kByType = 3, kProcedures = 5, kCode = 9;
-constexpr int32_t kProcedureKind = 4;
+constexpr int32_t kSectionProcedureKind = 4;
 constexpr const char* kEnumerate = "frmEditEnumerate";
 
 using Script = std::function<void(DialogBase&)>;
@@ -198,7 +198,7 @@ TEST_F(SectionEditorTest, YesOpensDefineEnumerationAndItsCancelReturnsToNo) {
       dialogs.Expect(kEnumerate, [&](DialogBase& e) {
         for (QLabel* label : e.findChildren<QLabel*>())
           if (label->text().startsWith("One ")) setup = cp1252::FromQString(label->text());
-        if (ok) ctl<QListWidget>(&e, "lstEnumerate")->setCurrentRow(kProcedureKind - 1);
+        if (ok) ctl<QListWidget>(&e, "lstEnumerate")->setCurrentRow(kSectionProcedureKind - 1);
         e.PressCommand(ok ? cmdidx::OK : cmdidx::Cancel);
       });
       ctl<QRadioButton>(&d, "optSubtopics", 1)->click();
@@ -213,7 +213,7 @@ TEST_F(SectionEditorTest, YesOpensDefineEnumerationAndItsCancelReturnsToNo) {
     EXPECT_EQ(defineEnabled, ok);
     EXPECT_EQ(caption, ok ? "Procedure" : "&Yes");
     EXPECT_EQ(Section(kOverview).Subtopics.Enabled, ok ? 1 : 0);
-    EXPECT_EQ(Section(kOverview).Subtopics.Kind, ok ? kProcedureKind : 0);
+    EXPECT_EQ(Section(kOverview).Subtopics.Kind, ok ? kSectionProcedureKind : 0);
   }
 }
 

@@ -27,7 +27,7 @@
 namespace kelm {
 namespace {
 
-constexpr int32_t kNormal = 1, kSubhead = 4, kList = 5, kComment = 7;
+constexpr int32_t kStyleNormal = 1, kSubhead = 4, kList = 5, kComment = 7;
 
 // The template's text form, as its file holds it.
 std::string TemplateText(const TemplateData& data) {
@@ -125,7 +125,7 @@ TEST_F(StyleEditorTest, BasedOnAndNextListsFollowTheStyleType) {
   };
   const Case cases[] = {
       {kSubhead, "   (no style)", 1, true},
-      {kNormal, "   (no style)", 1, true},
+      {kStyleNormal, "   (no style)", 1, true},
       {kComment, "   (underlying properties)", 2, false},
   };
   for (const Case& c : cases) {
