@@ -2,7 +2,8 @@
 # Installs what is needed, builds, and runs every test; compiler warnings are errors.
 # Each test program is built once: the display tests and the LibreOffice conversions
 # in the plain build (build/, which also holds the programs and tools), every other
-# test under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/).
+# test in build-asan/, where the code under test carries AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 # Ends with the time each phase took (tools/buildtimes/slowest.sh build names the
 # slowest compile units and tests).
 set -euo pipefail
