@@ -72,9 +72,7 @@ bool Contains(const std::string& text, std::string_view part) {
   return cp1252::FindNoCase(text, part) != std::string::npos;
 }
 
-bool StartsWith(std::string_view text, std::string_view start) {
-  return text.size() >= start.size() && cp1252::EqualsNoCase(text.substr(0, start.size()), start);
-}
+using cp1252::StartsWithNoCase;
 
 // ---------------------------------------------------------------------------
 // File references.
@@ -278,7 +276,7 @@ void ResolveControlClass(const std::string& name, int32_t objectCount) {
   const int32_t libraries = Held(NumODFs, ODFCatalog.size());
   for (int32_t c = 1; c <= libraries; ++c) {
     const ODFCatalogRec& lib = ODFCatalog[static_cast<size_t>(c)];
-    if (lib.Loaded == 0 || lib.TypeLib.empty() || !StartsWith(prefix, lib.TypeLib)) continue;
+    if (lib.Loaded == 0 || lib.TypeLib.empty() || !StartsWithNoCase(prefix, lib.TypeLib)) continue;
     int32_t kind = -1;
     const int32_t k = IsOLEName(rest, kind);
     if (k != 0 && kind == olekind::CoClass) {

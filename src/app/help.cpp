@@ -53,7 +53,6 @@ std::vector<const HelpFileTopic*> HelpFileData::FindKeyword(const std::string& k
 
 namespace {
 
-bool HelpStartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 std::vector<std::string> SplitHelpLines(const std::string& bytes) {
   std::vector<std::string> lines;
@@ -117,8 +116,8 @@ HelpFileData ParseHelpFile(const std::string& bytes) {
   long current = -1;  // index of the topic being read; -1 while none
   for (const std::string& raw : SplitHelpLines(bytes)) {
     std::string line = vb::RTrim(raw);
-    if (HelpStartsWith(line, ";")) continue;
-    if (HelpStartsWith(line, ".topic")) {
+    if (line.starts_with(';')) continue;
+    if (line.starts_with(".topic")) {
       current = -1;
       std::string rest = vb::Trim(line.substr(6));
       size_t n = 0;
@@ -137,7 +136,7 @@ HelpFileData ParseHelpFile(const std::string& bytes) {
     }
     if (current < 0) continue;
     HelpFileTopic& t = data.topics[static_cast<size_t>(current)];
-    if (HelpStartsWith(line, ".keywords")) {
+    if (line.starts_with(".keywords")) {
       std::string list = line.substr(9);
       size_t pos = 0;
       while (pos <= list.size()) {
@@ -147,7 +146,7 @@ HelpFileData ParseHelpFile(const std::string& bytes) {
         if (semi == std::string::npos) break;
         pos = semi + 1;
       }
-    } else if (HelpStartsWith(line, ".contents")) {
+    } else if (line.starts_with(".contents")) {
       t.book = vb::Trim(line.substr(9));
       if (!t.book.empty() && std::none_of(data.books.begin(), data.books.end(),
                                           [&](const std::string& b) { return cp1252::EqualsNoCase(b, t.book); }))
@@ -178,7 +177,7 @@ std::string HelpTopicHtml(const HelpFileTopic& topic) {
     if (t.empty()) {
       endParagraph();
       endList();
-    } else if (HelpStartsWith(t, "- ")) {
+    } else if (t.starts_with("- ")) {
       endParagraph();
       if (!inList) html += "<ul>\n";
       inList = true;
@@ -352,7 +351,7 @@ class HelpViewer : public QWidget {
   void SeekKeyword(const std::string& text) {
     for (int i = 0; i < keywords_->count(); ++i) {
       std::string k = cp1252::FromQString(keywords_->item(i)->text());
-      if (k.size() >= text.size() && cp1252::EqualsNoCase(std::string_view(k).substr(0, text.size()), text)) {
+      if (cp1252::StartsWithNoCase(k, text)) {
         keywords_->setCurrentRow(i);
         keywords_->scrollToItem(keywords_->item(i), QAbstractItemView::PositionAtTop);
         return;

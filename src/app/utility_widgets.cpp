@@ -28,7 +28,7 @@ int32_t ListFindString(QListWidget* list, int32_t start, const std::string& text
   for (int k = 1; k <= n; ++k) {
     int i = ((start < 0 ? -1 : start) + k) % n;
     std::string item = cp1252::FromQString(list->item(i)->text());
-    if (item.size() >= text.size() && cp1252::EqualsNoCase(std::string_view(item).substr(0, text.size()), text)) {
+    if (cp1252::StartsWithNoCase(item, text)) {
       if (select) list->setCurrentRow(i);
       return i;
     }

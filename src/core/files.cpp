@@ -333,7 +333,7 @@ bool ContainsPathAlias(const std::string& text) {
 std::string ExpandProjectPrefix(const std::string& projectFolder, const std::string& text) {
   for (const char* prefix : {"%Project%", "$Project"}) {
     std::string p = prefix;
-    if (text.size() >= p.size() && cp1252::EqualsNoCase(std::string_view(text).substr(0, p.size()), p))
+    if (cp1252::StartsWithNoCase(text, p))
       return projectFolder + text.substr(p.size());
   }
   return text;

@@ -16,6 +16,7 @@
 
 #include "app/filechooser.h"
 #include "app/file_commands.h"
+#include "app/need_control.h"
 #include "app/option_commands.h"
 #include "app/utility_styles.h"
 #include "app/winpos.h"

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <string>
 
-#include "app/need_control.h"
 #include "editors/form_values.h"
 #include "platform/cp1252.h"
 

@@ -63,7 +63,6 @@ constexpr int kKeyShift = 16;
 using cp1252::Q;
 using cp1252::S;
 
-bool AliasStartsWith(const std::string& text, const char* start) { return text.rfind(start, 0) == 0; }
 
 // A list that reports the mouse button going down (with Shift held or not) and,
 // after the list has handled it, coming up again.
@@ -368,27 +367,27 @@ QPointer<frmInsertAlias>& LoadedAliasForm() {
 int TabOfToken(std::string& token) {
   for (int tab = aliastab::Project; tab <= aliastab::Routine; ++tab) {
     std::string prefix = cp1252::LowerCase(kPrefixes[static_cast<size_t>(tab)]);
-    if (AliasStartsWith(token, prefix.c_str())) {
+    if (token.starts_with(prefix)) {
       token.erase(0, prefix.size());
       return tab;
     }
   }
-  if (AliasStartsWith(token, "id")) {
+  if (token.starts_with("id")) {
     token.erase(0, 2);
     return aliastab::Identifier;
   }
-  if (AliasStartsWith(token, "if")) {
+  if (token.starts_with("if")) {
     const std::string rest = token.size() > 3 ? token.substr(3) : std::string();
-    if (AliasStartsWith(rest, "ft"))
+    if (rest.starts_with("ft"))
       token = "if filetype" + rest.substr(2);
-    else if (AliasStartsWith(rest, "pt"))
+    else if (rest.starts_with("pt"))
       token = "if proctype" + rest.substr(2);
-    else if (AliasStartsWith(rest, "inc=") || AliasStartsWith(rest, "inc!"))
+    else if (rest.starts_with("inc=") || rest.starts_with("inc!"))
       token = "if included" + rest.substr(3);
     return aliastab::Tests;
   }
   for (const char* start : kOtherStarts)
-    if (AliasStartsWith(token, start)) return aliastab::Other;
+    if (token.starts_with(start)) return aliastab::Other;
   return aliastab::Tests;
 }
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/need_control.h"
 #include "app/utility_styles.h"
 #include "app/winpos.h"
 #include "core/errhandl.h"

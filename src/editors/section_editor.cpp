@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/need_control.h"
 #include "app/utility_styles.h"
 #include "core/errhandl.h"
 #include "core/msgbox.h"

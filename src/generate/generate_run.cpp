@@ -13,6 +13,7 @@
 
 #include "core/files.h"
 #include "generate/genstate.h"
+#include "platform/cp1252.h"
 #include "generate/helpproject.h"
 #include "template/records.h"
 
@@ -22,11 +23,6 @@ namespace {
 
 constexpr const char* kHpj = ".hpj";
 
-bool EndsWithLower(const std::string& text, const std::string& end) {
-  if (text.size() < end.size()) return false;
-  return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
-                    [](char e, char t) { return std::tolower(static_cast<unsigned char>(t)) == e; });
-}
 
 // A plain file name: no folder part, not "." or "..".
 bool PlainName(const std::string& name) {
@@ -75,7 +71,7 @@ void RemoveStagingFile(const std::string& path) {
 }  // namespace
 
 std::string HelpProjectPath(const std::string& path) {
-  return EndsWithLower(path, kHpj) ? path : path + kHpj;
+  return cp1252::EndsWithNoCase(path, kHpj) ? path : path + kHpj;
 }
 
 std::string HelpSibling(const std::string& hpjPath, const char* ext) {
