@@ -17,6 +17,7 @@
 #include "app/utility_styles.h"
 #include "core/errhandl.h"
 #include "core/msgbox.h"
+#include "core/plain_names.h"
 #include "core/settings.h"
 #include "core/shell.h"
 #include "editors/edit_ops.h"
@@ -105,11 +106,6 @@ std::string FixRTFExtension(const std::string& name) {
   if (dot == std::string::npos) return name + ".rtf";
   if (cp1252::EqualsNoCase(name.substr(dot + 1), "rtf")) return name;
   return name.substr(0, dot + 1) + "rtf";
-}
-
-bool HasFolderPart(const std::string& name) {
-  return name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-         name.find("..") != std::string::npos;
 }
 
 frmEditDocSection::frmEditDocSection(QWidget* parent)
@@ -347,7 +343,7 @@ void frmEditDocSection::cmdFile_Click(int index) {
     auto askName = [&](const std::string& prompt, const std::string& start) -> std::string {
       const std::string answer = platform::InputBox(prompt, kProductTitle, start);
       if (answer.empty()) return answer;
-      if (HasFolderPart(answer)) {
+      if (!IsPlainFileName(answer)) {
         platform::MsgBox("The name of an RTF file cannot contain a folder (\"/\", \"\\\" or \"..\").",
                          platform::mb::kExclamation, kProductTitle);
         return {};

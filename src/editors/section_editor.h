@@ -64,8 +64,6 @@ SectionSubDialogs& SectionDialogs();
 // no full stop, put in place of the text after the last one otherwise (unless that
 // is "rtf" in any case).
 std::string FixRTFExtension(const std::string& name);
-// Whether a file name names a folder as well ("/", "\" or "..").
-bool HasFolderPart(const std::string& name);
 
 class frmEditDocSection : public DialogBase {
  public:

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/files.h"
+#include "core/plain_names.h"
 #include "core/shell.h"
 #include "generate/enumerations.h"
 #include "generate/generate_run.h"
@@ -64,6 +65,8 @@ int32_t LastOutputFile() {
 int32_t SectionOutputFile(int32_t section) {
   const DocSection* s = SectionAt(section);
   if (GenerationMode != kHypertext || !s || s->RTFFile < 1 || s->RTFFile > LastOutputFile()) return 1;
+  // A file whose name would leave the output folder is no output file.
+  if (!IsPlainFileName(CurrentData.Layout.RTFFiles[static_cast<size_t>(s->RTFFile)].FileName)) return 1;
   return s->RTFFile;
 }
 
@@ -106,7 +109,7 @@ bool Write_HPJFile(const std::string& hpjPath, int32_t contentsTopic) {
         const int32_t records = std::min(layout.NumRTFFiles, UpperBound(layout.RTFFiles));
         for (int32_t i = 1; i <= records; ++i) {
           const RTFFile& file = layout.RTFFiles[static_cast<size_t>(i)];
-          if (file.FileName.empty()) continue;
+          if (!IsPlainFileName(file.FileName)) continue;  // refused: never written
           bool listed = i > last;
           // An output file is listed when a section of this run writes to it.
           for (int32_t s = 1; s <= SectionUpperBound() && !listed; ++s)

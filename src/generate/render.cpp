@@ -5,6 +5,7 @@
 
 #include "core/files.h"
 #include "core/lexers.h"
+#include "core/plain_names.h"
 #include "core/progress.h"
 #include "core/shell.h"
 #include "core/utility.h"
@@ -106,6 +107,7 @@ class Renderer {
   std::vector<int32_t> lastLayout_;  // per output file: the last section-level layout written
   std::vector<bool> started_;        // per output file: a topic was written to it
   std::vector<bool> openTable_;      // per output file: its last output is a table's last row
+  std::vector<bool> refused_;        // per output file: its name was refused
   bool newPage_ = false;             // a section break just started a new page
 };
 
@@ -119,12 +121,25 @@ std::string BreakWords(int32_t flags) {
 
 void Renderer::OpenOutput(int32_t index) {
   RTFFile& rf = CurrentData.Layout.RTFFiles[static_cast<size_t>(index)];
-  rf.FullPath = AddBackslash(target_) + rf.FileName;
-  int f = 0;
-  if (!MyOpen(StagedOutputPath(rf.FullPath), 2, 0, f)) {
-    rf.FileNumber = 0;
+  rf.FileNumber = 0;
+  file_ = 0;
+  // Output goes into the output folder only; a name that would leave it is told
+  // once and its file is not written.
+  if (!IsPlainFileName(rf.FileName)) {
+    if (!refused_[static_cast<size_t>(index)]) {
+      refused_[static_cast<size_t>(index)] = true;
+      const std::string file = "Output file " + std::to_string(index);
+      Step([&] {
+        Raise(err::kBadFileNameOrNumber, rf.FileName.empty() ? file + " has no name; it is not written"
+                                                             : file + " (\"" + rf.FileName +
+                                                                   "\") is not a plain file name; it is not written");
+      });
+    }
     return;
   }
+  rf.FullPath = AddBackslash(target_) + rf.FileName;
+  int f = 0;
+  if (!MyOpen(StagedOutputPath(rf.FullPath), 2, 0, f)) return;
   rf.FileNumber = static_cast<int16_t>(f);
   file_ = f;
   // Each file starts alone: no orientation and no layout carried over from another.
@@ -525,6 +540,7 @@ bool Renderer::Run() {
   lastLayout_.assign(layout.RTFFiles.size(), 0);
   started_.assign(layout.RTFFiles.size(), false);
   openTable_.assign(layout.RTFFiles.size(), false);
+  refused_.assign(layout.RTFFiles.size(), false);
   newPage_ = false;
   for (RTFFile& rf : layout.RTFFiles) rf.FileNumber = 0;
 

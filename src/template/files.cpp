@@ -9,6 +9,7 @@
 #include "core/shell_windows.h"
 #include "core/files.h"
 #include "core/ini_access.h"
+#include "core/plain_names.h"
 #include "core/shell.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
@@ -274,6 +275,13 @@ Result ReadDocument(const std::string& file, DocumentLayout& layout) {
         }) ||
         !inner)
       return std::nullopt;
+    // A file someone else wrote names no file outside the output folder.
+    RTFFile& read = layout.RTFFiles[static_cast<size_t>(j)];
+    if (!read.FileName.empty() && !IsPlainFileName(read.FileName)) {
+      LoadReport::Add("RTFFile" + std::to_string(j) + " of [" + kDocumentLayout +
+                      "] names a file outside the output folder (\"" + read.FileName + "\"); its item is left empty");
+      read = RTFFile{};
+    }
   }
   if (!steps.Run([&] {
         int32_t last = GetINIInt(kDocumentLayout, "LastRTFOutputFile", file);

@@ -122,8 +122,6 @@ TEST_F(SectionEditorTest, OutputFileNamesGetTheRtfExtension) {
       {"Appendix", "Appendix.rtf"}, {"Appendix.txt", "Appendix.rtf"}, {"Appendix.RTF", "Appendix.RTF"},
       {"notes.c", "notes.rtf"},     {"a.b.doc", "a.b.rtf"},           {"ends.", "ends.rtf"}};
   for (const auto& [typed, want] : cases) EXPECT_EQ(FixRTFExtension(typed), want) << typed;
-  for (const char* name : {"sub/a.rtf", "sub\\a.rtf", "..", "..\\up.rtf"}) EXPECT_TRUE(HasFolderPart(name)) << name;
-  EXPECT_FALSE(HasFolderPart("a.b.rtf"));
 }
 
 TEST_F(SectionEditorTest, AddedAndEditedFilesBecomeOutputFiles) {

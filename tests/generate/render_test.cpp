@@ -505,6 +505,36 @@ TEST_F(RenderTest, SeveralOutputFilesAndPageLayouts) {
   EXPECT_GT(landscape, rtf.find("{\\plain\\f1\\fs48\\b\\cf1 Procedure Crossreference\\par }"));
 }
 
+// Output names that would leave the output folder, put into the layout past the
+// template reader: a section sent to such a file goes to the first file, which
+// itself under such a name is refused (told once) and not written. The project's
+// form beside the output folder stays as it was.
+TEST_F(RenderTest, OutputNamesNeverLeaveTheOutputFolder) {
+  const std::string form = projectDir + "/frmMain.frm";
+  const std::string before = testing::ReadFile(form);
+  ASSERT_FALSE(before.empty());
+  DocumentLayout& l = CurrentData.Layout;
+  l.NumRTFFiles = l.LastRTFOutputFile = 3;
+  for (DocSection& s : l.Sections) s.RTFFile = 1;
+  l.Sections[5].RTFFile = 2;
+  for (const std::string& name : {std::string("../Demo/frmMain.frm"), form, std::string("..\\Demo\\frmMain.frm"),
+                                  std::string(".."), std::string()}) {
+    SCOPED_TRACE(name);
+    l.RTFFiles[2].FileName = name;
+    ASSERT_TRUE(Render(kHypertext));
+    EXPECT_EQ(testing::ReadFile(form), before);
+    EXPECT_NE(Out("Demo.rtf").find("Procedure Summaries"), std::string::npos);
+    const std::string hpj = Out("Demo.hpj");
+    const size_t files = hpj.find("[Files]\r\n");
+    EXPECT_EQ(hpj.substr(files, hpj.find("[CONFIG]") - files), "[Files]\r\n" + outDir + "/Demo.rtf\r\n");
+  }
+  l.RTFFiles[1].FileName = "../Demo/frmMain.frm";
+  front.ExpectButton("Output file 1 (\"../Demo/frmMain.frm\") is not a plain file name", platform::mb::kIgnore);
+  Render(kDocument);
+  EXPECT_EQ(testing::ReadFile(form), before);
+  EXPECT_TRUE(front.queue.empty()) << "the refusal was not told";
+}
+
 TEST_F(RenderTest, ACancelledRunClosesEveryFile) {
   DocumentLayout& l = CurrentData.Layout;
   l.NumRTFFiles = l.LastRTFOutputFile = 3;

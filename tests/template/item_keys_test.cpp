@@ -1,6 +1,7 @@
 // The numbered items of a template file's lists after hand edits: a missing item
 // key, a far key, a count that disagrees with the keys; what loads and what a
-// save writes. Also the section that would be too long to save.
+// save writes. Also the section that would be too long to save, and output file
+// names that would leave the output folder.
 #include <algorithm>
 #include <functional>
 
@@ -262,6 +263,34 @@ TEST_F(ItemKeysTest, WhatLoadsCanBeSaved) {
     const TemplateData back = Load("long-saved.kmt", testing::ReadFile(File("long-saved.kmt")), told);
     EXPECT_EQ(told, Strings{});
     EXPECT_EQ(back.Layout.Sections[2].Topics[0].Contents[1].Texts[1].size(), fits ? length : 0);
+  }
+}
+
+// An output file whose name holds a folder, is absolute, "." or "..": refused
+// when read, told once naming the entry, and left empty as a missing one is.
+TEST_F(ItemKeysTest, OutputFileNamesStayInTheOutputFolder) {
+  const Strings lines = Lines(SavedTemplate());
+  const size_t at = LineOf(lines, "DocumentLayout", "RTFFile2");
+  for (const char* name : {"../../frmMain.frm", "/home/user/.profile", "sub\\Code.rtf", "..", ".", "a..b.rtf"}) {
+    SCOPED_TRACE(name);
+    const bool plain = std::string(name) == "a..b.rtf";
+    Strings edited = lines;
+    edited[at] = std::string("RTFFile2=") + name + ",,";
+    Strings told;
+    const TemplateData d = Load("names.kmt", Joined(edited), told);
+    EXPECT_EQ(d.Layout.RTFFiles[2].FileName, plain ? name : "");
+    EXPECT_EQ(d.Layout.RTFFiles[3].FileName, "Code.rtf");
+    EXPECT_EQ(d.Layout.NumRTFFiles, 3);
+    if (plain) {
+      EXPECT_EQ(told, Strings{});
+      continue;
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(kCountsDisagree), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find(std::string("RTFFile2 of [DocumentLayout] names a file outside the output folder (\"") +
+                           name + "\"); its item is left empty"),
+              std::string::npos)
+        << told[0];
   }
 }
 
