@@ -54,6 +54,25 @@ void SetModeProcessing(int key, int mode, int32_t value) {
   if (i < p.size()) p[i] = value;
 }
 
+// Cleans up what an earlier run in the folder left when it ended before it
+// completed, and tells the user which files were put back. False (the run does
+// not start) when a file could not be put back from its copy.
+bool RecoverEarlierRun(const std::string& folder) {
+  const RecoveredOutput recovered = RecoverInterruptedOutput(folder);
+  if (recovered.restored.empty() && recovered.notRestored.empty()) return true;
+  std::string text = "An earlier generation run in " + folder + " ended before it was complete.";
+  if (!recovered.restored.empty()) {
+    text += " These files were put back as they were before it:";
+    for (const std::string& f : recovered.restored) text += "\r\n" + GetFileNamePart(f);
+  }
+  if (!recovered.notRestored.empty())
+    text += "\r\n\r\n" + GetFileNamePart(recovered.notRestored) + " could not be put back; its contents are kept in " +
+            GetFileNamePart(recovered.copy) + ".";
+  platform::MsgBox(text, recovered.notRestored.empty() ? platform::mb::kInformation : platform::mb::kExclamation,
+                   kProductTitle);
+  return recovered.notRestored.empty();
+}
+
 std::string Tool(int mode, int choice) {
   const auto& paths = CurrentSettings().FilePaths;
   const size_t k = static_cast<size_t>(ToolIndex(mode, choice));
@@ -296,13 +315,14 @@ void frmGenerate::Generate() {
   }
   ToggleButtonState(true);
   const auto stop = [this] { ToggleButtonState(false); };
+  const std::string folder = GetPathPart(output, 1);
+  if (!RecoverEarlierRun(folder)) return stop();
   if (ModeProcessing(mproc::OverwritePrompt, mode) != 0 && FileExists(output)) {
     if (platform::MsgBox(output + " already exists: Overwrite it?", platform::mb::kYesNo | platform::mb::kQuestion,
                          kProductTitle) != platform::mb::kYes)
       return stop();
     platform::WaitMS(10);
   }
-  const std::string folder = GetPathPart(output, 1);
   if (!ValidatePathSpec(folder, false)) return stop();
   if (!FolderWritable(folder)) {
     platform::MsgBox(folder + " cannot be written to.", platform::mb::kExclamation, kProductTitle);
@@ -333,7 +353,7 @@ void frmGenerate::Generate() {
     OutputStaging staging;
     completed = RenderSelectedSections(run.Target(), true) && !CancelFlag;
     std::string failed;
-    if (completed && !staging.Commit(FilesThisRunWrites(mode, output), failed)) {
+    if (completed && !staging.Commit(StaleOutputFiles(mode, output), failed)) {
       platform::MsgBox(failed + " cannot be replaced.", platform::mb::kExclamation, kProductTitle);
       completed = false;
     }

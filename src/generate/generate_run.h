@@ -16,27 +16,35 @@ std::string HelpProjectPath(const std::string& path);
 // must already end in ".hpj" (HelpProjectPath).
 std::string HelpSibling(const std::string& hpjPath, const char* ext);
 
-// The files a run of the mode into the output box's file will write: the output
-// file names of the layout inside the output folder (names holding a folder part
-// or ".." are skipped), and in Hypertext mode the ".hpj" and ".cnt". Never a path
-// stored in a template or project file.
-std::vector<std::string> FilesThisRunWrites(int32_t mode, const std::string& output);
+// The files of an earlier run that a run of the mode into the output box's file
+// removes when it does not write them again: in Hypertext mode those that the
+// help project being replaced lists under [Files] in the output folder by the
+// name of one of this run's output files (the ".rtf" beside the help project and
+// output files 2..LastRTFOutputFile), stale output of that run; none in Document
+// mode. A file the run does not write and the old help project does not list
+// (a user's own file of the same name, the ".cnt" of a run that writes none) is
+// never removed.
+std::vector<std::string> StaleOutputFiles(int32_t mode, const std::string& output);
 
 // The output of a run written under temporary names: while an OutputStaging
 // lives, every output file of a run is opened under a temporary name in its own
-// folder (StagedOutputPath). Commit puts the files in place; a run that is not
-// committed (cancelled, failed, or a Commit that fails) leaves every file it
-// would have replaced or removed as it was, and no temporary file behind.
+// folder (StagedOutputPath), ".~NAME.PID.N.new" beside NAME. Commit puts the
+// files in place; a run that is not committed (cancelled, failed, or a Commit
+// that fails) leaves every file it would have replaced or removed as it was, and
+// no temporary file behind. A run that is killed leaves its temporary files and
+// the copies of the files it had set aside (".~NAME.PID.N.old") for the next run
+// in the folder (RecoverInterruptedOutput).
 class OutputStaging {
  public:
   OutputStaging();
   ~OutputStaging();  // discards what was not committed
   OutputStaging(const OutputStaging&) = delete;
   OutputStaging& operator=(const OutputStaging&) = delete;
-  // Replaces each written file's final path with it and removes the files of
-  // previous that this run did not write. False (failed: the path that could not
-  // be replaced or removed) leaves all of them as before the run.
-  bool Commit(const std::vector<std::string>& previous, std::string& failed);
+  // Flushes each written file to the disk, then replaces each one's final path
+  // with it and removes the files of stale that this run did not write. False
+  // (failed: the path that could not be replaced or removed) leaves all of them
+  // as before the run.
+  bool Commit(const std::vector<std::string>& stale, std::string& failed);
   // Removes the temporary files.
   void Discard();
   // The temporary name finalPath is written under (the same one for every call).
@@ -49,8 +57,25 @@ class OutputStaging {
 // The path an output file is opened under: its temporary name while a staging
 // is active, otherwise the path itself.
 std::string StagedOutputPath(const std::string& finalPath);
-// Fault injection: the nth rename of the following commits fails (0: none).
-void SetStagingRenameFaultForTests(int n);
+
+// What a run that ended before it completed (killed, or the machine stopped)
+// left in a folder, cleaned up by the next run there: the temporary files and
+// set-aside copies of runs that no longer run are removed, and a file whose copy
+// is there while the file itself is missing is first put back from it.
+struct RecoveredOutput {
+  std::vector<std::string> restored;  // the files put back
+  std::string notRestored;            // a file that could not be put back ...
+  std::string copy;                   // ... and its copy, which is kept
+};
+// Never fails: a file that cannot be removed stays for a later run.
+RecoveredOutput RecoverInterruptedOutput(const std::string& folder);
+
+// Fault injection for the commits that follow: with Fail the nth step that may
+// fail (the flush of a written file or a rename) fails; with Kill the process is
+// killed (SIGKILL) before the nth step of any kind (flush, rename, removal of a
+// set-aside copy). n 0 sets no fault.
+enum class StagingFault { Fail, Kill };
+void SetStagingFaultForTests(int n, StagingFault kind = StagingFault::Fail);
 
 // The section picker the section selection shows: names in section order and
 // their ticks; true on OK with ticked holding the choice. Installed by the

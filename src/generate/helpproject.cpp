@@ -12,8 +12,11 @@
 #include "generate/textlang.h"
 #include "generate/topics.h"
 #include "platform/channels.h"
+#include "platform/cp1252.h"
 #include "platform/errors.h"
+#include "platform/paths.h"
 #include "platform/syscolors.h"
+#include "platform/vbrt.h"
 
 namespace kelm {
 namespace {
@@ -56,6 +59,25 @@ bool WriteLines(const char* proc, const std::string& path, const std::vector<std
 }
 
 }  // namespace
+
+std::vector<std::string> HelpProjectFileList(const std::string& hpjPath) {
+  std::vector<std::string> files;
+  std::string bytes;
+  if (!platform::ReadWholeFile(hpjPath, bytes)) return files;
+  bool inFiles = false;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = bytes.size();
+    const std::string line = vb::Trim(std::string_view(bytes).substr(start, end - start));
+    start = end + 1;
+    if (!line.empty() && line.front() == '[')
+      inFiles = cp1252::EqualsNoCase(line, "[Files]");
+    else if (inFiles && !line.empty())
+      files.push_back(line);
+  }
+  return files;
+}
 
 int32_t LastOutputFile() {
   const DocumentLayout& l = CurrentData.Layout;

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kelm {
 
@@ -10,6 +11,9 @@ namespace kelm {
 // the file could not be opened or completely written, or a step was aborted.
 bool Write_HPJFile(const std::string& hpjPath, int32_t contentsTopic);
 bool Write_CNTFile(const std::string& hpjPath);
+// The lines of the [Files] section of an existing help project, blanks around
+// them trimmed; empty when the file cannot be read or has no such section.
+std::vector<std::string> HelpProjectFileList(const std::string& hpjPath);
 
 // The RTF output file a section writes to in Hypertext mode: its RTFFile index
 // when that names an output file of the run (1..LastRTFOutputFile, with a plain

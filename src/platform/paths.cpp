@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/cp1252.h"
+#include "platform/file_sync.h"
 
 namespace fs = std::filesystem;
 
@@ -148,14 +149,6 @@ bool WriteAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<size_t>(n));
   }
   return true;
-}
-
-// Makes a rename in the folder durable.
-void SyncFolder(const fs::path& folder) {
-  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 }  // namespace

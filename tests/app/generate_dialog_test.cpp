@@ -1,7 +1,8 @@
 // The Generate dialog on the sample project: the overwrite prompt, the section picker run once before anything
 // is written, the help-project extension, old output replaced only by a completed run and only under this run's
-// names, refused folders, the post-processing program started with an argument list and its exit status shown,
-// and the dialog's own keys, help topic, browse start and options placement.
+// names, a template's output names kept inside the output folder, a user's files beside the output kept, what a
+// killed run set aside put back by the next, refused folders, the post-processing program started with an
+// argument list and its exit status shown, and the dialog's own keys, help topic, browse start and options placement.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/dialog_base.h"
 #include "app/file_commands.h"
@@ -27,6 +30,7 @@
 #include "generate/generate_run.h"
 #include "generate/genstate.h"
 #include "generate/topics.h"
+#include "template/files.h"
 #include "platform/system.h"
 #include "platform/channels.h"
 #include "template/records.h"
@@ -198,14 +202,15 @@ TEST_F(GenerateDialogTest, AFailureWhilePuttingTheOutputInPlaceKeepsTheOldOutput
   for (const int mode : {kDocument, kHypertext}) {
     testing::WriteFile(Folder(mode) + "/notes.txt", kOld);
     const std::vector<std::string> old = WriteOldOutput(mode);
-    // Each file is set aside, then each new one is renamed: every step may fail.
-    const int steps = mode == kDocument ? 2 : 6;
+    // Each new file is flushed to the disk, each old one set aside, then each new
+    // one renamed: every step may fail.
+    const int steps = mode == kDocument ? 3 : 9;
     for (int failing = 1; failing <= steps; ++failing) {
       SCOPED_TRACE(std::to_string(mode) + " step " + std::to_string(failing));
       front.ExpectButton("cannot be replaced.", platform::mb::kOK);
-      SetStagingRenameFaultForTests(failing);
+      SetStagingFaultForTests(failing);
       GenerateThrough(mode, Output(mode));
-      SetStagingRenameFaultForTests(0);
+      SetStagingFaultForTests(0);
       EXPECT_TRUE(front.queue.empty()) << "the failure was not told";
       front.queue.clear();
       ExpectOldOutputOnly(mode, old);
@@ -290,6 +295,86 @@ TEST_F(GenerateDialogTest, StoredPathsOutsideTheFolderAreLeftAlone) {
   GenerateThrough(kDocument, out.File("docs/Stock.rtf"));
   EXPECT_EQ(testing::ReadFile(stored), kOld);
   EXPECT_TRUE(IsRtf(out.File("docs/Stock.rtf")));
+}
+
+// A template passed on by someone else whose output file climbs out of the help
+// folder onto the project's form, with a section sent to it: the name is refused
+// when the template is read (told once), the section goes to the first file, and
+// the form stays as it was.
+TEST_F(GenerateDialogTest, ATemplateSendsNoOutputOutsideTheOutputFolder) {
+  const std::string form = Sample("frmMain.frm");
+  const std::string before = testing::ReadFile(form);
+  ASSERT_FALSE(before.empty());
+  CurrentData.Layout.Sections[1].RTFFile = 2;
+  const std::string shared = out.File("Shared.kmt");
+  ASSERT_EQ(GetPut_DataToDisk(1, CurrentData, shared, kTemplateFile, 0, 0), kTemplateFile);
+  std::string text = testing::ReadFile(shared);
+  const std::string entry = "RTFFile2=FormDef.rtf,,";
+  ASSERT_NE(text.find(entry), std::string::npos);
+  text.replace(text.find(entry), entry.size(), "RTFFile2=../../frmMain.frm,,");
+  testing::WriteFile(shared, text);
+  front.ExpectButton("RTFFile2 of [DocumentLayout] names a file outside the output folder (\"../../frmMain.frm\")",
+                     platform::mb::kIgnore);
+  ASSERT_EQ(LoadTemplateFile(shared), 2);
+  EXPECT_TRUE(front.queue.empty()) << "the name was not refused";
+  EXPECT_EQ(CurrentData.Layout.Sections[1].RTFFile, 2);
+  const std::string help = Sample("Kelm/Help");
+  std::filesystem::create_directories(help);
+  GenerateThrough(kHypertext, help + "/StockKeeper.hpj");
+  EXPECT_EQ(testing::ReadFile(form), before);
+  EXPECT_NE(testing::ReadFile(help + "/StockKeeper.rtf").find("Technical Documentation"), std::string::npos);
+  EXPECT_EQ(Listing(help), (std::vector<std::string>{"StockKeeper.cnt", "StockKeeper.hpj", "StockKeeper.rtf"}));
+}
+
+// A help run beside files of the same names as the template's output files: a
+// user's own file is never removed; output of an earlier run that the help
+// project being replaced lists is removed when this run does not write it again.
+TEST_F(GenerateDialogTest, AHelpRunRemovesOnlyWhatRunsWrote) {
+  const std::string folder = Folder(kHypertext);
+  const std::string mine = "{\\rtf1 my own}";
+  testing::WriteFile(folder + "/Code.rtf", mine);
+  testing::WriteFile(folder + "/FormDef.rtf", mine);
+  GenerateThrough(kHypertext, Output(kHypertext));
+  EXPECT_EQ(testing::ReadFile(folder + "/Code.rtf"), mine);
+  EXPECT_EQ(testing::ReadFile(folder + "/FormDef.rtf"), mine);
+
+  // The help project of an earlier run that wrote Code.rtf, and lists a file of
+  // the user's and one in another folder besides.
+  testing::TempDir elsewhere;
+  testing::WriteFile(folder + "/Intro.rtf", mine);
+  testing::WriteFile(elsewhere.File("Code.rtf"), mine);
+  testing::WriteFile(folder + "/Code.rtf", kOld);
+  testing::WriteFile(Output(kHypertext), "[OPTIONS]\r\n[FILES]\r\n" + folder + "/Stock.rtf\r\n  " + folder +
+                                             "/Code.rtf\r\n" + folder + "/Intro.rtf\r\n" +
+                                             elsewhere.File("Code.rtf") + "\r\n[CONFIG]\r\n");
+  GenerateThrough(kHypertext, Output(kHypertext));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/Code.rtf"));
+  for (const std::string& kept : {folder + "/FormDef.rtf", folder + "/Intro.rtf", elsewhere.File("Code.rtf")})
+    EXPECT_EQ(testing::ReadFile(kept), mine) << kept;
+  EXPECT_TRUE(IsRtf(folder + "/Stock.rtf"));
+  EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
+}
+
+// A run killed while it put its output in place had set the old document aside
+// (".~NAME.PID.N.old") and left a new file under its temporary name: the next
+// run puts the document back first and says so, then goes on as usual (here
+// its overwrite question is answered No), and no temporary file is left.
+TEST_F(GenerateDialogTest, TheNextRunPutsBackWhatAKilledRunSetAside) {
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  ASSERT_GT(dead, 0);
+  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+  const std::string folder = Folder(kDocument);
+  const std::string run = "." + std::to_string(dead) + ".0";
+  testing::WriteFile(folder + "/.~Stock.rtf" + run + ".old", kOld);
+  testing::WriteFile(folder + "/.~Stock.rtf" + run + ".new", "{\\rtf1 half");
+  testing::WriteFile(folder + "/notes.txt", kOld);
+  SetProcessing(mproc::OverwritePrompt, kDocument, 1);
+  front.ExpectButton("These files were put back as they were before it:\r\nStock.rtf", platform::mb::kOK);
+  front.ExpectButton("Stock.rtf already exists: Overwrite it?", platform::mb::kNo);
+  GenerateThrough(kDocument, Output(kDocument));
+  EXPECT_TRUE(front.queue.empty()) << "not told, or not put back before the run";
+  ExpectOldOutputOnly(kDocument, {"Stock.rtf"});
 }
 
 TEST_F(GenerateDialogTest, RefusedMissingFolderDeletesAndWritesNothing) {

@@ -1,0 +1,123 @@
+// The staging of a run's output when the run dies while it puts the output in
+// place: a child process killed (SIGKILL) before each step of a commit, then the
+// next run in the folder removes what it left and puts back what it had set aside.
+#include "generate/generate_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "testing.h"
+
+namespace kelm {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kStagingFolderVariable = "KELM_TEST_STAGING_FOLDER";
+// The outputs a run writes anew, and the stale file of an earlier run it removes.
+const std::vector<std::string> kStagedNames = {"Stock.hpj", "Stock.rtf", "Code.rtf"};
+constexpr const char* kStaleName = "Old.rtf";
+// A commit's steps: 1-3 a flush per written file, 4-7 a set-aside per old file
+// (the stale one last), 8-10 a rename per written file, 11-14 a removal per
+// set-aside copy. The run is killed before one step of each kind of situation:
+// only temporary files, some files set aside, all set aside, some new files in
+// place, all in place with every copy, the last copy left.
+constexpr int kKillBefore[] = {1, 5, 7, 8, 9, 11, 14};
+constexpr int kFirstRename = 8;
+
+std::string OldText(const std::string& name) { return "old " + name; }
+std::string NewText(const std::string& name) { return "new " + name; }
+
+// The files of a folder with their contents.
+std::map<std::string, std::string> FolderContents(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder))
+    files[entry.path().filename().string()] = testing::ReadFile(entry.path().string());
+  return files;
+}
+
+// A run in the folder that writes its outputs and commits them; the staging
+// fault set before decides where it is killed.
+void StageAndCommit(const std::string& folder) {
+  OutputStaging staging;
+  for (const std::string& name : kStagedNames) testing::WriteFile(StagedOutputPath(folder + "/" + name), NewText(name));
+  std::string failed;
+  staging.Commit({folder + "/" + kStaleName}, failed);
+}
+
+TEST(GenerateRunTest, TheNextRunUndoesARunKilledWhileItPutsItsOutputInPlace) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  testing::TempDir dir;
+  // The child runs this test again up to its death test: its own folders go
+  // below this one, which goes when the test ends.
+  const std::string childTemp = dir.File("child-tmp");
+  fs::create_directories(childTemp);
+  const char* savedTmp = std::getenv("TMPDIR");
+  const std::string restoreTmp = savedTmp ? savedTmp : "";
+  setenv("TMPDIR", childTemp.c_str(), 1);
+  // The child works in this run's folder; it makes the same files there again
+  // before it reaches its death test.
+  setenv(kStagingFolderVariable, dir.File("out").c_str(), 0);
+  const std::string folder = std::getenv(kStagingFolderVariable);
+  // A temporary file of a run still going on (a process that runs: init) and a
+  // file of the user's that looks like one are left alone.
+  const std::string running = ".~Code.rtf.1.0.new";
+  const std::string usersOwn = ".~notes.txt.new";
+  for (const int step : kKillBefore) {
+    SCOPED_TRACE("killed before step " + std::to_string(step));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const std::string& name : kStagedNames) testing::WriteFile(folder + "/" + name, OldText(name));
+    testing::WriteFile(folder + "/" + kStaleName, OldText(kStaleName));
+    testing::WriteFile(folder + "/" + running, "running");
+    testing::WriteFile(folder + "/" + usersOwn, "mine");
+    EXPECT_EXIT(
+        {
+          SetStagingFaultForTests(step, StagingFault::Kill);
+          StageAndCommit(std::getenv(kStagingFolderVariable));
+          std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    // The files the killed run had set aside and not replaced.
+    std::vector<std::string> missing;
+    for (const std::string& name : {kStagedNames[0], kStagedNames[1], kStagedNames[2], std::string(kStaleName)})
+      if (!fs::exists(folder + "/" + name)) missing.push_back(folder + "/" + name);
+
+    const RecoveredOutput recovered = RecoverInterruptedOutput(folder);
+    std::sort(missing.begin(), missing.end());
+    EXPECT_EQ(recovered.restored, missing);
+    EXPECT_EQ(recovered.notRestored, "");
+    const std::map<std::string, std::string> after = FolderContents(folder);
+    EXPECT_EQ(after.size(), 6u) << "leftovers of the killed run";
+    EXPECT_EQ(after.count(running), 1u);
+    EXPECT_EQ(after.count(usersOwn), 1u);
+    EXPECT_EQ(after.count(kStaleName) ? after.at(kStaleName) : "", OldText(kStaleName));
+    // Until the first new file takes its name every file is the old one; each is whole.
+    const bool placing = step > kFirstRename;
+    for (const std::string& name : kStagedNames) {
+      const std::string got = after.count(name) ? after.at(name) : "";
+      EXPECT_TRUE(got == OldText(name) || (placing && got == NewText(name))) << name << ": " << got;
+    }
+  }
+  // A run that is not killed replaces the outputs and removes the stale file.
+  fs::remove(folder + "/" + running);
+  StageAndCommit(folder);
+  EXPECT_EQ(FolderContents(folder),
+            (std::map<std::string, std::string>{{usersOwn, "mine"},
+                                                {kStagedNames[0], NewText(kStagedNames[0])},
+                                                {kStagedNames[1], NewText(kStagedNames[1])},
+                                                {kStagedNames[2], NewText(kStagedNames[2])}}));
+  if (savedTmp)
+    setenv("TMPDIR", restoreTmp.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+  unsetenv(kStagingFolderVariable);
+}
+
+}  // namespace
+}  // namespace kelm
