@@ -4,6 +4,7 @@
 #include "analysis/project_reader.h"
 #include "analysis/vocabulary.h"
 #include "core/files.h"
+#include "core/plain_names.h"
 #include "core/settings.h"
 #include "core/shell.h"
 #include "generate/generate_run.h"
@@ -18,6 +19,11 @@
 #include "template/vocabulary.h"
 
 namespace kelm {
+
+namespace {
+// The name of the output files of a project whose name cannot be used.
+constexpr const char* kUnnamedOutput = "Project";
+}  // namespace
 
 bool PrepareProgramForGeneration(const std::string& defaultsFile) {
   InitAnalysisTables();
@@ -48,7 +54,14 @@ std::array<std::string, 2> GenerateOutputFiles() {
   const Settings& s = CurrentSettings();
   const VBProjectRec& project = CurrentData.Project.Project;
   const std::string folder = RemoveBackslash(project.File.Directory);
-  const std::string& base = project.File.BaseName;
+  // The name comes from the project's data file: one that would leave the
+  // output folder keeps only its last part.
+  std::string base = project.File.BaseName;
+  if (!base.empty() && !IsPlainFileName(base)) {
+    const size_t slash = base.find_last_of("/\\");
+    base = slash == std::string::npos ? std::string() : base.substr(slash + 1);
+    if (!IsPlainFileName(base)) base = kUnnamedOutput;
+  }
   return {DealiasedTargetDir(folder, base, AddBackslash(s.Paths[path::Documents]) + base + ".rtf"),
           DealiasedTargetDir(folder, base, AddBackslash(s.Paths[path::Hypertext]) + base + ".hpj")};
 }

@@ -23,7 +23,9 @@ bool PrepareProgramForGeneration(const std::string& defaultsFile);
 
 // The output files the Generate command offers: the Documents folder, the
 // project's base name and ".rtf"; the Hypertext folder, the base name and
-// ".hpj"; each with its path aliases expanded.
+// ".hpj"; each with its path aliases expanded. A base name that holds a folder
+// or is "." or ".." (it comes from the project's data file) is cut to its last
+// part, or "Project" when that is not a plain file name either.
 std::array<std::string, 2> GenerateOutputFiles();
 
 // One run of a mode into an output file, set up as the Generate command starts

@@ -34,6 +34,15 @@ TEST_F(GenerateOutputTest, OutputFilesAreNamedAfterTheProjectInTheOutputFolders)
   const std::array<std::string, 2> files = GenerateOutputFiles();
   EXPECT_EQ(files[0], "/work/demo/Docs/Demo.rtf");
   EXPECT_EQ(files[1], "/out/Demo/Demo.hpj");
+  // A name from a project's data file that would climb out of the folders.
+  for (const auto& [stored, used] : {std::pair<const char*, const char*>{"../../frmMain", "frmMain"},
+                                     {"..\\..\\frmMain", "frmMain"}, {"/etc/x", "x"}, {"..", "Project"},
+                                     {"a/..", "Project"}}) {
+    p.File.BaseName = stored;
+    EXPECT_EQ(GenerateOutputFiles(), (std::array<std::string, 2>{"/work/demo/Docs/" + std::string(used) + ".rtf",
+                                                                 "/out/" + std::string(used) + "/" + used + ".hpj"}))
+        << stored;
+  }
 }
 
 }  // namespace
