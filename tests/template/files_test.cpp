@@ -244,11 +244,30 @@ TEST_F(FilesTest, AProjectGetsAVBDataFileNamedAfterItsOwnFile) {
   ASSERT_EQ(GetPut_DataToDisk(1, d, File("other.kmd"), kProjectFile, -1, 0), kProjectFile);
   EXPECT_EQ(d.FileNames[3], File("other.kmb"));
   EXPECT_EQ(Value(File("Other.kmd"), "General", "VBDataFile"), File("Other.kmb"));
-  // A VB data file chosen for a new project is kept.
+  // A new project made from a VB data file saves one of its own: the one it was
+  // made from may belong to another project file.
   TemplateData fresh = testing::RichTemplate();
   fresh.FileNames[3] = File("Chosen.kmb");
+  testing::WriteFile(File("Chosen.kmb"), "chosen");
   ASSERT_EQ(GetPut_DataToDisk(1, fresh, File("New.kmd"), kProjectFile, 0, 0), kProjectFile);
-  EXPECT_EQ(fresh.FileNames[3], File("Chosen.kmb"));
+  EXPECT_EQ(fresh.FileNames[3], File("New.kmb"));
+  EXPECT_EQ(testing::ReadFile(File("Chosen.kmb")), "chosen");
+}
+
+// The VB data file is named after the project file: its project extension
+// replaced, any other extension kept and the VB data extension appended, never
+// a name cut short.
+TEST_F(FilesTest, VBDataFileNamesNeverCutTheProjectFileName) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"/p/Sample.kmd", "/p/Sample.kmb"},
+      {"/p/Stock Keeper v2.kmd", "/p/Stock Keeper v2.kmb"},
+      {"/p/StockKeeper.bak", "/p/StockKeeper.bak.kmb"},
+      {"/p/Upper.KMD", "/p/Upper.kmb"},
+      {"/p/Stock Keeper v2", "/p/Stock Keeper v2.kmb"},
+      {"/p.kmd/Plain", "/p.kmd/Plain.kmb"},
+      {"/p/.kmd", "/p/.kmd.kmb"},
+  };
+  for (const auto& [project, vbData] : rows) EXPECT_EQ(VBDataNameFor(project), vbData) << project;
 }
 
 TEST_F(FilesTest, AMissingVBDataFileIsAskedAbout) {
