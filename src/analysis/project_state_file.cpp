@@ -850,7 +850,8 @@ bool CommitPendingProjectState(const std::string& file) {
     CheckPairedStep(PairedSaveStep::Commit, file);
     std::error_code ec;
     fs::rename(platform::FsPath(PendingVBDataName(file)), platform::FsPath(ReplacedFile(file)), ec);
-    if (ec) Raise(err::kPathFileAccess, "The VB data file " + file + " could not take its new contents: " + ec.message());
+    if (ec)
+      Raise(err::kPathFileAccess, "The VB data file " + file + " could not take its new contents: " + ec.message());
     done = true;
   });
   return done;

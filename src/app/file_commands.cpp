@@ -88,7 +88,9 @@ bool HasExtension(const std::string& file, const std::string& extension) {
   return cp1252::EqualsNoCase(std::string_view(file).substr(file.size() - 4), extension);
 }
 
-std::string WithoutExtension(const std::string& path) { return path.substr(0, path.size() - FileExtension(path).size()); }
+std::string WithoutExtension(const std::string& path) {
+  return path.substr(0, path.size() - FileExtension(path).size());
+}
 
 // The default template as a new project starts from it: its template parts with
 // the application's own options (the settings file's part of the Settings) as

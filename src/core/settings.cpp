@@ -167,7 +167,10 @@ bool FileReadable(Steps& steps, const std::string& file) {
 bool StartsWithNumber(std::string_view text) {
   size_t i = text.find_first_not_of(" \t\n");
   if (i == std::string_view::npos) return false;
-  if (text[i] == '&') return i + 1 < text.size() && (text[i + 1] == 'H' || text[i + 1] == 'h' || text[i + 1] == 'O' || text[i + 1] == 'o');
+  if (text[i] == '&') {
+    const char base = i + 1 < text.size() ? text[i + 1] : '\0';
+    return base == 'H' || base == 'h' || base == 'O' || base == 'o';
+  }
   if (text[i] == '+' || text[i] == '-') ++i;
   if (i < text.size() && text[i] == '.') ++i;
   return i < text.size() && text[i] >= '0' && text[i] <= '9';

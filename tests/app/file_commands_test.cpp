@@ -341,8 +341,8 @@ TEST_F(FileCommandsTest, ProtectionOfUnsavedWorkRunsTheCommandOnlyAfterAWrittenS
           front.ExpectButton("Named.kmd and Named.kmb already exist.\r\n\r\nDo you want to replace them?", mb::kYes);
         }
         // A project's VB data are written first, and refused first.
-        front.ExpectButton(projectLoaded ? "\"GetPut_ProjectStateToDisk\" Procedure" : "\"GetPut_DataToDisk\" Procedure",
-                           mb::kAbort);
+        front.ExpectButton(
+            projectLoaded ? "\"GetPut_ProjectStateToDisk\" Procedure" : "\"GetPut_DataToDisk\" Procedure", mb::kAbort);
         break;
       case Save::kNone: break;
     }

@@ -239,7 +239,8 @@ TEST_F(StartupTest, AFileThatIsNoSettingsFileIsRefusedUntouched) {
 // the list is still there after the run.
 TEST_F(StartupTest, ATypoInTheRecentFilesSizeKeepsTheList) {
   const std::string ini = platform::ProgramFile("KELM.INI");
-  const std::string list = "[RecentFiles]\r\nRecentFile1=/p/one.kmd\r\nRecentFile2=/p/two.kmd\r\nRecentFile3=/p/three.kmd\r\n";
+  const std::string list =
+      "[RecentFiles]\r\nRecentFile1=/p/one.kmd\r\nRecentFile2=/p/two.kmd\r\nRecentFile3=/p/three.kmd\r\n";
   testing::WriteFile(ini, "[General]\r\nNumRecentFiles=four\r\n" + list);
   ASSERT_EQ(Main({}, 6), kKeepRunning);
   EXPECT_EQ(CurrentData.Settings.General[gen::NumRecentFiles], 4);

@@ -82,7 +82,10 @@ TEST_F(PairedSaveTest, ASaveFailingAtAnyStepLeavesBothFiles) {
   };
   const Step steps[] = {
       {"writing the new VB data",
-       [] { SetPairedSaveHookForTests([](PairedSaveStep s, const std::string&) { return s != PairedSaveStep::WritePending; }); }},
+       [] {
+         SetPairedSaveHookForTests(
+             [](PairedSaveStep s, const std::string&) { return s != PairedSaveStep::WritePending; });
+       }},
       {"saving the project file",
        [] { ini::SetWriteFaultHook([](ini::WriteStep s, const std::string&) { return s != ini::WriteStep::Save; }); }},
   };
