@@ -559,7 +559,13 @@ Companions FindVBDataFile(TemplateData& data, const std::string& file) {
   Companions c;
   const std::string stored = GetINIString("General", kVBDataKey, file);
   c.folder = GetPathPart(file, 1);
-  c.savedIn = projloc::SavedFolder(GetINIString("General", kSavedInKey, file), stored);
+  // Saves before the folder was stored named the VB data file after the project
+  // file, its last four characters replaced.
+  const std::string name = GetFileNamePart(file);
+  const bool namedAfter =
+      GetFileNamePart(stored) == vb::Left(name, static_cast<int64_t>(name.size()) - 4) + VBDataExtension() ||
+      GetFileNamePart(stored) == GetFileNamePart(VBDataNameFor(file));
+  c.savedIn = projloc::SavedFolder(GetINIString("General", kSavedInKey, file), stored, namedAfter);
   c.moved = projloc::FolderMoved(c.savedIn, c.folder);
   std::string& vbData = data.FileNames[3];
   vbData = projloc::FromProjectFolder(stored, c.folder);

@@ -23,9 +23,9 @@ bool Absolute(const std::string& path) { return !path.empty() && path[0] == plat
 
 }  // namespace
 
-std::string SavedFolder(const std::string& storedFolder, const std::string& storedVBData) {
+std::string SavedFolder(const std::string& storedFolder, const std::string& storedVBData, bool namedAfterProject) {
   if (Absolute(storedFolder)) return NormalPath(storedFolder);
-  if (!Absolute(storedVBData)) return {};
+  if (!namedAfterProject || !Absolute(storedVBData)) return {};
   return NormalPath(fs::path(storedVBData).parent_path().string());
 }
 

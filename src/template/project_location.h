@@ -13,9 +13,10 @@ namespace kelm::projloc {
 
 // The folder a project file was saved in: storedFolder when the file holds one,
 // else (files of older saves) the folder of the VB data file it names, when that
-// name is absolute (a save named it after the project file, beside it); "" when
-// neither tells.
-std::string SavedFolder(const std::string& storedFolder, const std::string& storedVBData);
+// name is absolute and namedAfterProject (a save named it after the project
+// file, beside it, rather than the user choosing one elsewhere); "" when neither
+// tells.
+std::string SavedFolder(const std::string& storedFolder, const std::string& storedVBData, bool namedAfterProject);
 
 // Whether savedIn is another place than folderNow: false when savedIn is "",
 // when the two are the same text once "." and ".." are worked out, and when

@@ -307,6 +307,32 @@ TEST_F(FilesTest, AMissingVBDataFileIsAskedAbout) {
   EXPECT_EQ(back.FileNames[3], "kept");
 }
 
+// A project file of an older save (no folder stored) that names a VB data file
+// the user chose elsewhere keeps using it, also when a file of that name stands
+// beside the project file.
+TEST_F(FilesTest, AnOlderProjectFileKeepsAVBDataFileChosenElsewhere) {
+  TemplateData d = testing::RichTemplate();
+  d.Project.Project.FileCount = 1;
+  d.Project.Files.resize(2);
+  const std::string kmd = File("P.kmd");
+  ASSERT_EQ(GetPut_DataToDisk(1, d, kmd, kProjectFile, 0, 0), kProjectFile);
+  const testing::TempDir elsewhere;
+  for (const auto& [file, date] : {std::pair{elsewhere.File("Chosen.kmb"), 8.0}, {File("Chosen.kmb"), 9.0}}) {
+    ProjectState state = d.Project;
+    state.SaveStamp.clear();
+    state.DateCreated = date;
+    ASSERT_EQ(GetPut_ProjectStateToDisk(vbdata::kWrite, state, file), vbdata::kWritten);
+  }
+  ASSERT_TRUE(ini::Write(kmd, "General", "VBDataFile", elsewhere.File("Chosen.kmb")));
+  ASSERT_TRUE(ini::DeleteKey(kmd, "General", "VBDataStamp"));
+  ASSERT_TRUE(ini::DeleteKey(kmd, "General", "SavedInFolder"));
+  TemplateData back = Fresh();
+  ASSERT_EQ(GetPut_DataToDisk(0, back, kmd, kProjectFile, 0, 0), kProjectFile);
+  EXPECT_EQ(back.FileNames[3], elsewhere.File("Chosen.kmb"));
+  EXPECT_EQ(back.Project.DateCreated, 8.0);
+  EXPECT_EQ(back.LocationNote, "");
+}
+
 TEST_F(FilesTest, UserFieldNamesThatCannotBeStoredAreRefused) {
   EXPECT_TRUE(IsValidUserFieldName("Author"));
   EXPECT_TRUE(IsValidUserFieldName("FieldEnd"));
