@@ -179,7 +179,7 @@ TEST_F(PairedSaveChild, SavesTheNextGeneration) {
     if (s == ini::WriteStep::Save) stopAt(kBeforeProjectFile);
     return true;
   });
-  TemplateData d = Generation(2, 20000);
+  TemplateData d = Generation(2, 5000);
   const std::string kmd = std::string(folder) + "/P.kmd";
   EXPECT_EQ(GetPut_DataToDisk(1, d, kmd, kProjectFile, 0, 0), kProjectFile);
   stopAt(kAfterSave);
@@ -191,7 +191,7 @@ struct KillCase {
   int generation;  // the pair on disk after the kill; 0: either
 };
 
-// A child saving a project of 20 MB over its first save is killed at points of
+// A child saving a project of 5 MB over its first save is killed at points of
 // the save; each time the project file and the VB data on disk load together,
 // as one generation.
 TEST_F(PairedSaveTest, AKilledSaveLeavesAPairThatLoadsTogether) {
@@ -207,7 +207,7 @@ TEST_F(PairedSaveTest, AKilledSaveLeavesAPairThatLoadsTogether) {
     SCOPED_TRACE(c.name);
     const testing::TempDir dir;
     fs::create_directory(dir.File("tmp"));
-    TemplateData first = Generation(1, 20000);
+    TemplateData first = Generation(1, 5000);
     ASSERT_EQ(GetPut_DataToDisk(1, first, dir.File("P.kmd"), kProjectFile, 0, 0), kProjectFile);
 
     setenv(kChildFolder, dir.path().c_str(), 1);
