@@ -12,11 +12,14 @@
 namespace kelm {
 
 struct ProjectState {
-  // 1. A reserved block the program never fills (zeros and an empty text).
+  // 1. A reserved block the program never fills (zeros and an empty text), but
+  // for the 20 characters of the save stamp: the mark a save writes into both the
+  // VB data file and its project file, so that a loader can tell the two belong
+  // together (empty in files of older saves).
   std::array<uint8_t, 32> ReservedA{};
   std::string ReservedText;
   std::array<uint8_t, 12> ReservedB{};
-  std::array<char, 20> ReservedFixed{};
+  std::string SaveStamp;
   std::array<uint8_t, 44> ReservedC{};
   // 2.-4. Dates (VB dates); DateAnalysed 0 means never analysed.
   double DateCreated = 0;

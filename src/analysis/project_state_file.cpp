@@ -3,9 +3,13 @@
 #include "analysis/project_state_file.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <optional>
+#include <random>
 
 #include "core/errhandl.h"
 #include "core/files.h"
@@ -16,6 +20,9 @@
 namespace kelm {
 
 namespace {
+
+namespace fs = std::filesystem;
+using vbdata::kSaveStampLength;
 
 constexpr uint16_t kLongTextMark = 0xFFFF;  // a text of this length or more carries a 32-bit length
 
@@ -651,11 +658,12 @@ void Fields(A& a, OLEMemberRec& r) {
 
 template <class A>
 void Fields(A& a, ProjectState& s) {
-  // 1. The reserved block: numbers, a text, numbers, 20 characters, numbers.
+  // 1. The reserved block: numbers, a text, numbers, the save stamp in its 20
+  // characters, numbers.
   a.Zeros(32);
   a.ReservedText();
   a.Zeros(12);
-  a.Zeros(20);
+  a.Fixed(s.SaveStamp, kSaveStampLength);
   a.Zeros(44);
   // 2.-5.
   a.Date(s.DateCreated);
@@ -766,6 +774,120 @@ int32_t GetPut_ProjectStateToDisk(int mode, ProjectState& state, const std::stri
     written = true;
   });
   return written ? vbdata::kWritten : 0;
+}
+
+}  // namespace kelm
+
+namespace kelm {
+
+namespace {
+
+constexpr const char* kStateFileProc = "GetPut_ProjectStateToDisk";
+
+PairedSaveHook& PairedHook() {
+  static PairedSaveHook hook;
+  return hook;
+}
+
+// Raises 75 when the test aid fails this step.
+void CheckPairedStep(PairedSaveStep step, const std::string& file) {
+  if (PairedHook() && !PairedHook()(step, file)) Raise(err::kPathFileAccess, file + " could not be written");
+}
+
+// The file a VB data file name stands for: a symbolic link is followed, so the
+// file it points to is the one replaced.
+std::string ReplacedFile(const std::string& file) {
+  std::error_code ec;
+  const fs::path p = platform::FsPath(file);
+  if (!fs::is_symlink(fs::symlink_status(p, ec))) return file;
+  const fs::path target = fs::weakly_canonical(p, ec);
+  return ec ? file : platform::FromFsPath(target);
+}
+
+// Raises 75 when file stands and a save could not put new contents in its
+// place: a folder or another kind of file, or a file without its owner's
+// write permission (read-only for every user, as the atomic writes treat it).
+void CheckReplaceable(const std::string& file) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(platform::FsPath(file), ec);
+  if (ec || !fs::exists(st)) return;
+  if (!fs::is_regular_file(st)) Raise(err::kPathFileAccess, file + " is not a file");
+  if ((st.permissions() & fs::perms::owner_write) == fs::perms::none)
+    Raise(err::kPathFileAccess, file + " is read-only");
+}
+
+}  // namespace
+
+std::string NewSaveStamp() {
+  std::random_device device;
+  std::mt19937_64 mix((static_cast<uint64_t>(device()) << 32) ^ device() ^
+                      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(mix()));
+  return text;
+}
+
+std::string PendingVBDataName(const std::string& file) { return ReplacedFile(file) + ".pending"; }
+
+int32_t WritePendingProjectState(const ProjectState& state, const std::string& file) {
+  platform::BusyCursor busy;
+  if (file.empty()) return 0;
+  bool written = false;
+  const std::string pending = PendingVBDataName(file);
+  RunStep(kStateFileProc, [&] {
+    CheckReplaceable(ReplacedFile(file));
+    CheckPairedStep(PairedSaveStep::WritePending, file);
+    std::string error;
+    if (!platform::AtomicWriteFile(pending, EncodeProjectState(state), &error)) Raise(err::kPathFileAccess, error);
+    written = true;
+  });
+  return written ? vbdata::kWritten : 0;
+}
+
+bool CommitPendingProjectState(const std::string& file) {
+  bool done = false;
+  RunStep(kStateFileProc, [&] {
+    CheckPairedStep(PairedSaveStep::Commit, file);
+    std::error_code ec;
+    fs::rename(platform::FsPath(PendingVBDataName(file)), platform::FsPath(ReplacedFile(file)), ec);
+    if (ec)
+      Raise(err::kPathFileAccess, "The VB data file " + file + " could not take its new contents: " + ec.message());
+    done = true;
+  });
+  return done;
+}
+
+void SetPairedSaveHookForTests(PairedSaveHook hook) { PairedHook() = std::move(hook); }
+
+void DiscardPendingProjectState(const std::string& file) {
+  std::error_code ec;
+  fs::remove(platform::FsPath(PendingVBDataName(file)), ec);
+}
+
+int32_t ReadPairedProjectState(ProjectState& state, const std::string& file, const std::string& stamp,
+                               bool& foreign) {
+  foreign = false;
+  ProjectState read;
+  int32_t n = GetPut_ProjectStateToDisk(vbdata::kRead, read, file);
+  if (n != 0 && (stamp.empty() || read.SaveStamp == stamp)) {
+    state = std::move(read);
+    return n;
+  }
+  foreign = n != 0;
+  if (stamp.empty()) return 0;
+  // A save that wrote the project file but was stopped before the new VB data
+  // took their name: they are under the pending name.
+  const std::string pending = PendingVBDataName(file);
+  std::error_code ec;
+  if (!fs::exists(platform::FsPath(pending), ec)) return 0;
+  ProjectState waiting;
+  n = GetPut_ProjectStateToDisk(vbdata::kRead, waiting, pending);
+  if (n == 0 || waiting.SaveStamp != stamp) return 0;
+  // The save is finished now where the folder allows it; the data are read either way.
+  fs::rename(platform::FsPath(pending), platform::FsPath(ReplacedFile(file)), ec);
+  foreign = false;
+  state = std::move(waiting);
+  return n;
 }
 
 }  // namespace kelm

@@ -11,8 +11,16 @@
 // bounds they have here: from 0, their unused entry 0 included. The per-file
 // maps are written as rectangles as wide as their longest row (shorter rows
 // come back padded with zeros).
+//
+// A project save pairs the VB data file with its project file: both carry the
+// same save stamp, the new VB data is written under a pending name first, the
+// project file that names it next, and the pending file takes the VB data
+// file's name last, so that a save cut short at any point leaves a project file
+// and VB data that load together (the old pair, or the new one with the new
+// data still under its pending name).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +33,8 @@ namespace vbdata {
 constexpr int kRead = 0;
 constexpr int kWrite = 1;
 constexpr int32_t kWritten = -1;
+// The room the save stamp has in the file.
+constexpr size_t kSaveStampLength = 20;
 }  // namespace vbdata
 
 // Reads (vbdata::kRead) file into state or writes (vbdata::kWrite) state to it.
@@ -37,6 +47,44 @@ constexpr int32_t kWritten = -1;
 // hold, a descriptor of the wrong shape), is reported to the error routine as
 // "GetPut_ProjectStateToDisk" and counts as not read (0).
 int32_t GetPut_ProjectStateToDisk(int mode, ProjectState& state, const std::string& file);
+
+// A new save stamp: 16 random hexadecimal digits. Never fails.
+std::string NewSaveStamp();
+
+// Where a save puts the new contents of the VB data file file until its project
+// file names them: beside the file (beside the file a symbolic link points to),
+// its name followed by ".pending".
+std::string PendingVBDataName(const std::string& file);
+
+// Writes state under the pending name of file, after checking that file can
+// then be replaced (a folder or a read-only file there is refused). Returns
+// vbdata::kWritten, or 0 after reporting the failure to the error routine as
+// "GetPut_ProjectStateToDisk" (nothing is left under the pending name).
+int32_t WritePendingProjectState(const ProjectState& state, const std::string& file);
+// Gives the pending contents the name of file. A failure is reported to the
+// error routine as "GetPut_ProjectStateToDisk" (Retry tries again); false when
+// the pending file still stands (a loader then takes it, see below).
+bool CommitPendingProjectState(const std::string& file);
+// Removes the pending file of a save that did not get as far as its project
+// file. Never fails.
+void DiscardPendingProjectState(const std::string& file);
+
+// Test aid, as the INI files have one: asked before each step of a paired save
+// of file (writing the pending file, giving it the file's name); answering
+// false fails that step as one that cannot be done. An empty hook (the
+// default) lets every step through.
+enum class PairedSaveStep { WritePending, Commit };
+using PairedSaveHook = std::function<bool(PairedSaveStep step, const std::string& file)>;
+void SetPairedSaveHookForTests(PairedSaveHook hook);
+
+// Reads the VB data that belong to a project file carrying stamp: file itself
+// when it carries that stamp (any file when stamp is empty, as project files of
+// older saves carry none), else the pending contents of a save cut short after
+// it wrote the project file, which then take the file's name. Returns the
+// FileCount as GetPut_ProjectStateToDisk does, or 0 with state unchanged; foreign
+// is set when VB data were read but carry another stamp.
+int32_t ReadPairedProjectState(ProjectState& state, const std::string& file, const std::string& stamp,
+                               bool& foreign);
 
 // The bytes of the VB data file of state. Raises error 6 (overflow) for a table
 // whose size a Long cannot hold.

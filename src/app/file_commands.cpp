@@ -17,6 +17,7 @@
 #include "app/mainwindow.h"
 #include "app/recent.h"
 #include "app/unattended_front.h"
+#include "core/file_kinds.h"
 #include "core/files.h"
 #include "core/shell.h"
 #include "editors/tree.h"
@@ -88,10 +89,7 @@ bool HasExtension(const std::string& file, const std::string& extension) {
 }
 
 std::string WithoutExtension(const std::string& path) {
-  const size_t sep = path.find_last_of('/');
-  const size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return path;
-  return path.substr(0, dot);
+  return path.substr(0, path.size() - FileExtension(path).size());
 }
 
 // The default template as a new project starts from it: its template parts with
@@ -117,28 +115,31 @@ TemplateData FromDefaultTemplate() {
   return data;
 }
 
-// A project file moved or copied to another folder together with its Visual
-// Basic project: when the project named in the data is missing and the project
-// file's folder holds a file of its name, the project and the files that stood
-// in its old folder are taken from the new one.
-void FollowMovedProject(ProjectState& state, const std::string& projectFile) {
-  FileSpec& spec = state.Project.File;
-  if (spec.FullPath.empty() || FileExists(spec.FullPath)) return;
-  const std::string newFolder = GetPathPart(projectFile, 1);
-  const std::string moved = AddBackslash(newFolder) + spec.NameExt;
-  if (newFolder.empty() || !FileExists(moved)) return;
-  const std::string oldFolder = AddBackslash(spec.Directory);
-  auto rebase = [&](FileSpec& f) {
-    if (f.FullPath.compare(0, oldFolder.size(), oldFolder) != 0) return;
-    f.FullPath = AddBackslash(newFolder) + f.FullPath.substr(oldFolder.size());
-    if (AddBackslash(f.Directory).compare(0, oldFolder.size(), oldFolder) == 0)
-      f.Directory = RemoveBackslash(AddBackslash(newFolder) + AddBackslash(f.Directory).substr(oldFolder.size()));
-  };
-  for (size_t i = 1; i < state.Files.size(); ++i) rebase(state.Files[i].File);
-  rebase(spec);
+// ---------------------------------------------------------------- saving
+
+// A project file's name as typed: one without an extension, or with the
+// extension of another of the program's files (which a project file must not
+// be written over), gets the project extension.
+std::string WithProjectExtension(const std::string& file) {
+  const std::string& e1 = CurrentSettings().Extensions[ext::Data];
+  const std::string extension = FileExtension(file);
+  if (!extension.empty() && (cp1252::EqualsNoCase(extension, e1) || !HasProgramFileExtension(file))) return file;
+  return file + (e1.empty() ? std::string(".kmd") : e1);
 }
 
-// ---------------------------------------------------------------- saving
+// Asks before a save replaces what stands under the names of the project file
+// and of its VB data file; true when nothing stands there or the answer is Yes.
+bool MayReplace(const std::string& project, const std::string& vbData) {
+  std::vector<std::string> there;
+  for (const std::string* f : {&project, &vbData})
+    if (FileExists(*f)) there.push_back(GetFileNamePart(*f));
+  if (there.empty()) return true;
+  const bool both = there.size() == 2;
+  const std::string text = (both ? there[0] + " and " + there[1] + " already exist." : there[0] + " already exists.") +
+                           "\r\n\r\nDo you want to replace " + (both ? "them" : "it") + "?";
+  return platform::MsgBox(text, platform::mb::kYesNo | platform::mb::kExclamation, kProductTitle) ==
+         platform::mb::kYes;
+}
 
 SaveOutcome SaveProject(bool saveAs) {
   TemplateData& d = CurrentData;
@@ -154,8 +155,12 @@ SaveOutcome SaveProject(bool saveAs) {
   const std::string& name = d.FileNames[1];
   if (saveAs || name.empty() || name[0] == '%') {
     // The file dialog proposes the name without its "%".
-    std::string chosen = Kelm_GetDirOrFile(1);
-    if (chosen.empty()) return SaveOutcome::kStopped;
+    std::string chosen;
+    do {
+      chosen = Kelm_GetDirOrFile(1);
+      if (chosen.empty()) return SaveOutcome::kStopped;
+      chosen = WithProjectExtension(chosen);
+    } while (!MayReplace(chosen, VBDataFileFor(d, chosen)));
     d.FileNames[1] = chosen;
     for (size_t c = 1; c <= 9; ++c) d.Changed[c] = 1;
   }
@@ -179,6 +184,8 @@ SaveOutcome SaveProject(bool saveAs) {
     ManageRecentFiles(FileMenu(), kRecentBase, d.FileNames[1]);
     CurrentSettings().Paths[path::LastProject] = GetPathPart(d.FileNames[1], 1);
     d.Changed.fill(0);
+    // Saved, the project names the files it uses from where it stands now.
+    d.LocationNote.clear();
     ShowProjectInfo();
   });
   return SaveOutcome::kWritten;
@@ -238,6 +245,13 @@ Protection ProtectUnsavedWork(int index) {
   // The command runs only when its save was written.
   const SaveOutcome saved = LoadState == loadstate::kProject ? SaveProject(false) : SaveTemplate(false);
   return saved == SaveOutcome::kWritten ? Protection::kGo : Protection::kStop;
+}
+
+// A note about the files a project uses goes to the error log of an unattended
+// run, else to the debug log (the panel shows it too).
+void NoteLocation(const std::string& note) {
+  if (CurrentSettings().General[gen::NoStop] != 0) WriteErrorLog("LoadFile: " + note, -1);
+  else WriteDebugLog("LoadFile: " + note);
 }
 
 bool IsVBProjectName(const std::string& path) { return HasExtension(path, ".vbp") || HasExtension(path, ".mak"); }
@@ -363,6 +377,7 @@ int32_t NewProject(const std::string& fileNameArg) {
       scratch.FileNames[1] = "%" + WithoutExtension(project) + CurrentSettings().Extensions[ext::Data];
       scratch.Info.Info[0] = "Inherited from " + scratch.Info.Info[0];
       scratch.Info.Info[1] = "Inherited from " + scratch.Info.Info[1];
+      scratch.LocationNote.clear();
       if (result == loaded::kVBProject) scratch.Settings.Paths[path::LastProject] = GetPathPart(fileName, 1);
       CurrentData = std::move(scratch);
     });
@@ -409,13 +424,13 @@ int32_t LoadFile(const std::string& fileName) {
   }
   if (!steps.Run(
           [&] {
-            FollowMovedProject(scratch.Project, fileName);
             CurrentData = std::move(scratch);
           },
           fileName)) {
     ShowProjectInfo();
     return 0;
   }
+  if (!CurrentData.LocationNote.empty()) NoteLocation(CurrentData.LocationNote);
   steps.Run([&] { FigureAndSetVBVersion(CurrentSettings().Output.AnalysisParameters[7]); }, fileName) &&
       steps.Run([&] { ManageRecentFiles(FileMenu(), kRecentBase, fileName); }, fileName);
   PostFileLoadTasks(loaded::kVBData);

@@ -226,7 +226,9 @@ std::string Kelm_GetDirOrFile(int mode, const std::string& outputProposal) {
     const std::string prefix = open ? "Open " : "Save ";
     r.Flags = open ? cdl::kHideReadOnly : cdl::kHideReadOnly | cdl::kFileMustExist;
     r.Action = open ? 1 : 2;
-    if (!open && m >= 1 && m <= 3) r.Flags |= cdl::kOverwritePrompt;
+    if (!open && m >= 2 && m <= 3) r.Flags |= cdl::kOverwritePrompt;
+    // A project file is saved with its VB data file: the save asks about both.
+    if (!open && m == 1) r.Flags = cdl::kHideReadOnly;
     const std::string title = std::string(kProductTitle);
     switch (m) {
       case 0:

@@ -293,8 +293,12 @@ void frmGenerate::DoneClick() {
   for (int mode = kDocument; mode <= kHypertext; ++mode) {
     const std::string file = OutputFile(mode);
     if (ModeProcessing(mproc::RetainDir, mode) == 0 || file.empty() || !FileExists(file)) continue;
-    CurrentSettings().Paths[mode == kDocument ? path::Documents : path::Hypertext] =
-        AddBackslash(GetPathPart(file, 1));
+    // A folder that is still what the stored form (%Project% and the other
+    // aliases) stands for keeps that form, so the project goes on writing
+    // beside itself when it is moved or copied.
+    const std::string folder = GetPathPart(file, 1);
+    if (RemoveBackslash(folder) == RemoveBackslash(OutputFolder(mode))) continue;
+    CurrentSettings().Paths[mode == kDocument ? path::Documents : path::Hypertext] = AddBackslash(folder);
   }
 }
 

@@ -16,6 +16,7 @@ namespace {
 constexpr const char* kEllipsis = "...";
 constexpr const char* kNeverAnalysed = "New Project: No analysis or updates yet";
 constexpr const char* kNotAvailable = "Not Available";
+constexpr const char* kNoteLabel = "Note:";
 
 // The label slots every state shares (4 to 9).
 constexpr const char* kCommonLabels[6] = {"Last VB Update:", "VB Project:", "Newest File:",
@@ -71,6 +72,8 @@ PanelContent ProjectInfoContent() {
     c.lines.push_back({8, label(7), NewestFileDate == 0 ? kNotAvailable : PanelDate(NewestFileDate)});
     c.lines.push_back({10, label(8), UpdateStatus()});
     c.lines.push_back({11, label(9), SaveStatus()});
+    // A project file opened away from where it was saved says which files it uses.
+    if (!CurrentData.LocationNote.empty()) c.lines.push_back({12, kNoteLabel, CurrentData.LocationNote});
     c.separators = true;
   } else {
     for (int i = 1; i <= 3; ++i) c.lines.push_back({i, label(i), {}});

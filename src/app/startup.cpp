@@ -12,6 +12,7 @@
 #include "analysis/odf.h"
 #include "analysis/project_reader.h"
 #include "analysis/vocabulary.h"
+#include "core/file_kinds.h"
 #include "core/files.h"
 #include "app/absolute_path.h"
 #include "app/file_commands.h"
@@ -60,6 +61,18 @@ void RequestClose() {
 // ask (an error box over a damaged template) must not wait for a user.
 void ApplyNoStopSwitch() {
   if (Args.noStop) CurrentData.Settings.General[gen::NoStop] = 1;
+}
+
+// Why the file named as the settings file cannot be one, which the settings
+// would be written into at exit ("" when it can): the name of another kind of
+// the program's files, or binary bytes. A file that cannot be read is left to
+// the settings reader, which reports it and never writes over it.
+std::string NotASettingsFile(const std::string& path) {
+  if (HasProgramFileExtension(path))
+    return "its extension (" + FileExtension(path) + ") is that of another kind of file the program uses";
+  std::string bytes;
+  if (!platform::Stamp(path).exists || !platform::ReadWholeFile(path, bytes)) return {};
+  return HoldsBinaryBytes(bytes) ? "it holds binary data, not the text of a settings file" : std::string();
 }
 
 }  // namespace
@@ -114,17 +127,27 @@ int Main(const std::vector<std::string>& arguments, int variant) {
     return kExitAlreadyRunning;
   }
   ok = ok && steps.Run([] { RestoreIDESDIModeLeftOver(); });
-  bool quit = false;
+  bool quit = false, refused = false;
   ok = ok && steps.Run([&] {
         std::string ini = LocateSettingsFile(Args);
         if (ini.empty()) {
           quit = true;
           return;
         }
+        // The settings are written into the file at exit: a file of another kind is refused untouched.
+        if (const std::string why = Args.hasIni ? NotASettingsFile(ini) : std::string(); !why.empty()) {
+          if (!Unattended()) platform::Beep();
+          platform::MsgBox(ini + " can't be used as the settings file: " + why +
+                               ".\r\n\r\nNothing is written to it; the program ends.",
+                           platform::mb::kOKOnly | platform::mb::kExclamation, kWhoops);
+          refused = true;
+          return;
+        }
         CurrentData.Settings.FilePaths[fpath::SettingsFile] = ini;
         CurrentData.IniFile = ini;
       });
   if (quit) return Unattended() ? kExitUnanswered : kExitQuit;
+  if (refused) return kExitAborted;
   ok = ok && steps.Run([] { ShowSplash(); }) && steps.Run([] {
     GetWorkArea();
     GetWindowsDirs();

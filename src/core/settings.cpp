@@ -162,6 +162,20 @@ bool FileReadable(Steps& steps, const std::string& file) {
   return read;
 }
 
+// Whether Val finds a number at the start of the text: blanks, a sign, then a
+// digit (or a decimal point and a digit, or a "&H" or "&O" prefix).
+bool StartsWithNumber(std::string_view text) {
+  size_t i = text.find_first_not_of(" \t\n");
+  if (i == std::string_view::npos) return false;
+  if (text[i] == '&') {
+    const char base = i + 1 < text.size() ? text[i + 1] : '\0';
+    return base == 'H' || base == 'h' || base == 'O' || base == 'o';
+  }
+  if (text[i] == '+' || text[i] == '-') ++i;
+  if (i < text.size() && text[i] == '.') ++i;
+  return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
 // The tree takes between a tenth and nine tenths of the main window's width.
 constexpr int32_t kMinTreePercent = 10, kMaxTreePercent = 90;
 // The recent-files list keeps up to ten entries.
@@ -229,6 +243,9 @@ void GetPut_CFG(int mode, Settings& settings, const std::string& file) {
           }
           switch (sec) {
             case kGeneral: {
+              // A count that is no number (a typo such as "four") is the default,
+              // so the recent-files list is not emptied by it.
+              if (key - 1 == gen::NumRecentFiles && !StartsWithNumber(value)) number = vb::Val(S.Keys[1][key][sec]);
               int32_t n = vb::CLngSat(number);
               if (key - 1 == gen::NumRecentFiles) {
                 n = std::clamp(n, 0, kMaxRecentFiles);

@@ -20,6 +20,7 @@
 #include "template/converters.h"
 #include "template/defaults.h"
 #include "template/files_internal.h"
+#include "template/project_location.h"
 #include "template/vocabulary.h"
 
 namespace kelm {
@@ -544,43 +545,131 @@ bool HoldsTemplateSection(const std::string& file) {
   return false;
 }
 
+constexpr const char* kVBDataKey = "VBDataFile";
+constexpr const char* kSaveStampKey = "VBDataStamp";
+constexpr const char* kSavedInKey = "SavedInFolder";
+
+std::string VBDataExtension() {
+  const std::string e3 = CurrentSettings().Extensions[ext::VBData];
+  return e3.empty() ? std::string(".kmb") : vb::Left(e3, 4);
+}
+
+// Where a project file read from file finds its VB data file, and whether the
+// project file was saved in another folder.
+struct Companions {
+  std::string folder;   // the project file's folder now
+  std::string savedIn;  // the folder it was saved in ("" when unknown)
+  bool moved = false;   // savedIn is another place
+  bool dataMoved = false;
+};
+
+Companions FindVBDataFile(TemplateData& data, const std::string& file) {
+  Companions c;
+  const std::string stored = GetINIString("General", kVBDataKey, file);
+  c.folder = GetPathPart(file, 1);
+  // Saves before the folder was stored named the VB data file after the project
+  // file, its last four characters replaced.
+  const std::string name = GetFileNamePart(file);
+  const bool namedAfter =
+      GetFileNamePart(stored) == vb::Left(name, static_cast<int64_t>(name.size()) - 4) + VBDataExtension() ||
+      GetFileNamePart(stored) == GetFileNamePart(VBDataNameFor(file));
+  c.savedIn = projloc::SavedFolder(GetINIString("General", kSavedInKey, file), stored, namedAfter);
+  c.moved = projloc::FolderMoved(c.savedIn, c.folder);
+  std::string& vbData = data.FileNames[3];
+  vbData = projloc::FromProjectFolder(stored, c.folder);
+  if (c.moved) {
+    const std::string there = projloc::SamePlaceRelative(vbData, c.savedIn, c.folder);
+    if (!there.empty() && FileExists(there)) {
+      vbData = there;
+      c.dataMoved = true;
+    }
+  }
+  // A project file moved together with its VB data file, to a place the
+  // relation does not reach, finds it beside itself.
+  const std::string beside = AddBackslash(c.folder) + GetFileNamePart(vbData);
+  if (!c.dataMoved && !c.folder.empty() && !vbData.empty() && !FileExists(vbData) && FileExists(beside)) {
+    vbData = beside;
+    c.dataMoved = true;
+  }
+  // A copy that reads its original's VB data file saves a file of its own.
+  data.VBDataProjectFile = c.moved && !c.dataMoved ? std::string() : file;
+  return c;
+}
+
+// The Visual Basic project of a project file opened away from where it was
+// saved: the one at the same place relative to it when it is there, else (the
+// old one gone) the one of its name beside the project file.
+bool FindVBProject(ProjectState& state, const Companions& c) {
+  const FileSpec& spec = state.Project.File;
+  if (spec.FullPath.empty()) return false;
+  std::string there = c.moved ? projloc::SamePlaceRelative(spec.FullPath, c.savedIn, c.folder) : std::string();
+  if (there.empty() || there == spec.FullPath || !FileExists(there)) {
+    there = AddBackslash(c.folder) + spec.NameExt;
+    if (c.folder.empty() || FileExists(spec.FullPath) || !FileExists(there)) return false;
+  }
+  projloc::RebaseProject(state, there);
+  return true;
+}
+
 // Reads a project's binary VB data file, offering to look elsewhere when it
-// cannot be read. false: the project stands as a template.
+// cannot be read or does not belong to the project file. false: the project
+// stands as a template.
 bool ReadVBData(TemplateData& data, const std::string& file) {
-  data.FileNames[3] = GetINIString("General", "VBDataFile", file);
-  data.VBDataProjectFile = file;
-  // A project file moved or copied together with its VB data file finds it beside itself.
-  const std::string folder = GetPathPart(file, 1);
-  const std::string beside = AddBackslash(folder) + GetFileNamePart(data.FileNames[3]);
-  if (!folder.empty() && !data.FileNames[3].empty() && !FileExists(data.FileNames[3]) && FileExists(beside))
-    data.FileNames[3] = beside;
+  data.LocationNote.clear();
+  const Companions where = FindVBDataFile(data, file);
+  const std::string stamp = GetINIString("General", kSaveStampKey, file);
+  bool chosen = false;
   for (;;) {
-    if (GetPut_ProjectStateToDisk(vbdata::kRead, data.Project, data.FileNames[3]) != 0) return true;
+    bool foreign = false;
+    // A file the user chose for the project is taken as it is.
+    const int32_t n = chosen ? GetPut_ProjectStateToDisk(vbdata::kRead, data.Project, data.FileNames[3])
+                             : ReadPairedProjectState(data.Project, data.FileNames[3], stamp, foreign);
+    if (n != 0) break;
     std::string message =
-        "The companion binary data file (" + data.FileNames[3] + ") specified in the KMD file does not exist.\r\n\r\n" +
-        "Do you want to look elsewhere for it?  If you do not, " + "the KMD file will be loaded as a template.";
+        "The companion binary data file (" + data.FileNames[3] + ") specified in the KMD file " +
+        (foreign ? "does not belong to it: it was saved with another version of the project."
+                 : "does not exist.") +
+        "\r\n\r\nDo you want to look elsewhere for it?  If you do not, the KMD file will be loaded as a template.";
     int answer = platform::mb::kNo;
     if (CurrentSettings().General[gen::NoStop] != 0) {
       WriteErrorLog(message + "\r\n  ==> No (unattended run)", -1);
     } else {
       answer = platform::MsgBox(message, platform::mb::kYesNo | platform::mb::kExclamation, kProductTitle);
     }
-    std::string chosen = answer == platform::mb::kYes ? ChooseDirOrFile(-3) : std::string();
-    if (chosen.empty()) {
+    std::string other = answer == platform::mb::kYes ? ChooseDirOrFile(-3) : std::string();
+    if (other.empty()) {
       data.FileNames[3].clear();
       return false;
     }
-    data.FileNames[3] = chosen;
+    data.FileNames[3] = other;
+    data.VBDataProjectFile = file;
+    chosen = true;
   }
-}
-
-std::string VBDataNameFor(const std::string& projectFile) {
-  std::string e3 = CurrentSettings().Extensions[ext::VBData];
-  if (e3.empty()) e3 = ".kmb";
-  return vb::Left(projectFile, static_cast<int64_t>(projectFile.size()) - 4) + vb::Left(e3, 4);
+  const bool projectMoved = FindVBProject(data.Project, where);
+  if (!where.dataMoved && !projectMoved) return true;
+  const std::string uses = "it uses the Visual Basic project " + data.Project.Project.File.FullPath +
+                           " and the VB data file " + data.FileNames[3];
+  data.LocationNote = GetFileNamePart(file) + (where.moved ? " was saved in " + where.savedIn + "; opened in " +
+                                                                 where.folder + ", " + uses
+                                                           : ": " + uses + " found beside it");
+  return true;
 }
 
 }  // namespace
+
+std::string VBDataNameFor(const std::string& projectFile) {
+  const std::string& e1 = CurrentSettings().Extensions[ext::Data];
+  const std::string name = GetFileNamePart(projectFile);
+  const size_t n = e1.empty() ? 0 : e1.size();
+  if (n > 0 && name.size() > n && cp1252::EqualsNoCase(std::string_view(name).substr(name.size() - n), e1))
+    return projectFile.substr(0, projectFile.size() - n) + VBDataExtension();
+  return projectFile + VBDataExtension();
+}
+
+std::string VBDataFileFor(const TemplateData& data, const std::string& projectFile) {
+  if (data.VBDataProjectFile == projectFile && !data.FileNames[3].empty()) return data.FileNames[3];
+  return VBDataNameFor(projectFile);
+}
 
 bool IsValidUserFieldName(const std::string& name) {
   if (name.empty() || name.find_first_of(",=[]\r\n") != std::string::npos) return false;
@@ -676,6 +765,9 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
 
   // Writing: one save of the whole file at the end, so a failure leaves it as it was.
   ini::Batch batch;
+  // A project's VB data file: the name, and whether its contents are written
+  // (with a new save stamp); the project file names it whatever is saved.
+  std::string vbData, stamp;
   bool writeVBData = false;
   if (!WriteInfo(data.Info, file)) return 0;
   if (fillDefaults == 0 && !steps.Run([&] {
@@ -685,7 +777,8 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
       }))
     return 0;
   for (int c = 1; c <= 9; ++c) {
-    if (data.Changed[static_cast<size_t>(c)] == 0 && onlyChanged != 0) continue;
+    const bool projectData = c == cat::VBProjectData && kind == kProjectFile;
+    if (data.Changed[static_cast<size_t>(c)] == 0 && onlyChanged != 0 && !projectData) continue;
     Result r = -1;
     switch (c) {
       case cat::Styles:
@@ -707,16 +800,19 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
         if (!SettingsPart(1, data.Settings, data, file)) r = std::nullopt;
         break;
       case cat::VBProjectData:
-        if (kind != kProjectFile) break;
+        if (!projectData) break;
         if (!steps.Run([&] {
-              // A project saved under another name gets a VB data file of its own; file
-              // names are compared exactly, as the file system tells them apart by case.
-              if (!data.VBDataProjectFile.empty() && data.VBDataProjectFile != file)
-                data.FileNames[3].clear();
-              if (data.FileNames[3].empty()) data.FileNames[3] = VBDataNameFor(file);
-              data.VBDataProjectFile = file;
-              ini::Write(file, "General", "VBDataFile", data.FileNames[3]);
-              writeVBData = true;
+              // A project saved under another name, or away from the VB data file
+              // it read, gets a VB data file of its own; file names are compared
+              // exactly, as the file system tells them apart by case.
+              vbData = VBDataFileFor(data, file);
+              writeVBData = onlyChanged == 0 || data.Changed[cat::VBProjectData] != 0 || vbData != data.FileNames[3];
+              ini::Write(file, "General", kVBDataKey, vbData);
+              ini::Write(file, "General", kSavedInKey, GetPathPart(file, 1));
+              if (writeVBData) {
+                stamp = NewSaveStamp();
+                ini::Write(file, "General", kSaveStampKey, stamp);
+              }
             }))
           r = std::nullopt;
         break;
@@ -725,14 +821,30 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
     }
     if (!r) return 0;
   }
-  if (!FlushBatch(batch, file, "GetPut_DataToDisk")) return 0;
-  // The VB data file follows the project file it belongs to, so a project file
-  // that cannot be written leaves its VB data file as it was.
-  if (writeVBData && !steps.Run([&] {
-        if (GetPut_ProjectStateToDisk(vbdata::kWrite, data.Project, data.FileNames[3]) != vbdata::kWritten)
-          result = kTemplateFile;
-      }))
+  // The new VB data go under their pending name before the project file names
+  // them, and take their own name after it: a save cut short anywhere leaves a
+  // project file whose VB data load with it. VB data that cannot be written
+  // leave both files as they were.
+  if (writeVBData) {
+    ProjectState& state = data.Project;
+    const std::string oldStamp = state.SaveStamp;
+    state.SaveStamp = stamp;
+    const bool pending = WritePendingProjectState(state, vbData) == vbdata::kWritten;
+    state.SaveStamp = oldStamp;
+    if (!pending) return CancelFlag ? 0 : kTemplateFile;
+  }
+  if (!FlushBatch(batch, file, "GetPut_DataToDisk")) {
+    if (writeVBData) DiscardPendingProjectState(vbData);
     return 0;
+  }
+  if (kind == kProjectFile && !vbData.empty()) {
+    data.FileNames[3] = vbData;
+    data.VBDataProjectFile = file;
+  }
+  if (!writeVBData) return result;
+  data.Project.SaveStamp = stamp;
+  // Should the pending file keep its name, the project file's reader finds it there.
+  if (!CommitPendingProjectState(vbData) && CancelFlag) return 0;
   return result;
 }
 

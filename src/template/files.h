@@ -29,6 +29,26 @@ constexpr int32_t kTemplateFile = 2;
 int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file, int32_t kind, int32_t onlyChanged,
                           int32_t fillDefaults);
 
+// A project file's companions. Reading a project file opened from another
+// folder than the one it was saved in takes its Visual Basic project and its VB
+// data file from the same places relative to it when they are there (and says
+// which in data.LocationNote); a relative VB data file name is taken from the
+// project file's folder. The VB data file must carry the project file's save
+// stamp (files of older saves carry none): one that does not belong is asked
+// about as a missing one is. Writing a project names its VB data file with
+// VBDataFileFor and writes it so that a save cut short at any point leaves a
+// pair that loads together; VB data that cannot be written leave both files as
+// they were (the result is then 2).
+//
+// The VB data file a save of data as projectFile writes: the one data uses when
+// it belongs to that project file, else VBDataNameFor(projectFile).
+std::string VBDataFileFor(const TemplateData& data, const std::string& projectFile);
+// The project file's name with its project extension (the Data extension
+// setting, any letter case) replaced by the VB data extension, or the VB data
+// extension appended when it has another one or none (a copy "P.bak" gets
+// "P.bak.kmb", never the original's "P.kmb").
+std::string VBDataNameFor(const std::string& projectFile);
+
 // The part routines: on reading they return the number of items read, on writing
 // -1; 0 after an Abort.
 void GetPut_TemplateInfoToDisk(int mode, TemplateInfo& info, const std::string& file);

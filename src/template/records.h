@@ -269,9 +269,14 @@ struct TemplateData {
   DocumentLayout Layout;
   ProjectState Project;
   kelm::Settings Settings;
-  // The project file that FileNames(3) was named for (never stored): saving a
-  // project under another name gives it a VB data file of its own.
+  // The project file that FileNames(3) belongs to (never stored): saving a
+  // project under another name, or a project whose VB data file belongs to no
+  // project file yet or to another one, gives it a VB data file of its own.
   std::string VBDataProjectFile;
+  // Set when a project file was read in another folder than the one it was
+  // saved in and took companions from the same places relative to itself: which
+  // files it uses (never stored; empty otherwise).
+  std::string LocationNote;
 };
 
 extern TemplateData CurrentData;

@@ -126,6 +126,70 @@ TEST_F(FileCommandsTest, SaveAndOpenRoundTripKeepsTheProjectAndItsVBData) {
 }
 
 
+// Save Project As names the project file and its VB data file from the name
+// typed: the project extension added where none (or another of the program's
+// own) was typed, the VB data file named after the whole project file; every
+// file that stood in the folder before stays as it was.
+TEST_F(FileCommandsTest, SaveAsNamesTheProjectAndItsVBDataFileFromTheWholeName) {
+  struct Row {
+    const char* typed;
+    const char* project;
+    const char* vbData;
+  };
+  const Row rows[] = {
+      {"Stock Keeper v2", "Stock Keeper v2.kmd", "Stock Keeper v2.kmb"},
+      {"StockKeeper.bak", "StockKeeper.bak", "StockKeeper.bak.kmb"},
+      {"StockKeeper.vbp", "StockKeeper.vbp.kmd", "StockKeeper.vbp.kmb"},
+      {"Copy.KMD", "Copy.KMD", "Copy.kmb"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.typed);
+    ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
+    const auto before = testing::FolderChecksums(sampleDir->path());
+    SaveProjectAs(Sample(row.typed));
+    EXPECT_EQ(CurrentData.FileNames[1], Sample(row.project));
+    EXPECT_EQ(CurrentData.FileNames[3], Sample(row.vbData));
+    EXPECT_EQ(ini::ReadString(Sample(row.project), "General", "VBDataFile"), Sample(row.vbData));
+    auto after = testing::FolderChecksums(sampleDir->path());
+    EXPECT_EQ(after.erase(row.project) + after.erase(row.vbData), 2u);
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
+    // Each opens with its own VB data file.
+    ASSERT_EQ(LoadFile(Sample(row.project)), kProjectFile);
+    EXPECT_EQ(CurrentData.FileNames[3], Sample(row.vbData));
+  }
+  // Only the file dialogs asked: no name given was taken.
+  EXPECT_EQ(front.asked.size(), std::size(rows));
+}
+
+// The question before Save As replaces files covers the VB data file: No keeps
+// both and asks for another name; Yes writes both.
+TEST_F(FileCommandsTest, SaveAsAsksBeforeReplacingTheVBDataFileToo) {
+  NewAnalysedProject();
+  const testing::TempDir dir;
+  dir.Write("Taken.kmb", "another project's analysis");
+  ExpectFileDialog("Save VB Scrivane Project", dir.File("Taken"));
+  front.ExpectButton("Taken.kmb already exists.\r\n\r\nDo you want to replace it?", mb::kNo);
+  ExpectCancelledFileDialog("Save VB Scrivane Project");
+  FileMenuCommand(kSaveProjectAs);
+  EXPECT_EQ(testing::FolderChecksums(dir.path()),
+            (std::map<std::string, std::string>{{"Taken.kmb", testing::Checksum("another project's analysis")}}));
+  EXPECT_EQ(CurrentData.FileNames[1], "%" + Sample("StockKeeper.kmd"));
+
+  dir.Write("Both.kmd", "kmd");
+  dir.Write("Both.kmb", "kmb");
+  ExpectFileDialog("Save VB Scrivane Project", dir.File("Taken.kmd"));
+  front.ExpectButton("Taken.kmb already exists.", mb::kNo);
+  ExpectFileDialog("Save VB Scrivane Project", dir.File("Both.kmd"));
+  front.ExpectButton("Both.kmd and Both.kmb already exist.\r\n\r\nDo you want to replace them?", mb::kYes);
+  FileMenuCommand(kSaveProjectAs);
+  EXPECT_EQ(CurrentData.FileNames[1], dir.File("Both.kmd"));
+  EXPECT_EQ(dir.Read("Taken.kmb"), "another project's analysis");
+  EXPECT_NE(dir.Read("Both.kmb"), "kmb");
+  EXPECT_EQ(LoadFile(dir.File("Both.kmd")), kProjectFile);
+  EXPECT_TRUE(front.queue.empty() && front.unexpected.empty());
+}
+
 // ---------------------------------------------------------------- protection of unsaved work
 
 enum class Start { kNothing, kProject, kNewProject, kNewAnalysed, kTemplate };
@@ -272,8 +336,13 @@ TEST_F(FileCommandsTest, ProtectionOfUnsavedWorkRunsTheCommandOnlyAfterAWrittenS
         if (row.start == Start::kNewAnalysed) ExpectFileDialog("Save VB Scrivane Project", named);
         break;
       case Save::kFailed:
-        if (newProject) ExpectFileDialog("Save VB Scrivane Project", named);
-        front.ExpectButton("\"GetPut_DataToDisk\" Procedure", mb::kAbort);
+        if (newProject) {
+          ExpectFileDialog("Save VB Scrivane Project", named);
+          front.ExpectButton("Named.kmd and Named.kmb already exist.\r\n\r\nDo you want to replace them?", mb::kYes);
+        }
+        // A project's VB data are written first, and refused first.
+        front.ExpectButton(
+            projectLoaded ? "\"GetPut_ProjectStateToDisk\" Procedure" : "\"GetPut_DataToDisk\" Procedure", mb::kAbort);
         break;
       case Save::kNone: break;
     }
@@ -686,7 +755,8 @@ TEST_F(FileCommandsTest, SaveIntoAReadOnlyFolderKeepsEverything) {
   const std::string kmb = testing::ReadFile(Sample("StockKeeper.kmb"));
   const bool readOnly = MakeReadOnlyFolder(sampleDir->path());
   if (readOnly) {
-    front.ExpectButton("\"GetPut_DataToDisk\" Procedure", mb::kAbort);
+    // The VB data file, written first, is refused first.
+    front.ExpectButton("\"GetPut_ProjectStateToDisk\" Procedure", mb::kAbort);
     FileMenuCommand(kSaveProject);
   }
   MakeWritableFolder(sampleDir->path());

@@ -33,6 +33,7 @@
 #include "template/files.h"
 #include "platform/system.h"
 #include "platform/channels.h"
+#include "platform/ini.h"
 #include "template/records.h"
 
 namespace kelm {
@@ -520,6 +521,31 @@ TEST_F(GenerateDialogTest, BrowseStartsAtTheFileInTheBox) {
   EXPECT_EQ(front.asked[1].extra.at("initDir"), Folder(kHypertext));
   EXPECT_EQ(front.asked[1].defaultText, "");
   EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
+}
+
+// With "Retain file spec changes" on, Done keeps an output folder that is still
+// what its stored form (%Project%/Kelm/Docs) stands for in that form, and stores
+// another folder as it is; the project file saved after holds the alias form.
+TEST_F(GenerateDialogTest, DoneKeepsTheAliasFormOfAnOutputFolderItStillNames) {
+  for (int mode = kDocument; mode <= kHypertext; ++mode) SetProcessing(mproc::RetainDir, mode, 1);
+  const std::string docs = CurrentSettings().Paths[path::Documents];
+  const std::string help = CurrentSettings().Paths[path::Hypertext];
+  ASSERT_EQ(RemoveBackslash(docs), "%Project%/Kelm/Docs");
+  std::filesystem::create_directories(Sample("Kelm/Docs"));
+  testing::WriteFile(Sample("Kelm/Docs/Stock.rtf"), kOld);
+  testing::WriteFile(Output(kHypertext), kOld);
+  ScopedDialogRunner runner(&dialogs);
+  dialogs.Expect("frmGenerate", [](DialogBase& d) { d.PressCommand(gencmd::Done); });
+  RunGenerateDialog({Sample("Kelm/Docs/Stock.rtf"), Output(kHypertext)});
+  EXPECT_EQ(CurrentSettings().Paths[path::Documents], docs);
+  EXPECT_EQ(CurrentSettings().Paths[path::Hypertext], Folder(kHypertext) + "/");
+  EXPECT_NE(help, CurrentSettings().Paths[path::Hypertext]);
+
+  CurrentData.Changed[cat::Configuration] = 1;
+  FileMenuCommand(filemenu::kSaveProject);
+  ini::ForgetAll();
+  EXPECT_EQ(ini::ReadString(Sample("StockKeeper.kmd"), "OutputFolders", "Documents"), "%Project%/Kelm/Docs");
+  EXPECT_TRUE(dialogs.unexpected.empty());
 }
 
 // Esc does nothing while no run is going on; Done closes.

@@ -187,5 +187,69 @@ TEST_F(StartupTest, ADamagedDefaultTemplateIsNeverWrittenOver) {
   EXPECT_EQ(testing::ReadFile(file), text);
 }
 
+// A file named with /INI that is not a settings file (binary bytes, or the
+// extension of another of the program's files) is refused at the start, with a
+// message (under /NOS in the error log) and exit status 2; nothing is written
+// to it, also not at exit.
+TEST_F(StartupTest, AFileThatIsNoSettingsFileIsRefusedUntouched) {
+  const testing::TempDir dir;
+  const std::string settingsText = "[General]\r\nTVFraction=50\r\n";
+  const std::pair<const char*, std::string> files[] = {
+      {"copy.kmb", std::string("\0\0\x05\0analysis", 12)},
+      {"Saved.KMD", "[General]\r\nName=A project\r\n"},
+      {"frmMain.frm", "VERSION 5.00\r\nBegin VB.Form frmMain\r\n"},
+      {"StockKeeper.vbp", "Type=Exe\r\nForm=frmMain.frm\r\n"},
+      {"binary.ini", "[General]\r\nTVFraction=50\r\n\x01\x02\x03"},
+      {"utf16.ini", std::string("[\0G\0]\0", 6)},
+      {"missing.rtf", ""},
+  };
+  const std::string log = platform::ProgramFile("KELMERR.LOG");
+  for (const bool unattended : {false, true}) {
+    for (const auto& [name, bytes] : files) {
+      SCOPED_TRACE(std::string(name) + (unattended ? ", /NOS" : ""));
+      const std::string file = dir.File(name);
+      if (!bytes.empty()) testing::WriteFile(file, bytes);
+      std::vector<std::string> args = {"/INI", file};
+      if (unattended) args.push_back("/NOS");
+      // A missing file is asked about first; "DEFAULTS" would create it at exit.
+      if (!unattended && bytes.empty()) front.ExpectInput(file + " not found", "DEFAULTS");
+      if (!unattended) front.ExpectButton(file + " can't be used as the settings file: ", platform::mb::kOK);
+      EXPECT_EQ(Main(args, 6), kExitAborted);
+      EXPECT_EQ(MainForm, nullptr);
+      if (bytes.empty()) {
+        EXPECT_FALSE(platform::Stamp(file).exists);
+      } else {
+        EXPECT_EQ(testing::ReadFile(file), bytes);
+      }
+      if (unattended) {
+        EXPECT_NE(testing::ReadFile(log).find(file + " can't be used as the settings file"), std::string::npos);
+      }
+      EXPECT_TRUE(front.queue.empty());
+      CancelFlag = false;
+    }
+  }
+  // A settings file of text is taken.
+  testing::WriteFile(dir.File("good.ini"), settingsText);
+  ASSERT_EQ(Main({"/INI", dir.File("good.ini")}, 6), kKeepRunning);
+  EXPECT_EQ(CurrentData.Settings.General[gen::TVFraction], 50);
+  MainForm->FileMenuClick(11);
+}
+
+// A size of the recent-files list that is no number reads as the default, and
+// the list is still there after the run.
+TEST_F(StartupTest, ATypoInTheRecentFilesSizeKeepsTheList) {
+  const std::string ini = platform::ProgramFile("KELM.INI");
+  const std::string list =
+      "[RecentFiles]\r\nRecentFile1=/p/one.kmd\r\nRecentFile2=/p/two.kmd\r\nRecentFile3=/p/three.kmd\r\n";
+  testing::WriteFile(ini, "[General]\r\nNumRecentFiles=four\r\n" + list);
+  ASSERT_EQ(Main({}, 6), kKeepRunning);
+  EXPECT_EQ(CurrentData.Settings.General[gen::NumRecentFiles], 4);
+  MainForm->FileMenuClick(11);
+  EXPECT_EQ(Value(ini, "General", "NumRecentFiles"), "4");
+  for (const auto& [key, value] : {std::pair{"RecentFile1", "/p/one.kmd"}, {"RecentFile2", "/p/two.kmd"},
+                                   {"RecentFile3", "/p/three.kmd"}})
+    EXPECT_EQ(Value(ini, "RecentFiles", key), value) << key;
+}
+
 }  // namespace
 }  // namespace kelm

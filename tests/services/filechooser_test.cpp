@@ -58,7 +58,8 @@ TEST_F(FileChooserTest, EveryModeAsksForItsKindOfFile) {
       {0, "Select VB Project or Kelm VB Project Data File",
        "VB Projects (*.mak; *.vbp)|*.mak; *.vbp|Kelm VB Data Files (*.kmb)|*.kmb", "1", "4", "/work/projects", ""},
       {-1, "Open VB Scrivane Project", "Kelm Projects (*.kmd)|*.kmd", "1", "4", "/work/projects", ""},
-      {1, "Save VB Scrivane Project", "Kelm Projects (*.kmd)|*.kmd", "2", "4102", "/work/App", "App.kmd"},
+      // The project's save asks itself before it replaces the project file or its VB data file.
+      {1, "Save VB Scrivane Project", "Kelm Projects (*.kmd)|*.kmd", "2", "4", "/work/App", "App.kmd"},
       {2, "Save VB Scrivane Template", "Kelm Templates (*.kmt)|*.kmt", "2", "4102", "/work/App", "App.kmt"},
       {-3, "Open VB Scrivane VB Data file", "Kelm VB Data Files (*.kmb)|*.kmb", "1", "4", "/work/App", ""},
       {4, "Specify Document Output Directory & File", "Rich Text Files (*.rtf)|*.rtf", "2", "4", "/work/App", ""},

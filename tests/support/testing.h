@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,11 @@ class TempDir {
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string FixturePath(const std::string& relative);
+// A short checksum of bytes (their length and a hash), to compare files by
+// without printing them.
+std::string Checksum(const std::string& bytes);
+// The checksum of every file in a folder and below it, by its path relative to the folder.
+std::map<std::string, std::string> FolderChecksums(const std::string& folder);
 
 // A test environment: the program folder points at a temporary folder holding
 // a copy of the program's data files (data/, and the language database the

@@ -244,11 +244,30 @@ TEST_F(FilesTest, AProjectGetsAVBDataFileNamedAfterItsOwnFile) {
   ASSERT_EQ(GetPut_DataToDisk(1, d, File("other.kmd"), kProjectFile, -1, 0), kProjectFile);
   EXPECT_EQ(d.FileNames[3], File("other.kmb"));
   EXPECT_EQ(Value(File("Other.kmd"), "General", "VBDataFile"), File("Other.kmb"));
-  // A VB data file chosen for a new project is kept.
+  // A new project made from a VB data file saves one of its own: the one it was
+  // made from may belong to another project file.
   TemplateData fresh = testing::RichTemplate();
   fresh.FileNames[3] = File("Chosen.kmb");
+  testing::WriteFile(File("Chosen.kmb"), "chosen");
   ASSERT_EQ(GetPut_DataToDisk(1, fresh, File("New.kmd"), kProjectFile, 0, 0), kProjectFile);
-  EXPECT_EQ(fresh.FileNames[3], File("Chosen.kmb"));
+  EXPECT_EQ(fresh.FileNames[3], File("New.kmb"));
+  EXPECT_EQ(testing::ReadFile(File("Chosen.kmb")), "chosen");
+}
+
+// The VB data file is named after the project file: its project extension
+// replaced, any other extension kept and the VB data extension appended, never
+// a name cut short.
+TEST_F(FilesTest, VBDataFileNamesNeverCutTheProjectFileName) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"/p/Sample.kmd", "/p/Sample.kmb"},
+      {"/p/Stock Keeper v2.kmd", "/p/Stock Keeper v2.kmb"},
+      {"/p/StockKeeper.bak", "/p/StockKeeper.bak.kmb"},
+      {"/p/Upper.KMD", "/p/Upper.kmb"},
+      {"/p/Stock Keeper v2", "/p/Stock Keeper v2.kmb"},
+      {"/p.kmd/Plain", "/p.kmd/Plain.kmb"},
+      {"/p/.kmd", "/p/.kmd.kmb"},
+  };
+  for (const auto& [project, vbData] : rows) EXPECT_EQ(VBDataNameFor(project), vbData) << project;
 }
 
 TEST_F(FilesTest, AMissingVBDataFileIsAskedAbout) {
@@ -286,6 +305,32 @@ TEST_F(FilesTest, AMissingVBDataFileIsAskedAbout) {
   back.FileNames[3] = "kept";
   EXPECT_EQ(GetPut_DataToDisk(0, back, File("T.kmt"), kTemplateFile, 0, 0), kTemplateFile);
   EXPECT_EQ(back.FileNames[3], "kept");
+}
+
+// A project file of an older save (no folder stored) that names a VB data file
+// the user chose elsewhere keeps using it, also when a file of that name stands
+// beside the project file.
+TEST_F(FilesTest, AnOlderProjectFileKeepsAVBDataFileChosenElsewhere) {
+  TemplateData d = testing::RichTemplate();
+  d.Project.Project.FileCount = 1;
+  d.Project.Files.resize(2);
+  const std::string kmd = File("P.kmd");
+  ASSERT_EQ(GetPut_DataToDisk(1, d, kmd, kProjectFile, 0, 0), kProjectFile);
+  const testing::TempDir elsewhere;
+  for (const auto& [file, date] : {std::pair{elsewhere.File("Chosen.kmb"), 8.0}, {File("Chosen.kmb"), 9.0}}) {
+    ProjectState state = d.Project;
+    state.SaveStamp.clear();
+    state.DateCreated = date;
+    ASSERT_EQ(GetPut_ProjectStateToDisk(vbdata::kWrite, state, file), vbdata::kWritten);
+  }
+  ASSERT_TRUE(ini::Write(kmd, "General", "VBDataFile", elsewhere.File("Chosen.kmb")));
+  ASSERT_TRUE(ini::DeleteKey(kmd, "General", "VBDataStamp"));
+  ASSERT_TRUE(ini::DeleteKey(kmd, "General", "SavedInFolder"));
+  TemplateData back = Fresh();
+  ASSERT_EQ(GetPut_DataToDisk(0, back, kmd, kProjectFile, 0, 0), kProjectFile);
+  EXPECT_EQ(back.FileNames[3], elsewhere.File("Chosen.kmb"));
+  EXPECT_EQ(back.Project.DateCreated, 8.0);
+  EXPECT_EQ(back.LocationNote, "");
 }
 
 TEST_F(FilesTest, UserFieldNamesThatCannotBeStoredAreRefused) {

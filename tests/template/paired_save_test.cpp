@@ -1,0 +1,252 @@
+// A project save pairs the project file with its VB data file: a save failing at
+// any step leaves both files as they were, one cut short after the project file
+// loads with its new VB data, VB data of another save are refused, files of older
+// saves load, and a child process killed at several points of a large save
+// leaves a pair that loads together.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "analysis/project_state_file.h"
+#include "core/shell.h"
+#include "platform/ini.h"
+#include "template/files.h"
+#include "template_testing.h"
+
+extern char** environ;
+
+namespace kelm {
+namespace {
+
+namespace fs = std::filesystem;
+namespace mb = platform::mb;
+
+constexpr const char* kChildFolder = "KELM_PAIRED_SAVE_FOLDER";
+constexpr const char* kChildStop = "KELM_PAIRED_SAVE_STOP";
+
+// A project of generation g: its template and its VB data both tell g. bulk
+// adds that many procedure comments of 1,000 characters to the VB data.
+TemplateData Generation(int g, size_t bulk = 0) {
+  TemplateData d = testing::RichTemplate();
+  d.Info.Info[1] = "generation " + std::to_string(g);
+  d.Project.Project.FileCount = 1;
+  d.Project.Files.resize(2);
+  d.Project.DateCreated = g;
+  d.Project.ProcComments.assign(bulk + 1, std::string(1000, static_cast<char>('a' + g % 26)));
+  d.Changed.fill(1);
+  return d;
+}
+
+// The generations a project file and its VB data load with; {-1, -1} when they
+// do not load together as a project.
+std::pair<int, int> LoadedGenerations(const std::string& kmd) {
+  ini::ForgetAll();
+  TemplateData back;
+  back.Settings = CurrentData.Settings;
+  if (GetPut_DataToDisk(0, back, kmd, kProjectFile, 0, 0) != kProjectFile) return {-1, -1};
+  const std::string& description = back.Info.Info[1];
+  const int g = description.rfind("generation ", 0) == 0 ? std::atoi(description.c_str() + 11) : -2;
+  return {g, static_cast<int>(back.Project.DateCreated)};
+}
+
+class PairedSaveTest : public testing::TemplateFixture {
+ protected:
+  void TearDown() override {
+    SetPairedSaveHookForTests({});
+    ini::SetWriteFaultHook({});
+    TemplateFixture::TearDown();
+  }
+  std::string Kmd() const { return File("P.kmd"); }
+  std::string Kmb() const { return File("P.kmb"); }
+  // Saves generation g as P.kmd; the result of the save.
+  int32_t Save(int g, size_t bulk = 0) {
+    TemplateData d = Generation(g, bulk);
+    return GetPut_DataToDisk(1, d, Kmd(), kProjectFile, 0, 0);
+  }
+};
+
+// Each step of a save fails in turn: both files stay byte for byte as they were,
+// nothing is left beside them, and the error is reported once.
+TEST_F(PairedSaveTest, ASaveFailingAtAnyStepLeavesBothFiles) {
+  ASSERT_EQ(Save(1), kProjectFile);
+  const std::string kmd = testing::ReadFile(Kmd()), kmb = testing::ReadFile(Kmb());
+  struct Step {
+    const char* name;
+    std::function<void()> fail;
+  };
+  const Step steps[] = {
+      {"writing the new VB data",
+       [] {
+         SetPairedSaveHookForTests(
+             [](PairedSaveStep s, const std::string&) { return s != PairedSaveStep::WritePending; });
+       }},
+      {"saving the project file",
+       [] { ini::SetWriteFaultHook([](ini::WriteStep s, const std::string&) { return s != ini::WriteStep::Save; }); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.fail();
+    testing::ExpectError(front, "", mb::kAbort);
+    EXPECT_EQ(Save(2), 0);
+    SetPairedSaveHookForTests({});
+    ini::SetWriteFaultHook({});
+    CancelFlag = false;
+    EXPECT_TRUE(testing::ReadFile(Kmd()) == kmd) << "the project file changed";
+    EXPECT_TRUE(testing::ReadFile(Kmb()) == kmb) << "the VB data file changed";
+    EXPECT_FALSE(fs::exists(PendingVBDataName(Kmb())));
+    EXPECT_TRUE(front.queue.empty());
+    EXPECT_EQ(LoadedGenerations(Kmd()), std::make_pair(1, 1));
+  }
+  // Ignore at the failed VB data: nothing is written all the same, and the data stand as a template.
+  SetPairedSaveHookForTests([](PairedSaveStep s, const std::string&) { return s != PairedSaveStep::WritePending; });
+  testing::ExpectError(front, "", mb::kIgnore);
+  EXPECT_EQ(Save(2), kTemplateFile);
+  EXPECT_TRUE(testing::ReadFile(Kmd()) == kmd) << "the project file changed";
+  EXPECT_TRUE(testing::ReadFile(Kmb()) == kmb) << "the VB data file changed";
+}
+
+// The last step, the new VB data taking their name, fails: the project file
+// already names them, and its reader takes them from their pending name (and
+// gives them their name).
+TEST_F(PairedSaveTest, ASaveStoppedBeforeTheVBDataTookTheirNameLoadsTheNewPair) {
+  ASSERT_EQ(Save(1), kProjectFile);
+  SetPairedSaveHookForTests([](PairedSaveStep s, const std::string&) { return s != PairedSaveStep::Commit; });
+  testing::ExpectError(front, "", mb::kIgnore);
+  EXPECT_EQ(Save(2), kProjectFile);
+  SetPairedSaveHookForTests({});
+  ASSERT_TRUE(fs::exists(PendingVBDataName(Kmb())));
+  EXPECT_EQ(LoadedGenerations(Kmd()), std::make_pair(2, 2));
+  EXPECT_FALSE(fs::exists(PendingVBDataName(Kmb())));
+  EXPECT_EQ(LoadedGenerations(Kmd()), std::make_pair(2, 2));
+}
+
+// VB data of another save of the project are refused as not belonging to the
+// project file; files of older saves, which carry no stamp, load as they are.
+TEST_F(PairedSaveTest, VBDataOfAnotherSaveAreRefusedAndOlderFilesLoad) {
+  ASSERT_EQ(Save(1), kProjectFile);
+  const std::string oldKmb = testing::ReadFile(Kmb());
+  ASSERT_EQ(Save(2), kProjectFile);
+  testing::WriteFile(Kmb(), oldKmb);
+  front.ExpectButton("The companion binary data file (" + Kmb() +
+                         ") specified in the KMD file does not belong to it: it was saved with another version of "
+                         "the project.\r\n\r\nDo you want to look elsewhere for it?",
+                     mb::kNo);
+  EXPECT_EQ(LoadedGenerations(Kmd()), std::make_pair(-1, -1));
+  EXPECT_TRUE(front.queue.empty());
+
+  // An older save: no stamp in the project file, none in its VB data.
+  TemplateData older = Generation(3);
+  ASSERT_EQ(GetPut_DataToDisk(1, older, Kmd(), kProjectFile, 0, 0), kProjectFile);
+  ASSERT_TRUE(ini::DeleteKey(Kmd(), "General", "VBDataStamp"));
+  ASSERT_TRUE(ini::DeleteKey(Kmd(), "General", "SavedInFolder"));
+  ProjectState state = older.Project;
+  state.SaveStamp.clear();
+  ASSERT_EQ(GetPut_ProjectStateToDisk(vbdata::kWrite, state, Kmb()), vbdata::kWritten);
+  EXPECT_EQ(testing::ReadFile(Kmb()).substr(46, 20), std::string(20, '\0'));
+  EXPECT_EQ(LoadedGenerations(Kmd()), std::make_pair(3, 3));
+}
+
+// ---------------------------------------------------------------- a save killed
+
+// Where the child stops itself for the kill (the stop point kWhileWriting is
+// no stop: the parent kills it once the new VB data are being written).
+enum StopPoint { kBeforeWriting, kWhileWriting, kBeforeProjectFile, kBeforeRename, kAfterSave };
+
+// The child: saves generation 2 of a large project over generation 1 and stops
+// itself (SIGSTOP) at the point asked for, where the parent kills it.
+class PairedSaveChild : public testing::TemplateFixture {};
+
+TEST_F(PairedSaveChild, SavesTheNextGeneration) {
+  const char* folder = std::getenv(kChildFolder);
+  const char* stopText = std::getenv(kChildStop);
+  if (!folder || !stopText) GTEST_SKIP() << "run by PairedSaveTest.AKilledSaveLeavesAPairThatLoadsTogether";
+  const int stop = std::atoi(stopText);
+  CurrentSettings().General[gen::NoStop] = 1;
+  const auto stopAt = [stop](int point) {
+    if (point == stop) ::raise(SIGSTOP);
+  };
+  SetPairedSaveHookForTests([&](PairedSaveStep s, const std::string&) {
+    stopAt(s == PairedSaveStep::WritePending ? kBeforeWriting : kBeforeRename);
+    return true;
+  });
+  ini::SetWriteFaultHook([&](ini::WriteStep s, const std::string&) {
+    if (s == ini::WriteStep::Save) stopAt(kBeforeProjectFile);
+    return true;
+  });
+  TemplateData d = Generation(2, 5000);
+  const std::string kmd = std::string(folder) + "/P.kmd";
+  EXPECT_EQ(GetPut_DataToDisk(1, d, kmd, kProjectFile, 0, 0), kProjectFile);
+  stopAt(kAfterSave);
+}
+
+struct KillCase {
+  const char* name;
+  StopPoint point;
+  int generation;  // the pair on disk after the kill; 0: either
+};
+
+// A child saving a project of 5 MB over its first save is killed at points of
+// the save; each time the project file and the VB data on disk load together,
+// as one generation.
+TEST_F(PairedSaveTest, AKilledSaveLeavesAPairThatLoadsTogether) {
+  CurrentSettings().General[gen::NoStop] = 1;
+  const KillCase cases[] = {
+      {"before the new VB data are written", kBeforeWriting, 1},
+      {"while the new VB data are written", kWhileWriting, 0},
+      {"before the project file is written", kBeforeProjectFile, 1},
+      {"before the new VB data take their name", kBeforeRename, 2},
+      {"after the save", kAfterSave, 2},
+  };
+  for (const KillCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testing::TempDir dir;
+    fs::create_directory(dir.File("tmp"));
+    TemplateData first = Generation(1, 5000);
+    ASSERT_EQ(GetPut_DataToDisk(1, first, dir.File("P.kmd"), kProjectFile, 0, 0), kProjectFile);
+
+    setenv(kChildFolder, dir.path().c_str(), 1);
+    setenv(kChildStop, std::to_string(c.point).c_str(), 1);
+    const std::string previousTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    setenv("TMPDIR", dir.File("tmp").c_str(), 1);
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=PairedSaveChild.SavesTheNextGeneration";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ);
+    unsetenv(kChildFolder);
+    unsetenv(kChildStop);
+    if (previousTmp.empty()) unsetenv("TMPDIR");
+    else setenv("TMPDIR", previousTmp.c_str(), 1);
+    ASSERT_EQ(spawned, 0);
+
+    int status = 0;
+    if (c.point == kWhileWriting) {
+      // The pending file's temporary file appears when the child starts writing.
+      const std::string writing = PendingVBDataName(dir.File("P.kmb")) + ".~kelm" + std::to_string(pid);
+      for (int i = 0; i < 6000 && !fs::exists(writing) && ::waitpid(pid, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } else {
+      ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+      ASSERT_TRUE(WIFSTOPPED(status)) << "the child ended before its stop point, status " << status;
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+
+    const std::pair<int, int> loaded = LoadedGenerations(dir.File("P.kmd"));
+    EXPECT_EQ(loaded.first, loaded.second) << "the project file and its VB data are of two saves";
+    if (c.generation != 0) {
+      EXPECT_EQ(loaded.first, c.generation);
+    } else {
+      EXPECT_TRUE(loaded.first == 1 || loaded.first == 2) << loaded.first;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelm
