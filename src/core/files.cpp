@@ -94,12 +94,12 @@ bool MyOpen(const std::string& path, int mode, int access, int& fileNumber) {
         fs::permissions(platform::FsPath(path), fs::perms::owner_write, fs::perm_options::add, ec);
         continue;
       }
-      int answer = ErrHandler(e, "FileName=" + path, "MyOpen");
+      int answer = ErrHandler(e, "FileName=" + platform::PathText(path), "MyOpen");
       if (answer == kErrRetry) continue;
       if (answer == kErrAbort) CancelFlag = true;
       return false;
     } catch (const std::exception& e) {
-      int answer = ErrHandler(ToVBError(e), "FileName=" + path, "MyOpen");
+      int answer = ErrHandler(ToVBError(e), "FileName=" + platform::PathText(path), "MyOpen");
       if (answer == kErrRetry) continue;
       if (answer == kErrAbort) CancelFlag = true;
       return false;
@@ -377,7 +377,7 @@ bool ValidatePathSpec(const std::string& specIn, bool wantFileName) {
   std::error_code ec;
   if (fs::is_directory(platform::FsPath(folder), ec)) return true;
   if (CurrentSettings().General[gen::NoStop] == 0) {
-    int answer = MyMsgBox(folder + " does not exist; attempt to create it?", 36, 1,
+    int answer = MyMsgBox(platform::PathText(folder) + " does not exist; attempt to create it?", 36, 1,
                           CurrentSettings().MsgState[3], platform::mb::kYes);
     if (answer == platform::mb::kNo) return false;
   }
@@ -393,7 +393,7 @@ bool ValidatePathSpec(const std::string& specIn, bool wantFileName) {
       ec.clear();
       fs::create_directory(platform::FsPath(built), ec);
       if (!fs::is_directory(platform::FsPath(built), ec)) {
-        Refuse("Error Attempting to Create " + folder);
+        Refuse("Error Attempting to Create " + platform::PathText(folder));
         return false;
       }
     }

@@ -88,6 +88,17 @@ std::string InputBox(const std::string& prompt, const std::string& title, const 
   return a.button == mb::kOK ? a.text : std::string();
 }
 
+std::string InputPath(const std::string& prompt, const std::string& title, const std::string& defaultPath) {
+  Question q;
+  q.kind = QuestionKind::Input;
+  q.text = prompt;
+  q.title = title;
+  q.defaultText = defaultPath;
+  q.extra[kPathInput] = "1";
+  Answer a = Front().Ask(q);
+  return a.button == mb::kOK ? a.text : std::string();
+}
+
 void ScriptedFront::Expect(QuestionKind kind, std::string textContains, Answer answer) {
   queue.push_back({kind, std::move(textContains), std::move(answer)});
 }

@@ -513,7 +513,7 @@ bool FlushBatch(ini::Batch& batch, const std::string& file, const char* procName
   bool saved = false;
   RunStep(procName, [&] {
     saved = batch.Commit();
-    if (!saved) Raise(err::kPathFileAccess, "The file " + file + " could not be written; it is unchanged");
+    if (!saved) Raise(err::kPathFileAccess, "The file " + platform::PathText(file) + " could not be written; it is unchanged");
   });
   return saved;
 }
@@ -539,7 +539,7 @@ bool HoldsTemplateSection(const std::string& file) {
 // Reads a project's binary VB data file, offering to look elsewhere when it
 // cannot be read. false: the project stands as a template.
 bool ReadVBData(TemplateData& data, const std::string& file) {
-  data.FileNames[3] = GetINIString("General", "VBDataFile", file);
+  data.FileNames[3] = platform::StoredPath(GetINIString("General", "VBDataFile", file));
   data.VBDataProjectFile = file;
   // A project file moved or copied together with its VB data file finds it beside itself.
   const std::string folder = GetPathPart(file, 1);
@@ -549,7 +549,7 @@ bool ReadVBData(TemplateData& data, const std::string& file) {
   for (;;) {
     if (GetPut_ProjectStateToDisk(vbdata::kRead, data.Project, data.FileNames[3]) != 0) return true;
     std::string message =
-        "The companion binary data file (" + data.FileNames[3] + ") specified in the KMD file does not exist.\r\n\r\n" +
+        "The companion binary data file (" + platform::PathText(data.FileNames[3]) + ") specified in the KMD file does not exist.\r\n\r\n" +
         "Do you want to look elsewhere for it?  If you do not, " + "the KMD file will be loaded as a template.";
     int answer = platform::mb::kNo;
     if (CurrentSettings().General[gen::NoStop] != 0) {
@@ -595,9 +595,10 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
     bool holdsTemplate = false;
     if (!steps.Run([&] {
           holdsTemplate = HoldsTemplateSection(file);
-          if (!holdsTemplate && !FileExists(file)) Raise(err::kFileNotFound, file + " does not exist");
+          if (!holdsTemplate && !FileExists(file)) Raise(err::kFileNotFound, platform::PathText(file) + " does not exist");
           if (!holdsTemplate)
-            Raise(err::kInvalidFormat, file + " is not a project or template file: it holds none of their sections");
+            Raise(err::kInvalidFormat,
+                  platform::PathText(file) + " is not a project or template file: it holds none of their sections");
         }) ||
         !holdsTemplate)
       return 0;
