@@ -233,7 +233,8 @@ bool Resave::SaveEntry(int32_t k, const std::string& entry, int32_t count) {
     if (!BackUp(f.File.FullPath, used_)) return true;  // never converted without its copy
     if (f.Kind == fk::Form && FileExists(FrxOf(f.File))) BackUp(FrxOf(f.File), used_);
   }
-  SendIDEKeys(VBKeys[vbkey::SaveFileAsName] + EscapeSendKeys(GetShortPath(target)), true);
+  // The IDE's dialogs are typed into as 1252 text.
+  SendIDEKeys(VBKeys[vbkey::SaveFileAsName] + EscapeSendKeys(platform::PathText(GetShortPath(target))), true);
   SendIDEKeys(VBKeys[vbkey::SaveAsText], true);
   SendIDEKeys(FileExists(target) ? "~" + VBKeys[vbkey::DialogYes] : std::string("~"), true);
   if (!Watch()) return false;
@@ -292,7 +293,8 @@ bool Resave::Run() {
     FindNewIDEDialog(0, "");
     bool going = Step([&] {
       IDEState.Action = ideaction::Load;
-      SendIDEKeys(VBKeys[vbkey::LoadProjectName] + EscapeSendKeys(GetShortPath(project_.File.FullPath)) + "~", true);
+      const std::string typed = platform::PathText(GetShortPath(project_.File.FullPath));  // typed as 1252 text
+      SendIDEKeys(VBKeys[vbkey::LoadProjectName] + EscapeSendKeys(typed) + "~", true);
     }) && Watch();
     std::vector<std::string> items;
     int32_t count = 0;
