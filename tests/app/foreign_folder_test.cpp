@@ -7,22 +7,18 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QPushButton>
 #include <filesystem>
 
-#include "app/dialog_base.h"
 #include "app/file_commands.h"
-#include "app/generate_dialog.h"
 #include "app/info_panel.h"
 #include "app/main_menus.h"
 #include "app/mainwindow.h"
 #include "app_testing.h"
-#include "core/files.h"
 #include "core/shell.h"
 #include "../generate/generate_testing.h"
 #include "generate/genstate.h"
-#include "platform/cp1252.h"
 #include "platform/system.h"
+#include "template/compare.h"
 #include "template/records.h"
 
 namespace kelm {
@@ -51,21 +47,6 @@ class ForeignFolderTest : public testing::AppFixture {
     for (QAction* a : MainForm->FileMenu()->actions())
       if (a->objectName() == QString("mnuFile(%1)").arg(index)) return a;
     return nullptr;
-  }
-  // Generate in a mode, Generate and Done in the dialog; the output folder is
-  // made on the way.
-  void Generate(int32_t mode) {
-    GenerationMode = mode;
-    ScriptedDialogs dialogs;
-    ScopedDialogRunner runner(&dialogs);
-    dialogs.Expect("frmGenerate", [mode](DialogBase& d) {
-      d.SelectTab(mode);
-      d.PressCommand(gencmd::Generate);
-      d.PressCommand(gencmd::Done);
-    });
-    dialogs.Expect("frmSections", [](DialogBase& d) { d.PressCommand(cmdidx::OK); });
-    MainForm->CommandClick(mainbutton::Generate);
-    EXPECT_TRUE(dialogs.unexpected.empty()) << testing::Join(dialogs.unexpected);
   }
 
   testing::TempDir root;
@@ -120,14 +101,14 @@ TEST_F(ForeignFolderTest, ProjectIsOpenedAnalysedSavedReopenedFromTheRecentListA
     // literal is split where two of them and a slash would make a trigraph).
     front.Expect(platform::QuestionKind::MyMessage, std::string("?\xF3\x64? ?" "?/Kelm/") + last + " does not exist", yes);
   }
-  Generate(kDocument);
+  EXPECT_TRUE(testing::GenerateInMode(kDocument).empty());
   const std::string rtf = folder + "/Kelm/Docs/StockKeeper.rtf";
   ASSERT_TRUE(fs::exists(rtf)) << "no document";
   const testing::RtfReport report = testing::CheckRtf(testing::ReadFile(rtf), false);
   EXPECT_TRUE(report.problems.empty()) << testing::Join(report.problems);
   EXPECT_NE(testing::ReadFile(rtf).find("frmMain"), std::string::npos);
 
-  Generate(kHypertext);
+  EXPECT_TRUE(testing::GenerateInMode(kHypertext).empty());
   const std::string hpj = testing::ReadFile(folder + "/Kelm/Help/StockKeeper.hpj");
   // The help compiler opens the topic files by the names the help project lists.
   EXPECT_NE(hpj.find("[Files]\r\n" + folder + "/Kelm/Help/StockKeeper.rtf\r\n"), std::string::npos) << hpj;
