@@ -327,7 +327,8 @@ bool frmGenOpt::GetPut_GenOptToForm(int action) {
   Steps steps("frmGenOpt.GetPut_GenOptToForm");
   if (action == 0) {
     return steps.Run([&] {
-      for (int j = 1; j <= kNumDirBoxes; ++j) txtDir_[j]->setText(platform::PathToQString(RemoveBackslash(s.Paths[static_cast<size_t>(j)])));
+      for (int j = 1; j <= kNumDirBoxes; ++j)
+        txtDir_[j]->setText(platform::PathToQString(RemoveBackslash(s.Paths[static_cast<size_t>(j)])));
       for (int j = 1; j <= kNumAppPaths; ++j) txtPath_[j]->setText(platform::PathToQString(s.FilePaths[static_cast<size_t>(j)]));
       for (int j = 0; j < kNumVBPaths; ++j) txtVBPath_[j]->setText(platform::PathToQString(s.VBPaths[static_cast<size_t>(j)]));
       for (int i = 0; i < kNumGeneral; ++i) {

@@ -64,7 +64,9 @@ class ForeignFolderRunTest : public QObject {
     for (const QString& name : sample.entryList(QDir::Files))
       QVERIFY(QFile::copy(sample.filePath(name), foreign + "/Sample/" + name));
     const QString kmd = foreign + "/Sample/StockKeeper.kmd";
-    const QString ini = foreign + "/" + QString::fromUtf8("\xD0\x9D\xD0\xB0\xD1\x81\xD1\x82\xD1\x80\xD0\xBE\xD0\xB9\xD0\xBA\xD0\xB8.ini");
+    // "Настройки.ini"
+    const QString ini =
+        foreign + "/" + QString::fromUtf8("\xD0\x9D\xD0\xB0\xD1\x81\xD1\x82\xD1\x80\xD0\xBE\xD0\xB9\xD0\xBA\xD0\xB8.ini");
     const QString report = root.path() + "/report";
     app.env.insert(kAidVariable, report);
 
