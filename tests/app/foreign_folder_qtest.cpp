@@ -2,7 +2,7 @@
 // started from the command line with a project and a settings file (/INI) under
 // such folders: it finds its data files, opens the project, creates the settings
 // file and writes it at the end with the project in its recent-files list, as
-// the file system's bytes.
+// the file system's bytes; the project's files stay as they were.
 //
 // The program under test is this test's own executable started as the program
 // (the same run as kelm6's, see RunProgram): once its main window is up it
@@ -89,6 +89,9 @@ class ForeignFolderRunTest : public QObject {
     const QByteArray settings = ReadAll(ini);
     QVERIFY2(settings.contains("RecentFile1=" + QFile::encodeName(kmd) + "\r\n"), settings.constData());
     QVERIFY2(!QFile::exists(programFolder + "/KELMERR.LOG"), ReadAll(programFolder + "/KELMERR.LOG").constData());
+    // The project and the Visual Basic files are read, never written.
+    for (const QString& name : sample.entryList(QDir::Files))
+      QVERIFY2(ReadAll(foreign + "/Sample/" + name) == ReadAll(sample.filePath(name)), qPrintable(name));
   }
 };
 

@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QMenu>
 #include <filesystem>
+#include <functional>
+#include <map>
 
 #include "app/file_commands.h"
 #include "app/info_panel.h"
@@ -54,6 +56,18 @@ class ForeignFolderTest : public testing::AppFixture {
 };
 
 TEST_F(ForeignFolderTest, ProjectIsOpenedAnalysedSavedReopenedFromTheRecentListAndGenerated) {
+  // The Visual Basic project is read, never written: its files' checksums stay.
+  const auto sums = [this] {
+    std::map<std::string, size_t> sum;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (entry.is_regular_file() && !name.ends_with(".kmd") && !name.ends_with(".kmb"))
+        sum[name] = std::hash<std::string>{}(testing::ReadFile(entry.path().string()));
+    }
+    return sum;
+  };
+  const std::map<std::string, size_t> sourcesBefore = sums();
+  ASSERT_GE(sourcesBefore.size(), 5u);
   const std::string kmd = folder + "/StockKeeper.kmd";
   Restart({kmd});
   ASSERT_EQ(LoadState, loadstate::kProject);
@@ -115,6 +129,7 @@ TEST_F(ForeignFolderTest, ProjectIsOpenedAnalysedSavedReopenedFromTheRecentListA
   EXPECT_TRUE(fs::exists(folder + "/Kelm/Help/StockKeeper.rtf"));
   EXPECT_TRUE(front.queue.empty());
   EXPECT_TRUE(front.unexpected.empty()) << testing::Join(front.unexpected);
+  EXPECT_EQ(sums(), sourcesBefore);
 }
 
 // An earlier version kept paths as 1252 text: its settings file's recent list
