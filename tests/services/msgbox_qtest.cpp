@@ -37,6 +37,21 @@ void WhenShown(std::function<void(QWidget*)> action) {
   timer->start();
 }
 
+// Runs action on the platform's box of type Box once it is shown modally.
+template <class Box>
+void WhenPlatformBoxShown(std::function<void(Box*)> action) {
+  auto* timer = new QTimer();
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    auto* box = qobject_cast<Box*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    action(box);
+  });
+  timer->start();
+}
+
 platform::Question Ask(const std::string& text, int style, const std::string& check) {
   platform::Question q;
   q.kind = platform::QuestionKind::MyMessage;
@@ -201,20 +216,13 @@ class MsgBoxDialogTest : public QObject {
     QFETCH(int, style);
     QFETCH(QStringList, captions);
     QStringList shown;
-    auto* timer = new QTimer();
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [&, timer] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || !box->isVisible()) return;
-      timer->stop();
-      timer->deleteLater();
+    WhenPlatformBoxShown<QMessageBox>([&](QMessageBox* box) {
       QList<QAbstractButton*> buttons = box->buttons();
       std::sort(buttons.begin(), buttons.end(),
                 [](QAbstractButton* a, QAbstractButton* b) { return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x(); });
       for (QAbstractButton* b : buttons) shown << b->text().remove('&');
       buttons.last()->click();
     });
-    timer->start();
     platform::Question q;
     q.kind = platform::QuestionKind::Message;
     q.title = "Whoops!";
@@ -246,18 +254,11 @@ class MsgBoxDialogTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(QByteArray, answer);
     QString proposedShown;
-    auto* timer = new QTimer();
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [&, timer] {
-      auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-      if (!box || !box->isVisible()) return;
-      timer->stop();
-      timer->deleteLater();
+    WhenPlatformBoxShown<QInputDialog>([&](QInputDialog* box) {
       proposedShown = box->textValue();
       box->setTextValue(typed);
       box->accept();
     });
-    timer->start();
     platform::Question q;
     q.kind = platform::QuestionKind::Input;
     q.title = "Whoops!";
