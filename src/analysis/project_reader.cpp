@@ -420,7 +420,9 @@ bool GetVBProject(VBProjectRec& project, std::vector<ProjectFileRec>& files) {
   std::string first = FirstBytes(projectPath, 1);
   if (!first.empty() && static_cast<unsigned char>(first[0]) == 190) {
     project.CodeFileCount = 0;
-    ReportFailure(platform::PathText(projectPath) + " is a VB 1.0 Project." + kCrLf + "You need another version to compress it.", true);
+    ReportFailure(
+        platform::PathText(projectPath) + " is a VB 1.0 Project." + kCrLf + "You need another version to compress it.",
+        true);
     return false;
   }
 

@@ -4,8 +4,8 @@
 
 #include "analysis/records.h"
 #include "core/utility.h"
-#include "template/records.h"
 #include "platform/paths.h"
+#include "template/records.h"
 
 namespace kelm {
 

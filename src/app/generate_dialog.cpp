@@ -298,8 +298,8 @@ void frmGenerate::Generate() {
   ToggleButtonState(true);
   const auto stop = [this] { ToggleButtonState(false); };
   if (ModeProcessing(mproc::OverwritePrompt, mode) != 0 && FileExists(output)) {
-    if (platform::MsgBox(platform::PathText(output) + " already exists: Overwrite it?", platform::mb::kYesNo | platform::mb::kQuestion,
-                         kProductTitle) != platform::mb::kYes)
+    if (platform::MsgBox(platform::PathText(output) + " already exists: Overwrite it?",
+                         platform::mb::kYesNo | platform::mb::kQuestion, kProductTitle) != platform::mb::kYes)
       return stop();
     platform::WaitMS(10);
   }

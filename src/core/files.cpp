@@ -342,13 +342,13 @@ std::string ExpandProjectPrefix(const std::string& projectFolder, const std::str
 bool ValidatePathSpec(const std::string& specIn, bool wantFileName) {
   std::string spec = vb::Trim(specIn);
   std::string message;
-  auto invalid = [&] { return RemoveBackslash(spec) + " is not a valid path/file spec"; };
+  auto invalid = [&] { return platform::PathText(RemoveBackslash(spec)) + " is not a valid path/file spec"; };
   if (spec.empty()) {
     Refuse(std::string("Please specify a directory") + (wantFileName ? " and file name" : ""));
     return false;
   }
   if (spec.find_first_of("*?\"<>|") != std::string::npos) {
-    Refuse(spec + " contains illegal characters");
+    Refuse(platform::PathText(spec) + " contains illegal characters");
     return false;
   }
   if (spec.find(platform::kSep) == std::string::npos) spec += platform::kSep;
