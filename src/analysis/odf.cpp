@@ -136,7 +136,7 @@ std::string AskForDatabaseFolder(const std::string& folder) {
   if (CurrentSettings().General[gen::BeepBeforeMessages] != 0) platform::Beep();
   std::string question = kProductTitle;
   question += " cannot run without its VBVBA.ODF file, which is not located in ";
-  question += RemoveBackslash(folder);
+  question += platform::PathText(RemoveBackslash(folder));
   question += ". Would you like to look elsewhere for it?";
   int answer = platform::MsgBox(question, platform::mb::kYesNo | platform::mb::kQuestion, kProductTitle);
   if (answer != platform::mb::kYes) return {};
@@ -208,7 +208,8 @@ bool MakeDatabase(const OLERefRec& r, const std::string& projectFolder, const st
       contents.TypeLib.empty())
     return false;
   if (!cp1252::EqualsNoCase(contents.GUID, r.LIBID)) {
-    WriteDebugLog(CurProjectName + "> " + library + " describes " + contents.GUID + ", not " + r.LIBID);
+    WriteDebugLog(CurProjectName + "> " + platform::PathText(library) + " describes " + contents.GUID + ", not " +
+                  r.LIBID);
     return false;
   }
   StatusRoutine("Sorting");
@@ -218,8 +219,8 @@ bool MakeDatabase(const OLERefRec& r, const std::string& projectFolder, const st
   if (database.empty()) return false;
   std::string error;
   if (!platform::AtomicWriteFile(target, database, &error)) Raise(err::kPathFileAccess, error);
-  WriteDebugLog(CurProjectName + "> " + target + " Created: " + contents.GUID + " " + contents.TypeLib + " " +
-                contents.Version);
+  WriteDebugLog(CurProjectName + "> " + platform::PathText(target) + " Created: " + contents.GUID + " " +
+                contents.TypeLib + " " + contents.Version);
   made.push_back(r.LIBID);
   return true;
 }

@@ -185,7 +185,7 @@ void LoadOLELibraries(VBProjectRec& project) {
     if (CancelFlag) return false;
     return steps.Run([&] {
       StatusAction("Loading OLE Libraries");
-      StatusFile(e.TypeLib + " (" + GetFileNamePart(e.FileName) + ")");
+      StatusFile(e.TypeLib + " (" + platform::PathText(GetFileNamePart(e.FileName)) + ")");
       LoadODFNames(entry);
       e.Loaded = -1;
       ++filesLoaded;

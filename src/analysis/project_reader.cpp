@@ -391,7 +391,7 @@ struct Reader {
     std::string found;
     for (const std::string& dir : {WindowsDir, SystemDir, folder}) {
       if (dir.empty()) continue;
-      std::string candidate = platform::ResolveVBPath(nameExt, RemoveBackslash(dir));
+      std::string candidate = platform::ResolvePathNoCase(nameExt, RemoveBackslash(dir));
       if (FileExists(candidate)) {
         found = candidate;
         break;
@@ -414,13 +414,15 @@ bool GetVBProject(VBProjectRec& project, std::vector<ProjectFileRec>& files) {
   const std::string projectPath = project.File.FullPath;
   if (!FileExists(projectPath)) {
     project.CodeFileCount = 0;
-    ReportFailure(projectPath + " doesn't exist: Can't continue!", false);
+    ReportFailure(platform::PathText(projectPath) + " doesn't exist: Can't continue!", false);
     return false;
   }
   std::string first = FirstBytes(projectPath, 1);
   if (!first.empty() && static_cast<unsigned char>(first[0]) == 190) {
     project.CodeFileCount = 0;
-    ReportFailure(projectPath + " is a VB 1.0 Project." + kCrLf + "You need another version to compress it.", true);
+    ReportFailure(
+        platform::PathText(projectPath) + " is a VB 1.0 Project." + kCrLf + "You need another version to compress it.",
+        true);
     return false;
   }
 
@@ -441,7 +443,7 @@ bool GetVBProject(VBProjectRec& project, std::vector<ProjectFileRec>& files) {
   ConditionTable[0].Name = "None";
   IsOnTable(ConditionTable, ConditionCount, "Win16");
   IsOnTable(ConditionTable, ConditionCount, "Win32");
-  CurProjectName = project.File.BaseName;
+  CurProjectName = platform::PathText(project.File.BaseName);  // a name that messages show
   CurProjectFile = projectPath;
 
   Reader reader{project, files, RemoveBackslash(project.File.Directory)};
@@ -466,7 +468,7 @@ bool GetVBProject(VBProjectRec& project, std::vector<ProjectFileRec>& files) {
       if (f.File.Date == 0) {
         if (!control) {
           project.CodeFileCount = 0;
-          ReportFailure("Project file " + f.File.FullPath + " doesn't exist!", true);
+          ReportFailure("Project file " + platform::PathText(f.File.FullPath) + " doesn't exist!", true);
           failed = true;
           return;
         }
@@ -546,7 +548,8 @@ bool GetVBProject(VBProjectRec& project, std::vector<ProjectFileRec>& files) {
       name = platform::ResolveVBPath(path, reader.folder);  // absolute or relative to the project's folder
     }
     name = AddBackslash(name);
-    std::string exe = StripQuotes(project.KeyValues[pkey::ExeName][slot]);
+    // The executable's name is 1252 text of the project file.
+    std::string exe = cp1252::ToUtf8(StripQuotes(project.KeyValues[pkey::ExeName][slot]));
     if (exe.empty()) {
       exe = project.File.BaseName + "." + OutputExtension(project.TypeCode);
       project.KeyLines[pkey::ExeName][slot] = -1;

@@ -7,6 +7,7 @@
 #include "analysis/tables.h"
 #include "core/errhandl.h"
 #include "core/shell.h"
+#include "platform/paths.h"
 
 // The tables that travel between the live analysis and the ProjectState, in the
 // order of the ProjectState (the enum members' index is handled apart).
@@ -108,7 +109,7 @@ void TransferProjectStateFromType(VBProjectRec& project, std::vector<ProjectFile
     int32_t fileCount = std::clamp<int32_t>(project.FileCount, 0, listed);
     ProjectFileKinds.assign(static_cast<size_t>(fileCount) + 1, 0);
     for (int32_t i = 1; i <= fileCount; ++i) ProjectFileKinds[static_cast<size_t>(i)] = files[static_cast<size_t>(i)].Kind;
-    CurProjectName = project.File.BaseName;
+    CurProjectName = platform::PathText(project.File.BaseName);  // a name that messages show
     CurProjectFile = project.File.FullPath;
   }) && steps.Run([&] {
 #define KELM_COPY_FROM(name) name = s.name;

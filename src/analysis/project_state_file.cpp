@@ -13,6 +13,7 @@
 
 #include "core/errhandl.h"
 #include "core/files.h"
+#include "platform/cp1252.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "platform/system.h"
@@ -750,6 +751,18 @@ ProjectState DecodeProjectState(std::string_view bytes) {
   return s;
 }
 
+namespace {
+
+// An earlier version kept the paths and names of the files as 1252 text: a file
+// whose path is not UTF-8 and names nothing takes them over converted.
+void TakeOverStoredNames(FileSpec& f) {
+  if (platform::StoredPath(f.FullPath) == f.FullPath) return;
+  for (std::string* text : {&f.FullPath, &f.Directory, &f.BaseName, &f.Extension, &f.NameExt})
+    if (!platform::IsUtf8(*text)) *text = cp1252::ToUtf8(*text);
+}
+
+}  // namespace
+
 int32_t GetPut_ProjectStateToDisk(int mode, ProjectState& state, const std::string& file) {
   platform::BusyCursor busy;
   if (file.empty()) return 0;
@@ -764,6 +777,8 @@ int32_t GetPut_ProjectStateToDisk(int mode, ProjectState& state, const std::stri
     });
     if (!loaded) return 0;
     state = std::move(*loaded);
+    TakeOverStoredNames(state.Project.File);
+    for (ProjectFileRec& f : state.Files) TakeOverStoredNames(f.File);
     return state.Project.FileCount;
   }
   if (mode != vbdata::kWrite) return 0;

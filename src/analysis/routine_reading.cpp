@@ -22,6 +22,7 @@
 #include "core/status.h"
 #include "platform/channels.h"
 #include "platform/cp1252.h"
+#include "platform/paths.h"
 #include "platform/system.h"
 #include "platform/vbrt.h"
 
@@ -251,7 +252,7 @@ void RoutineReader::TraceStatement(const Statement& s, bool givingUp) {
   }
   if (!componentHeading_) {
     componentHeading_ = true;
-    TraceLine(f.File.NameExt + " O/E=" + std::to_string(f.OptionExplicit));
+    TraceLine(platform::PathText(f.File.NameExt) + " O/E=" + std::to_string(f.OptionExplicit));
   }
   if (!procedureHeading_) {
     procedureHeading_ = true;
@@ -376,7 +377,7 @@ void RoutineReader::ReadAll() {
           static_cast<size_t>(c) < ProcMap.size() ? &ProcMap[static_cast<size_t>(c)] : nullptr;
       const int32_t procs = map ? std::min<int32_t>(f.Counts[pc::Procs], static_cast<int32_t>(map->size()) - 1) : 0;
       if (procs > 0) {
-        StatusFile(f.File.NameExt + " (" + vb::FormatNumber(f.File.Lines, "#,0") + " lines)");
+        StatusFile(platform::PathText(f.File.NameExt) + " (" + vb::FormatNumber(f.File.Lines, "#,0") + " lines)");
         if (DisplayUpdating != 0) StatusComplete(PercentText(linesDone / allLines));
         int opened = 0;
         if (!RunStep(kReadRoutinesProc, [&] { MyOpen(f.File.FullPath, 4, 1, opened); })) break;
@@ -422,7 +423,7 @@ void RoutineReader::ReadAll() {
         }
     }
     if (count == previous && k > 2 && count != 0) {
-      if (run_.debugMode != 0) TraceLine(project.File.NameExt + ": >> Unresolvable Tokens <<");
+      if (run_.debugMode != 0) TraceLine(platform::PathText(project.File.NameExt) + ": >> Unresolvable Tokens <<");
       if (run_.finalMode) break;
       run_.finalMode = true;
     }

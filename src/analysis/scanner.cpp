@@ -710,7 +710,8 @@ void ClearScannedFields(ProjectFileRec& f) {
 bool Scanner::ScanFile(int32_t file) {
   file_ = file;
   ProjectFileRec& f = File();
-  StatusFile(f.File.NameExt + vb::FormatNumber(static_cast<double>(f.File.Lines) + 1, " \\(#,# \\l\\i\\n\\e\\s\\)"));
+  StatusFile(platform::PathText(f.File.NameExt) +
+             vb::FormatNumber(static_cast<double>(f.File.Lines) + 1, " \\(#,# \\l\\i\\n\\e\\s\\)"));
   bytes_.clear();
   pos_ = 0;
   lineEndFrom_ = std::string::npos;
@@ -758,7 +759,8 @@ bool Scanner::ScanFile(int32_t file) {
       return false;
     }
   }
-  if (f.Kind == fk::Module && project_.VBVersion <= 3) File().ObjectName = "(" + File().File.NameExt + ")";
+  if (f.Kind == fk::Module && project_.VBVersion <= 3)
+    File().ObjectName = "(" + platform::PathText(File().File.NameExt) + ")";
 
   Statement s;
   while (!stopped_) {

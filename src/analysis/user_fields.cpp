@@ -321,7 +321,7 @@ class Search {
   // Step 3: one code component, its file level and then each procedure.
   void Component(int32_t file) {
     const ProjectFileRec& f = state_.Files[static_cast<size_t>(file)];
-    if (caller_ == ufcaller::Driver) StatusFile(f.File.NameExt);
+    if (caller_ == ufcaller::Driver) StatusFile(platform::PathText(f.File.NameExt));
     std::string text;
     if (!platform::ReadWholeFile(f.File.FullPath, text))
       Raise(platform::Stamp(f.File.FullPath).exists ? err::kPathFileAccess : err::kFileNotFound);

@@ -113,8 +113,8 @@ bool GetPut_Reserved(int mode, int list) {
     if (!path.empty() && FileExists(path) && MyFileLen(path) == 0) KillFile(path);
     if (s.General[gen::BeepBeforeMessages] != 0) platform::Beep();
     int answer = platform::MsgBox(std::string(kProductTitle) +
-                                      " can't run without its reserved words list, which isn't located in \"" + path +
-                                      "\". Look elsewhere for it?",
+                                      " can't run without its reserved words list, which isn't located in \"" +
+                                      platform::PathText(path) + "\". Look elsewhere for it?",
                                   platform::mb::kYesNo | platform::mb::kQuestion, kProductTitle);
     if (answer != platform::mb::kYes) return false;
     std::string chosen = ChooseDirOrFile(16);

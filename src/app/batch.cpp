@@ -230,7 +230,8 @@ void BatchMenuClick(int index) {
         }
         listName = file;
         if (list.empty()) {
-          platform::MsgBox(file + " contains no valid VB projects.", platform::mb::kCritical, kProductTitle);
+          platform::MsgBox(platform::PathText(file) + " contains no valid VB projects.", platform::mb::kCritical,
+                           kProductTitle);
           return;
         }
         break;
@@ -243,7 +244,8 @@ void BatchMenuClick(int index) {
         list = ProjectsInFolder(folder);
         listName = folder;
         if (list.empty()) {
-          platform::MsgBox(folder + " contains no valid VB projects.", platform::mb::kCritical, kProductTitle);
+          platform::MsgBox(platform::PathText(folder) + " contains no valid VB projects.", platform::mb::kCritical,
+                           kProductTitle);
           return;
         }
         break;

@@ -4,6 +4,7 @@
 
 #include "analysis/records.h"
 #include "core/utility.h"
+#include "platform/paths.h"
 #include "template/records.h"
 
 namespace kelm {
@@ -51,7 +52,7 @@ void DesignerWindowTitles(std::vector<std::string>& titles) {
   const std::vector<ProjectFileRec>& files = CurrentFiles();
   for (size_t i = 1; i < files.size() && i < titles.size(); ++i) {
     if (files[i].IsFormLike == 0 || !titles[i].empty()) continue;
-    titles[i] = !files[i].ObjectName.empty() ? files[i].ObjectName : files[i].File.BaseName;
+    titles[i] = !files[i].ObjectName.empty() ? files[i].ObjectName : platform::PathText(files[i].File.BaseName);
   }
 }
 

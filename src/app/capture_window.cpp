@@ -30,6 +30,7 @@
 #include "ide/ide.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "platform/system.h"
 #include "template/records.h"
 #include "template/vocabulary.h"
@@ -305,7 +306,7 @@ bool frmCapture::ExecuteApp() {
   std::string tag, command;
   {
     frmRun run(this);
-    run.PathBox()->setText(cp1252::ToQString(proposed));
+    run.PathBox()->setText(platform::PathToQString(proposed));
     const int32_t textWidth = TextWidthTwips(run.PathBox(), proposed);
     const int32_t boxWidth = PixelsToTwipsX(run.PathBox()->width());
     if (textWidth > boxWidth) {
@@ -319,7 +320,7 @@ bool frmCapture::ExecuteApp() {
     run.ShowModal();
     platform::WaitMS(25);
     tag = run.Tag();
-    command = cp1252::FromQString(run.PathBox()->text());
+    command = platform::PathFromQString(run.PathBox()->text());
     run.Unload();
   }
   // The command is started as a program with arguments, never through a shell.
@@ -394,7 +395,7 @@ void frmCapture::ListSelectionChanged() {
   const int32_t count = static_cast<size_t>(selectedFile_) < captureCounts_.size()
                             ? captureCounts_[static_cast<size_t>(selectedFile_)]
                             : 0;
-  txtFileName_->setText(cp1252::ToQString(NumberedBitmapName(file, count)));
+  txtFileName_->setText(platform::PathToQString(NumberedBitmapName(file, count)));
   platform::WaitMS(10);
 }
 
@@ -439,7 +440,7 @@ bool frmCapture::CaptureTarget(const std::string& file) {
 }
 
 void frmCapture::Capture() {
-  const std::string file = cp1252::FromQString(txtFileName_->text());
+  const std::string file = platform::PathFromQString(txtFileName_->text());
   if (!ValidatePathSpec(RemoveBackslash(GetPathPart(file, 0)), false)) return;
   if (CaptureTarget(file)) {
     if (static_cast<size_t>(selectedFile_) < captureCounts_.size() && selectedFile_ > 0)
@@ -492,17 +493,17 @@ frmRun::frmRun(QWidget* parent) : DialogBase(parent, kRunForm, -1, kRunHelp) {
 }
 
 void frmRun::PathChanged() {
-  Command(cmdidx::OK)->setEnabled(!ExistingProgramOf(cp1252::FromQString(txtPath_->text())).empty());
+  Command(cmdidx::OK)->setEnabled(!ExistingProgramOf(platform::PathFromQString(txtPath_->text())).empty());
 }
 
 void frmRun::ChooseFile() {
-  const std::string program = ExistingProgramOf(cp1252::FromQString(txtPath_->text()));
+  const std::string program = ExistingProgramOf(platform::PathFromQString(txtPath_->text()));
   if (!program.empty()) DialogRequest.InitDir = RemoveBackslash(GetPathPart(program, 0));
   const WindowHandle self = Windows().HandleOf(this);
   if (self != 0) Windows().SetTopmost(self, false);
   const std::string chosen = Kelm_GetDirOrFile(7);
   if (self != 0) Windows().SetTopmost(self, true);
-  if (!chosen.empty()) txtPath_->setText(cp1252::ToQString(chosen));
+  if (!chosen.empty()) txtPath_->setText(platform::PathToQString(chosen));
 }
 
 void frmRun::FormPaint(QPainter& painter) { DrawFrameAroundControls(painter, this, txtPath_, imgPath_, 0, true, false); }

@@ -23,6 +23,7 @@
 #include "editors/tree.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "platform/system.h"
 #include "template/compare.h"
 #include "template/files.h"
@@ -229,7 +230,7 @@ Protection ProtectUnsavedWork(int index) {
     }
     if (!AnyNonZero(CurrentData.Changed) || !AsksAboutChanges(index)) return;
     const std::string file =
-        GetFileNamePart(CurrentData.FileNames[LoadState == loadstate::kProject ? 1 : 2]);
+        platform::PathText(GetFileNamePart(CurrentData.FileNames[LoadState == loadstate::kProject ? 1 : 2]));
     platform::Question q;
     q.title = kProductTitle;
     q.text = "You have made changes to " + file + " that are not saved.\r\n\r\nSave them now before continuing?";
@@ -257,7 +258,7 @@ void NoteLocation(const std::string& note) {
 bool IsVBProjectName(const std::string& path) { return HasExtension(path, ".vbp") || HasExtension(path, ".mak"); }
 
 void NotAProject(const std::string& path) {
-  platform::MsgBox(GetFileNamePart(path) + " is not a Visual Basic project: choose a .vbp or .mak project file.",
+  platform::MsgBox(platform::PathText(GetFileNamePart(path)) + " is not a Visual Basic project: choose a .vbp or .mak project file.",
                    platform::mb::kExclamation, kProductTitle);
 }
 
@@ -344,7 +345,7 @@ int32_t NewProject(const std::string& fileNameArg) {
   TemplateData scratch;
   std::optional<AnalysisBackup> tables;
   bool ok = steps.Run([&] {
-    PanelNotice("Reading " + GetFileNamePart(fileName) + "...");
+    PanelNotice("Reading " + platform::PathText(GetFileNamePart(fileName)) + "...");
     platform::PumpEvents();
   }) && steps.Run([&] {
     scratch = LoadState == loadstate::kProject ? FromDefaultTemplate() : CurrentData;
@@ -397,11 +398,11 @@ int32_t LoadFile(const std::string& fileName) {
   bool exists = false;
   if (!steps.Run(
           [&] {
-            PanelNotice("Loading " + GetFileNamePart(fileName) + "...");
+            PanelNotice("Loading " + platform::PathText(GetFileNamePart(fileName)) + "...");
             WaitMS(10);
             exists = FileExists(fileName);
             if (!exists && CurrentSettings().General[gen::NoStop] == 0)
-              platform::MsgBox(fileName + " does not exist!", platform::mb::kExclamation, kProductTitle);
+              platform::MsgBox(platform::PathText(fileName) + " does not exist!", platform::mb::kExclamation, kProductTitle);
           },
           fileName) ||
       !exists) {

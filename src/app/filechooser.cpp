@@ -400,11 +400,12 @@ platform::Answer ShowCommonDialog(const platform::Question& q) {
     if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
     if (!ext.empty()) dlg.setDefaultSuffix(cp1252::ToQString(ext));
     const std::string dir = PropText(c, "initDir");
-    if (!dir.empty() && DirExists(dir)) dlg.setDirectory(cp1252::ToQString(dir));
-    if (!q.defaultText.empty()) dlg.selectFile(cp1252::ToQString(q.defaultText));
+    // The folder, the proposed name and the answer are paths: the file system's bytes.
+    if (!dir.empty() && DirExists(dir)) dlg.setDirectory(platform::PathToQString(dir));
+    if (!q.defaultText.empty()) dlg.selectFile(platform::PathToQString(q.defaultText));
     if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
       a.button = platform::mb::kOK;
-      a.text = cp1252::FromQString(dlg.selectedFiles().first());
+      a.text = platform::PathFromQString(dlg.selectedFiles().first());
     }
   } else if (action == 3) {
     QColor initial = c.count("color") ? ColorOf(PropInt(c, "color")) : QColor(Qt::white);

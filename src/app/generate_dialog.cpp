@@ -29,6 +29,7 @@
 #include "platform/channels.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "platform/system.h"
 
 namespace kelm {
@@ -94,7 +95,7 @@ std::string OutputFolder(int mode) {
 constexpr int32_t kOptionsOffset = 240;
 
 bool FolderWritable(const std::string& folder) {
-  const QFileInfo info(QString::fromStdString(folder.empty() ? "." : folder));
+  const QFileInfo info(platform::PathToQString(folder.empty() ? "." : folder));
   return info.isDir() && info.isWritable();
 }
 
@@ -138,7 +139,7 @@ void frmGenerate::BuildFrame(int mode) {
     std::string proposed = OutputFile(mode);
     if (proposed.empty()) proposed = AddBackslash(OutputFolder(mode));
     const std::string chosen = Kelm_GetDirOrFile(4 + mode, proposed);
-    if (!chosen.empty()) box->setText(cp1252::ToQString(chosen));
+    if (!chosen.empty()) box->setText(platform::PathToQString(chosen));
     box->setFocus();
   });
   // A check box that stores its state in the mode's processing setting at once.
@@ -173,7 +174,7 @@ void frmGenerate::BuildFrame(int mode) {
     if (c != postproc::None) {
       const std::string tool = Tool(mode, c);
       if (ToolExists(tool))
-        caption += " (" + QFileInfo(QString::fromStdString(ToolExecutable(tool))).fileName() + ")";
+        caption += " (" + QFileInfo(platform::PathToQString(ToolExecutable(tool))).fileName() + ")";
       else
         opt->setEnabled(false);
     } else {
@@ -197,11 +198,11 @@ void frmGenerate::BuildFrame(int mode) {
 }
 
 void frmGenerate::SetOutputFile(int mode, const std::string& file) {
-  txtOutputFile_[static_cast<size_t>(mode)]->setText(cp1252::ToQString(file));
+  txtOutputFile_[static_cast<size_t>(mode)]->setText(platform::PathToQString(file));
 }
 
 std::string frmGenerate::OutputFile(int mode) const {
-  return cp1252::FromQString(txtOutputFile_[static_cast<size_t>(mode)]->text());
+  return platform::PathFromQString(txtOutputFile_[static_cast<size_t>(mode)]->text());
 }
 
 std::string frmGenerate::ActionText() const { return action_; }
@@ -322,14 +323,14 @@ void frmGenerate::Generate() {
   const std::string folder = GetPathPart(output, 1);
   if (!RecoverEarlierRun(folder)) return stop();
   if (ModeProcessing(mproc::OverwritePrompt, mode) != 0 && FileExists(output)) {
-    if (platform::MsgBox(output + " already exists: Overwrite it?", platform::mb::kYesNo | platform::mb::kQuestion,
-                         kProductTitle) != platform::mb::kYes)
+    if (platform::MsgBox(platform::PathText(output) + " already exists: Overwrite it?",
+                         platform::mb::kYesNo | platform::mb::kQuestion, kProductTitle) != platform::mb::kYes)
       return stop();
     platform::WaitMS(10);
   }
   if (!ValidatePathSpec(folder, false)) return stop();
   if (!FolderWritable(folder)) {
-    platform::MsgBox(folder + " cannot be written to.", platform::mb::kExclamation, kProductTitle);
+    platform::MsgBox(platform::PathText(folder) + " cannot be written to.", platform::mb::kExclamation, kProductTitle);
     return stop();
   }
   // The sections are chosen once, before anything is written: Cancel keeps the old output.
@@ -358,7 +359,7 @@ void frmGenerate::Generate() {
     completed = RenderSelectedSections(run.Target(), true) && !CancelFlag;
     std::string failed;
     if (completed && !staging.Commit(StaleOutputFiles(mode, output), failed)) {
-      platform::MsgBox(failed + " cannot be replaced.", platform::mb::kExclamation, kProductTitle);
+      platform::MsgBox(platform::PathText(failed) + " cannot be replaced.", platform::mb::kExclamation, kProductTitle);
       completed = false;
     }
   }
@@ -375,13 +376,13 @@ void frmGenerate::Generate() {
 
 void frmGenerate::PostProcess(int mode, const std::string& output) {
   const std::string tool = Tool(mode, ModeProcessing(mproc::PostProcessing, mode));
-  const std::string name = GetFileNamePart(ToolExecutable(tool));
+  const std::string name = platform::PathText(GetFileNamePart(ToolExecutable(tool)));
   QPointer<frmGenerate> self(this);
   const bool started = StartPostProcessing(tool, output, [self, name](int exitCode, bool crashed) {
     if (!self) return;
     self->SetAction(crashed ? name + " failed" : name + " ended with exit code " + std::to_string(exitCode));
   });
-  if (!started) SetAction("Could not start " + (name.empty() ? tool : name));
+  if (!started) SetAction("Could not start " + (name.empty() ? platform::PathText(tool) : name));
 }
 
 bool AnySectionSelected() {

@@ -407,7 +407,7 @@ std::vector<std::string> PathFolders() {
   while (pos <= path.size()) {
     size_t colon = path.find(':', pos);
     std::string dir = path.substr(pos, colon == std::string::npos ? std::string::npos : colon - pos);
-    if (!dir.empty()) folders.push_back(cp1252::FromUtf8(dir));
+    if (!dir.empty()) folders.push_back(dir);
     if (colon == std::string::npos) break;
     pos = colon + 1;
   }
@@ -448,7 +448,7 @@ bool WinHelp(QWidget* caller, const std::string& helpFile, uint32_t command, int
   }
   const std::string path = ResolveHelpFile(helpFile);
   if (!LoadHelpFile(path)) {
-    platform::MsgBox("The help file " + path + " cannot be opened.", platform::mb::kExclamation,
+    platform::MsgBox("The help file " + platform::PathText(path) + " cannot be opened.", platform::mb::kExclamation,
                      std::string(kProductTitle) + " Help");
     return false;
   }

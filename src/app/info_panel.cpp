@@ -56,21 +56,22 @@ PanelContent ProjectInfoContent() {
   for (const char* label : kCommonLabels) c.labels.emplace_back(label);
   const auto label = [&](int slot) { return c.labels[static_cast<size_t>(slot - 1)]; };
   if (LoadState == loadstate::kTemplate) {
-    c.lines.push_back({1, label(1), CurrentData.FileNames[2]});
+    c.lines.push_back({1, label(1), CurrentData.FileNames[2], true});
     const std::string& author = CurrentData.Info.Info[2];
     if (!author.empty()) c.lines.push_back({2, label(2), author});
     c.lines.push_back({3, label(9), SaveStatus()});
     c.separators = true;
   } else if (LoadState == loadstate::kProject) {
     const ProjectState& p = CurrentData.Project;
-    c.lines.push_back({1, label(1), ShownProjectFile(CurrentData.FileNames[1])});
+    c.lines.push_back({1, label(1), ShownProjectFile(CurrentData.FileNames[1]), true});
     c.lines.push_back({2, label(2), PanelDate(p.DateCreated)});
     c.lines.push_back({3, label(3), p.DateSaved == 0 ? "Not Saved" : PanelDate(p.DateSaved)});
     c.lines.push_back({4, label(4), p.DateAnalysed == 0 ? kNeverAnalysed : PanelDate(p.DateAnalysed)});
-    c.lines.push_back({6, label(5), p.Project.File.FullPath});
-    c.lines.push_back({7, label(6), NewestFileName});
+    c.lines.push_back({6, label(5), p.Project.File.FullPath, true});
+    c.lines.push_back({7, label(6), NewestFileName, true});
     c.lines.push_back({8, label(7), NewestFileDate == 0 ? kNotAvailable : PanelDate(NewestFileDate)});
-    c.lines.push_back({10, label(8), UpdateStatus()});
+    // The status names the project file: a name with ASCII text after it.
+    c.lines.push_back({10, label(8), UpdateStatus(), true});
     c.lines.push_back({11, label(9), SaveStatus()});
     // A project file opened away from where it was saved says which files it uses.
     if (!CurrentData.LocationNote.empty()) c.lines.push_back({12, kNoteLabel, CurrentData.LocationNote});
@@ -83,9 +84,14 @@ PanelContent ProjectInfoContent() {
 
 // Both fits search the cut by halves: a longer piece is never narrower. A piece
 // that fits holds at most one character per pixel, which bounds the search.
-std::string FitValueStart(const std::string& text, int32_t width, const TextWidth& measure) {
+std::string FitValueStart(const std::string& text, int32_t width, const TextWidth& measure, bool utf8) {
   if (measure(text) <= width) return text;
-  const auto fits = [&](size_t cut) { return measure(kEllipsis + text.substr(cut)) <= width; };
+  // A cut inside a UTF-8 character moves on to the character's end.
+  const auto whole = [&](size_t cut) {
+    while (utf8 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) ++cut;
+    return cut;
+  };
+  const auto fits = [&](size_t cut) { return measure(kEllipsis + text.substr(whole(cut))) <= width; };
   const size_t n = text.size();
   size_t lo = n > static_cast<size_t>(std::max(width, 0)) ? n - static_cast<size_t>(std::max(width, 0)) : 1;
   size_t hi = n;  // removing everything
@@ -96,7 +102,7 @@ std::string FitValueStart(const std::string& text, int32_t width, const TextWidt
     if (fits(mid)) hi = mid;
     else lo = mid + 1;
   }
-  return kEllipsis + text.substr(hi);
+  return kEllipsis + text.substr(whole(hi));
 }
 
 std::string FitTextEnd(const std::string& text, int32_t width, const TextWidth& measure) {

@@ -16,6 +16,7 @@ struct PanelLine {
   int line = 0;  // 1..12
   std::string label;
   std::string value;  // as it stands, before it is shortened
+  bool path = false;  // the value is a path (the file system's bytes), 1252 text otherwise
   bool operator==(const PanelLine&) const = default;
 };
 
@@ -33,8 +34,9 @@ PanelContent ProjectInfoContent();
 using TextWidth = std::function<int32_t(const std::string&)>;
 
 // A value wider than width loses characters from its start until "..." and the
-// rest fit; an empty result when not even "..." fits.
-std::string FitValueStart(const std::string& text, int32_t width, const TextWidth& measure);
+// rest fit; an empty result when not even "..." fits. A UTF-8 text (a path)
+// loses whole characters.
+std::string FitValueStart(const std::string& text, int32_t width, const TextWidth& measure, bool utf8 = false);
 // A text wider than width loses characters from its end until it followed by
 // "..." fits.
 std::string FitTextEnd(const std::string& text, int32_t width, const TextWidth& measure);

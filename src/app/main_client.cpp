@@ -18,6 +18,7 @@
 #include "app/winpos.h"
 #include "core/shell.h"
 #include "platform/cp1252.h"
+#include "platform/paths.h"
 #include "platform/vbrt.h"
 
 namespace kelm {
@@ -150,6 +151,13 @@ void MainWindow::PaintPanel(QPainter& painter) {
   const auto print = [&](int32_t x, int32_t y, const std::string& text) {
     painter.drawText(x, y + fm.ascent(), cp1252::ToQString(text));
   };
+  // A path is shown as the file system's name, not as 1252 text.
+  const auto pathWidth = [&](const std::string& text) {
+    return static_cast<int32_t>(fm.horizontalAdvance(platform::PathToQString(text)));
+  };
+  const auto printPath = [&](int32_t x, int32_t y, const std::string& text) {
+    painter.drawText(x, y + fm.ascent(), platform::PathToQString(text));
+  };
   const LayoutRect& b = layout_.border;
   const int32_t textLeft = vb::CLngSat(b.Left + layoutMargin_);
   if (!panelNotice_.empty()) {
@@ -166,7 +174,11 @@ void MainWindow::PaintPanel(QPainter& painter) {
   for (const PanelLine& line : c.lines) {
     const int32_t y = layout_.panelLineY[static_cast<size_t>(line.line)];
     print(textLeft, y, line.label);
-    if (!line.value.empty()) print(valueLeft, y, FitValueStart(line.value, valueWidth, width));
+    if (line.value.empty()) continue;
+    if (line.path)
+      printPath(valueLeft, y, FitValueStart(line.value, valueWidth, pathWidth, true));
+    else
+      print(valueLeft, y, FitValueStart(line.value, valueWidth, width));
   }
   if (c.separators) {
     painter.setPen(client_->palette().color(QPalette::Dark));

@@ -26,6 +26,7 @@
 #include "editors/tree.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "platform/screen.h"
 #include "template/compare.h"
 #include "template/files.h"
@@ -180,7 +181,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
   const QList<QUrl> urls = event->mimeData()->urls();
   if (urls.isEmpty() || !urls.first().isLocalFile()) return;
   event->acceptProposedAction();
-  FileDropped(cp1252::FromQString(urls.first().toLocalFile()));
+  FileDropped(platform::PathFromQString(urls.first().toLocalFile()));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -327,9 +327,10 @@ bool frmGenOpt::GetPut_GenOptToForm(int action) {
   Steps steps("frmGenOpt.GetPut_GenOptToForm");
   if (action == 0) {
     return steps.Run([&] {
-      for (int j = 1; j <= kNumDirBoxes; ++j) txtDir_[j]->setText(Q(RemoveBackslash(s.Paths[static_cast<size_t>(j)])));
-      for (int j = 1; j <= kNumAppPaths; ++j) txtPath_[j]->setText(Q(s.FilePaths[static_cast<size_t>(j)]));
-      for (int j = 0; j < kNumVBPaths; ++j) txtVBPath_[j]->setText(Q(s.VBPaths[static_cast<size_t>(j)]));
+      for (int j = 1; j <= kNumDirBoxes; ++j)
+        txtDir_[j]->setText(platform::PathToQString(RemoveBackslash(s.Paths[static_cast<size_t>(j)])));
+      for (int j = 1; j <= kNumAppPaths; ++j) txtPath_[j]->setText(platform::PathToQString(s.FilePaths[static_cast<size_t>(j)]));
+      for (int j = 0; j < kNumVBPaths; ++j) txtVBPath_[j]->setText(platform::PathToQString(s.VBPaths[static_cast<size_t>(j)]));
       for (int i = 0; i < kNumGeneral; ++i) {
         const int32_t value = s.General[static_cast<size_t>(i)];
         if (i >= gen::BinaryFiles && i <= gen::TVFraction) continue;
@@ -357,14 +358,14 @@ bool frmGenOpt::GetPut_GenOptToForm(int action) {
   for (int j = 1; j <= kNumDirBoxes; ++j) {
     bool valid = true;
     if (!steps.Run([&] {
-          const std::string text = S(txtDir_[j]->text());
+          const std::string text = platform::PathFromQString(txtDir_[j]->text());
           if (ContainsPathAlias(text)) {
             folders[static_cast<size_t>(j)] = AddBackslash(text);
           } else if (ValidatePathSpec(text, false)) {
             folders[static_cast<size_t>(j)] = AddBackslash(vb::Trim(text));
           } else {
             valid = false;
-            txtDir_[j]->setText(Q(RemoveBackslash(s.Paths[static_cast<size_t>(j)])));
+            txtDir_[j]->setText(platform::PathToQString(RemoveBackslash(s.Paths[static_cast<size_t>(j)])));
             SelectTab(genopttab::OutputDirs);
             txtDir_[j]->setFocus(Qt::OtherFocusReason);
           }
@@ -374,8 +375,8 @@ bool frmGenOpt::GetPut_GenOptToForm(int action) {
   }
   return steps.Run([&] {
     for (int j = 1; j <= kNumDirBoxes; ++j) s.Paths[static_cast<size_t>(j)] = folders[static_cast<size_t>(j)];
-    for (int j = 1; j <= kNumAppPaths; ++j) s.FilePaths[static_cast<size_t>(j)] = S(txtPath_[j]->text());
-    for (int j = 0; j < kNumVBPaths; ++j) s.VBPaths[static_cast<size_t>(j)] = S(txtVBPath_[j]->text());
+    for (int j = 1; j <= kNumAppPaths; ++j) s.FilePaths[static_cast<size_t>(j)] = platform::PathFromQString(txtPath_[j]->text());
+    for (int j = 0; j < kNumVBPaths; ++j) s.VBPaths[static_cast<size_t>(j)] = platform::PathFromQString(txtVBPath_[j]->text());
     for (int i = 0; i < kNumGeneral; ++i) {
       int32_t& value = s.General[static_cast<size_t>(i)];
       if (i >= gen::BinaryFiles && i <= gen::TVFraction) continue;
@@ -423,11 +424,11 @@ void frmGenOpt::FormUnload() { activeDirBox_ = 0; }
 void frmGenOpt::txtDir_GotFocus(int index) {
   QLineEdit* box = txtDir_[index];
   lblDir_[0]->setText(Q("&Set " + WithoutAmpersand(lblDir_[index]->text()) + " Directory"));
-  const std::string text = S(box->text());
+  const std::string text = platform::PathFromQString(box->text());
   if (text.size() >= 2 && !ContainsPathAlias(text)) {
     syncingLists_ = true;
     // The drive list takes the file system that holds the folder.
-    const QStorageInfo volume(Q(text));
+    const QStorageInfo volume(platform::PathToQString(text));
     if (volume.isValid()) {
       const int drive = drvDir_->findData(volume.rootPath());
       if (drive >= 0) drvDir_->setCurrentIndex(drive);
@@ -440,14 +441,14 @@ void frmGenOpt::txtDir_GotFocus(int index) {
 }
 
 void frmGenOpt::txtDir_LostFocus(int index) {
-  const std::string text = S(txtDir_[index]->text());
+  const std::string text = platform::PathFromQString(txtDir_[index]->text());
   if (ContainsPathAlias(text)) return;
   if (!ValidatePathSpec(text, false)) txtDir_GotFocus(index);
 }
 
 void frmGenOpt::drvDir_Change() {
   if (syncingLists_) return;
-  const std::string root = S(drvDir_->currentData().toString());
+  const std::string root = platform::PathFromQString(drvDir_->currentData().toString());
   if (root.empty()) return;
   ShowFolderInList(root);
   lblAV_->setText(Q(vb::FormatNumber(static_cast<double>(FreeDiskSpaceKB(root)), "#,#") + " KB Free"));
@@ -462,7 +463,7 @@ void frmGenOpt::dirDir_Change() {
 void frmGenOpt::ShowFolderInList(const std::string& folder) {
   const std::string path = RemoveBackslash(vb::Trim(folder));
   if (!DirExists(path)) return;
-  const QModelIndex index = dirModel_->index(Q(path));
+  const QModelIndex index = dirModel_->index(platform::PathToQString(path));
   if (!index.isValid()) return;
   dirDir_->setCurrentIndex(index);
   dirDir_->scrollTo(index);
@@ -470,7 +471,7 @@ void frmGenOpt::ShowFolderInList(const std::string& folder) {
 
 void frmGenOpt::imgPath_Click(int index) {
   DialogRequestRec& r = DialogRequest;
-  const std::string current = S(txtPath_[index]->text());
+  const std::string current = platform::PathFromQString(txtPath_[index]->text());
   r.Action = 1;
   r.Flags = cdl::kFileMustExist | cdl::kHideReadOnly;
   r.DialogTitle = "Locate the EXE file for " + WithoutAmpersand(lblPath_[index]->text());
@@ -480,12 +481,12 @@ void frmGenOpt::imgPath_Click(int index) {
   // The programs here carry no ".exe": no name is proposed but the one in the box.
   r.FileName = FileExists(current) ? current : std::string();
   frmDialog_Load();
-  if (r.Cancelled != -1) txtPath_[index]->setText(Q(r.FileName));
+  if (r.Cancelled != -1) txtPath_[index]->setText(platform::PathToQString(r.FileName));
 }
 
 void frmGenOpt::imgVBPath_Click(int index) {
   const std::string path = LocateVBExecutable(index, 0);
-  if (!path.empty()) txtVBPath_[index]->setText(Q(path));
+  if (!path.empty()) txtVBPath_[index]->setText(platform::PathToQString(path));
 }
 
 void frmGenOpt::scrMinHWW_Change() { lblMinHWW_->setText(QString("%1% of Screen").arg(scrMinHWW_->value())); }

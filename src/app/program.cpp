@@ -9,7 +9,6 @@
 #include "app/startup.h"
 #include "app/unattended_front.h"
 #include "editors/editor_dialogs.h"
-#include "platform/cp1252.h"
 #include "platform/qt_front.h"
 
 namespace kelm {
@@ -23,7 +22,8 @@ int RunProgram(int argc, char** argv, int variant, const std::function<void()>& 
   RegisterServiceDialogs();
   InstallEditorDialogs();
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(cp1252::FromUtf8(argv[i]));
+  // The arguments are switches and paths, kept as the file system's bytes.
+  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
   InstallShutdownHandlers();
   const int status = Main(args, variant);
   if (status != kKeepRunning) return status;

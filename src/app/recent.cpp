@@ -9,7 +9,7 @@
 #include "app/mainwindow.h"
 #include "app/services.h"
 #include "core/shell.h"
-#include "platform/cp1252.h"
+#include "platform/paths.h"
 #include "platform/vbrt.h"
 
 namespace kelm {
@@ -50,7 +50,8 @@ void SetCaption(QMenu* menu, int base, int i, const std::string& entry, bool sho
     a->setText(QString());
     return;
   }
-  a->setText(cp1252::ToQString(RecentFileCaption(i, entry, showPaths)));
+  // The caption is the path with an ASCII prefix: shown as a path.
+  a->setText(platform::PathToQString(RecentFileCaption(i, entry, showPaths)));
   a->setVisible(true);
   if (QAction* sep = RecentItem(menu, base)) sep->setVisible(true);
 }

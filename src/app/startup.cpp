@@ -87,9 +87,10 @@ std::string LocateSettingsFile(const CommandLine& args) {
   while (!platform::Stamp(path).exists) {
     if (args.noStop) return withDefaults;
     platform::Beep();
-    std::string answer = platform::InputBox(
-        path + " not found\r\n\r\nEnter a new ini file, enter to create with defaults, or cancel to quit.", kWhoops,
-        "DEFAULTS");
+    std::string answer = platform::InputPath(
+        platform::PathText(path) +
+            " not found\r\n\r\nEnter a new ini file, enter to create with defaults, or cancel to quit.",
+        kWhoops, "DEFAULTS");
     if (answer.empty()) return {};
     if (cp1252::EqualsNoCase(answer, "DEFAULTS")) return withDefaults;
     path = answer;

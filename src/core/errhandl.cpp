@@ -134,7 +134,7 @@ int WriteErrorLog(const std::string& text, int closeFlag) {
     int f = ErrorLogFile;
     platform::PrintLine(f, std::string(kProductTitle) + kVersionText + " " + kBuildDate + " Error Log");
     platform::PrintLine(f, vb::FormatDate(platform::Now(), "ddd m/d/yy \\@ h:mm AM/PM"));
-    if (!CurProjectName.empty()) platform::PrintLine(f, "Processing " + CurProjectFile);
+    if (!CurProjectName.empty()) platform::PrintLine(f, "Processing " + platform::PathText(CurProjectFile));
     std::string sp = OSVersionInfo.servicePack.substr(0, OSVersionInfo.servicePack.find('\0'));
     platform::PrintLine(f, "OS Info: " + PlatformName(OSVersionInfo.platformId) + vb::Str(OSVersionInfo.majorVersion) +
                                " ." + std::to_string(OSVersionInfo.minorVersion) +

@@ -257,16 +257,17 @@ void GetPut_CFG(int mode, Settings& settings, const std::string& file) {
             }
             case kOutputFolders: {
               static const int kTargets[] = {0, path::LastProject, path::Temp, path::OLELibrary};
-              std::string folder = AddBackslash(value);
+              std::string folder = AddBackslash(platform::StoredPath(value));
               if (!DirExists(RemoveBackslash(folder))) folder = tempFolder;
               settings.Paths[static_cast<size_t>(kTargets[key])] = folder;
               break;
             }
-            case kFilePaths: settings.FilePaths[static_cast<size_t>(key - 1)] = value; break;
+            // Paths (and the commands of outside programs) an earlier version kept as 1252 text are taken over.
+            case kFilePaths: settings.FilePaths[static_cast<size_t>(key - 1)] = platform::StoredPath(value); break;
             case kFileExtensions: settings.Extensions[static_cast<size_t>(key - 1)] = value; break;
-            case kVisualBasic: settings.VBPaths[static_cast<size_t>(key - 1)] = value; break;
+            case kVisualBasic: settings.VBPaths[static_cast<size_t>(key - 1)] = platform::StoredPath(value); break;
             case kVBKeys: VBKeys[static_cast<size_t>(key - 1)] = value; break;
-            case kRecentFiles: settings.RecentFiles[static_cast<size_t>(key - 1)] = value; break;
+            case kRecentFiles: settings.RecentFiles[static_cast<size_t>(key - 1)] = platform::StoredPath(value); break;
             case kWindows: {
               std::string v = value;
               if (settings.General[gen::RetainWindowPos] != gen::RetainBetweenSessions) v = S.Keys[1][key][sec];

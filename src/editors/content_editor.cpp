@@ -36,6 +36,7 @@
 #include "editors/insert_alias.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "template/compare.h"
 #include "template/fonttable.h"
 #include "template/vocabulary.h"
@@ -439,17 +440,17 @@ void frmEditTopicContent::FormPaint(QPainter& painter) {
 }
 
 void frmEditTopicContent::imgPath_Click() {
-  const std::string current = cp1252::FromQString(txtPath_->text());
+  const std::string current = platform::PathFromQString(txtPath_->text());
   if (!current.empty() && FileExists(current)) {
     DialogRequest.InitDir = std::filesystem::path(current).parent_path().string();
   }
   const std::string chosen = Kelm_GetDirOrFile(kind_ == contentkind::File ? 12 : 11);
-  if (!chosen.empty()) txtPath_->setText(Q(chosen));
+  if (!chosen.empty()) txtPath_->setText(platform::PathToQString(chosen));
 }
 
 void frmEditTopicContent::cmd_Click(int index) {
   if (index == cmdidx::OK && kind_ >= contentkind::File && txtPath_->isVisible()) {
-    const std::string path = cp1252::FromQString(txtPath_->text());
+    const std::string path = platform::PathFromQString(txtPath_->text());
     if (path.empty() || !FileExists(path)) {
       platform::MsgBox("When \"" + std::string(FilePartNames.back()) + "\", you must specify an existing file.",
                        platform::mb::kInformation, "Edit Topic Content");
@@ -588,13 +589,13 @@ bool frmEditTopicContent::InsertFile(const std::string& path) {
   std::string bytes;
   std::ifstream in(path, std::ios::binary);
   if (!FileExists(path) || !in) {
-    platform::MsgBox("The file \"" + path + "\" cannot be read.", platform::mb::kInformation, "Insert File");
+    platform::MsgBox("The file \"" + platform::PathText(path) + "\" cannot be read.", platform::mb::kInformation, "Insert File");
     return false;
   }
   bytes.resize(kMaxInsertedChars);
   in.read(bytes.data(), kMaxInsertedChars);
   if (in.bad()) {
-    platform::MsgBox("The file \"" + path + "\" cannot be read.", platform::mb::kInformation, "Insert File");
+    platform::MsgBox("The file \"" + platform::PathText(path) + "\" cannot be read.", platform::mb::kInformation, "Insert File");
     return false;
   }
   bytes.resize(static_cast<size_t>(in.gcount()));

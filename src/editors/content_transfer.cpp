@@ -13,6 +13,7 @@
 #include "editors/content_editor.h"
 #include "editors/form_values.h"
 #include "platform/cp1252.h"
+#include "platform/paths.h"
 #include "template/vocabulary.h"
 
 namespace kelm {
@@ -146,9 +147,9 @@ void GetPut_TopicContentToForm(int32_t action, TopicContent& content, DialogBase
       if (Q(columns) != dialog.property(kShownColumns).toString()) content.Texts[1] = columns;
     } else if (kind != contentkind::Text && path) {
       if (show)
-        path->setText(Q(content.Texts[1]));
-      else if (S(path->text()) != content.Texts[1])
-        content.Texts[1] = S(path->text());
+        path->setText(platform::PathToQString(content.Texts[1]));
+      else if (platform::PathFromQString(path->text()) != content.Texts[1])
+        content.Texts[1] = platform::PathFromQString(path->text());
     }
   });
 }

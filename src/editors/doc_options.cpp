@@ -28,6 +28,7 @@
 #include "generate/textlang.h"
 #include "platform/cp1252.h"
 #include "platform/errors.h"
+#include "platform/paths.h"
 #include "template/records.h"
 #include "editors/form_controls.h"
 
@@ -82,6 +83,7 @@ using cp1252::S;
 size_t OptionSlot(int i) { return static_cast<size_t>(i); }
 
 using formctl::MoveFlag;
+using formctl::MovePath;
 using formctl::MoveText;
 using formctl::NewCheck;
 using formctl::NewLabel;
@@ -351,7 +353,7 @@ bool frmOptions::GetPut_OptionsToForm(int32_t action, OutputOptions& o) {
     MoveOption(action, o.Contents[OptionSlot(cnt::ContentsTopic)], options);
   });
   for (int i = 0; i < kNumBitmaps; ++i)
-    steps.Run([&] { MoveText(action, o.ContentsBMP[OptionSlot(i)], NeedControl<QLineEdit>(this, "txtTOCBitmap", i)); });
+    steps.Run([&] { MovePath(action, o.ContentsBMP[OptionSlot(i)], NeedControl<QLineEdit>(this, "txtTOCBitmap", i)); });
   return !steps.Aborted();
 }
 
@@ -384,13 +386,13 @@ void frmOptions::FormPaint(QPainter& painter) {
 void frmOptions::BrowseBitmap(int index) {
   RunStep("frmOptions.imgTOCBitmap_Click", [&] {
     auto* box = NeedControl<QLineEdit>(this, "txtTOCBitmap", index);
-    const std::string current = S(box->text());
+    const std::string current = platform::PathFromQString(box->text());
     if (!current.empty()) {
       const size_t cut = current.find_last_of("\\/");
       if (cut != std::string::npos) DialogRequest.InitDir = current.substr(0, cut);
     }
     const std::string chosen = Kelm_GetDirOrFile(kBitmapFileMode);
-    if (!chosen.empty()) box->setText(Q(chosen));
+    if (!chosen.empty()) box->setText(platform::PathToQString(chosen));
   });
 }
 

@@ -14,6 +14,7 @@
 
 #include "editors/form_values.h"
 #include "platform/cp1252.h"
+#include "platform/paths.h"
 
 namespace kelm::formctl {
 
@@ -52,6 +53,14 @@ inline void MoveText(int32_t action, std::string& text, QLineEdit* box) {
     box->setText(cp1252::ToQString(text));
   else
     text = cp1252::FromQString(box->text());
+}
+
+// A path (the file system's bytes) as it stands.
+inline void MovePath(int32_t action, std::string& path, QLineEdit* box) {
+  if (action == 0)
+    box->setText(platform::PathToQString(path));
+  else
+    path = platform::PathFromQString(box->text());
 }
 
 // A code as the list's entry index; a code outside the list selects nothing,

@@ -11,6 +11,7 @@
 #include "generate/project_view.h"
 #include "generate/rtf_format.h"
 #include "generate/rtf_sections.h"
+#include "platform/paths.h"
 #include "platform/vbrt.h"
 
 namespace kelm {
@@ -124,9 +125,9 @@ std::string NameAliasValue(const ResolvedToken& t, EnumX& x, bool& isRtf) {
       switch (level) {
         case alevel::Project: {
           std::string v = ProjectKeyValue(pkey::Name);
-          return v.empty() ? proj.File.NameExt : v;
+          return v.empty() ? platform::PathText(proj.File.NameExt) : v;
         }
-        case alevel::File: return autoJump(ajump::FileName, x.FileIndex, file->File.NameExt);
+        case alevel::File: return autoJump(ajump::FileName, x.FileIndex, platform::PathText(file->File.NameExt));
         case alevel::Procedure: return autoJump(ajump::ProcName, x.ProcIndex, proc->Name);
         case alevel::Identifier:
         case alevel::LocalIdentifier: return id->Name + (id->Kind == 1 && id->ArrayKind != 0 ? "()" : "");
@@ -137,7 +138,7 @@ std::string NameAliasValue(const ResolvedToken& t, EnumX& x, bool& isRtf) {
         case alevel::Project: return ProjectKeyValue(pkey::Title);
         case alevel::File:
           return autoJump(ajump::ClassName, x.FileIndex,
-                          file->ObjectName.empty() ? "(" + file->File.BaseName + ")" : file->ObjectName);
+                          file->ObjectName.empty() ? "(" + platform::PathText(file->File.BaseName) + ")" : file->ObjectName);
         case alevel::Procedure:
           return ValueNameIn(ScopeNames, proc->Public != 0 ? 1 : 0) + " " + ValueNameIn(ProcKindNames, proc->Kind);
         case alevel::Identifier: return Singular(ValueNameIn(IdentifierKindNames, id->Kind));

@@ -11,6 +11,7 @@
 #include "core/files.h"
 #include "generate/rtf_format.h"
 #include "platform/channels.h"
+#include "platform/paths.h"
 #include "platform/screen.h"
 
 namespace kelm {
@@ -169,7 +170,7 @@ int32_t RTFStringFromBitmap(const std::string& path, std::vector<std::string>& l
   lines.clear();
   flags.clear();
   if (!FileExists(path)) {
-    lines.push_back(RTF_PathString(path, 0) + " doesn't exist.\\par ");
+    lines.push_back(RTF_PathString(platform::PathText(path), 0) + " doesn't exist.\\par ");
     flags.push_back(0);
     return 1;
   }
@@ -196,7 +197,7 @@ int32_t RTFStringFromBitmap(const std::string& path, std::vector<std::string>& l
   });
   if (!read) return 0;
   if (!layout) {
-    WriteDebugLog("RTFStringFromBitmap: " + path + " skipped: " + reason);
+    WriteDebugLog("RTFStringFromBitmap: " + platform::PathText(path) + " skipped: " + reason);
     return 0;
   }
   const BmpLayout& l = *layout;

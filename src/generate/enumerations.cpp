@@ -6,6 +6,7 @@
 #include "analysis/vocabulary.h"
 #include "core/shell.h"
 #include "generate/project_view.h"
+#include "platform/paths.h"
 #include "template/vocabulary.h"
 
 namespace kelm {
@@ -183,7 +184,7 @@ void Resolve(const Enumeration& e, std::vector<std::string>& names, std::vector<
     case ek::File:
       for (int32_t i = 1; i <= view::NumFiles(); ++i) {
         const ProjectFileRec& f = *view::File(i);
-        if (all || Sel(e, f.Kind + 1)) Add(names, indexes, f.File.NameExt, i);
+        if (all || Sel(e, f.Kind + 1)) Add(names, indexes, platform::PathText(f.File.NameExt), i);
       }
       break;
     case ek::FileType: {

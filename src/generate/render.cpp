@@ -303,8 +303,10 @@ void Renderer::Part(const TopicContent& item, int part, DocSection& section, int
     case kFile:
       if (item.Detail == kOtherFile) {
         std::string bytes;
-        if (FileExists(text) && platform::ReadWholeFile(text, bytes)) WriteText(bytes);
-        else WriteText(RTF_PathString(text, -1) + " doesn't exist.\\par ");
+        // A path an earlier version kept as 1252 text is taken over.
+        const std::string file = platform::StoredPath(text);
+        if (FileExists(file) && platform::ReadWholeFile(file, bytes)) WriteText(bytes);
+        else WriteText(RTF_PathString(platform::PathText(file), -1) + " doesn't exist.\\par ");
       } else {
         Listing(item);
       }
@@ -344,7 +346,7 @@ void Renderer::Listing(const TopicContent& item) {
     case 5: start = 1, end = size; break;
   }
   if (start < 1 || end < start || start > size) return;
-  Action("Inserting from " + f.File.NameExt);
+  Action("Inserting from " + platform::PathText(f.File.NameExt));
   platform::SeekChannel(source, start - 1);
   const Style* commentStyle = StyleAt(ModeDefault(mdef::CommentStyle));
   // Paragraph marks go between lines, and blank lines at the end are left out:
@@ -398,10 +400,10 @@ void Renderer::Bitmap(const TopicContent& item, const std::string& text) {
     path = AddBackslash(folder) + BitmapFileName(x_.FileIndex, kind);
     caption = text;
   } else {
-    path = text;
+    path = platform::StoredPath(text);
   }
   if (!FileExists(path)) {
-    WriteText(RTF_PathString(path, 0) + " doesn't exist.\\par ");
+    WriteText(RTF_PathString(platform::PathText(path), 0) + " doesn't exist.\\par ");
     return;
   }
   // The file and its numbered siblings (base_1.ext, base_2.ext ...) while they exist.
@@ -418,7 +420,7 @@ void Renderer::Bitmap(const TopicContent& item, const std::string& text) {
   }
   std::string refs;
   for (size_t i = 0; i < files.size() && !CancelFlag; ++i) {
-    Action("Inserting " + GetFileNamePart(files[i]));
+    Action("Inserting " + platform::PathText(GetFileNamePart(files[i])));
     if (GenerationMode == kDocument) {
       if (i > 0) Line("\\par ");
       std::vector<std::string> lines;

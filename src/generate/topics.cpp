@@ -11,6 +11,7 @@
 #include "generate/rtf_format.h"
 #include "generate/textlang.h"
 #include "platform/cp1252.h"
+#include "platform/paths.h"
 #include "platform/vbrt.h"
 
 namespace kelm {
@@ -65,7 +66,7 @@ void AddKeyword(HelpTopic& t, const std::string& itemName, const std::string& ke
 void ItemKeywords(HelpTopic& t, int32_t kind, int32_t item, const std::string& itemName) {
   if (kind == ek::File) {
     if (const ProjectFileRec* f = view::File(item)) {
-      AddKeyword(t, itemName, f->File.NameExt);
+      AddKeyword(t, itemName, platform::PathText(f->File.NameExt));
       AddKeyword(t, itemName, f->ObjectName);
       if (f->Kind >= 0 && f->Kind <= 9) AddKeyword(t, itemName, FileKindPlurals[static_cast<size_t>(f->Kind)]);
     }

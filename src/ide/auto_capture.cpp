@@ -36,6 +36,7 @@
 #include "ide/ide.h"
 #include "ide/vb_error_dialog.h"
 #include "platform/cp1252.h"
+#include "platform/paths.h"
 #include "platform/system.h"
 #include "platform/window_system.h"
 #include "template/records.h"
@@ -192,7 +193,7 @@ bool Capture::CaptureFile(int32_t file, int32_t k) {
 void Capture::PassOver(int32_t file, const std::string& reason) {
   done_.at(static_cast<size_t>(file)) = true;
   NoteNotCaptured(file, reason);
-  WriteDebugLog(std::string(kAutoCaptureProc) + ": " + CurrentFiles()[static_cast<size_t>(file)].File.NameExt +
+  WriteDebugLog(std::string(kAutoCaptureProc) + ": " + platform::PathText(CurrentFiles()[static_cast<size_t>(file)].File.NameExt) +
                 " not captured: " + reason);
 }
 
@@ -217,7 +218,9 @@ bool Capture::WalkList() {
     if (!Step([&] {
           if (k > 1) SendIDEKeys("{DOWN}", true);
           for (int32_t j = 1; j <= CodeFiles(); ++j) {
-            if (!cp1252::EqualsNoCase(CurrentFiles()[static_cast<size_t>(j)].File.NameExt, items[static_cast<size_t>(k)]) ||
+            // The IDE lists the names as 1252 text.
+            if (!cp1252::EqualsNoCase(platform::PathText(CurrentFiles()[static_cast<size_t>(j)].File.NameExt),
+                                      items[static_cast<size_t>(k)]) ||
                 !Wanted(j))
               continue;
             SendIDEKeys("~", true);
@@ -298,7 +301,7 @@ void Capture::Run() {
     WaitWhilePaused();
     StatusOverall("shrink");
     StatusAction("Generating Bitmaps");
-    StatusFile(CurrentProject().File.NameExt);
+    StatusFile(platform::PathText(CurrentProject().File.NameExt));
     ShowStatusWindow();
     if (StatusWindow* status = StatusForm()) {
       status->setWindowTitle(kProductTitle);
@@ -317,7 +320,8 @@ void Capture::Run() {
     std::string path = CurrentProject().File.FullPath;
     if (slot_ < vbslot::VB4_32) path = GetShortPath(path);
     IDEState.Action = ideaction::Load;
-    SendIDEKeys(VBKeys[vbkey::LoadProjectName] + EscapeSendKeys(path) + "~", true);
+    // The IDE's dialog is typed into as 1252 text.
+    SendIDEKeys(VBKeys[vbkey::LoadProjectName] + EscapeSendKeys(platform::PathText(path)) + "~", true);
   });
   ok = ok && Watch();
   ok = ok && Step([&] {
@@ -335,7 +339,7 @@ void Capture::Finish() {
     UnloadStatusWindow();
   } else {
     StatusAction("Unloading");
-    StatusFile(CurrentProject().File.NameExt);
+    StatusFile(platform::PathText(CurrentProject().File.NameExt));
     VBControl(vbi::CloseNoSave);
     UnloadStatusWindow();
   }

@@ -97,7 +97,7 @@ std::string UniqueName(std::set<std::string>& used, const FileSpec& file) {
 // letter case it has on the disk.
 std::string FrxOf(const FileSpec& file) {
   const std::string spec = BuildFileSpec(file.Directory, file.BaseName, "", "frx");
-  return platform::ResolveVBPath(GetFileNamePart(spec), file.Directory);
+  return platform::ResolvePathNoCase(GetFileNamePart(spec), file.Directory);
 }
 
 // Copies a file into the backup folder; false when the copy failed.
@@ -153,11 +153,11 @@ void RestoreBackupsFrom(size_t mark) {
 // Tells where the originals' copies are: in the error log, and in a message
 // unless the run is unattended.
 void ReportKeptOriginals(const std::string& why) {
-  const std::string text = why + "; copies of the original files are kept in " + gBackups.Folder;
+  const std::string text = why + "; copies of the original files are kept in " + platform::PathText(gBackups.Folder);
   WriteErrorLog("ResaveFiles: " + text, -1);
   if (CurrentSettings().General[gen::NoStop] == 0)
     platform::MsgBox("The project's files were not all restored to binary format. Copies of the original files are kept in " +
-                         gBackups.Folder + ".",
+                         platform::PathText(gBackups.Folder) + ".",
                      platform::mb::kOKOnly | platform::mb::kExclamation, kShortName);
 }
 
@@ -216,7 +216,7 @@ bool Resave::SaveEntry(int32_t k, const std::string& entry, int32_t count) {
   // the first matching file no earlier entry took.
   int32_t index = 0;
   for (int32_t j = 1; j <= CodeFiles() && index == 0; ++j)
-    if (cp1252::EqualsNoCase(File(j).File.NameExt, entry) && taken_.insert(j).second) index = j;
+    if (cp1252::EqualsNoCase(platform::PathText(File(j).File.NameExt), entry) && taken_.insert(j).second) index = j;
   if (index == 0 || File(index).Kind > fk::Module) return true;
   ProjectFileRec& f = File(index);
   if (AlreadyDone(f, wantText_, binaryFiles_)) return true;
@@ -233,7 +233,8 @@ bool Resave::SaveEntry(int32_t k, const std::string& entry, int32_t count) {
     if (!BackUp(f.File.FullPath, used_)) return true;  // never converted without its copy
     if (f.Kind == fk::Form && FileExists(FrxOf(f.File))) BackUp(FrxOf(f.File), used_);
   }
-  SendIDEKeys(VBKeys[vbkey::SaveFileAsName] + EscapeSendKeys(GetShortPath(target)), true);
+  // The IDE's dialogs are typed into as 1252 text.
+  SendIDEKeys(VBKeys[vbkey::SaveFileAsName] + EscapeSendKeys(platform::PathText(GetShortPath(target))), true);
   SendIDEKeys(VBKeys[vbkey::SaveAsText], true);
   SendIDEKeys(FileExists(target) ? "~" + VBKeys[vbkey::DialogYes] : std::string("~"), true);
   if (!Watch()) return false;
@@ -276,7 +277,7 @@ bool Resave::Run() {
     WaitWhilePaused();
     StatusOverall("shrink");
     StatusAction(std::string("Resaving Files in ") + (wantText_ ? "Ascii" : "Binary") + " Format");
-    StatusFile(project_.File.NameExt);
+    StatusFile(platform::PathText(project_.File.NameExt));
     ShowStatusWindow();
     // Copies an earlier run left behind stay where they are.
     if (wantText_ && binaryFiles_ == binfiles::ConvertRestore) gBackups = Backups();
@@ -292,7 +293,8 @@ bool Resave::Run() {
     FindNewIDEDialog(0, "");
     bool going = Step([&] {
       IDEState.Action = ideaction::Load;
-      SendIDEKeys(VBKeys[vbkey::LoadProjectName] + EscapeSendKeys(GetShortPath(project_.File.FullPath)) + "~", true);
+      const std::string typed = platform::PathText(GetShortPath(project_.File.FullPath));  // typed as 1252 text
+      SendIDEKeys(VBKeys[vbkey::LoadProjectName] + EscapeSendKeys(typed) + "~", true);
     }) && Watch();
     std::vector<std::string> items;
     int32_t count = 0;
@@ -329,7 +331,7 @@ bool Resave::Run() {
 
 void Resave::Unload() {
   StatusAction("Unloading");
-  StatusFile(project_.File.NameExt);
+  StatusFile(platform::PathText(project_.File.NameExt));
   VBControl(vbi::CloseNoSave);
   UnloadStatusWindow();
   platform::PumpEvents();

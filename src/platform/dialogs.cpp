@@ -78,14 +78,27 @@ int MsgBox(const std::string& text, int style, const std::string& title) {
   return Front().Ask(q).button;
 }
 
-std::string InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) {
+namespace {
+
+std::string AskInput(const std::string& prompt, const std::string& title, const std::string& defaultText, bool path) {
   Question q;
   q.kind = QuestionKind::Input;
   q.text = prompt;
   q.title = title;
   q.defaultText = defaultText;
+  if (path) q.extra[kPathInput] = "1";
   Answer a = Front().Ask(q);
   return a.button == mb::kOK ? a.text : std::string();
+}
+
+}  // namespace
+
+std::string InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) {
+  return AskInput(prompt, title, defaultText, false);
+}
+
+std::string InputPath(const std::string& prompt, const std::string& title, const std::string& defaultPath) {
+  return AskInput(prompt, title, defaultPath, true);
 }
 
 void ScriptedFront::Expect(QuestionKind kind, std::string textContains, Answer answer) {

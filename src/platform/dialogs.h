@@ -63,6 +63,11 @@ DialogFront* SetFront(DialogFront* front);
 int MsgBox(const std::string& text, int style, const std::string& title);
 // Input box: the text, or "" on Cancel.
 std::string InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText);
+// The extra field that marks an input box whose default text and answer are a
+// path (the file system's bytes), not 1252 text.
+inline constexpr const char* kPathInput = "path";
+// Input box for a path: the path typed, or "" on Cancel.
+std::string InputPath(const std::string& prompt, const std::string& title, const std::string& defaultPath);
 
 // The answer of the default button of a message box style.
 int DefaultAnswer(int style);

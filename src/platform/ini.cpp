@@ -170,7 +170,7 @@ Section& AddSection(Document& d, const std::string& name) {
 }
 
 [[noreturn]] void RaiseUnreadable(const std::string& file) {
-  Raise(err::kPathFileAccess, "The file " + file + " can't be read; it is left as it is");
+  Raise(err::kPathFileAccess, "The file " + platform::PathText(file) + " can't be read; it is left as it is");
 }
 
 // For a name at which no file was found: raises unless nothing stands there at

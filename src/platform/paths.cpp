@@ -10,6 +10,9 @@
 #include <fstream>
 #include <vector>
 
+#include <QFile>
+#include <QString>
+
 #include "platform/cp1252.h"
 #include "platform/file_sync.h"
 
@@ -17,13 +20,63 @@ namespace fs = std::filesystem;
 
 namespace kelm::platform {
 
-fs::path FsPath(std::string_view path) { return fs::path(cp1252::ToUtf8(path)); }
+fs::path FsPath(std::string_view path) { return fs::path(std::string(path)); }
 
-std::string FromFsPath(const fs::path& p) { return cp1252::FromUtf8(p.string()); }
+std::string FromFsPath(const fs::path& p) { return p.native(); }
+
+bool IsUtf8(std::string_view bytes) {
+  size_t i = 0;
+  const size_t n = bytes.size();
+  while (i < n) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t more = 0;
+    char32_t cp = 0, least = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+      more = 1, cp = c & 0x1F, least = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      more = 2, cp = c & 0x0F, least = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      more = 3, cp = c & 0x07, least = 0x10000;
+    } else {
+      return false;
+    }
+    if (n - i - 1 < more) return false;
+    for (size_t k = 1; k <= more; ++k) {
+      const auto t = static_cast<unsigned char>(bytes[i + k]);
+      if ((t & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (t & 0x3F);
+    }
+    // No overlong form, no surrogate, nothing beyond the last code point.
+    if (cp < least || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+    i += more + 1;
+  }
+  return true;
+}
+
+std::string PathText(std::string_view path) {
+  return IsUtf8(path) ? cp1252::FromUtf8(path) : std::string(path);
+}
+
+QString PathToQString(std::string_view path) {
+  return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+std::string PathFromQString(const QString& text) { return QFile::encodeName(text).toStdString(); }
+
+std::string StoredPath(std::string_view path) {
+  if (IsUtf8(path)) return std::string(path);
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(FsPath(path), ec))) return std::string(path);
+  return cp1252::ToUtf8(path);
+}
 
 std::string ProgramFolder() {
   if (const char* env = std::getenv("KELM_PROGRAM_FOLDER"); env && *env) {
-    std::string f = cp1252::FromUtf8(env);
+    std::string f = env;
     while (f.size() > 1 && f.back() == kSep) f.pop_back();
     return f;
   }
@@ -45,7 +98,7 @@ std::string ProgramFile(std::string_view name) {
 
 std::string TempFolder() {
   std::string t;
-  if (const char* env = std::getenv("TMPDIR"); env && *env) t = cp1252::FromUtf8(env);
+  if (const char* env = std::getenv("TMPDIR"); env && *env) t = env;
   if (t.empty()) t = "/tmp";
   while (t.size() > 1 && t.back() == kSep) t.pop_back();
   return t;
@@ -62,12 +115,26 @@ bool SetCurrentFolder(const std::string& folder) {
   return !ec;
 }
 
+namespace {
+
+// A name of the file system as text: UTF-8, or else 1252.
+QString NameAsText(std::string_view name) {
+  return IsUtf8(name) ? QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) : cp1252::ToQString(name);
+}
+
+}  // namespace
+
 std::string ResolveVBPath(std::string_view vbPath, std::string_view baseFolder) {
   std::string p(vbPath);
   for (auto& c : p)
     if (c == '\\') c = kSep;
   // A drive prefix ("C:") has no meaning here; the rest is taken from the root.
   if (p.size() >= 2 && p[1] == ':' && cp1252::IsAlpha(static_cast<unsigned char>(p[0]))) p.erase(0, 2);
+  return ResolvePathNoCase(cp1252::ToUtf8(p), baseFolder);
+}
+
+std::string ResolvePathNoCase(std::string_view path, std::string_view baseFolder) {
+  const std::string p(path);
   std::string resolved;
   if (!p.empty() && p[0] == kSep) {
     resolved = "/";
@@ -101,10 +168,11 @@ std::string ResolveVBPath(std::string_view vbPath, std::string_view baseFolder) 
       std::error_code ec;
       if (!fs::exists(FsPath(candidate + part), ec)) {
         bool found = false;
+        const QString wanted = NameAsText(part);
         for (fs::directory_iterator it(FsPath(resolved.empty() ? "/" : resolved), ec), endIt; !ec && it != endIt;
              it.increment(ec)) {
           std::string entry = FromFsPath(it->path().filename());
-          if (cp1252::EqualsNoCase(entry, part)) {
+          if (NameAsText(entry).compare(wanted, Qt::CaseInsensitive) == 0) {
             name = entry;
             found = true;
             break;

@@ -1,17 +1,42 @@
-// Paths and the file system. Paths in the program are native ("/") and held as
-// Windows-1252 text; they become file-system paths only here.
+// Paths and the file system. A path is the file system's bytes (UTF-8 on
+// Linux) from where it comes in (the command line, a file chooser, a drop, the
+// settings file, a folder listing) to every file operation, and is written as
+// those bytes into the files the program keeps. It is converted only to be
+// shown: PathToQString / PathFromQString for a widget (never the 1252 table),
+// PathText where it stands in 1252 text (a message, a log line, a document).
+// Paths written in Visual Basic files are 1252 text from Windows: ResolveVBPath
+// converts them.
 #pragma once
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+class QString;
+
 namespace kelm::platform {
 
 constexpr char kSep = '/';
 
+// The same bytes as a std::filesystem path, and back.
 std::filesystem::path FsPath(std::string_view path);
 std::string FromFsPath(const std::filesystem::path& p);
+
+// True when the bytes are well-formed UTF-8 (ASCII among them).
+bool IsUtf8(std::string_view bytes);
+// A path as 1252 text, for a message, a log line or a document: UTF-8 is
+// converted, with "?" for a character 1252 lacks; bytes that are not UTF-8 are
+// kept as they are (such a name is taken to be 1252 already).
+std::string PathText(std::string_view path);
+// A path shown in a widget (QFile::decodeName), and one read back from a
+// widget (QFile::encodeName).
+QString PathToQString(std::string_view path);
+std::string PathFromQString(const QString& text);
+// A path read from a file an earlier version may have written (the settings
+// file, a project or template file, the recent-files list), which held paths
+// as 1252 text: one that is not UTF-8 and does not exist as it stands is
+// converted from 1252; any other comes back unchanged.
+std::string StoredPath(std::string_view path);
 
 // The program's folder: the running executable's folder, or the folder named by
 // the environment variable KELM_PROGRAM_FOLDER (used by tests). No trailing "/".
@@ -24,11 +49,16 @@ std::string TempFolder();
 std::string CurrentFolder();
 bool SetCurrentFolder(const std::string& folder);
 
-// Resolves a path read from a Visual Basic file (backslashes, any letter case,
-// relative to baseFolder unless absolute): separators become "/", and each
-// component is matched without regard to case against what exists. Components
-// that match nothing are kept as written. "." and ".." are honoured.
+// Resolves a path read from a Visual Basic file (1252 text, backslashes, any
+// letter case, relative to baseFolder unless absolute) to the file system's
+// bytes: the text is converted from 1252, separators become "/", and each
+// component is matched without regard to case against the names that exist (a
+// name on disk that is not UTF-8 is read as 1252). Components that match
+// nothing are kept as written, in UTF-8. "." and ".." are honoured.
 std::string ResolveVBPath(std::string_view vbPath, std::string_view baseFolder);
+// The same for a path that is already the file system's bytes (a name taken
+// from a path resolved before).
+std::string ResolvePathNoCase(std::string_view path, std::string_view baseFolder);
 
 // Writes bytes to a temporary file beside the target and renames it over the
 // target, so a failed write leaves the old file as it was; the new file is

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/cp1252.h"
+#include "platform/paths.h"
 
 namespace kelm::platform {
 namespace {
@@ -56,13 +57,15 @@ Answer MessageWithQt(const Question& q) {
 }
 
 Answer InputWithQt(const Question& q) {
+  // A path is typed as the file system's name; any other answer is 1252 text.
+  const bool path = q.extra.count(kPathInput) != 0;
   bool ok = false;
   QString text = QInputDialog::getText(QApplication::activeWindow(), cp1252::ToQString(q.title),
                                        cp1252::ToQString(q.text), QLineEdit::Normal,
-                                       cp1252::ToQString(q.defaultText), &ok);
+                                       path ? PathToQString(q.defaultText) : cp1252::ToQString(q.defaultText), &ok);
   Answer a;
   a.button = ok ? mb::kOK : mb::kCancel;
-  if (ok) a.text = cp1252::FromQString(text);
+  if (ok) a.text = path ? PathFromQString(text) : cp1252::FromQString(text);
   return a;
 }
 

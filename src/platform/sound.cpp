@@ -6,7 +6,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "platform/cp1252.h"
+#include "platform/paths.h"
 
 namespace kelm::platform {
 namespace {
@@ -53,9 +53,9 @@ SoundCommand SystemSoundCommand(const std::string& alias) {
   for (const Player& p : {Player{"paplay", ""}, Player{"pw-play", ""}, Player{"canberra-gtk-play", "-f"}}) {
     const QString program = QStandardPaths::findExecutable(QString::fromLatin1(p.program));
     if (program.isEmpty()) continue;
-    c.program = cp1252::FromQString(program);
+    c.program = PathFromQString(program);
     if (*p.option) c.arguments.push_back(p.option);
-    c.arguments.push_back(cp1252::FromQString(file));
+    c.arguments.push_back(PathFromQString(file));
     return c;
   }
   return c;
@@ -66,8 +66,8 @@ void PlaySystemSound(const std::string& alias) {
   const SoundCommand c = SystemSoundCommand(alias);
   if (!c.program.empty()) {
     QStringList arguments;
-    for (const std::string& a : c.arguments) arguments << cp1252::ToQString(a);
-    if (QProcess::startDetached(cp1252::ToQString(c.program), arguments)) return;
+    for (const std::string& a : c.arguments) arguments << PathToQString(a);
+    if (QProcess::startDetached(PathToQString(c.program), arguments)) return;
   }
   if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
 }

@@ -17,7 +17,6 @@
 #include <memory>
 #include <thread>
 
-#include "platform/cp1252.h"
 #include "platform/paths.h"
 
 namespace kelm::platform {
@@ -150,9 +149,9 @@ void SetStartProgramForTests(StartProgramFunction start) { StartOverride() = std
 bool StartProgram(const std::string& program, const std::vector<std::string>& arguments, int64_t* processId) {
   if (StartOverride()) return StartOverride()(program, arguments, processId);
   QStringList args;
-  for (const auto& a : arguments) args << cp1252::ToQString(a);
+  for (const auto& a : arguments) args << PathToQString(a);
   qint64 pid = 0;
-  const bool started = QProcess::startDetached(cp1252::ToQString(program), args, QString(), &pid);
+  const bool started = QProcess::startDetached(PathToQString(program), args, QString(), &pid);
   if (processId) *processId = started ? pid : 0;
   return started;
 }

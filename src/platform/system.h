@@ -44,8 +44,10 @@ int64_t FreeDiskSpaceKB(const std::string& path);
 // Identifies the file system holding path (0 when unknown).
 uint64_t FileSystemId(const std::string& path);
 
-// Starts another program with an argument list, never through a shell. False when
-// it could not start; processId (when given) receives the started process's id.
+// Starts another program with an argument list, never through a shell; the
+// program and its arguments (paths and switches) are the file system's bytes.
+// False when it could not start; processId (when given) receives the started
+// process's id.
 bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                   int64_t* processId = nullptr);
 // Tests replace the start of programs (a fake launcher); an empty function restores it.

@@ -216,7 +216,7 @@ int32_t CreateODF(const std::string& typeLibPath, const std::string& databasePat
     pos = end;
   }
   if (d.typeLibLine.empty() || d.guid.empty()) return 0;
-  std::string out = "; Object description of " + FromFsPath(FsPath(typeLibPath).filename()) + "\r\n";
+  std::string out = "; Object description of " + PathText(FromFsPath(FsPath(typeLibPath).filename())) + "\r\n";
   out += "TypeLib=" + d.typeLibLine + "\r\nGUID=" + d.guid + "\r\n";
   for (const std::string& line : d.lines) out += line + "\r\n";
   return AtomicWriteFile(databasePath, out) ? 1 : 0;

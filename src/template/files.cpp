@@ -522,7 +522,7 @@ bool FlushBatch(ini::Batch& batch, const std::string& file, const char* procName
   bool saved = false;
   RunStep(procName, [&] {
     saved = batch.Commit();
-    if (!saved) Raise(err::kPathFileAccess, "The file " + file + " could not be written; it is unchanged");
+    if (!saved) Raise(err::kPathFileAccess, "The file " + platform::PathText(file) + " could not be written; it is unchanged");
   });
   return saved;
 }
@@ -565,7 +565,7 @@ struct Companions {
 
 Companions FindVBDataFile(TemplateData& data, const std::string& file) {
   Companions c;
-  const std::string stored = GetINIString("General", kVBDataKey, file);
+  const std::string stored = platform::StoredPath(GetINIString("General", kVBDataKey, file));
   c.folder = GetPathPart(file, 1);
   // Saves before the folder was stored named the VB data file after the project
   // file, its last four characters replaced.
@@ -626,7 +626,7 @@ bool ReadVBData(TemplateData& data, const std::string& file) {
                              : ReadPairedProjectState(data.Project, data.FileNames[3], stamp, foreign);
     if (n != 0) break;
     std::string message =
-        "The companion binary data file (" + data.FileNames[3] + ") specified in the KMD file " +
+        "The companion binary data file (" + platform::PathText(data.FileNames[3]) + ") specified in the KMD file " +
         (foreign ? "does not belong to it: it was saved with another version of the project."
                  : "does not exist.") +
         "\r\n\r\nDo you want to look elsewhere for it?  If you do not, the KMD file will be loaded as a template.";
@@ -647,11 +647,14 @@ bool ReadVBData(TemplateData& data, const std::string& file) {
   }
   const bool projectMoved = FindVBProject(data.Project, where);
   if (!where.dataMoved && !projectMoved) return true;
-  const std::string uses = "it uses the Visual Basic project " + data.Project.Project.File.FullPath +
-                           " and the VB data file " + data.FileNames[3];
-  data.LocationNote = GetFileNamePart(file) + (where.moved ? " was saved in " + where.savedIn + "; opened in " +
-                                                                 where.folder + ", " + uses
-                                                           : ": " + uses + " found beside it");
+  // The note is 1252 text like every message; the paths in it are shown as such.
+  using platform::PathText;
+  const std::string uses = "it uses the Visual Basic project " + PathText(data.Project.Project.File.FullPath) +
+                           " and the VB data file " + PathText(data.FileNames[3]);
+  data.LocationNote = PathText(GetFileNamePart(file)) +
+                      (where.moved ? " was saved in " + PathText(where.savedIn) + "; opened in " +
+                                         PathText(where.folder) + ", " + uses
+                                   : ": " + uses + " found beside it");
   return true;
 }
 
@@ -692,9 +695,10 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
     bool holdsTemplate = false;
     if (!steps.Run([&] {
           holdsTemplate = HoldsTemplateSection(file);
-          if (!holdsTemplate && !FileExists(file)) Raise(err::kFileNotFound, file + " does not exist");
+          if (!holdsTemplate && !FileExists(file)) Raise(err::kFileNotFound, platform::PathText(file) + " does not exist");
           if (!holdsTemplate)
-            Raise(err::kInvalidFormat, file + " is not a project or template file: it holds none of their sections");
+            Raise(err::kInvalidFormat,
+                  platform::PathText(file) + " is not a project or template file: it holds none of their sections");
         }) ||
         !holdsTemplate)
       return 0;

@@ -112,7 +112,7 @@ int32_t GetPut_FontTableToDisk(int mode, std::vector<SFont>& table, const std::s
   bool saved = false;
   RunStep("GetPut_FontTableToDisk", [&] {
     saved = batch.Commit();
-    if (!saved) Raise(err::kPathFileAccess, "The font table " + file + " could not be written");
+    if (!saved) Raise(err::kPathFileAccess, "The font table " + platform::PathText(file) + " could not be written");
   });
   if (!saved) return 0;
   if (mode == 1 && n == 0) return 0;

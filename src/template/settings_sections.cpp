@@ -30,7 +30,8 @@ struct SettingsKey {
   Kind kind = Kind::Number;
   std::function<int32_t&(Settings&)> number;
   std::function<std::string&(Settings&)> text;
-  int folder = 0;  // Paths index of an output folder
+  int folder = 0;     // Paths index of an output folder
+  bool file = false;  // a Text key that holds a file's path
 };
 
 struct SettingsSection {
@@ -79,6 +80,13 @@ SettingsKey RefKey(const std::string& name, const std::string& def, Kind kind, s
   k.def = def;
   k.kind = kind;
   k.number = std::move(field);
+  return k;
+}
+
+// A file's path.
+SettingsKey FileKey(const std::string& name, const std::string& def, std::function<std::string&(Settings&)> field) {
+  SettingsKey k = TextKey(name, def, Kind::Text, std::move(field));
+  k.file = true;
   return k;
 }
 
@@ -182,14 +190,14 @@ std::vector<SettingsSection> BuildSectionsSchema() {
             "Level1Style", "Normal", Kind::StyleRef, [](Settings & x) -> auto& { return x.Output.Contents[4]; }),
         RefKey(
             "Level2Style", "Normal", Kind::StyleRef, [](Settings & x) -> auto& { return x.Output.Contents[5]; }),
-        TextKey(
-            "ExpandBMP", ProgramBitmap("Expand.bmp"), Kind::Text,
+        FileKey(
+            "ExpandBMP", ProgramBitmap("Expand.bmp"),
             [](Settings & x) -> auto& { return x.Output.ContentsBMP[0]; }),
-        TextKey(
-            "ShrinkBMP", ProgramBitmap("Shrink.bmp"), Kind::Text,
+        FileKey(
+            "ShrinkBMP", ProgramBitmap("Shrink.bmp"),
             [](Settings & x) -> auto& { return x.Output.ContentsBMP[1]; }),
-        TextKey(
-            "JumpBMP", ProgramBitmap("Jump.bmp"), Kind::Text,
+        FileKey(
+            "JumpBMP", ProgramBitmap("Jump.bmp"),
             [](Settings & x) -> auto& { return x.Output.ContentsBMP[2]; })}});
   s.push_back({"AnalysisParameters",
                {NumberKey(
@@ -286,6 +294,8 @@ std::string NameOf(const std::vector<T>& items, int32_t index) {
 void ReadKey(const SettingsSection& sec, const SettingsKey& k, Settings& settings, const TemplateData& formats,
              const std::string& file) {
   std::string text = GetINIStringDef(sec.name, k.name, k.def, file, 2048);
+  // A path an earlier version kept as 1252 text is taken over.
+  if (k.kind == Kind::Folder || k.file) text = platform::StoredPath(text);
   switch (k.kind) {
     case Kind::Folder: {
       std::string folder = AddBackslash(text);

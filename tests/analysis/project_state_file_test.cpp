@@ -9,6 +9,7 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <filesystem>
 #include <functional>
 
 #include "core/errhandl.h"
@@ -164,6 +165,33 @@ TEST_F(ProjectStateFileTest, AFilledStateReadsBackFieldForField) {
   EXPECT_DOUBLE_EQ(back.DateAnalysed, 37063.125);
   EXPECT_EQ(back.Project.KeyValues[70][2], "v702");
   EXPECT_EQ(back.Project.KeyLines[12][1], 121);
+}
+
+// An earlier version kept the files' paths and names as 1252 text: a file whose
+// path names nothing as it stands takes them over in UTF-8; one that exists as
+// its bytes, and one in UTF-8 already, stay as they are.
+TEST_F(ProjectStateFileTest, FileNamesKeptAs1252TextByAnEarlierVersionAreTakenOver) {
+  testing::TempDir dir;
+  std::filesystem::create_directory(dir.File("Caf\xC3\xA9"));  // "Café" in UTF-8
+  dir.Write("Na\xEF\x66.bas", "x");                           // "Naïf.bas" in 1252 bytes
+  const std::string old = dir.File("Caf\xE9"), now = dir.File("Caf\xC3\xA9");
+  ProjectState state = testing::FilledProjectState();
+  state.Project.File = FileSpec{old + "/P.vbp", old, "P", "vbp", "", "P.vbp", 0, 0, 0};
+  state.Files[1].File = FileSpec{old + "/Cr\xE8me.frm", old, "Cr\xE8me", "frm", ".frx", "Cr\xE8me.frm", 0, 0, 0};
+  state.Files[2].File = FileSpec{dir.File("Na\xEF\x66.bas"), dir.path(), "Na\xEF\x66", "bas", "", "Na\xEF\x66.bas", 0, 0, 0};
+  const std::string file = File("Old.kmb");
+  ASSERT_EQ(GetPut_ProjectStateToDisk(vbdata::kWrite, state, file), vbdata::kWritten);
+  ProjectState back;
+  ASSERT_EQ(GetPut_ProjectStateToDisk(vbdata::kRead, back, file), 2);
+  EXPECT_EQ(back.Project.File.FullPath, now + "/P.vbp");
+  EXPECT_EQ(back.Project.File.Directory, now);
+  const FileSpec& converted = back.Files[1].File;
+  EXPECT_EQ(converted.FullPath, now + "/Cr\xC3\xA8me.frm");
+  EXPECT_EQ(converted.BaseName, "Cr\xC3\xA8me");
+  EXPECT_EQ(converted.NameExt, "Cr\xC3\xA8me.frm");
+  EXPECT_EQ(converted.Extension, "frm");
+  EXPECT_EQ(back.Files[2].File.FullPath, dir.File("Na\xEF\x66.bas"));
+  EXPECT_EQ(back.Files[2].File.NameExt, "Na\xEF\x66.bas");
 }
 
 TEST_F(ProjectStateFileTest, EmptyTablesAndAProjectWithoutEnumsReadBackEmpty) {

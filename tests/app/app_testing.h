@@ -1,6 +1,7 @@
 // Aids of the main-window tests: the program started in-process with its real
 // main window, a copy of the sample project, and answers for the file dialogs.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,11 @@ class AppFixture : public ProgramFixture {
   std::unique_ptr<TempDir> runtime;
   std::unique_ptr<TempDir> sampleDir;
 };
+
+// Presses the main window's Generate button in a generation mode: the dialog
+// generates in that mode's tab and is done, the sections dialog takes the
+// template's preset choice. The names of dialogs that showed unscripted.
+std::vector<std::string> GenerateInMode(int32_t mode);
 
 // The folder of the sample project as the sources hold it.
 std::string SampleSourceFolder();

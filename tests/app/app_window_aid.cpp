@@ -3,11 +3,14 @@
 
 #include <filesystem>
 
+#include "app/dialog_base.h"
 #include "app/file_commands.h"
+#include "app/generate_dialog.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "app_testing.h"
 #include "core/shell.h"
+#include "generate/genstate.h"
 #include "template/records.h"
 
 namespace kelm::testing {
@@ -15,6 +18,20 @@ namespace kelm::testing {
 namespace fs = std::filesystem;
 
 std::string SampleSourceFolder() { return std::string(KELM_DATA_DIR) + "/Sample"; }
+
+std::vector<std::string> GenerateInMode(int32_t mode) {
+  GenerationMode = mode;
+  ScriptedDialogs dialogs;
+  ScopedDialogRunner runner(&dialogs);
+  dialogs.Expect("frmGenerate", [mode](DialogBase& d) {
+    d.SelectTab(mode);
+    d.PressCommand(gencmd::Generate);
+    d.PressCommand(gencmd::Done);
+  });
+  dialogs.Expect("frmSections", [](DialogBase& d) { d.PressCommand(cmdidx::OK); });
+  MainForm->CommandClick(mainbutton::Generate);
+  return dialogs.unexpected;
+}
 
 void CopyFolderFiles(const std::string& from, const std::string& to) {
   fs::create_directories(to);

@@ -4,9 +4,7 @@
 
 #include <filesystem>
 
-#include "app/dialog_base.h"
 #include "app/file_commands.h"
-#include "app/generate_dialog.h"
 #include "app/mainwindow.h"
 #include "app_testing.h"
 #include "core/files.h"
@@ -26,21 +24,11 @@ class GenerateCommandTest : public testing::AppFixture {
   // The copied sample is newer than its analysis: OK to the warning, then
   // Generate and Done in the dialog.
   void Generate(int32_t mode) {
-    GenerationMode = mode;
     platform::Answer ok;
     ok.button = platform::mb::kOK;
     front.Expect(platform::QuestionKind::MyMessage, "The parent VB project has changed", ok);
-    ScriptedDialogs dialogs;
-    ScopedDialogRunner runner(&dialogs);
-    dialogs.Expect("frmGenerate", [mode](DialogBase& d) {
-      d.SelectTab(mode);
-      d.PressCommand(gencmd::Generate);
-      d.PressCommand(gencmd::Done);
-    });
     // The sample's template asks for the sections: its preset choice is taken.
-    dialogs.Expect("frmSections", [](DialogBase& d) { d.PressCommand(cmdidx::OK); });
-    MainForm->CommandClick(mainbutton::Generate);
-    EXPECT_TRUE(dialogs.unexpected.empty());
+    EXPECT_TRUE(testing::GenerateInMode(mode).empty());
   }
 };
 

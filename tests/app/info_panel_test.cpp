@@ -49,14 +49,14 @@ TEST_F(InfoPanelTest, NothingLoadedShowsTheThreeHintsWithoutValues) {
 TEST_F(InfoPanelTest, TemplateOnlyShowsItsAuthorWhenThereIsOne) {
   LoadState = 1;
   CurrentData.FileNames[2] = "/work/t/Plain.kmt";
-  std::vector<PanelLine> want = {{1, "Current Template:", "/work/t/Plain.kmt"}, {3, "Save Status:", "No unsaved changes"}};
+  std::vector<PanelLine> want = {{1, "Current Template:", "/work/t/Plain.kmt", true}, {3, "Save Status:", "No unsaved changes"}};
   PanelContent c = ProjectInfoContent();
   EXPECT_EQ(c.lines, want);
   EXPECT_TRUE(c.separators);
 
   CurrentData.Info.Info[2] = "A. Writer";
   CurrentData.Changed[cat::Styles] = 1;
-  want = {{1, "Current Template:", "/work/t/Plain.kmt"}, {2, "Author:", "A. Writer"},
+  want = {{1, "Current Template:", "/work/t/Plain.kmt", true}, {2, "Author:", "A. Writer"},
           {3, "Save Status:", "Changes not saved"}};
   EXPECT_EQ(ProjectInfoContent().lines, want);
 }
@@ -64,14 +64,14 @@ TEST_F(InfoPanelTest, TemplateOnlyShowsItsAuthorWhenThereIsOne) {
 TEST_F(InfoPanelTest, LoadedProjectShowsItsDatesFilesAndStatus) {
   LoadProject();
   const std::vector<PanelLine> want = {
-      {1, "Current Project:", "/work/demo/Demo.kmd"},
+      {1, "Current Project:", "/work/demo/Demo.kmd", true},
       {2, "Date Created:", "18-Jun-01 09:30 AM"},
       {3, "Last Saved:", "Not Saved"},
       {4, "Last VB Update:", "19-Jun-01 03:05 PM"},
-      {6, "VB Project:", "/work/demo/Demo.vbp"},
-      {7, "Newest File:", "/work/demo/Main.frm"},
+      {6, "VB Project:", "/work/demo/Demo.vbp", true},
+      {7, "Newest File:", "/work/demo/Main.frm", true},
       {8, "File Date:", "19-Jun-01 02:00 PM"},
-      {10, "Update Status:", "Demo.kmd is up-to-date"},
+      {10, "Update Status:", "Demo.kmd is up-to-date", true},
       {11, "Save Status:", "No unsaved changes"},
   };
   const PanelContent c = ProjectInfoContent();
@@ -128,6 +128,8 @@ TEST(InfoPanelFitTest, ALongValueKeepsItsEndAndALongHintItsStart) {
   EXPECT_EQ(fitted, "...xxxx/Project1.vbp");
   EXPECT_EQ(FitValueStart("short", 20 * 7, Width), "short");
   EXPECT_EQ(FitValueStart("abcdef", 2 * 7, Width), "");  // not even "..." fits
+  // A path in UTF-8 loses whole characters: "\xD0\x9F" is one letter of two bytes.
+  EXPECT_EQ(FitValueStart("/x/\xD0\x9F\xD0\x9F/a.vbp", 12 * 7, Width, true), "...\xD0\x9F/a.vbp");
 
   EXPECT_EQ(FitTextEnd("Use the file menu to create", 15 * 7, Width), "Use the file...");
   EXPECT_EQ(FitTextEnd("Use", 3 * 7, Width), "Use");

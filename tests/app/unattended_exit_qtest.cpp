@@ -14,7 +14,7 @@
 #include "app/file_commands.h"
 #include "app/program.h"
 #include "core/shell.h"
-#include "platform/cp1252.h"
+#include "platform/paths.h"
 #include "program_run.h"
 #include "template/files.h"
 #include "template/records.h"
@@ -31,13 +31,13 @@ QByteArray ReadAll(const QString& path) {
 // The program's side: a template opened and changed, then the marker written.
 void MakeUnsavedWork() {
   using namespace kelm;
-  const std::string marker = cp1252::FromQString(qEnvironmentVariable(kAidVariable));
+  const std::string marker = platform::PathFromQString(qEnvironmentVariable(kAidVariable));
   const std::string templateFile = marker + ".kmt";
   TemplateData copy = CurrentData;
   GetPut_DataToDisk(1, copy, templateFile, kTemplateFile, 0, 0);
   LoadFile(templateFile);
   CurrentData.Changed[cat::Styles] = 1;
-  QFile up(cp1252::ToQString(marker));
+  QFile up(platform::PathToQString(marker));
   if (up.open(QIODevice::WriteOnly)) up.write(LoadState == loadstate::kTemplate ? "template" : "nothing");
 }
 

@@ -1,7 +1,10 @@
 // The file dialog on screen: a request whose file must exist (a locate) refuses a
-// name that is not there; a save that prompts before overwriting takes a new name.
+// name that is not there; a save that prompts before overwriting takes a new name;
+// folders and names in letters 1252 lacks come and go as the file system's bytes.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -10,7 +13,7 @@
 #include <functional>
 
 #include "app/filechooser.h"
-#include "platform/cp1252.h"
+#include "platform/paths.h"
 
 using namespace kelm;
 
@@ -64,7 +67,7 @@ platform::Question SaveRequest(const QString& folder, int flags) {
   q.extra["action"] = "2";
   q.extra["flags"] = std::to_string(flags);
   q.extra["filter"] = "List Files (*.lst)|*.lst";
-  q.extra["initDir"] = cp1252::FromQString(folder);
+  q.extra["initDir"] = platform::PathFromQString(folder);
   return q;
 }
 
@@ -99,6 +102,27 @@ class FileDialogTest : public QObject {
     QVERIFY(!refused);
     QCOMPARE(a.button, platform::mb::kOK);
     QCOMPARE(QString::fromStdString(a.text), dir.filePath("New.kmd"));
+  }
+
+  void aFolderAndANameInAnyLettersAreTheFileSystemsBytes() {
+    QTemporaryDir dir;
+    // "Проекты/Łódź"
+    const QString folder = dir.filePath(QString::fromUtf8("\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\xD1\x8B"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString name = QString::fromUtf8("\xC5\x81\xC3\xB3\x64\xC5\xBA.lst");
+    QString shownFolder;
+    WhenModal(IsFileDialog, [&](QWidget* dialog) {
+      shownFolder = qobject_cast<QFileDialog*>(dialog)->directory().absolutePath();
+      // Key clicks type ASCII only: the name is put into the box, then Enter.
+      auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+      edit->setText(name);
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    platform::Question q = SaveRequest(folder, cdl::kHideReadOnly | cdl::kFileMustExist | cdl::kOverwritePrompt);
+    platform::Answer a = ShowCommonDialog(q);
+    QCOMPARE(shownFolder, folder);
+    QCOMPARE(a.button, platform::mb::kOK);
+    QCOMPARE(QByteArray::fromStdString(a.text), QFile::encodeName(folder + "/" + name));
   }
 };
 

@@ -1,7 +1,9 @@
 // frmMsgBox on screen: captions, icon, check box, Esc, the close box and the
-// layout, with every line of a wrapped message shown.
+// layout, with every line of a wrapped message shown; the platform's input box
+// for text and for a path.
 #include <QApplication>
 #include <QCheckBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -31,6 +33,21 @@ void WhenShown(std::function<void(QWidget*)> action) {
     timer->stop();
     timer->deleteLater();
     action(w);
+  });
+  timer->start();
+}
+
+// Runs action on the platform's box of type Box once it is shown modally.
+template <class Box>
+void WhenPlatformBoxShown(std::function<void(Box*)> action) {
+  auto* timer = new QTimer();
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    auto* box = qobject_cast<Box*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    action(box);
   });
   timer->start();
 }
@@ -199,20 +216,13 @@ class MsgBoxDialogTest : public QObject {
     QFETCH(int, style);
     QFETCH(QStringList, captions);
     QStringList shown;
-    auto* timer = new QTimer();
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [&, timer] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || !box->isVisible()) return;
-      timer->stop();
-      timer->deleteLater();
+    WhenPlatformBoxShown<QMessageBox>([&](QMessageBox* box) {
       QList<QAbstractButton*> buttons = box->buttons();
       std::sort(buttons.begin(), buttons.end(),
                 [](QAbstractButton* a, QAbstractButton* b) { return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x(); });
       for (QAbstractButton* b : buttons) shown << b->text().remove('&');
       buttons.last()->click();
     });
-    timer->start();
     platform::Question q;
     q.kind = platform::QuestionKind::Message;
     q.title = "Whoops!";
@@ -222,6 +232,43 @@ class MsgBoxDialogTest : public QObject {
     QCOMPARE(shown, captions);
     const int lastAnswer = (style & 7) == mb::kAbortRetryIgnore ? mb::kIgnore : mb::kCancel;
     QCOMPARE(answer, lastAnswer);
+  }
+
+  // The input box takes and answers 1252 text, or, asked for a path, the file
+  // system's name (UTF-8) with letters 1252 lacks.
+  void theInputBoxAnswersTextOrAPath_data() {
+    QTest::addColumn<bool>("path");
+    QTest::addColumn<QByteArray>("proposed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("text") << false << QByteArray("Caf\xE9") << QString::fromUtf8("Caf\xC3\xA9")
+                          << QString::fromUtf8("Cr\xC3\xA8me") << QByteArray("Cr\xE8me");
+    QTest::newRow("path") << true << QByteArray("/Caf\xC3\xA9.ini") << QString::fromUtf8("/Caf\xC3\xA9.ini")
+                          << QString::fromUtf8("/\xD0\x9F\xD1\x80.ini") << QByteArray("/\xD0\x9F\xD1\x80.ini");
+  }
+  void theInputBoxAnswersTextOrAPath() {
+    QFETCH(bool, path);
+    QFETCH(QByteArray, proposed);
+    QFETCH(QString, shown);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, answer);
+    QString proposedShown;
+    WhenPlatformBoxShown<QInputDialog>([&](QInputDialog* box) {
+      proposedShown = box->textValue();
+      box->setTextValue(typed);
+      box->accept();
+    });
+    platform::Question q;
+    q.kind = platform::QuestionKind::Input;
+    q.title = "Whoops!";
+    q.text = "Enter a name";
+    q.defaultText = proposed.toStdString();
+    if (path) q.extra[platform::kPathInput] = "1";
+    const platform::Answer a = platform::ProgramFront().Ask(q);
+    QCOMPARE(proposedShown, shown);
+    QCOMPARE(a.button, mb::kOK);
+    QCOMPARE(QByteArray::fromStdString(a.text), answer);
   }
 };
 

@@ -19,20 +19,25 @@ inline bool CatchesSigterm(qint64 pid) {
   return false;
 }
 
-// A program folder holding the data files installed beside the program (the
-// language database among them), a
-// private runtime folder for the instance lock, and the environment that points
-// the program at both on the offscreen platform.
+// Puts the data files installed beside the program (the language database
+// among them) into a folder, which is made when missing.
+inline void InstallProgramFiles(const QString& folder) {
+  QDir(folder).mkpath("odf");
+  for (const QString& name : QDir(KELM_DATA_DIR).entryList(QDir::Files))
+    QFile::copy(QStringLiteral(KELM_DATA_DIR) + "/" + name, folder + "/" + name);
+  QFile::copy(QStringLiteral(KELM_BIN_DIR) + "/odf/VBVBA.ODF", folder + "/odf/VBVBA.ODF");
+}
+
+// A program folder holding the program's data files, a private runtime folder
+// for the instance lock, and the environment that points the program at both
+// on the offscreen platform.
 struct ProgramInstallation {
   QTemporaryDir programDir, runtimeDir;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 
   ProgramInstallation() {
     QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    for (const QString& name : QDir(KELM_DATA_DIR).entryList(QDir::Files))
-      QFile::copy(QStringLiteral(KELM_DATA_DIR) + "/" + name, programDir.filePath(name));
-    QDir(programDir.path()).mkpath("odf");
-    QFile::copy(QStringLiteral(KELM_BIN_DIR) + "/odf/VBVBA.ODF", programDir.filePath("odf/VBVBA.ODF"));
+    InstallProgramFiles(programDir.path());
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("KELM_PROGRAM_FOLDER", programDir.path());
     env.insert("XDG_RUNTIME_DIR", runtimeDir.path());

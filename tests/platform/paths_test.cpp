@@ -1,0 +1,97 @@
+// Paths as the file system's bytes: the UTF-8 test, the 1252 text of a path for
+// messages, the conversion for widgets, the paths an earlier version stored as
+// 1252 text, and the resolution of Visual Basic paths (1252 text) against names
+// on disk in UTF-8 or in 1252.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <filesystem>
+
+#include "platform/paths.h"
+#include "testing.h"
+
+namespace kelm {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PathBytes, Utf8TestAndTextForMessagesAndWidgets) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool utf8;
+    std::string text;  // PathText
+  };
+  const Case cases[] = {
+      {"ASCII", "/home/a b/P1.vbp", true, "/home/a b/P1.vbp"},
+      {"Latin letter", "/Caf\xC3\xA9", true, "/Caf\xE9"},
+      {"euro sign", "/\xE2\x82\xAC", true, "/\x80"},
+      {"letters 1252 lacks", "/\xC5\x81\xC3\xB3\x64\xC5\xBA/\xE6\x96\x87", true, "/?\xF3\x64?/?"},
+      {"four-byte character", "/\xF0\x9F\x98\x80", true, "/?"},
+      {"1252 bytes", "/Caf\xE9", false, "/Caf\xE9"},
+      {"lone continuation byte", "/a\x80", false, "/a\x80"},
+      {"cut short", "/a\xC3", false, "/a\xC3"},
+      {"overlong slash", "/a\xC0\xAF", false, "/a\xC0\xAF"},
+      {"surrogate", "/a\xED\xA0\x80", false, "/a\xED\xA0\x80"},
+      {"beyond the last code point", "/a\xF4\x90\x80\x80", false, "/a\xF4\x90\x80\x80"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(platform::IsUtf8(c.bytes), c.utf8);
+    EXPECT_EQ(platform::PathText(c.bytes), c.text);
+    if (c.utf8) {
+      EXPECT_EQ(platform::PathToQString(c.bytes), QString::fromUtf8(c.bytes.data(), static_cast<qsizetype>(c.bytes.size())));
+      EXPECT_EQ(platform::PathFromQString(platform::PathToQString(c.bytes)), c.bytes);
+    }
+  }
+}
+
+TEST(PathBytes, PathsStoredAs1252TextAreTakenOverWhenTheyDoNotExist) {
+  testing::TempDir dir;
+  fs::create_directory(dir.File("Caf\xC3\xA9"));   // "Café" in UTF-8
+  fs::create_directory(dir.File("Cr\xE8me"));      // "Crème" in 1252 bytes
+  // 1252 text naming nothing: converted, whether its UTF-8 form exists or not.
+  EXPECT_EQ(platform::StoredPath(dir.File("Caf\xE9/P.kmd")), dir.File("Caf\xC3\xA9/P.kmd"));
+  EXPECT_EQ(platform::StoredPath(dir.File("Na\xEFve")), dir.File("Na\xC3\xAFve"));
+  // A name that exists as its bytes stays.
+  EXPECT_EQ(platform::StoredPath(dir.File("Cr\xE8me")), dir.File("Cr\xE8me"));
+  // UTF-8, and ASCII, are never converted, whether they exist or not.
+  EXPECT_EQ(platform::StoredPath(dir.File("Caf\xC3\xA9")), dir.File("Caf\xC3\xA9"));
+  EXPECT_EQ(platform::StoredPath(dir.File("Gone\xC3\xA9")), dir.File("Gone\xC3\xA9"));
+  EXPECT_EQ(platform::StoredPath(""), "");
+}
+
+TEST(PathBytes, VisualBasicPathsAreConvertedAndMatchedWithoutRegardToCase) {
+  testing::TempDir dir;
+  // "Проекты" (Cyrillic) holding "Café.bas" in UTF-8 and "Crème.frm" in 1252 bytes.
+  const std::string folder = dir.File("\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\xD1\x8B");
+  fs::create_directories(folder + "/Shared");
+  dir.Write("\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\xD1\x8B/Shared/Caf\xC3\xA9.bas", "x");
+  dir.Write("\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\xD1\x8B/Cr\xE8me.frm", "x");
+  fs::create_directories(folder + "/Sub");
+  struct Case {
+    const char* name;
+    std::string vbPath;  // 1252 text
+    std::string base;
+    std::string resolved;
+  };
+  const Case cases[] = {
+      {"exact", "Shared\\Caf\xE9.bas", folder, folder + "/Shared/Caf\xC3\xA9.bas"},
+      {"other case, 1252 capital", "SHARED\\CAF\xC9.BAS", folder, folder + "/Shared/Caf\xC3\xA9.bas"},
+      {"relative to a subfolder", "..\\shared\\caf\xE9.bas", folder + "/Sub", folder + "/Shared/Caf\xC3\xA9.bas"},
+      {"name on disk in 1252", "CR\xC8ME.FRM", folder, folder + "/Cr\xE8me.frm"},
+      {"missing, kept as written in UTF-8", "Gone\\Na\xEFve.cls", folder, folder + "/Gone/Na\xC3\xAFve.cls"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(platform::ResolveVBPath(c.vbPath, c.base), c.resolved);
+  }
+  // A path already in the file system's bytes is matched the same way, on its
+  // letters: "ПРОЕКТЫ" finds "Проекты".
+  EXPECT_EQ(platform::ResolvePathNoCase("\xD0\x9F\xD0\xA0\xD0\x9E\xD0\x95\xD0\x9A\xD0\xA2\xD0\xAB/shared/CAF\xC3\x89.BAS",
+                                        dir.path()),
+            folder + "/Shared/Caf\xC3\xA9.bas");
+}
+
+}  // namespace
+}  // namespace kelm
