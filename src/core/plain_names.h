@@ -10,4 +10,8 @@ namespace kelm {
 // folder part ("/" or "\", so no absolute name either). Never fails.
 bool IsPlainFileName(const std::string& name);
 
+// A file name written in a template (1252 text) as the file system names it
+// (UTF-8 bytes). Never fails.
+std::string TemplateNameOnDisk(const std::string& name);
+
 }  // namespace kelm

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "core/files.h"
+#include "core/plain_names.h"
 #include "core/shell.h"
 #include "generate/topics.h"
 #include "template/records.h"
@@ -87,9 +88,13 @@ bool BitMapFilePrep(std::array<bool, 3>& needed) {
   const size_t count = BitmapFileTable.size();
   for (int kind = 0; kind < bmpkind::Count; ++kind) {
     if (!needed[static_cast<size_t>(kind)]) continue;
-    const std::string prefix = BitmapFilePrefix(kind);
+    // The prefix is template text (1252); the base name is the form file's own
+    // name on disk. A base name with a folder part (a damaged VB data file) gets
+    // no bitmap: every bitmap stays in the bitmap folder.
+    const std::string prefix = TemplateNameOnDisk(BitmapFilePrefix(kind));
     for (size_t i = 1; i < count; ++i)
-      if (files[i].IsFormLike != 0) BitmapFileTable[i][static_cast<size_t>(kind)].FileName = prefix + files[i].File.BaseName;
+      if (files[i].IsFormLike != 0 && IsPlainFileName(files[i].File.BaseName))
+        BitmapFileTable[i][static_cast<size_t>(kind)].FileName = prefix + files[i].File.BaseName;
     for (size_t j = 1; j < count; ++j) {
       std::string& name = BitmapFileTable[j][static_cast<size_t>(kind)].FileName;
       if (name.empty()) continue;

@@ -145,7 +145,7 @@ std::vector<std::string> StaleOutputFiles(int32_t mode, const std::string& outpu
   std::vector<std::string> names{GetFileNamePart(HelpSibling(output, "rtf"))};
   const DocumentLayout& layout = CurrentData.Layout;
   const int32_t last = LastOutputFile();
-  for (int32_t i = 2; i <= last; ++i) names.push_back(layout.RTFFiles[static_cast<size_t>(i)].FileName);
+  for (int32_t i = 2; i <= last; ++i) names.push_back(TemplateNameOnDisk(layout.RTFFiles[static_cast<size_t>(i)].FileName));
   for (const std::string& listed : HelpProjectFileList(output)) {
     if (listed.size() <= folder.size() || listed.compare(0, folder.size(), folder) != 0) continue;
     const std::string name = listed.substr(folder.size());

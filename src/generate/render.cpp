@@ -137,7 +137,9 @@ void Renderer::OpenOutput(int32_t index) {
     }
     return;
   }
-  rf.FullPath = AddBackslash(target_) + rf.FileName;
+  // File 1 takes, for the run, the name given in the Generate dialog (a path's
+  // bytes); the others are names of the template (1252 text).
+  rf.FullPath = AddBackslash(target_) + (index == 1 ? rf.FileName : TemplateNameOnDisk(rf.FileName));
   int f = 0;
   if (!MyOpen(StagedOutputPath(rf.FullPath), 2, 0, f)) return;
   rf.FileNumber = static_cast<int16_t>(f);

@@ -135,5 +135,19 @@ TEST_F(BitmapFilesTest, HandEditedPrefixesDoNotBreakTheNames) {
   EXPECT_EQ(BitmapFileName(2, 2), "S_Mai1.bmp");
 }
 
+// A form's base name from a damaged VB data file never leads out of the bitmap
+// folder, and a 1252 prefix names the file as the file system does.
+TEST_F(BitmapFilesTest, NamesStayInTheBitmapFolder) {
+  files[1].File.BaseName = "../../Main";
+  files[3].File.BaseName = "..";
+  CurrentData.Project.Files = files;
+  CurrentSettings().Output.FilePrefix[0] = "\xC4_";
+  std::array<bool, 3> need{true, false, false};
+  BitMapFilePrep(need);
+  EXPECT_EQ(BitmapFileName(1, 0), "");
+  EXPECT_EQ(BitmapFileName(2, 0), "\xC3\x84_Main.bmp");
+  EXPECT_EQ(BitmapFileName(3, 0), "");
+}
+
 }  // namespace
 }  // namespace kelm

@@ -535,6 +535,19 @@ TEST_F(RenderTest, OutputNamesNeverLeaveTheOutputFolder) {
   EXPECT_TRUE(front.queue.empty()) << "the refusal was not told";
 }
 
+// A template names its files in 1252 text; the file system names them in UTF-8.
+TEST_F(RenderTest, TemplateFileNamesAreWrittenAsTheFileSystemNamesThem) {
+  DocumentLayout& l = CurrentData.Layout;
+  l.NumRTFFiles = l.LastRTFOutputFile = 2;
+  for (DocSection& s : l.Sections) s.RTFFile = 1;
+  l.Sections[5].RTFFile = 2;
+  l.RTFFiles[2].FileName = "\xDC" "bersicht.rtf";
+  ASSERT_TRUE(Render(kHypertext));
+  EXPECT_TRUE(fs::exists(fs::path(outDir) / "\xC3\x9C" "bersicht.rtf"));
+  EXPECT_FALSE(fs::exists(fs::path(outDir) / "\xDC" "bersicht.rtf"));
+  EXPECT_NE(Out("Demo.hpj").find(outDir + "/\xC3\x9C" "bersicht.rtf\r\n"), std::string::npos);
+}
+
 TEST_F(RenderTest, ACancelledRunClosesEveryFile) {
   DocumentLayout& l = CurrentData.Layout;
   l.NumRTFFiles = l.LastRTFOutputFile = 3;
