@@ -88,7 +88,10 @@ class ForeignFolderRunTest : public QObject {
     QCOMPARE(program.exitCode(), 0);
     const QByteArray settings = ReadAll(ini);
     QVERIFY2(settings.contains("RecentFile1=" + QFile::encodeName(kmd) + "\r\n"), settings.constData());
-    QVERIFY2(!QFile::exists(programFolder + "/KELMERR.LOG"), ReadAll(programFolder + "/KELMERR.LOG").constData());
+    // The log holds no error; the sample, saved elsewhere, says which files it uses.
+    const QByteArray log = ReadAll(programFolder + "/KELMERR.LOG");
+    QVERIFY2(!log.contains("Error trapped"), log.constData());
+    QVERIFY2(log.isEmpty() || log.contains("LoadFile: StockKeeper.kmd was saved in"), log.constData());
     // The project and the Visual Basic files are read, never written.
     for (const QString& name : sample.entryList(QDir::Files))
       QVERIFY2(ReadAll(foreign + "/Sample/" + name) == ReadAll(sample.filePath(name)), qPrintable(name));
