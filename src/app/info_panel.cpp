@@ -74,7 +74,16 @@ PanelContent ProjectInfoContent() {
     c.lines.push_back({10, label(8), UpdateStatus(), true});
     c.lines.push_back({11, label(9), SaveStatus()});
     // A project file opened away from where it was saved says which files it uses.
-    if (!CurrentData.LocationNote.empty()) c.lines.push_back({12, kNoteLabel, CurrentData.LocationNote});
+    // A project file opened away from where it was saved says which files it
+    // uses: in short when they are all below its own folder (the log has the
+    // whole note), else the whole note, whose end names the VB data file.
+    if (!CurrentData.LocationNote.empty()) {
+      const std::string here = GetPathPart(CurrentData.FileNames[1], 1) + "/";
+      if (CurrentData.FileNames[3].starts_with(here) && p.Project.File.FullPath.starts_with(here))
+        c.lines.push_back({12, kNoteLabel, "Uses the files found here (it was saved in another folder)", false, true});
+      else
+        c.lines.push_back({12, kNoteLabel, CurrentData.LocationNote});
+    }
     c.separators = true;
   } else {
     for (int i = 1; i <= 3; ++i) c.lines.push_back({i, label(i), {}});

@@ -17,6 +17,7 @@ struct PanelLine {
   std::string label;
   std::string value;  // as it stands, before it is shortened
   bool path = false;  // the value is a path (the file system's bytes), 1252 text otherwise
+  bool sentence = false;  // a sentence: a text too wide loses its end, not its start
   bool operator==(const PanelLine&) const = default;
 };
 

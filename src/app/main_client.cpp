@@ -177,6 +177,8 @@ void MainWindow::PaintPanel(QPainter& painter) {
     if (line.value.empty()) continue;
     if (line.path)
       printPath(valueLeft, y, FitValueStart(line.value, valueWidth, pathWidth, true));
+    else if (line.sentence)
+      print(valueLeft, y, FitTextEnd(line.value, valueWidth, width));
     else
       print(valueLeft, y, FitValueStart(line.value, valueWidth, width));
   }

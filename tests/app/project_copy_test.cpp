@@ -68,7 +68,7 @@ TEST_F(ProjectCopyTest, ACopyUsesItsOwnFilesAndLeavesTheOriginal) {
   const std::string note = "Saved.kmd was saved in " + sampleDir->path() + "; opened in " + copyDir.path() +
                            ", it uses the Visual Basic project " + copyDir.File("StockKeeper.vbp") +
                            " and the VB data file " + copyDir.File("Saved.kmb");
-  EXPECT_EQ(PanelNote(), note);
+  EXPECT_EQ(PanelNote(), "Uses the files found here (it was saved in another folder)");
   const std::string logged = testing::ReadFile(log);
   EXPECT_NE(logged.find("LoadFile: " + note), std::string::npos) << logged;
 
