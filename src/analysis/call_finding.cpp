@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "analysis/condcomp.h"
+#include "analysis/form_members.h"
 #include "analysis/lookups.h"
 #include "analysis/passes.h"
 #include "analysis/scanner.h"
@@ -367,8 +368,9 @@ CallFinder::CallFinder(VBProjectRec& project, std::vector<ProjectFileRec>& files
 }
 
 // The names each component declares at module level (procedures, variables,
-// constants, Declares, controls, enum members): in that component a plain
-// name is its own before any other component's.
+// constants, Declares, controls, enum members) and the members of a form's or
+// user control's object: in that component a plain name is its own before any
+// other component's.
 void CallFinder::NoteHidingNames() {
   hiddenIn_.assign(static_cast<size_t>(count_) + 1, {});
   std::unordered_map<std::string, std::vector<int32_t>> candidates;  // folded name -> procedures
@@ -393,6 +395,12 @@ void CallFinder::NoteHidingNames() {
     const int32_t owner = EnumMemberTable[i].Owner;
     if (owner >= 1 && static_cast<size_t>(owner) < EnumTable.size())
       note(EnumMemberTable[i].Name, EnumTable[static_cast<size_t>(owner)].Component);
+  }
+  // The properties and methods of the object a form or user control is.
+  for (const auto& [name, procs] : candidates) {
+    if (!IsOwnObjectMember(name, fk::UserControl)) continue;  // the widest list
+    for (size_t c = 1; c < files_.size(); ++c)
+      if (IsOwnObjectMember(name, files_[c].Kind)) note(ProcTable[static_cast<size_t>(procs[0])].Name, static_cast<int32_t>(c));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "analysis/condcomp.h"
+#include "analysis/form_members.h"
 #include "analysis/local_tables.h"
 #include "analysis/lookups.h"
 #include "analysis/scanner.h"
@@ -772,9 +773,10 @@ void Resolver::PlainName(ResolvedToken& t, const std::string& name, int followin
     }
   }
   if (ModuleQualifier(t, name, following, end)) return;
-  // The component's own names, then the global ones.
+  // The component's own names (the properties and methods of a form's or user
+  // control's object among them), then the global ones.
   if (ComponentItem(t, name, c, following, Reach::Own, end)) return;
-  if (ComponentItem(t, name, c, following, Reach::Global, end)) return;
+  if (!IsOwnObjectMember(name, TokenFileKindOf(c)) && ComponentItem(t, name, c, following, Reach::Global, end)) return;
   if (int32_t k = May(name, kComponentNames) ? IsComponentName(name) : 0; k != 0 && static_cast<size_t>(k) < run_.files.size()) {
     ComponentToken(t, k);
     return;

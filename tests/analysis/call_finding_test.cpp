@@ -8,6 +8,7 @@
 #include <random>
 
 #include "analysis/condcomp.h"
+#include "analysis/form_members.h"
 #include "analysis/passes.h"
 #include "analysis/scanner.h"
 #include "analysis/statement_words.h"
@@ -114,7 +115,8 @@ std::vector<int32_t> SearchNameByName(const VBProjectRec& project, const std::ve
             // Elsewhere a plain name is a member of an object module's object,
             // or the caller's own name when the caller's component declares it.
             const bool memberOnly = home.Kind >= fk::Form && home.Kind <= fk::Class;
-            const bool hidden = !own && declares(caller.Component, r.Name);
+            const bool hidden = !own && (declares(caller.Component, r.Name) ||
+                                         IsOwnObjectMember(r.Name, files[static_cast<size_t>(caller.Component)].Kind));
             bool call = false;
             for (const std::string& form : forms)
               for (size_t o = cp1252::FindNoCase(chunk, form); o != std::string::npos && !call;

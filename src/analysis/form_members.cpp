@@ -1,0 +1,53 @@
+#include "analysis/form_members.h"
+
+#include <string>
+#include <unordered_set>
+
+#include "analysis/records.h"
+#include "platform/cp1252.h"
+
+namespace kelm {
+
+namespace {
+
+// The members of the Form object (and MDIForm), from the language reference.
+constexpr const char* kFormMembers[] = {
+    "ActiveControl", "Appearance", "AutoRedraw", "BackColor", "BorderStyle", "Caption", "ClipControls",
+    "ControlBox", "Controls", "Count", "CurrentX", "CurrentY", "DrawMode", "DrawStyle", "DrawWidth", "Enabled",
+    "FillColor", "FillStyle", "Font", "FontBold", "FontItalic", "FontName", "FontSize", "FontStrikethru",
+    "FontTransparent", "FontUnderline", "ForeColor", "HasDC", "hDC", "Height", "HelpContextID", "hWnd", "Icon",
+    "Image", "KeyPreview", "Left", "LinkMode", "LinkTopic", "MaxButton", "MDIChild", "MinButton", "MouseIcon",
+    "MousePointer", "Moveable", "Name", "NegotiateMenus", "OLEDropMode", "Palette", "PaletteMode", "Picture",
+    "RightToLeft", "ScaleHeight", "ScaleLeft", "ScaleMode", "ScaleTop", "ScaleWidth", "ShowInTaskbar",
+    "StartUpPosition", "Tag", "Top", "Visible", "WhatsThisButton", "WhatsThisHelp", "Width", "WindowState",
+    "Circle", "Cls", "Hide", "Line", "Move", "OLEDrag", "PaintPicture", "Point", "PopupMenu", "Print", "PrintForm",
+    "PSet", "Refresh", "Scale", "ScaleX", "ScaleY", "SetFocus", "Show", "TextHeight", "TextWidth",
+    "ValidateControls", "WhatsThisMode", "ZOrder"};
+// What the UserControl, PropertyPage and UserDocument objects have besides.
+constexpr const char* kDesignerObjectMembers[] = {
+    "AccessKeys", "Ambient", "AsyncRead", "BackStyle", "CancelAsyncRead", "CanGetFocus", "CanPropertyChange",
+    "ContainedControls", "ControlContainer", "DefaultCancel", "EventsFrozen", "Extender", "ForwardFocus",
+    "Hyperlink", "InvisibleAtRuntime", "MaskColor", "MaskPicture", "Parent", "ParentControls", "PropertyChanged",
+    "SelectedControls", "Changed", "Size", "Windowless", "ContinuousScroll", "HScrollSmallChange",
+    "VScrollSmallChange", "MinHeight", "MinWidth", "SetViewport", "ViewportHeight", "ViewportLeft", "ViewportTop",
+    "ViewportWidth"};
+
+struct MemberSets {
+  std::unordered_set<std::string> form, designed;
+  MemberSets() {
+    for (const char* m : kFormMembers) form.insert(cp1252::LowerCase(m));
+    designed = form;
+    for (const char* m : kDesignerObjectMembers) designed.insert(cp1252::LowerCase(m));
+  }
+};
+
+}  // namespace
+
+bool IsOwnObjectMember(std::string_view name, int32_t fileKind) {
+  if (fileKind < fk::Form || fileKind > fk::DocObject || name.empty() || name.size() > 24) return false;
+  static const MemberSets sets;
+  const std::string key = cp1252::LowerCase(name);
+  return (fileKind == fk::Form ? sets.form : sets.designed).count(key) != 0;
+}
+
+}  // namespace kelm
