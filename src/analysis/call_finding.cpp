@@ -262,10 +262,10 @@ class ComponentFile {
 };
 
 // False for a name at [at, end) of a line that the language's statements
-// use as their own word (Open ... For Append As #1) or that names an argument
-// (flag:=True).
+// use as their own word (Open ... For Append As #1), that names an argument
+// (flag:=True) or a label (GoTo Failed).
 bool IsCallAt(std::string_view line, size_t at, size_t end) {
-  if (IsNamedArgumentAt(line, end)) return false;
+  if (IsNamedArgumentAt(line, end) || IsJumpTargetAt(line, at)) return false;
   return !IsStatementWord(line.substr(at, end - at)) || !IsStatementKeywordAt(line, at);
 }
 
@@ -280,9 +280,11 @@ class CallFinder {
   // Searches one chunk of p's body up to its carry.
   void SearchChunk(std::string_view text, int32_t p);
   // The candidates of form reached by p when judge() says the form is a call.
-  // member: the occurrence follows a "." (a member of an object).
+  // Where an occurrence stands: after a "." (a member of an object), or at a
+  // line's start before a ":" (a label, unless the reading component declares the name).
+  enum class Place { Plain, Member, Label };
   template <class Judge>
-  void Consider(int32_t form, int32_t p, bool member, Judge&& judge);
+  void Consider(int32_t form, int32_t p, Place place, Judge&& judge);
   // Marks the candidates the last chunk reached, in candidate order.
   void MarkReached(int32_t p);
   bool HasCandidates(int32_t p) const;
@@ -496,7 +498,8 @@ void CallFinder::Search(int32_t p, int fileNumber) {
 }
 
 template <class Judge>
-void CallFinder::Consider(int32_t form, int32_t p, bool member, Judge&& judge) {
+void CallFinder::Consider(int32_t form, int32_t p, Place place, Judge&& judge) {
+  const bool member = place == Place::Member;
   std::vector<int32_t>& procs = formProcs_[static_cast<size_t>(form)];
   const bool plain = qualifiedForm_[static_cast<size_t>(form)] == 0;
   const int32_t here = ProcTable[static_cast<size_t>(p)].Component;
@@ -517,6 +520,7 @@ void CallFinder::Consider(int32_t form, int32_t p, bool member, Judge&& judge) {
     // component's own, or by its qualified name ("Module.Name").
     if (elsewhere && plain && memberOnly_[static_cast<size_t>(candidate)] != (member ? 1 : 0)) continue;
     if (elsewhere && plain && !member && HiddenIn(candidate, here)) continue;
+    if (elsewhere && place == Place::Label) continue;
     if (!Compatible(p, candidate)) continue;
     if (verdict < 0) verdict = judge() ? 1 : 0;
     if (verdict == 0) return;
@@ -533,7 +537,7 @@ void CallFinder::SearchChunk(std::string_view text, int32_t p) {
     const std::string_view line = text.substr(1, end - 1);
     size_t code = std::string::npos;
     index_.Prefixes(line, [&](int32_t form) {
-      Consider(form, p, false, [&] {
+      Consider(form, p, Place::Plain, [&] {
         if (code == std::string::npos) code = StripComment(std::string(line)).size();
         const size_t length = index_.Length(form);
         return length <= code && (length == code || kAfterCall.find(line[length]) != std::string_view::npos) &&
@@ -546,9 +550,12 @@ void CallFinder::SearchChunk(std::string_view text, int32_t p) {
     const std::string_view line = text.substr(start, LogicalLineEnd(text, start, next) - start);
     size_t code = std::string::npos;  // the line's length without its comment, once needed
     index_.FirstOccurrences(line, [&](int32_t form, size_t at, int32_t quotes) {
-      Consider(form, p, at > 0 && line[at - 1] == '.', [&] {
+      const size_t end = at + index_.Length(form);
+      const Place place = at > 0 && line[at - 1] == '.'                                          ? Place::Member
+                          : at == 0 && end < line.size() && line[end] == ':' && !IsNamedArgumentAt(line, end) ? Place::Label
+                                                                                                 : Place::Plain;
+      Consider(form, p, place, [&] {
         if (code == std::string::npos) code = StripComment(std::string(line)).size();
-        const size_t end = at + index_.Length(form);
         return end <= code && quotes % 2 == 0 &&
                (at == 0 || kBeforeCall.find(line[at - 1]) != std::string_view::npos) &&
                (end == code || kAfterCall.find(line[end]) != std::string_view::npos) && IsCallAt(line, at, end);

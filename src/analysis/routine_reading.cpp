@@ -160,8 +160,10 @@ bool StatementSource::Next(Statement& statement) {
     if (piece.empty()) continue;
     if (colon != std::string::npos && piece.find_first_of(" \t.") == std::string::npos) {
       const bool number = piece[0] >= '0' && piece[0] <= '9';
-      if ((atStart || number) && IsProcedure(piece, run_.component, run_.block) == 0 &&
-          IsDeclare(piece, run_.component, run_.block) == 0 && run_.names.ReservedWord(piece) == 0)
+      // A name the component declares itself may be a call before the ":";
+      // another component's public procedure is no name there.
+      if ((atStart || number) && IsProcedure(piece, run_.component, run_.block, Reach::Own) == 0 &&
+          IsDeclare(piece, run_.component, run_.block, Reach::Own) == 0 && run_.names.ReservedWord(piece) == 0)
         AddLabel(run_, piece, line_);
     }
     if (piece[0] == '#') {

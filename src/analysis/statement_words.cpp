@@ -1,5 +1,6 @@
 #include "analysis/statement_words.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/cp1252.h"
@@ -127,6 +128,29 @@ bool IsStatementKeywordAt(std::string_view text, size_t at) {
   for (size_t s : starts)
     if (s == at) return true;
   return false;
+}
+
+bool IsJumpTargetAt(std::string_view text, size_t at) {
+  // Back over blanks, then over ", name" pieces of a list, to the word before.
+  size_t i = std::min(at, text.size());
+  bool list = false;
+  for (;;) {
+    while (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t')) --i;
+    size_t start = i;
+    while (start > 0 && StatementWordChar(static_cast<unsigned char>(text[start - 1]))) --start;
+    const std::string_view word = text.substr(start, i - start);
+    if (cp1252::EqualsNoCase(word, "GoTo") || cp1252::EqualsNoCase(word, "GoSub")) return true;
+    if (!list && cp1252::EqualsNoCase(word, "Resume")) return true;
+    // The word before a "," of a list of targets.
+    if (!word.empty() || i == 0 || text[i - 1] != ',') return false;
+    i = i - 1;
+    while (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t')) --i;
+    size_t target = i;
+    while (target > 0 && StatementWordChar(static_cast<unsigned char>(text[target - 1]))) --target;
+    if (target == i) return false;
+    i = target;
+    list = true;
+  }
 }
 
 bool IsNamedArgumentAt(std::string_view text, size_t end) {

@@ -22,6 +22,11 @@ void StatementKeywords(std::string_view text, std::vector<size_t>& starts);
 // True when the word that starts at position at of text is such a word.
 bool IsStatementKeywordAt(std::string_view text, size_t at);
 
+// True when the name that starts at position at of text is the target of a
+// jump (GoTo, GoSub, Resume, or one of the list of On ... GoTo / GoSub): a
+// label or line number of the procedure, never a procedure.
+bool IsJumpTargetAt(std::string_view text, size_t at);
+
 // True when the name that ends before position end of text is a named
 // argument: ":=" follows it (blanks allowed between).
 bool IsNamedArgumentAt(std::string_view text, size_t end);

@@ -55,8 +55,9 @@ std::vector<int32_t> SearchNameByName(const VBProjectRec& project, const std::ve
         return true;
     return in(ProcTable) || in(VariableTable) || in(ConstantTable) || in(DeclareTable) || in(ControlTable);
   };
-  // dotted: the occurrence that decides follows a ".".
-  auto judge = [&](const std::string& chunk, const std::string& form, size_t o, bool& dotted) {
+  // dotted: the occurrence that decides follows a "."; label: it starts the
+  // line and a ":" follows it.
+  auto judge = [&](const std::string& chunk, const std::string& form, size_t o, bool& dotted, bool& label) {
     size_t start = o;
     if (o > 1) {
       size_t crlf = chunk.rfind("\r\n", o - 2);
@@ -77,8 +78,11 @@ std::vector<int32_t> SearchNameByName(const VBProjectRec& project, const std::ve
     if (f == std::string::npos || IsInsideQuotes(static_cast<int32_t>(f) + 1, line)) return false;
     if (f > 0 && before.find(line[f - 1]) == std::string::npos) return false;
     dotted = f > 0 && line[f - 1] == '.';
+    label = f == 0 && f + form.size() < line.size() && line[f + form.size()] == ':' &&
+            !IsNamedArgumentAt(line, f + form.size());
     const std::string whole = chunk.substr(start, end - start);
-    if (IsNamedArgumentAt(whole, f + form.size()) || IsStatementKeywordAt(whole, f)) return false;
+    if (IsNamedArgumentAt(whole, f + form.size()) || IsStatementKeywordAt(whole, f) || IsJumpTargetAt(whole, f))
+      return false;
     return f + form.size() == line.size() || after.find(line[f + form.size()]) != std::string::npos;
   };
   std::vector<uint8_t> searched(reached.size(), 0);
@@ -121,9 +125,9 @@ std::vector<int32_t> SearchNameByName(const VBProjectRec& project, const std::ve
             for (const std::string& form : forms)
               for (size_t o = cp1252::FindNoCase(chunk, form); o != std::string::npos && !call;
                    o = cp1252::FindNoCase(chunk, form, o + 1)) {
-                bool dotted = false;
-                call = judge(chunk, form, o, dotted) && EquivCompilation(caller.CondBlock, r.CondBlock) != 0 &&
-                       (own || &form != &forms.back() || (memberOnly ? dotted : !dotted && !hidden));
+                bool dotted = false, label = false;
+                call = judge(chunk, form, o, dotted, label) && EquivCompilation(caller.CondBlock, r.CondBlock) != 0 &&
+                       (own || (!label && (&form != &forms.back() || (memberOnly ? dotted : !dotted && !hidden))));
               }
             if (call) reached[static_cast<size_t>(q)] = -1;
           }
@@ -316,7 +320,7 @@ std::string RandomProject(const testing::TempDir& folder, uint32_t seed) {
       "10 %", "    x = @.%z: %", "    x = \"\"\"%\"\"\"", "    x = a rem %", "    % _\r\n    + 1", "    x = y: %",
       "\"%\"", "    x = @.% _\r\n", "    remark = %", "    s = \"a %\"", "    MsgBox \"it's (%)\": %",
       "    s = \"\" & % & \"'\" ' %", "    Go %:=1", "    Open f For % As #1", "    Line % #1, s",
-      "    x = Cls1Obj.%", "    x = %(Cls1Obj.%)"};
+      "    x = Cls1Obj.%", "    x = %(Cls1Obj.%)", "    On Error GoTo %", "    On x GoSub Go, %", "%: x = 1"};
   // A shape with a random name for % and a random module for @.
   auto fill = [&](std::string line) {
     const std::string name = names[pick(names.size())], module = "Mod" + std::to_string(pick(kModules) + 1);

@@ -58,6 +58,20 @@ TEST(StatementWordsTest, TheWordsOfTheLanguagesStatements) {
   for (const char* w : {"Opened", "Left", "Replace", "EOF", "", "o"}) EXPECT_FALSE(IsStatementWord(w)) << w;
 }
 
+TEST(StatementWordsTest, JumpTargets) {
+  struct Case {
+    const char* line;
+    const char* name;
+    bool target;
+  } cases[] = {
+      {"On Error GoTo Failed", "Failed", true}, {"GoSub Again", "Again", true},   {"Resume Retry", "Retry", true},
+      {"On n GoTo A, B ,C", "C", true},         {"On n GoSub A, B", "B", true},   {"Foo A, B", "B", false},
+      {"x = Failed", "Failed", false},           {"Failed", "Failed", false},      {"Resume A, B", "B", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsJumpTargetAt(c.line, std::string_view(c.line).rfind(c.name)), c.target) << c.line;
+}
+
 TEST(StatementWordsTest, NamedArguments) {
   const std::string line = "DoWork flag:=True, other :=  2, x = 1";
   EXPECT_TRUE(IsNamedArgumentAt(line, 11));   // flag

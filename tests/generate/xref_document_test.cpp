@@ -111,6 +111,7 @@ TEST_F(CrossReferenceDocumentTest, EachCallIsCreditedToTheProcedureReallyCalledA
       {"a form's own private Tidy", "frmView", "Tidy", kReferencedBy, {"Form_Load"}},
       {"a module's Tidy", "modCond", "Tidy", kReferencedBy, {}},
       {"a module's Refresh: a form's Refresh is its own method", "modCond", "Refresh", kReferencedBy, {}},
+      {"a module's Failed: On Error GoTo Failed names Main's label", "modCond", "Failed", kReferencedBy, {}},
       {"reached through an object", "clsDoc", "Append", kReferencedBy, {"modMain.Main"}},
       {"the class's own Left", "clsDoc", "Left", kReferencedBy, {"Append"}},
       // Statement keywords and the language's functions are no calls.
