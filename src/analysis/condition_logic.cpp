@@ -39,7 +39,7 @@ namespace {
 constexpr size_t kMaxFormulaNodes = 4000;
 constexpr int kMaxFormulaDepth = 200;
 // The most value combinations tried for one pair.
-constexpr uint64_t kMaxFormulaCombinations = 1u << 14;
+constexpr uint64_t kMaxFormulaCombinations = 1u << 15;
 // Strings compared with constants take values from here on (one per text).
 constexpr double kFormulaStringValues = 1e12;
 
@@ -157,6 +157,7 @@ struct ConditionFormula::Parsed {
   int32_t root = -1;
   std::vector<std::string> names;  // folded; an unreadable part's text starts with "\x01"
   std::vector<double> literals;    // the numbers and string values the text compares with
+  int8_t alone = -1;               // 1 when some values make it true, 0 when none do; -1 not tried
 };
 
 namespace {
@@ -431,9 +432,11 @@ ConditionFormula::ConditionFormula(const std::string& text) : parsed_(std::make_
 
 ConditionFormula::~ConditionFormula() = default;
 
-bool CanHoldTogether(const ConditionFormula& fa, const ConditionFormula& fb) {
-  const ConditionFormula::Parsed& a = *fa.parsed_;
-  const ConditionFormula::Parsed& b = *fb.parsed_;
+namespace {
+
+// True when some values of the constants make both conditions true (or when
+// there are too many values to try).
+bool BothCanHold(const ConditionFormula::Parsed& a, const ConditionFormula::Parsed& b) {
   if (a.root < 0 || b.root < 0) return true;
   // The constants of both, each once.
   std::vector<std::string> names = a.names;
@@ -445,7 +448,7 @@ bool CanHoldTogether(const ConditionFormula& fa, const ConditionFormula& fb) {
     if (it == names.end()) names.push_back(b.names[i]);
   }
   // The values worth trying: false, true, 1, and the numbers compared with and their neighbours.
-  std::vector<double> domain = {0, -1, 1};
+  std::vector<double> domain = {0, -1, 1};  // 0 and -1 stay first
   for (const auto* literals : {&a.literals, &b.literals})
     for (double l : *literals) {
       if (l >= kFormulaStringValues) {
@@ -456,14 +459,33 @@ bool CanHoldTogether(const ConditionFormula& fa, const ConditionFormula& fb) {
         domain.push_back(l + 1);
       }
     }
-  std::sort(domain.begin(), domain.end());
-  domain.erase(std::unique(domain.begin(), domain.end()), domain.end());
-  // An unreadable part is only true or false.
+  std::sort(domain.begin() + 2, domain.end());
+  domain.erase(std::unique(domain.begin() + 2, domain.end()), domain.end());
+  domain.erase(std::remove_if(domain.begin() + 2, domain.end(), [](double v) { return v == 0 || v == -1; }),
+               domain.end());
+  // A constant that is only ever true or false (no comparison or arithmetic
+  // takes it) needs those two values only.
+  std::vector<uint8_t> numeric(names.size(), 0);
+  auto markNumeric = [&](const ConditionFormula::Parsed& f, const std::vector<int32_t>& slot) {
+    for (const FormulaNode& n : f.nodes) {
+      const bool valued = n.op != FormulaOp::Not && n.op != FormulaOp::And && n.op != FormulaOp::Or &&
+                          n.op != FormulaOp::Xor && n.op != FormulaOp::Eqv && n.op != FormulaOp::Imp &&
+                          n.op != FormulaOp::Number && n.op != FormulaOp::Variable;
+      if (!valued) continue;
+      for (int32_t operand : {n.a, n.b}) {
+        if (operand < 0) continue;
+        const FormulaNode& o = f.nodes[static_cast<size_t>(operand)];
+        if (o.op == FormulaOp::Variable) numeric[static_cast<size_t>(slot[static_cast<size_t>(o.variable)])] = 1;
+      }
+    }
+  };
+  markNumeric(a, slotA);
+  markNumeric(b, slotB);
   std::vector<size_t> sizes(names.size());
   uint64_t combinations = 1;
   int32_t win16 = -1, win32 = -1;
   for (size_t i = 0; i < names.size(); ++i) {
-    sizes[i] = !names[i].empty() && names[i][0] == '\x01' ? 2 : domain.size();
+    sizes[i] = numeric[i] != 0 ? domain.size() : 2;  // domain starts with 0 and -1
     if (names[i] == "win16") win16 = static_cast<int32_t>(i);
     if (names[i] == "win32") win32 = static_cast<int32_t>(i);
     combinations *= sizes[i];
@@ -472,7 +494,7 @@ bool CanHoldTogether(const ConditionFormula& fa, const ConditionFormula& fb) {
   std::vector<size_t> choice(names.size(), 0);
   std::vector<double> values(names.size());
   for (uint64_t k = 0; k < combinations; ++k) {
-    for (size_t i = 0; i < names.size(); ++i) values[i] = sizes[i] == 2 ? -static_cast<double>(choice[i]) : domain[choice[i]];
+    for (size_t i = 0; i < names.size(); ++i) values[i] = domain[choice[i]];
     const bool platformsAgree = win16 < 0 || win32 < 0 ||
                                 FormulaTruth(values[static_cast<size_t>(win16)]) != FormulaTruth(values[static_cast<size_t>(win32)]);
     if (platformsAgree) {
@@ -485,6 +507,19 @@ bool CanHoldTogether(const ConditionFormula& fa, const ConditionFormula& fb) {
     }
   }
   return false;
+}
+
+}  // namespace
+
+bool CanHoldTogether(const ConditionFormula& fa, const ConditionFormula& fb) {
+  // A condition that never holds (#If False, #If 0) marks code a maintainer
+  // may switch on: it goes with every condition.
+  for (const ConditionFormula* f : {&fa, &fb}) {
+    ConditionFormula::Parsed& p = *f->parsed_;
+    if (p.alone < 0) p.alone = BothCanHold(p, p) ? 1 : 0;
+    if (p.alone == 0) return true;
+  }
+  return BothCanHold(*fa.parsed_, *fb.parsed_);
 }
 
 bool CanHoldTogether(const std::string& a, const std::string& b) {

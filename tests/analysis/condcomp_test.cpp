@@ -124,7 +124,7 @@ TEST_F(CondCompTest, CompatibilityOfConditions) {
       {"X > 5", "X <= 5", 0},
       {"Foo(1) = 2", "Not (Foo(1) = 2)", 0},  // a part that cannot be read is one unknown
       {"A B C", "Not (A B C)", 0},
-      {"(Win32 And Q) Or Win16", "Not Win32 And Not Win16", 0},
+      {"Win32 And Q", "Win16 Or Not Q", 0},
       // Every other pair can be compiled together.
       {"Win16", "Win16", -1},
       {"DEBUG", "TRACE", -1},
@@ -141,6 +141,9 @@ TEST_F(CondCompTest, CompatibilityOfConditions) {
       {"Ver = \"1.0\"", "Ver <> \"2.0\"", -1},
       {"A B C", "X", -1},  // nothing of it can be read: cannot tell
       {"Win16", "Not Win32", -1},
+      {"False", "DEBUG", -1},  // code compiled under no values at all: a maintainer may switch it on
+      {"0", "Not 0", -1},
+      {"X = 1 And X = 2", "Y", -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(EquivCompilation(Id(c.a), Id(c.b)), c.result) << c.a << " / " << c.b;
