@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "analysis/records.h"
 #include "platform/cp1252.h"
@@ -32,21 +33,31 @@ constexpr const char* kDesignerObjectMembers[] = {
     "VScrollSmallChange", "MinHeight", "MinWidth", "SetViewport", "ViewportHeight", "ViewportLeft", "ViewportTop",
     "ViewportWidth"};
 
-struct MemberSets {
-  std::unordered_set<std::string> form, designed;
-  MemberSets() {
-    for (const char* m : kFormMembers) form.insert(cp1252::LowerCase(m));
-    designed = form;
-    for (const char* m : kDesignerObjectMembers) designed.insert(cp1252::LowerCase(m));
+// The members folded to lower case, by the lists they stand in.
+struct FormMemberSets {
+  std::vector<std::string> names;
+  std::unordered_set<std::string_view> form, designed;
+  FormMemberSets() {
+    for (const char* m : kFormMembers) names.push_back(cp1252::LowerCase(m));
+    const size_t formCount = names.size();
+    for (const char* m : kDesignerObjectMembers) names.push_back(cp1252::LowerCase(m));
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (i < formCount) form.insert(names[i]);
+      designed.insert(names[i]);
+    }
   }
 };
+
+constexpr size_t kLongestMember = 24;
 
 }  // namespace
 
 bool IsOwnObjectMember(std::string_view name, int32_t fileKind) {
-  if (fileKind < fk::Form || fileKind > fk::DocObject || name.empty() || name.size() > 24) return false;
-  static const MemberSets sets;
-  const std::string key = cp1252::LowerCase(name);
+  if (fileKind < fk::Form || fileKind > fk::DocObject || name.empty() || name.size() > kLongestMember) return false;
+  static const FormMemberSets sets;
+  char folded[kLongestMember];
+  for (size_t i = 0; i < name.size(); ++i) folded[i] = static_cast<char>(cp1252::ToLower(static_cast<unsigned char>(name[i])));
+  const std::string_view key(folded, name.size());
   return (fileKind == fk::Form ? sets.form : sets.designed).count(key) != 0;
 }
 

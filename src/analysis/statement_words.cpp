@@ -12,15 +12,16 @@ namespace {
 // A word or a punctuation character of a line (string literals left out).
 struct StatementItem {
   size_t start = 0, end = 0;
-  std::string word;  // folded to lower case; empty for punctuation
+  std::string_view word;  // as written; empty for punctuation
   char symbol = 0;
 };
 
 bool StatementWordStart(unsigned char c) { return cp1252::IsAlpha(c) || c == '_'; }
 bool StatementWordChar(unsigned char c) { return StatementWordStart(c) || (c >= '0' && c <= '9'); }
 
-std::vector<StatementItem> StatementItems(std::string_view text) {
-  std::vector<StatementItem> items;
+// The items of text into items (emptied first).
+void StatementItems(std::string_view text, std::vector<StatementItem>& items) {
+  items.clear();
   for (size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c == '"') {
@@ -38,60 +39,57 @@ std::vector<StatementItem> StatementItems(std::string_view text) {
     if (StatementWordStart(c) || (c >= '0' && c <= '9')) {
       size_t j = i;
       while (j < text.size() && StatementWordChar(static_cast<unsigned char>(text[j]))) ++j;
-      item.word = cp1252::LowerCase(text.substr(i, j - i));
+      item.word = text.substr(i, j - i);
       i = j;
     } else {
       item.symbol = static_cast<char>(c);
       ++i;
     }
     item.end = i;
-    items.push_back(std::move(item));
+    items.push_back(item);
   }
-  return items;
 }
 
-bool OneOfWords(const std::string& word, std::initializer_list<const char*> words) {
-  for (const char* w : words)
-    if (word == w) return true;
+bool OneOfWords(std::string_view word, std::initializer_list<std::string_view> words) {
+  for (std::string_view w : words)
+    if (cp1252::EqualsNoCase(word, w)) return true;
   return false;
 }
 
 // Marks the keywords of the statement items[first, end).
 void KeywordsOfStatement(const std::vector<StatementItem>& items, size_t first, size_t end, std::vector<size_t>& starts) {
   if (first >= end || items[first].word.empty()) return;
-  const std::string& verb = items[first].word;
+  const std::string_view verb = items[first].word;
   auto symbolAt = [&](size_t k) { return k < end ? items[k].symbol : '\0'; };
-  auto wordAt = [&](size_t k) -> const std::string& {
-    static const std::string none;
-    return k < end ? items[k].word : none;
-  };
-  auto laterWord = [&](std::initializer_list<const char*> words) {
+  auto wordAt = [&](size_t k) { return k < end ? items[k].word : std::string_view(); };
+  auto is = [&verb](std::string_view w) { return cp1252::EqualsNoCase(verb, w); };
+  auto laterWord = [&](std::initializer_list<std::string_view> words) {
     for (size_t k = first + 1; k < end; ++k)
       if (!items[k].word.empty() && OneOfWords(items[k].word, words) && symbolAt(k - 1) != '.') return true;
     return false;
   };
-  if (verb == "open") {
+  if (is("open")) {
     if (!laterWord({"for", "as"})) return;
     starts.push_back(items[first].start);
     for (size_t k = first + 1; k < end; ++k) {
-      const std::string& w = items[k].word;
+      const std::string_view w = items[k].word;
       if (w.empty() || symbolAt(k - 1) == '.' || symbolAt(k + 1) == '(') continue;
       if (OneOfWords(w, {"for", "append", "binary", "input", "output", "random", "access", "read", "write", "shared",
                     "lock", "as", "len"}))
         starts.push_back(items[k].start);
     }
-  } else if (verb == "name") {
+  } else if (is("name")) {
     const char next = symbolAt(first + 1);
     if (next == '=' || next == '(' || next == '.' || !laterWord({"as"})) return;
     starts.push_back(items[first].start);
-  } else if (verb == "close" || verb == "reset") {
+  } else if (is("close") || is("reset")) {
     const char next = symbolAt(first + 1);
     if (next == '=' || next == '(' || next == '.') return;
     starts.push_back(items[first].start);
   } else if (OneOfWords(verb, {"print", "write", "input", "get", "put", "seek", "lock", "unlock", "width"})) {
     if (symbolAt(first + 1) == '#') starts.push_back(items[first].start);
-  } else if (verb == "line") {
-    if (wordAt(first + 1) == "input" && symbolAt(first + 2) == '#') {
+  } else if (is("line")) {
+    if (cp1252::EqualsNoCase(wordAt(first + 1), "input") && symbolAt(first + 2) == '#') {
       starts.push_back(items[first].start);
       starts.push_back(items[first + 1].start);
     }
@@ -101,12 +99,14 @@ void KeywordsOfStatement(const std::vector<StatementItem>& items, size_t first, 
 }  // namespace
 
 void StatementKeywords(std::string_view text, std::vector<size_t>& starts) {
-  const std::vector<StatementItem> items = StatementItems(text);
+  thread_local std::vector<StatementItem> items;  // kept from call to call
+  StatementItems(text, items);
   size_t first = 0;
   for (size_t k = 0; k <= items.size(); ++k) {
     const bool last = k == items.size();
     const bool separator = !last && items[k].symbol == ':' && !(k + 1 < items.size() && items[k + 1].symbol == '=');
-    const bool clause = !last && (items[k].word == "then" || items[k].word == "else");
+    const bool clause =
+        !last && (cp1252::EqualsNoCase(items[k].word, "then") || cp1252::EqualsNoCase(items[k].word, "else"));
     if (!last && !separator && !clause) continue;
     KeywordsOfStatement(items, first, k, starts);
     first = k + 1;
@@ -114,12 +114,25 @@ void StatementKeywords(std::string_view text, std::vector<size_t>& starts) {
 }
 
 bool IsStatementWord(std::string_view word) {
-  if (word.size() < 2 || word.size() > 6) return false;
-  for (const char* w : {"open", "for", "append", "binary", "input", "output", "random", "access", "read", "write",
-                        "shared", "lock", "as", "len", "name", "close", "reset", "print", "get", "put", "seek",
-                        "unlock", "width", "line"})
-    if (cp1252::EqualsNoCase(word, w)) return true;
-  return false;
+  const size_t n = word.size();
+  if (n < 2 || n > 6) return false;
+  char folded[6];
+  for (size_t i = 0; i < n; ++i) {
+    const char c = word[i];
+    if (c >= 'A' && c <= 'Z') folded[i] = static_cast<char>(c - 'A' + 'a');
+    else if (c >= 'a' && c <= 'z') folded[i] = c;
+    else return false;
+  }
+  const std::string_view w(folded, n);
+  switch (n) {
+    case 2: return w == "as";
+    case 3: return w == "for" || w == "len" || w == "get" || w == "put";
+    case 4: return w == "open" || w == "read" || w == "lock" || w == "name" || w == "seek" || w == "line";
+    case 5: return w == "input" || w == "write" || w == "close" || w == "reset" || w == "print" || w == "width";
+    default:
+      return w == "append" || w == "binary" || w == "output" || w == "random" || w == "access" || w == "shared" ||
+             w == "unlock";
+  }
 }
 
 bool IsStatementKeywordAt(std::string_view text, size_t at) {
@@ -153,9 +166,5 @@ bool IsJumpTargetAt(std::string_view text, size_t at) {
   }
 }
 
-bool IsNamedArgumentAt(std::string_view text, size_t end) {
-  while (end < text.size() && (text[end] == ' ' || text[end] == '\t')) ++end;
-  return end + 1 < text.size() && text[end] == ':' && text[end + 1] == '=';
-}
 
 }  // namespace kelm

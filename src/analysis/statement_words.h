@@ -29,6 +29,9 @@ bool IsJumpTargetAt(std::string_view text, size_t at);
 
 // True when the name that ends before position end of text is a named
 // argument: ":=" follows it (blanks allowed between).
-bool IsNamedArgumentAt(std::string_view text, size_t end);
+inline bool IsNamedArgumentAt(std::string_view text, size_t end) {
+  while (end < text.size() && (text[end] == ' ' || text[end] == '\t')) ++end;
+  return end + 1 < text.size() && text[end] == ':' && text[end + 1] == '=';
+}
 
 }  // namespace kelm

@@ -728,7 +728,8 @@ bool Resolver::ModuleQualifier(ResolvedToken& t, const std::string& name, int fo
 // The words the language's statements use (Open ... For Append As #1, Print #1,
 // Name ... As ...) in the statement being read, found at the first question.
 bool Resolver::StatementKeyword(size_t start, const std::string& name) {
-  if (!IsStatementWord(name)) return false;
+  // Only a name the project declares could be taken for anything else.
+  if (!May(name, kProjectItemNames) || !IsStatementWord(name)) return false;
   if (!keywordsKnown_) {
     keywordsKnown_ = true;
     run_.keywordStarts.clear();
@@ -776,7 +777,9 @@ void Resolver::PlainName(ResolvedToken& t, const std::string& name, int followin
   // The component's own names (the properties and methods of a form's or user
   // control's object among them), then the global ones.
   if (ComponentItem(t, name, c, following, Reach::Own, end)) return;
-  if (!IsOwnObjectMember(name, TokenFileKindOf(c)) && ComponentItem(t, name, c, following, Reach::Global, end)) return;
+  if (May(name, kProjectItemNames) && !IsOwnObjectMember(name, TokenFileKindOf(c)) &&
+      ComponentItem(t, name, c, following, Reach::Global, end))
+    return;
   if (int32_t k = May(name, kComponentNames) ? IsComponentName(name) : 0; k != 0 && static_cast<size_t>(k) < run_.files.size()) {
     ComponentToken(t, k);
     return;
