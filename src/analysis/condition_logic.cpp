@@ -245,6 +245,7 @@ class FormulaParser {
     return left;
   }
   int32_t NotLevel(int depth) {
+    if (depth > kMaxFormulaDepth) return -1;
     if (IsWord("not")) {
       ++pos_;
       return Unary(FormulaOp::Not, NotLevel(depth + 1));
@@ -300,6 +301,7 @@ class FormulaParser {
     return left;
   }
   int32_t Negation(int depth) {
+    if (depth > kMaxFormulaDepth) return -1;
     if (IsSymbol("-")) {
       ++pos_;
       return Unary(FormulaOp::Negate, Negation(depth + 1));

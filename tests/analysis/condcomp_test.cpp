@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/condcomp.h"
+#include "analysis/condition_logic.h"
 #include "analysis/tables.h"
 
 namespace kelm {
@@ -159,6 +160,24 @@ TEST_F(CondCompTest, CompatibilityOfConditions) {
   EXPECT_EQ(EquivCompilation(x, Id("Not Q")), 0);
   ConditionTable[static_cast<size_t>(x)].Name = "R";
   EXPECT_EQ(EquivCompilation(x, Id("Not Q")), -1);
+}
+
+// Condition texts of any shape are read to an answer: deep nesting, long
+// chains, stray operators and characters.
+TEST(ConditionLogicTest, TextsOfBadShapeGiveAnAnswer) {
+  const std::string deep = std::string(5000, '(') + "A" + std::string(5000, ')');
+  std::string nots, chain = "A1";
+  for (int i = 0; i < 5000; ++i) nots += "Not ";
+  for (int i = 2; i < 3000; ++i) chain += " And A" + std::to_string(i);
+  const std::string cases[] = {deep, nots + "A", "- - - - - - 1 = " + std::string(3000, '-') + "1", chain, "",
+                               "(((", ")))", "A = = B", "#1/1/2000# < 3", "&H", "\"open", "[A] Or", "A Mod 0 = 1",
+                               "1 \\ 0", "2 ^ 4000 > X", "\xE9t\xE9 And Not \xC9T\xC9"};
+  for (const std::string& a : cases) {
+    EXPECT_TRUE(CanHoldTogether(a, "B")) << a;
+    CanHoldTogether(a, a);
+    CanHoldTogether(a, "Not (" + a + ")");
+  }
+  EXPECT_FALSE(CanHoldTogether("\xE9t\xE9", "Not \xC9T\xC9"));  // names compare without regard to case
 }
 
 }  // namespace
