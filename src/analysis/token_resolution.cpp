@@ -388,8 +388,13 @@ void Resolver::ProcedureTwins(int32_t proc, const Context* via) {
     const bool otherPublic = other.Public != 0 || other.Friend != 0;
     const bool calleePublic = callee.Public != 0 || callee.Friend != 0;
     bool a = throughVariable && otherPublic && TokenFileKindOf(other.Component) == calleeKind;
-    bool b = other.CondBlock != callee.CondBlock && ((otherPublic && calleePublic) || other.Component == callee.Component) &&
-             EquivCompilation(other.CondBlock, run_.block) != 0;
+    // An alternative of the callee (of its component, or public in a standard
+    // module as the callee is, under a condition that excludes the callee's)
+    // that the reading statement can be compiled with.
+    const bool global = otherPublic && calleePublic && !IsObjectModuleKind(calleeKind) &&
+                        !IsObjectModuleKind(TokenFileKindOf(other.Component));
+    bool b = other.CondBlock != callee.CondBlock && (global || other.Component == callee.Component) &&
+             EquivCompilation(other.CondBlock, callee.CondBlock) == 0 && EquivCompilation(other.CondBlock, run_.block) != 0;
     if (!a && !b) continue;
     run_.journal.Use(other.Referenced);
     CrossReference(rk::Procedure, twin, other.RefBy);

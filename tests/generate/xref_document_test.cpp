@@ -102,8 +102,8 @@ TEST_F(CrossReferenceDocumentTest, EachCallIsCreditedToTheProcedureReallyCalledA
       // a class's or a form's member; the class's own members call each other.
       {"the entry point", "modMain", "Main", kRefersTo,
        {"modFiles.FileExists", "modFiles.AppendLine", "clsDoc.Append", "modFiles.ShowCaret", "Store.Save", "DoWork",
-        "CountItems", "ShowField", "modCond.UseShared", "modCond.Timing", "clsDoc.Reset", "frmView.Refresh2",
-        "KeepType"}},
+        "CountItems", "ShowField", "modCond.UseShared", "modCond.Timing", "clsDoc.Reset", "clsDoc.Dump",
+        "frmView.Refresh2", "KeepType"}},
       {"a module's function", "modFiles", "FileExists", kReferencedBy, {"modMain.Main"}},
       {"a class's property of that name", "clsDoc", "FileExists", kReferencedBy, {}},
       {"a form's method of a module's procedure's name", "frmView", "ShowCaret", kReferencedBy, {"Refresh2"}},
@@ -121,6 +121,7 @@ TEST_F(CrossReferenceDocumentTest, EachCallIsCreditedToTheProcedureReallyCalledA
       {"a class's Name", "clsDoc", "Name", kReferencedBy, {}},
       {"a module's Append", "Store", "Append", kReferencedBy, {}},
       // Conditional compilation: blocks that can be compiled together see each other.
+      {"another class's Dump under another condition", "clsList", "Dump", kReferencedBy, {}},
       {"under #If USESHARED = 0, called under #If DECOMP and #If Not USESHARED", "modCond", "LocalCopy", kReferencedBy,
        {"UseShared"}},
       {"called from it", "modCond", "CopyHelper", kReferencedBy, {"LocalCopy"}},
