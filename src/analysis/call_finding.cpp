@@ -13,8 +13,11 @@
 #include <utility>
 
 #include "analysis/condcomp.h"
+#include "analysis/form_members.h"
+#include "analysis/lookups.h"
 #include "analysis/passes.h"
 #include "analysis/scanner.h"
+#include "analysis/statement_words.h"
 #include "analysis/tables.h"
 #include "core/files.h"
 #include "core/lexers.h"
@@ -259,6 +262,14 @@ class ComponentFile {
   bool open_ = false, failed_ = false;
 };
 
+// False for a name at [at, end) of a line that the language's statements
+// use as their own word (Open ... For Append As #1), that names an argument
+// (flag:=True) or a label (GoTo Failed).
+bool IsCallAt(std::string_view line, size_t at, size_t end) {
+  if (IsNamedArgumentAt(line, end) || IsJumpTargetAt(line, at)) return false;
+  return !IsStatementWord(line.substr(at, end - at)) || !IsStatementKeywordAt(line, at);
+}
+
 class CallFinder {
  public:
   CallFinder(VBProjectRec& project, std::vector<ProjectFileRec>& files);
@@ -270,11 +281,16 @@ class CallFinder {
   // Searches one chunk of p's body up to its carry.
   void SearchChunk(std::string_view text, int32_t p);
   // The candidates of form reached by p when judge() says the form is a call.
+  // Where an occurrence stands: after a "." (a member of an object), or at a
+  // line's start before a ":" (a label, unless the reading component declares the name).
+  enum class Place { Plain, Member, Label };
   template <class Judge>
-  void Consider(int32_t form, int32_t p, Judge&& judge);
+  void Consider(int32_t form, int32_t p, Place place, Judge&& judge);
   // Marks the candidates the last chunk reached, in candidate order.
   void MarkReached(int32_t p);
   bool HasCandidates(int32_t p) const;
+  void NoteHidingNames();
+  bool HiddenIn(int32_t candidate, int32_t component) const;
   bool Compatible(int32_t p, int32_t candidate);
   void Unreach(int32_t candidate);
 
@@ -286,6 +302,10 @@ class CallFinder {
   std::vector<std::vector<int32_t>> formProcs_;  // by form: the procedures that have it
   std::vector<int32_t> rank_;                    // candidate order; 0: never a candidate
   std::vector<uint8_t> ownOnly_;                 // a candidate only in its own component
+  std::vector<uint8_t> memberOnly_;              // elsewhere only as a member ("object.Name")
+  std::vector<uint8_t> qualifiedForm_;           // by form: "Module.Name"
+  // By procedure: the other components whose own names hide its plain name.
+  std::vector<std::vector<int32_t>> hiddenIn_;
   int32_t openCandidates_ = 0;                   // unreached candidates in every component
   std::vector<int32_t> ownCandidates_;           // by component: unreached candidates there only
   std::vector<int32_t> found_;                   // reached by the chunk being searched
@@ -307,6 +327,7 @@ CallFinder::CallFinder(VBProjectRec& project, std::vector<ProjectFileRec>& files
   }
   rank_.assign(n, 0);
   ownOnly_.assign(n, 0);
+  memberOnly_.assign(n, 0);
   foundIn_.assign(n, 0);
   ownCandidates_.assign(files_.size(), 0);
   int32_t rank = 0;
@@ -324,15 +345,19 @@ CallFinder::CallFinder(VBProjectRec& project, std::vector<ProjectFileRec>& files
       const bool lineBreak = r.Name.find_first_of("\r\n") != std::string::npos;  // never on one line
       if (r.Name.empty() || lineBreak || r.Component != c || (!server_ && property)) continue;
       rank_[static_cast<size_t>(p)] = ++rank;
-      ownOnly_[static_cast<size_t>(p)] = r.Public == 0 || (!server_ && method);
+      ownOnly_[static_cast<size_t>(p)] = (r.Public == 0 && r.Friend == 0) || (!server_ && method);
       const ProjectFileRec& f = files_[static_cast<size_t>(c)];
+      // A public member of a class, form or other object module is named elsewhere through an object.
+      memberOnly_[static_cast<size_t>(p)] = IsObjectModuleKind(f.Kind);
       std::string qualified;
       if (project.VBVersion >= 4 && f.Kind != fk::Class && f.ObjectName.find_first_of("\r\n") == std::string::npos)
         qualified = f.ObjectName + "." + r.Name;
-      for (const std::string& form : {qualified, r.Name}) {
-        if (form.empty()) continue;
-        const auto id = static_cast<size_t>(index_.Add(form));
+      for (const std::string* form : std::array<const std::string*, 2>{&qualified, &r.Name}) {
+        if (form->empty()) continue;
+        const auto id = static_cast<size_t>(index_.Add(*form));
         if (id >= formProcs_.size()) formProcs_.resize(id + 1);
+        if (id >= qualifiedForm_.size()) qualifiedForm_.resize(id + 1, 0);
+        if (form == &qualified) qualifiedForm_[id] = 1;
         formProcs_[id].push_back(p);
       }
       if (ProcReached[static_cast<size_t>(p)] == 0) {
@@ -342,6 +367,49 @@ CallFinder::CallFinder(VBProjectRec& project, std::vector<ProjectFileRec>& files
     }
   }
   index_.Build();
+  NoteHidingNames();
+}
+
+// The names each component declares at module level (procedures, variables,
+// constants, Declares, controls, enum members) and the members of a form's or
+// user control's object: in that component a plain name is its own before any
+// other component's.
+void CallFinder::NoteHidingNames() {
+  hiddenIn_.assign(static_cast<size_t>(count_) + 1, {});
+  std::unordered_map<std::string, std::vector<int32_t>> candidates;  // folded name -> procedures
+  for (int32_t p = 1; p <= count_; ++p)
+    if (rank_[static_cast<size_t>(p)] != 0) candidates[cp1252::LowerCase(ProcTable[static_cast<size_t>(p)].Name)].push_back(p);
+  auto note = [&](const std::string& name, int32_t component) {
+    if (name.empty()) return;
+    auto it = candidates.find(cp1252::LowerCase(name));
+    if (it == candidates.end()) return;
+    for (int32_t p : it->second) {
+      if (ProcTable[static_cast<size_t>(p)].Component == component) continue;
+      std::vector<int32_t>& in = hiddenIn_[static_cast<size_t>(p)];
+      if (std::find(in.begin(), in.end(), component) == in.end()) in.push_back(component);
+    }
+  };
+  for (size_t i = 1; i < ProcTable.size(); ++i) note(ProcTable[i].Name, ProcTable[i].Component);
+  for (size_t i = 1; i < VariableTable.size(); ++i) note(VariableTable[i].Name, VariableTable[i].Component);
+  for (size_t i = 1; i < ConstantTable.size(); ++i) note(ConstantTable[i].Name, ConstantTable[i].Component);
+  for (size_t i = 1; i < DeclareTable.size(); ++i) note(DeclareTable[i].Name, DeclareTable[i].Component);
+  for (size_t i = 1; i < ControlTable.size(); ++i) note(ControlTable[i].Name, ControlTable[i].Component);
+  for (size_t i = 1; i < EnumMemberTable.size(); ++i) {
+    const int32_t owner = EnumMemberTable[i].Owner;
+    if (owner >= 1 && static_cast<size_t>(owner) < EnumTable.size())
+      note(EnumMemberTable[i].Name, EnumTable[static_cast<size_t>(owner)].Component);
+  }
+  // The properties and methods of the object a form or user control is.
+  for (const auto& [name, procs] : candidates) {
+    if (!IsOwnObjectMember(name, fk::UserControl)) continue;  // the widest list
+    for (size_t c = 1; c < files_.size(); ++c)
+      if (IsOwnObjectMember(name, files_[c].Kind)) note(ProcTable[static_cast<size_t>(procs[0])].Name, static_cast<int32_t>(c));
+  }
+}
+
+bool CallFinder::HiddenIn(int32_t candidate, int32_t component) const {
+  const std::vector<int32_t>& in = hiddenIn_[static_cast<size_t>(candidate)];
+  return std::find(in.begin(), in.end(), component) != in.end();
 }
 
 bool CallFinder::HasCandidates(int32_t p) const {
@@ -431,8 +499,11 @@ void CallFinder::Search(int32_t p, int fileNumber) {
 }
 
 template <class Judge>
-void CallFinder::Consider(int32_t form, int32_t p, Judge&& judge) {
+void CallFinder::Consider(int32_t form, int32_t p, Place place, Judge&& judge) {
+  const bool member = place == Place::Member;
   std::vector<int32_t>& procs = formProcs_[static_cast<size_t>(form)];
+  const bool plain = qualifiedForm_[static_cast<size_t>(form)] == 0;
+  const int32_t here = ProcTable[static_cast<size_t>(p)].Component;
   int verdict = -1;  // not judged yet
   for (size_t i = 0; i < procs.size();) {
     const int32_t candidate = procs[i];
@@ -443,9 +514,14 @@ void CallFinder::Consider(int32_t form, int32_t p, Judge&& judge) {
     }
     ++i;
     if (foundIn_[static_cast<size_t>(candidate)] == searchId_) continue;
-    if (ownOnly_[static_cast<size_t>(candidate)] &&
-        ProcTable[static_cast<size_t>(candidate)].Component != ProcTable[static_cast<size_t>(p)].Component)
-      continue;
+    const bool elsewhere = ProcTable[static_cast<size_t>(candidate)].Component != here;
+    if (elsewhere && ownOnly_[static_cast<size_t>(candidate)]) continue;
+    // Elsewhere a member of an object module is named as a member ("x.Name"),
+    // any other procedure by its plain name, which is first the reading
+    // component's own, or by its qualified name ("Module.Name").
+    if (elsewhere && plain && memberOnly_[static_cast<size_t>(candidate)] != (member ? 1 : 0)) continue;
+    if (elsewhere && plain && !member && HiddenIn(candidate, here)) continue;
+    if (elsewhere && place == Place::Label) continue;
     if (!Compatible(p, candidate)) continue;
     if (verdict < 0) verdict = judge() ? 1 : 0;
     if (verdict == 0) return;
@@ -462,10 +538,11 @@ void CallFinder::SearchChunk(std::string_view text, int32_t p) {
     const std::string_view line = text.substr(1, end - 1);
     size_t code = std::string::npos;
     index_.Prefixes(line, [&](int32_t form) {
-      Consider(form, p, [&] {
+      Consider(form, p, Place::Plain, [&] {
         if (code == std::string::npos) code = StripComment(std::string(line)).size();
         const size_t length = index_.Length(form);
-        return length <= code && (length == code || kAfterCall.find(line[length]) != std::string_view::npos);
+        return length <= code && (length == code || kAfterCall.find(line[length]) != std::string_view::npos) &&
+               IsCallAt(line, 0, length);
       });
     });
   }
@@ -474,12 +551,15 @@ void CallFinder::SearchChunk(std::string_view text, int32_t p) {
     const std::string_view line = text.substr(start, LogicalLineEnd(text, start, next) - start);
     size_t code = std::string::npos;  // the line's length without its comment, once needed
     index_.FirstOccurrences(line, [&](int32_t form, size_t at, int32_t quotes) {
-      Consider(form, p, [&] {
+      const size_t end = at + index_.Length(form);
+      const Place place = at > 0 && line[at - 1] == '.'                                          ? Place::Member
+                          : at == 0 && end < line.size() && line[end] == ':' && !IsNamedArgumentAt(line, end) ? Place::Label
+                                                                                                 : Place::Plain;
+      Consider(form, p, place, [&] {
         if (code == std::string::npos) code = StripComment(std::string(line)).size();
-        const size_t end = at + index_.Length(form);
         return end <= code && quotes % 2 == 0 &&
                (at == 0 || kBeforeCall.find(line[at - 1]) != std::string_view::npos) &&
-               (end == code || kAfterCall.find(line[end]) != std::string_view::npos);
+               (end == code || kAfterCall.find(line[end]) != std::string_view::npos) && IsCallAt(line, at, end);
       });
     });
     start = next;

@@ -1,8 +1,12 @@
 #include "analysis/condcomp.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
+#include "analysis/condition_logic.h"
 #include "analysis/tables.h"
 #include "core/errhandl.h"
 #include "core/lexers.h"
@@ -10,8 +14,6 @@
 #include "platform/vbrt.h"
 
 namespace kelm {
-
-std::vector<std::string> BranchConditions;
 
 namespace {
 
@@ -31,36 +33,10 @@ std::string DirectiveToken(std::string& line, int32_t& position) {
   return token;
 }
 
-std::string ConditionText(int32_t index) {
-  if (index < 0 || static_cast<size_t>(index) >= ConditionTable.size()) return {};
+const std::string& ConditionText(int32_t index) {
+  static const std::string none;
+  if (index < 0 || static_cast<size_t>(index) >= ConditionTable.size()) return none;
   return ConditionTable[static_cast<size_t>(index)].Name;
-}
-
-bool IsOperatorWord(const std::string& w) {
-  for (const char* op : {"And", "Eqv", "Imp", "Not", "Or", "Xor"})
-    if (cp1252::EqualsNoCase(w, op)) return true;
-  return false;
-}
-
-// Replaces each word standing alone (after the start, "(" or a blank, before
-// the end, ")" or a blank) by its value.
-std::string ReplaceWords(std::string text, const std::vector<std::string>& words,
-                         const std::vector<std::string>& values) {
-  for (size_t w = 0; w < words.size(); ++w) {
-    const std::string& word = words[w];
-    if (word.empty()) continue;
-    size_t from = 0;
-    while (from < text.size()) {
-      size_t p = cp1252::FindNoCase(text, word, from);
-      if (p == std::string::npos) break;
-      size_t end = p + word.size();
-      bool startOk = p == 0 || text[p - 1] == '(' || text[p - 1] == ' ';
-      bool endOk = end == text.size() || text[end] == ')' || text[end] == ' ';
-      if (startOk && endOk) text = text.substr(0, p) + values[w] + text.substr(end);
-      from = p + 1;
-    }
-  }
-  return text;
 }
 
 struct Operator {
@@ -225,52 +201,131 @@ double EvaluateExpression(std::string& expression) {
   }
 }
 
+namespace {
+
+// One #If chain being read: the condition current before its #If, the texts of
+// its branches so far, and the condition of the branch being read.
+struct ConditionChain {
+  int32_t outer = 0;
+  std::vector<std::string> branches;
+  int32_t current = 0;
+};
+
+// The chains open in the text being read, innermost last, and the condition of
+// the text itself. #If lines nested deeper than kMaxConditionChains are counted only.
+struct ConditionReading {
+  std::vector<ConditionChain> chains;
+  int32_t base = 0;
+  int32_t uncounted = 0;
+};
+ConditionReading& ConditionReadingState() {
+  static ConditionReading state;
+  return state;
+}
+constexpr size_t kMaxConditionChains = 64;
+
+int32_t CurrentCondition() {
+  const ConditionReading& s = ConditionReadingState();
+  return s.chains.empty() ? s.base : s.chains.back().current;
+}
+
+// A condition text as one operand: in parentheses when it holds a blank.
+std::string ConditionOperand(const std::string& text) {
+  return text.find(' ') != std::string::npos ? "(" + text + ")" : text;
+}
+
+// "Not" and the branches before: the one alone, or several joined with " OR ".
+std::string NoneOfBranches(const std::vector<std::string>& branches) {
+  if (branches.size() == 1) return "Not " + ConditionOperand(branches[0]);
+  std::string text = "Not (";
+  for (size_t i = 0; i < branches.size(); ++i) text += (i ? " OR " : "") + ConditionOperand(branches[i]);
+  return text + ")";
+}
+
+// The condition of a branch that stands inside the condition outer: both
+// joined with "And" (the branch's own text alone when that would grow too long).
+std::string ConditionWithin(int32_t outer, const std::string& own) {
+  if (outer == 0) return own;
+  std::string text = ConditionOperand(ConditionText(outer)) + " And " + ConditionOperand(own);
+  return text.size() <= kMaxBranchText ? text : own;
+}
+
+int32_t InternCondition(const std::string& condition) { return IsOnTable(ConditionTable, ConditionCount, condition); }
+
+}  // namespace
+
+void BeginConditions(int32_t outer) {
+  ConditionReading& s = ConditionReadingState();
+  s.chains.clear();
+  s.base = outer;
+  s.uncounted = 0;
+}
+
+bool ConditionChainOpen() { return !ConditionReadingState().chains.empty() || ConditionReadingState().uncounted > 0; }
+
 int32_t CondCompLine(std::string& line) {
+  ConditionReading& s = ConditionReadingState();
   if (line.empty()) {
-    BranchConditions.clear();
+    BeginConditions(0);
     return 0;
   }
   int32_t position = 1;
-  std::string directive = DirectiveToken(line, position);
-  std::string condition;
-  bool branch = false;
-  if (cp1252::EqualsNoCase(directive, "#Const")) {
-    std::string name = position == 0 ? std::string() : GetToken(position, line, "( =");
-    if (!name.empty()) IsOnTable(ConditionTable, ConditionCount, name);
-    return 0;
-  } else if (cp1252::EqualsNoCase(directive, "#If") || cp1252::EqualsNoCase(directive, "#ElseIf")) {
-    if (cp1252::EqualsNoCase(directive, "#ElseIf") && BranchConditions.empty()) return 0;
+  const std::string directive = DirectiveToken(line, position);
+  auto is = [&directive](const char* d) { return cp1252::EqualsNoCase(directive, d); };
+  // The condition written on an #If or #ElseIf line: before its last "Then".
+  auto written = [&line]() {
     int32_t then = vb::InStrRevText(line, "Then");
     std::string text = vb::Trim(then > 0 ? line.substr(0, static_cast<size_t>(then) - 1) : line);
     size_t blank = text.find(' ');
-    condition = blank == std::string::npos ? std::string() : vb::Trim(text.substr(blank + 1));
-    branch = true;
-  } else if (cp1252::EqualsNoCase(directive, "#Else")) {
-    if (BranchConditions.empty()) return 0;
-    if (BranchConditions.size() == 1) {
-      condition = "Not " + BranchConditions[0];
-    } else {
-      condition = "Not (";
-      for (size_t i = 0; i < BranchConditions.size(); ++i) condition += (i ? " OR " : "") + BranchConditions[i];
-      condition += ")";
+    return blank == std::string::npos ? std::string() : vb::Trim(text.substr(blank + 1));
+  };
+  if (is("#Const")) {
+    std::string name = position == 0 ? std::string() : GetToken(position, line, "( =");
+    if (!name.empty()) IsOnTable(ConditionTable, ConditionCount, name);
+    return CurrentCondition();
+  }
+  if (is("#If")) {
+    if (s.chains.size() >= kMaxConditionChains) {
+      ++s.uncounted;
+      return CurrentCondition();
     }
-  } else {
-    if (cp1252::EqualsNoCase(directive, "#End")) BranchConditions.clear();
-    return 0;
+    ConditionChain chain;
+    chain.outer = CurrentCondition();
+    chain.branches.push_back(written());
+    chain.current = InternCondition(ConditionWithin(chain.outer, chain.branches.back()));
+    s.chains.push_back(std::move(chain));
+    return s.chains.back().current;
   }
-  if (cp1252::EqualsNoCase(condition, "Not Win16")) condition = "Win32";
-  else if (cp1252::EqualsNoCase(condition, "Not Win32")) condition = "Win16";
-  int32_t id = IsOnTable(ConditionTable, ConditionCount, condition);
-  if (branch) {
-    std::string entry = condition.find(' ') != std::string::npos ? "(" + condition + ")" : condition;
-    // A chain keeps at most kMaxBranchText characters of conditions (each counted
-    // with its " OR "): #If lines that are never closed (no valid source has them)
-    // would otherwise make each #Else text longer than the last.
-    size_t kept = 0;
-    for (const std::string& b : BranchConditions) kept += b.size() + 4;
-    if (kept + entry.size() + 4 <= kMaxBranchText) BranchConditions.push_back(std::move(entry));
+  if (is("#ElseIf") || is("#Else")) {
+    if (s.uncounted > 0) return CurrentCondition();
+    if (s.chains.empty()) return 0;  // no #If open
+    ConditionChain& chain = s.chains.back();
+    std::string own = NoneOfBranches(chain.branches);
+    if (is("#ElseIf")) {
+      std::string condition = written();
+      if (!condition.empty()) {
+        own += " And " + ConditionOperand(condition);
+        size_t kept = 0;
+        for (const std::string& b : chain.branches) kept += b.size() + 4;
+        if (kept + condition.size() + 4 <= kMaxBranchText) chain.branches.push_back(std::move(condition));
+      }
+    } else if (cp1252::EqualsNoCase(own, "Not Win16")) {
+      own = "Win32";
+    } else if (cp1252::EqualsNoCase(own, "Not Win32")) {
+      own = "Win16";
+    }
+    chain.current = InternCondition(ConditionWithin(chain.outer, own));
+    return chain.current;
   }
-  return id;
+  if (is("#End")) {
+    if (s.uncounted > 0) {
+      --s.uncounted;
+      return CurrentCondition();
+    }
+    if (!s.chains.empty()) s.chains.pop_back();
+    return CurrentCondition();
+  }
+  return CurrentCondition();
 }
 
 bool IsCondCompEnd(const std::string& line) {
@@ -279,57 +334,56 @@ bool IsCondCompEnd(const std::string& line) {
   return cp1252::EqualsNoCase(DirectiveToken(copy, position), "#End");
 }
 
+namespace {
+
+// Each condition read once, and the answers for pairs of conditions, while
+// their texts stay the same (the table is filled anew for each analysis).
+struct ConditionFormulaCache {
+  struct Entry {
+    std::string text;
+    std::unique_ptr<ConditionFormula> formula;
+    uint32_t serial = 0;
+  };
+  std::vector<Entry> byId;
+  uint32_t serials = 0;
+  struct Answer {
+    uint32_t serial1 = 0, serial2 = 0;
+    bool compatible = true;
+  };
+  std::unordered_map<uint64_t, Answer> answers;
+
+  Entry& Of(int32_t id) {
+    if (static_cast<size_t>(id) >= byId.size()) byId.resize(static_cast<size_t>(id) + 1);
+    Entry& e = byId[static_cast<size_t>(id)];
+    const std::string& text = ConditionText(id);
+    if (!e.formula || e.text != text) {
+      e.text = text;
+      e.formula = std::make_unique<ConditionFormula>(text);
+      e.serial = ++serials;
+    }
+    return e;
+  }
+};
+
+}  // namespace
+
 int32_t EquivCompilation(int32_t c1, int32_t c2) {
   int32_t result = -1;
   RunStep("EquivCompilation", [&] {
     result = -1;
-    if (c1 == 0 || c2 == 0 || c1 == c2) return;
-    if ((c1 == 1 || c1 == 2) && (c2 == 1 || c2 == 2)) {
-      result = 0;
-      return;
+    if (c1 <= 0 || c2 <= 0 || c1 == c2) return;
+    static ConditionFormulaCache cache;
+    const int32_t lo = std::min(c1, c2), hi = std::max(c1, c2);
+    ConditionFormulaCache::Entry& b = cache.Of(hi);  // grows the cache first: a stays in place
+    ConditionFormulaCache::Entry& a = cache.Of(lo);
+    const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(lo)) << 32 | static_cast<uint32_t>(hi);
+    ConditionFormulaCache::Answer& answer = cache.answers[key];
+    if (answer.serial1 != a.serial || answer.serial2 != b.serial) {
+      answer.serial1 = a.serial;
+      answer.serial2 = b.serial;
+      answer.compatible = CanHoldTogether(*a.formula, *b.formula);
     }
-    std::array<std::string, 2> texts = {ConditionText(c1), ConditionText(c2)};
-    std::vector<std::string> words;
-    int32_t n = SplitIntoTokens(texts[0] + " " + texts[1], words);
-    if (n == 2) return;
-    if (n == 3 && ((cp1252::EqualsNoCase(words[1], "Not") && cp1252::EqualsNoCase(words[3], words[2])) ||
-                   (cp1252::EqualsNoCase(words[2], "Not") && cp1252::EqualsNoCase(words[3], words[1])))) {
-      result = 0;
-      return;
-    }
-    std::vector<std::string> distinct, values;
-    for (int32_t i = 1; i <= n; ++i) {
-      const std::string& w = words[static_cast<size_t>(i)];
-      if (IsOperatorWord(w)) continue;
-      bool seen = false;
-      for (const std::string& d : distinct)
-        if (cp1252::EqualsNoCase(d, w)) seen = true;
-      if (seen) continue;
-      distinct.push_back(w);
-      values.push_back(vb::CStr(std::ldexp(1.0, static_cast<int>(distinct.size()) - 1)));
-    }
-    for (std::string& t : texts) {
-      if (t.size() >= 3 && cp1252::EqualsNoCase(t.substr(0, 3), "Not")) {
-        std::string inner = ReplaceWords(t.substr(3), distinct, values);
-        double v = EvaluateExpression(inner);
-        int32_t bits = 0;
-        try {
-          bits = vb::CLng(v);
-        } catch (...) {
-          bits = 0;
-        }
-        t = std::to_string(~bits);
-      }
-    }
-    std::string both = ReplaceWords("(" + texts[0] + ") And (" + texts[1] + ")", distinct, values);
-    double v = EvaluateExpression(both);
-    int32_t bits = 0;
-    try {
-      bits = vb::CLng(v);
-    } catch (...) {
-      bits = 0;
-    }
-    result = bits != 0 ? -1 : 0;
+    result = answer.compatible ? -1 : 0;
   });
   return result;
 }

@@ -124,7 +124,6 @@ void EvaluateEnumMembers(VBProjectRec& project) {
   SortedEnumMembers.assign(1, 0);
   int32_t n = Entries(project.Counts[pc::Enums], EnumTable.size());
   if (n == 0) return;
-  BranchConditions.clear();
   PassFrame frame(n, "Enums", "Evaluating EnumMembers", true);
   std::vector<std::string> values(1);  // the value text of each member
   int32_t condition = 0;
@@ -132,6 +131,9 @@ void EvaluateEnumMembers(VBProjectRec& project) {
   for (int32_t e = 1; e <= n && go; ++e) {
     UdtRec& en = EnumTable[static_cast<size_t>(e)];
     go = frame.Entry(e, en.Name, [&] {
+      // The members stand under the enum's own condition and the #If lines among them.
+      BeginConditions(en.CondBlock);
+      condition = en.CondBlock;
       en.MemberCount = 0;
       en.FirstMember = 0;
       ForEachMemberLine(en.MemberText, [&](std::string line) {
@@ -203,13 +205,14 @@ void EvaluateTypes(VBProjectRec& project, std::vector<ProjectFileRec>& files) {
   TypeMemberTable.assign(1, UdtMemberRec{});
   int32_t n = Entries(project.Counts[pc::Types], TypeTable.size());
   if (n == 0) return;
-  BranchConditions.clear();
   PassFrame frame(n, "User Defined Types", "Evaluating Types", true);
   CircleNotes circles("Types");
   int32_t condition = 0;
   for (int32_t t = 1; t <= n; ++t) {
     UdtRec& type = TypeTable[static_cast<size_t>(t)];
     bool go = frame.Entry(t, type.Name, [&] {
+      BeginConditions(type.CondBlock);
+      condition = type.CondBlock;
       type.MemberCount = 0;
       type.FirstMember = 0;
       const ProjectFileRec* file = FileOf(files, type.Component);

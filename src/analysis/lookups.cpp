@@ -83,25 +83,37 @@ struct Traits {
   std::function<int32_t(int32_t)> dupCount;
 };
 
-// The choice by scope among the declarations of the name found at position.
-// uniqueAllowed vetoes a unique entry (IsVariable's object modules).
+// Which entries a look-up may find (by table index).
+using LookupAdmits = std::function<bool(int32_t)>;
+
+// The first declaration of the name found at position, in name order, that admit accepts.
+template <class Rec>
+int32_t FirstAdmittedEntry(const SortedView<Rec>& v, int32_t position, const std::string& name, const Traits& t,
+                      const LookupAdmits& admit) {
+  int32_t e = v.At(position);
+  if (e == 0) return 0;
+  int32_t first = 0, last = 0;
+  v.Run(position, std::max(t.dupCount(e), 0), name, first, last);
+  for (int32_t q = first; q <= last; ++q)
+    if (int32_t k = v.At(q); k != 0 && admit(k)) return k;
+  return 0;
+}
+
+// The choice by scope among the declarations of the name found at position
+// that admit accepts.
 template <class Rec>
 int32_t ScopedChoice(const SortedView<Rec>& v, int32_t position, const std::string& name, int32_t component,
-                     const Traits& t, const std::function<bool(int32_t)>& uniqueAllowed = {}) {
+                     const Traits& t, const LookupAdmits& admit) {
   int32_t e = v.At(position);
   if (e == 0) return 0;
   int32_t dup = t.dupCount(e);
-  if (dup <= 0) {
-    if (!t.isPublic(e) && t.component(e) != component) return 0;
-    if (uniqueAllowed && !uniqueAllowed(e)) return 0;
-    return e;
-  }
+  if (dup <= 0) return admit(e) ? e : 0;
   int32_t first = 0, last = 0;
   v.Run(position, dup, name, first, last);
   int32_t conditioned = 0, publics = 0, lastPublic = 0, lastOwnPublic = 0;
   for (int32_t q = first; q <= last; ++q) {
     int32_t k = v.At(q);
-    if (k == 0) continue;
+    if (k == 0 || !admit(k)) continue;
     bool pub = t.isPublic(k);
     if (t.component(k) == component && !pub) return k;
     if (t.condition(k) != 0) ++conditioned;
@@ -118,21 +130,21 @@ int32_t ScopedChoice(const SortedView<Rec>& v, int32_t position, const std::stri
 }
 
 // The choice by conditional compilation among the declarations of the name
-// found at position, for a caller under condition.
+// found at position that admit accepts, for a caller under condition.
 template <class Rec>
 int32_t ConditionalChoice(const SortedView<Rec>& v, int32_t position, const std::string& name, int32_t component,
-                          int32_t condition, const Traits& t, bool lastPublicAlways) {
+                          int32_t condition, const Traits& t, bool lastPublicAlways, const LookupAdmits& admit) {
   int32_t e = v.At(position);
   if (e == 0) return 0;
   int32_t dup = t.dupCount(e);
-  if (dup <= 0) return !t.isPublic(e) && t.component(e) != component ? 0 : e;
+  if (dup <= 0) return admit(e) ? e : 0;
   int32_t first = 0, last = 0;
   v.Run(position, dup, name, first, last);
   int32_t firstCompatible = 0, publics = 0, lastPublic = 0, ownPublic = 0;
   bool lastPublicCompatible = false, ownPublicCompatible = false;
   for (int32_t q = first; q <= last; ++q) {
     int32_t k = v.At(q);
-    if (k == 0) continue;
+    if (k == 0 || !admit(k)) continue;
     bool compatible = EquivCompilation(t.condition(k), condition) != 0;
     bool pub = t.isPublic(k);
     if (compatible && firstCompatible == 0) firstCompatible = k;
@@ -168,6 +180,36 @@ int32_t FileKindOf(int32_t component) {
              : 0;
 }
 
+// What a reach from component admits, given the traits of the table; global:
+// how a public declaration of the kind is seen outside its component (true:
+// from everywhere, as public enums are; false: only from standard modules).
+LookupAdmits AdmittedBy(Reach reach, int32_t component, const Traits& t, bool everywhere = false) {
+  switch (reach) {
+    case Reach::Own:
+      return [&t, component](int32_t i) { return t.component(i) == component; };
+    case Reach::Global:
+      return [&t, everywhere](int32_t i) {
+        return t.isPublic(i) && (everywhere || !IsObjectModuleKind(FileKindOf(t.component(i))));
+      };
+    case Reach::Member:
+      return [&t, component](int32_t i) { return t.component(i) == component && t.isPublic(i); };
+    case Reach::Object:
+      return [&t](int32_t i) { return t.isPublic(i) && IsObjectModuleKind(FileKindOf(t.component(i))); };
+    case Reach::Visible:
+      break;
+  }
+  return [](int32_t) { return true; };
+}
+
+// The look-up done by choose for the reach: Visible tries the component's own
+// declarations, then the global ones.
+template <class Choose>
+int32_t ReachingChoice(Reach reach, Choose&& choose) {
+  if (reach != Reach::Visible) return choose(reach);
+  if (int32_t own = choose(Reach::Own)) return own;
+  return choose(Reach::Global);
+}
+
 // The first of count entries from first on whose name is the name, 0 when none.
 template <class Rec>
 int32_t FindInRange(const std::vector<Rec>& table, int64_t first, int64_t count, const std::string& name) {
@@ -180,57 +222,77 @@ int32_t FindInRange(const std::vector<Rec>& table, int64_t first, int64_t count,
 
 }  // namespace
 
-int32_t IsConstant(const std::string& name, int32_t component) {
+bool IsObjectModuleKind(int32_t fileKind) { return fileKind >= fk::Form && fileKind <= fk::Class; }
+
+int32_t IsConstant(const std::string& name, int32_t component, Reach reach) {
   SortedView<ConstRec> v(ConstantTable, SortedConstants);
   int32_t p = v.Find(name);
-  return p == 0 ? 0 : ScopedChoice(v, p, name, component, PlainTraits(ConstantTable));
+  if (p == 0) return 0;
+  const Traits t = PlainTraits(ConstantTable);
+  return ReachingChoice(reach, [&](Reach r) { return ScopedChoice(v, p, name, component, t, AdmittedBy(r, component, t)); });
 }
 
 int32_t IsType(const std::string& name, int32_t component) {
   SortedView<UdtRec> v(TypeTable, SortedTypes);
   int32_t p = v.Find(name);
-  return p == 0 ? 0 : ScopedChoice(v, p, name, component, PlainTraits(TypeTable));
+  if (p == 0) return 0;
+  const Traits t = PlainTraits(TypeTable);
+  // A type is seen where it is declared and, when public, everywhere.
+  return ScopedChoice(v, p, name, component, t,
+                      [&t, component](int32_t i) { return t.isPublic(i) || t.component(i) == component; });
 }
 
-int32_t IsVariable(const std::string& name, int32_t component) {
+int32_t IsVariable(const std::string& name, int32_t component, Reach reach) {
   SortedView<VarRec> v(VariableTable, SortedVariables);
   int32_t p = v.Find(name);
   if (p == 0) return 0;
-  if (component == 0) return v.At(p);
-  // A public variable of an object module is a property: only its own module sees it by name.
-  auto ownModuleOnly = [component](int32_t i) {
-    int32_t owner = VariableTable[static_cast<size_t>(i)].Component;
-    int32_t kind = FileKindOf(owner);
-    return !(kind >= fk::Form && kind <= fk::Class) || owner == component;
-  };
-  return ScopedChoice(v, p, name, component, PlainTraits(VariableTable), ownModuleOnly);
+  if (component == 0 && reach != Reach::Object) return v.At(p);
+  const Traits t = PlainTraits(VariableTable);
+  if (reach == Reach::Object) return FirstAdmittedEntry(v, p, name, t, AdmittedBy(reach, component, t));
+  return ReachingChoice(reach, [&](Reach r) { return ScopedChoice(v, p, name, component, t, AdmittedBy(r, component, t)); });
 }
 
-int32_t IsDeclare(const std::string& name, int32_t component, int32_t condition) {
+int32_t IsDeclare(const std::string& name, int32_t component, int32_t condition, Reach reach) {
   SortedView<DeclareRec> v(DeclareTable, SortedDeclares);
   int32_t p = v.Find(name);
   if (p == 0) return 0;
-  return ConditionalChoice(v, p, name, component, condition, PlainTraits(DeclareTable),
-                           ProcessingProject.VBVersion == 3);
+  const Traits t = PlainTraits(DeclareTable);
+  return ReachingChoice(reach, [&](Reach r) {
+    return ConditionalChoice(v, p, name, component, condition, t, ProcessingProject.VBVersion == 3,
+                             AdmittedBy(r, component, t));
+  });
 }
 
-int32_t IsProcedure(const std::string& name, int32_t component, int32_t condition) {
+int32_t IsProcedure(const std::string& name, int32_t component, int32_t condition, Reach reach) {
   SortedView<ProcRec> v(ProcTable, SortedProcs);
   int32_t p = v.Find(name);
   if (p == 0) return 0;
-  if (component == 0) return v.At(p);
+  if (component == 0 && reach != Reach::Object) return v.At(p);
   Traits t = PlainTraits(ProcTable);
   t.isPublic = [](int32_t i) {
     const ProcRec& r = ProcTable[static_cast<size_t>(i)];
     return r.Public != 0 || r.Friend != 0;
   };
-  return ConditionalChoice(v, p, name, component, condition, t, false);
+  if (reach == Reach::Object) return FirstAdmittedEntry(v, p, name, t, AdmittedBy(reach, component, t));
+  return ReachingChoice(reach, [&](Reach r) {
+    return ConditionalChoice(v, p, name, component, condition, t, false, AdmittedBy(r, component, t));
+  });
 }
 
-int32_t IsEnum(const std::string& name, int32_t component) {
-  auto visible = [component](int32_t i) {
+int32_t IsEnum(const std::string& name, int32_t component, Reach reach) {
+  if (reach == Reach::Visible) {
+    if (int32_t own = IsEnum(name, component, Reach::Own)) return own;
+    return IsEnum(name, component, Reach::Global);
+  }
+  // Public enums are seen from every component.
+  auto visible = [component, reach](int32_t i) {
     const UdtRec& e = EnumTable[static_cast<size_t>(i)];
-    return e.Public != 0 || e.Component == component;
+    switch (reach) {
+      case Reach::Own: return e.Component == component;
+      case Reach::Member: return e.Component == component && e.Public != 0;
+      case Reach::Object: return e.Public != 0 && IsObjectModuleKind(FileKindOf(e.Component));
+      default: return e.Public != 0;
+    }
   };
   // The first in table order: through the index while it is in step with the
   // table (the lowest table index of the name's run), else a walk of the table.
@@ -252,7 +314,7 @@ int32_t IsEnum(const std::string& name, int32_t component) {
   return 0;
 }
 
-int32_t IsEnumMember(const std::string& name, int32_t enumIndex, int32_t component) {
+int32_t IsEnumMember(const std::string& name, int32_t enumIndex, int32_t component, Reach reach) {
   if (name.find('.') != std::string::npos) return 0;
   if (enumIndex != 0) {
     if (!InTable(EnumTable, enumIndex)) return 0;
@@ -271,7 +333,10 @@ int32_t IsEnumMember(const std::string& name, int32_t enumIndex, int32_t compone
            [owner](int32_t i) { const UdtRec* e = owner(i); return e && e->Public != 0; },
            [](int32_t i) { return int32_t{EnumMemberTable[static_cast<size_t>(i)].CondBlock}; },
            [](int32_t i) { return EnumMemberTable[static_cast<size_t>(i)].DupCount; }};
-  return ScopedChoice(v, p, name, component, t);
+  // The members of public enums are seen from every component.
+  return ReachingChoice(reach, [&](Reach r) {
+    return ScopedChoice(v, p, name, component, t, AdmittedBy(r, component, t, true));
+  });
 }
 
 int32_t IsTypeMember(const std::string& name, int32_t typeIndex) {

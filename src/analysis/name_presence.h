@@ -26,6 +26,10 @@ enum NameTable : uint32_t {
   kDesignerObjectNames = 1u << 9,  // its name, or its tag
   kOLENames = 1u << 10,            // the OLE member tables and the libraries' names
   kEventNames = 1u << 11,
+  // The tables of the project's own declarations.
+  kProjectItemNames = kControlNames | kConstantNames | kEnumNames | kEnumMemberNames | kVariableNames |
+                      kProcedureNames | kDeclareNames | kComponentNames | kTypeNames | kDesignerObjectNames |
+                      kEventNames,
 };
 
 class NamePresence {

@@ -87,6 +87,7 @@ struct Run {
   // and the places of its "=" signs and date literals (kept buffers).
   std::array<Context, kContextLevels> memberContext;
   std::vector<size_t> equalSigns;
+  std::vector<size_t> keywordStarts;  // the statement's words of the language's statements
   std::vector<std::pair<size_t, size_t>> dateLiterals;
 
   // The statement being read (second reading).

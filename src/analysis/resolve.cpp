@@ -6,8 +6,10 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "analysis/condcomp.h"
 #include "analysis/lookups.h"
 #include "analysis/tables.h"
 #include "core/errhandl.h"
@@ -121,6 +123,21 @@ class Progress {
   int32_t step_ = 1;
 };
 
+// True when two declarations of one name are alternatives of one item: both
+// of one component, or both public in standard modules (where a name of the
+// one is a name of the other), under conditions that exclude each other.
+bool AreAlternatives(bool public1, int32_t component1, int32_t condition1, bool public2, int32_t component2,
+                  int32_t condition2) {
+  auto global = [](bool isPublic, int32_t component) {
+    const int32_t kind = component >= 0 && static_cast<size_t>(component) < ProjectFileKinds.size()
+                             ? ProjectFileKinds[static_cast<size_t>(component)]
+                             : 0;
+    return isPublic && !IsObjectModuleKind(kind);
+  };
+  if (component1 != component2 && !(global(public1, component1) && global(public2, component2))) return false;
+  return condition1 != condition2 && EquivCompilation(condition1, condition2) == 0;
+}
+
 // One declaration of a run of equal names.
 struct Candidate {
   int32_t index = 0;
@@ -137,7 +154,7 @@ struct Candidate {
 
 // Shares the reference values of the run of equal names at sorted positions
 // first..last: an unused declaration takes the value and RefBy list of a used
-// one when both are public, or of one component, and their conditions differ.
+// one of which it is an alternative.
 template <class Rec, class Value, class IsPublic>
 void ShareRunMarks(std::vector<Rec>& table, std::vector<int32_t>& sorted, int32_t first, int32_t last, Value value,
                    IsPublic isPublic, std::vector<Candidate>& run) {
@@ -157,7 +174,7 @@ void ShareRunMarks(std::vector<Rec>& table, std::vector<int32_t>& sorted, int32_
       Candidate& to = run[y];
       const Candidate& from = run[x];
       if (to.value != 0) continue;
-      if (((from.isPublic && to.isPublic) || from.component == to.component) && from.condBlock != to.condBlock) {
+      if (AreAlternatives(from.isPublic, from.component, from.condBlock, to.isPublic, to.component, to.condBlock)) {
         to.value = from.value;
         to.refBy = from.refBy;
         to.marked = true;
@@ -213,6 +230,34 @@ template <class Rec>
 bool IsPublicRec(const Rec& e) {
   return e.Public != 0;
 }
+
+// The entries of a table by folded name, to find the alternative of a
+// declaration of another table.
+class AlternativeDeclarations {
+ public:
+  template <class Rec>
+  AlternativeDeclarations(const std::vector<Rec>& table, int32_t count) {
+    const int32_t n = Held(count, table.size());
+    for (int32_t i = 1; i <= n; ++i) byName_[cp1252::LowerCase(table[static_cast<size_t>(i)].Name)].push_back(i);
+  }
+  // The first entry of the name that is an alternative of the declaration given, 0 for none.
+  template <class Rec>
+  int32_t Find(const std::vector<Rec>& table, const std::string& name, bool isPublic, int32_t component,
+               int32_t condition) const {
+    auto it = byName_.find(cp1252::LowerCase(name));
+    if (it == byName_.end()) return 0;
+    for (int32_t i : it->second) {
+      const Rec& e = table[static_cast<size_t>(i)];
+      if (AreAlternatives(isPublic, component, condition, PublicOf(e), e.Component, e.CondBlock)) return i;
+    }
+    return 0;
+  }
+
+ private:
+  static bool PublicOf(const ProcRec& e) { return ProcIsPublic(e); }
+  static bool PublicOf(const DeclareRec& e) { return e.Public != 0; }
+  std::unordered_map<std::string, std::vector<int32_t>> byName_;
+};
 
 // Appends the codes of a member's RefBy list to its enum's list, by whole
 // codes while the list is short of kXRefCap, then XRefFullMarker once; so the
@@ -363,14 +408,17 @@ void ResolveReferences(VBProjectRec& project) {
       !SharePass("Types", TypeTable, SortedTypes, c[pc::Types], progress, UseCountOf<UdtRec>, IsPublicRec<UdtRec>))
     return;
 
-  // A used procedure gives its mark to the unused Declare of its name, and back.
+  // A used procedure gives its mark to the unused Declare of its name that is
+  // its alternative, and back.
+  const AlternativeDeclarations declares(DeclareTable, c[pc::Declares]);
+  const AlternativeDeclarations procs(ProcTable, c[pc::Procs]);
   StatusFile("Procedures, Pass 2");
   progress.Table(c[pc::Procs]);
   if (!RunEach(kResolveReferences, Held(c[pc::Procs], ProcTable.size()), [&](int32_t i) {
         progress.At(i);
         const ProcRec& p = ProcTable[static_cast<size_t>(i)];
         if (p.Referenced == 0) return;
-        const int32_t d = IsDeclare(p.Name, p.Component, p.CondBlock);
+        const int32_t d = declares.Find(DeclareTable, p.Name, ProcIsPublic(p), p.Component, p.CondBlock);
         if (d != 0 && At(DeclareTable, d).UseCount == 0) DeclareTable[static_cast<size_t>(d)].UseCount = p.Referenced;
       }))
     return;
@@ -381,7 +429,7 @@ void ResolveReferences(VBProjectRec& project) {
         progress.At(i);
         const DeclareRec& d = DeclareTable[static_cast<size_t>(i)];
         if (d.UseCount == 0) return;
-        const int32_t q = IsProcedure(d.Name, d.Component, d.CondBlock);
+        const int32_t q = procs.Find(ProcTable, d.Name, d.Public != 0, d.Component, d.CondBlock);
         if (q != 0 && At(ProcTable, q).Referenced == 0) ProcTable[static_cast<size_t>(q)].Referenced = d.UseCount;
       }))
     return;

@@ -161,20 +161,24 @@ bool StatementSource::Next(Statement& statement) {
     if (piece.empty()) continue;
     if (colon != std::string::npos && piece.find_first_of(" \t.") == std::string::npos) {
       const bool number = piece[0] >= '0' && piece[0] <= '9';
-      if ((atStart || number) && IsProcedure(piece, run_.component, run_.block) == 0 &&
-          IsDeclare(piece, run_.component, run_.block) == 0 && run_.names.ReservedWord(piece) == 0)
+      // A name the component declares itself may be a call before the ":";
+      // another component's public procedure is no name there.
+      if ((atStart || number) && IsProcedure(piece, run_.component, run_.block, Reach::Own) == 0 &&
+          IsDeclare(piece, run_.component, run_.block, Reach::Own) == 0 && run_.names.ReservedWord(piece) == 0)
         AddLabel(run_, piece, line_);
     }
     if (piece[0] == '#') {
       const int16_t before = run_.block;
       std::string directive = piece;
+      const bool open = ConditionChainOpen();
       int32_t result = CondCompLine(directive);
       int32_t position = 1;
       std::string word = GetToken(position, directive, " \t");
-      if (result == 0 && before == 0 && !cp1252::EqualsNoCase(word, "#Const")) {
-        PassOver(directive);
-        run_.block = 0;
-      } else if (result == 0) {
+      const bool alternative = cp1252::EqualsNoCase(word, "#Else") || cp1252::EqualsNoCase(word, "#ElseIf");
+      if (alternative && !open) {
+        // An #Else without its #If: outside any condition the lines up to its
+        // #End are passed over; under the procedure's condition they keep it.
+        if (before == 0) PassOver(directive);
         run_.block = ProcTable[static_cast<size_t>(run_.proc)].CondBlock;
       } else {
         run_.block = ToInteger(result);
@@ -304,11 +308,11 @@ bool RoutineReader::ReadProcedure(int32_t proc, int32_t component) {
   if (!RunStep(kReadRoutinesProc, [&] { ReadBody(p, held, lines, heldRows); })) return false;
   StatusAction(run_.pass == 1 ? std::string("Analyzing Procedures")
                               : "Analyzing Procedures: Pass " + std::to_string(run_.pass));
-  run_.block = p.CondBlock;
   BeginProcedure(run_);
   auto readAll = [&](Reading reading, const std::function<bool(const Statement&)>& each) {
-    std::string none;
-    CondCompLine(none);  // a new chain of #If branches
+    // Each reading starts under the procedure's own condition, no #If open.
+    run_.block = p.CondBlock;
+    BeginConditions(p.CondBlock);
     StatementSource source(run_, held, lines, heldRows, file_, reading);
     Statement s;
     for (;;) {

@@ -722,7 +722,7 @@ bool Scanner::ScanFile(int32_t file) {
   inProc_ = false;
   state_ = 1;
   condition_ = 0;
-  BranchConditions.clear();
+  BeginConditions();
   ForgetCommentBlock();
   controls_ = objects_ = consts_ = vars_ = types_ = enums_ = declares_ = events_ = procs_ = 0;
   implementsNames_.clear();

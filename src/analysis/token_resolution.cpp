@@ -6,9 +6,11 @@
 #include <algorithm>
 
 #include "analysis/condcomp.h"
+#include "analysis/form_members.h"
 #include "analysis/local_tables.h"
 #include "analysis/lookups.h"
 #include "analysis/scanner.h"
+#include "analysis/statement_words.h"
 #include "analysis/tables.h"
 #include "analysis/vocabulary.h"
 #include "core/errhandl.h"
@@ -216,7 +218,11 @@ class Resolver {
   // Name resolution.
   void PlainName(ResolvedToken& t, const std::string& name, int following, size_t end);
   bool LocalName(ResolvedToken& t, const std::string& name);
-  bool ComponentItem(ResolvedToken& t, const std::string& name, int32_t component, int following, bool restrict, size_t end);
+  bool ComponentItem(ResolvedToken& t, const std::string& name, int32_t component, int following, Reach reach,
+                     size_t end);
+  void ComponentToken(ResolvedToken& t, int32_t component);
+  bool ModuleQualifier(ResolvedToken& t, const std::string& name, int following, size_t end);
+  bool StatementKeyword(size_t start, const std::string& name);
   void SpecialWord(ResolvedToken& t, const std::string& name, size_t start, size_t end);
   void Member(ResolvedToken& t, const std::string& name, const Context& ctx, int following, size_t end);
   bool ComponentMember(ResolvedToken& t, const std::string& name, int32_t component, int following, size_t end);
@@ -280,6 +286,7 @@ class Resolver {
   int8_t lineWord_ = -1;
   // The name of the current token as written (for the context).
   std::string word_;
+  bool keywordsKnown_ = false;  // run_.keywordStarts holds the statement's keywords
   // The last name Noted looked up and its entry.
   std::string presenceName_;
   const NamePresence::Entry* presence_ = nullptr;
@@ -381,8 +388,13 @@ void Resolver::ProcedureTwins(int32_t proc, const Context* via) {
     const bool otherPublic = other.Public != 0 || other.Friend != 0;
     const bool calleePublic = callee.Public != 0 || callee.Friend != 0;
     bool a = throughVariable && otherPublic && TokenFileKindOf(other.Component) == calleeKind;
-    bool b = other.CondBlock != callee.CondBlock && ((otherPublic && calleePublic) || other.Component == callee.Component) &&
-             EquivCompilation(other.CondBlock, run_.block) != 0;
+    // An alternative of the callee (of its component, or public in a standard
+    // module as the callee is, under a condition that excludes the callee's)
+    // that the reading statement can be compiled with.
+    const bool global = otherPublic && calleePublic && !IsObjectModuleKind(calleeKind) &&
+                        !IsObjectModuleKind(TokenFileKindOf(other.Component));
+    bool b = other.CondBlock != callee.CondBlock && (global || other.Component == callee.Component) &&
+             EquivCompilation(other.CondBlock, callee.CondBlock) == 0 && EquivCompilation(other.CondBlock, run_.block) != 0;
     if (!a && !b) continue;
     run_.journal.Use(other.Referenced);
     CrossReference(rk::Procedure, twin, other.RefBy);
@@ -520,47 +532,42 @@ bool Resolver::LocalName(ResolvedToken& t, const std::string& name) {
   return true;
 }
 
-// Steps 2 and 4 to 9 of the plain names, seen from a component; restrict:
-// only items of that component (a member access through it).
-bool Resolver::ComponentItem(ResolvedToken& t, const std::string& name, int32_t component, int following, bool restrict,
+// Steps 2 and 4 to 9 of the plain names, seen from a component: with Own its
+// own declarations (controls among them), with Global the public ones of the
+// standard modules and the public enums, with Member the public members of
+// the component (a member access through an object of it).
+bool Resolver::ComponentItem(ResolvedToken& t, const std::string& name, int32_t component, int following, Reach reach,
                              size_t end) {
-  auto mine = [&](int32_t owner) { return !restrict || owner == component; };
-  if (int32_t c = May(name, kControlNames) ? IsControl(name, component) : 0; c != 0 && mine(ControlTable[static_cast<size_t>(c)].Component)) {
-    ControlRec& control = ControlTable[static_cast<size_t>(c)];
-    if (run_.project.UserControlCount > 0 && Has(ControlClassTable, control.ClassId)) {
-      std::string cls = ControlClassTable[static_cast<size_t>(control.ClassId)].Name;
-      cls = cls.substr(cls.rfind('.') == std::string::npos ? 0 : cls.rfind('.') + 1);
-      if (int32_t k = IsComponentName(cls); k != 0 && static_cast<size_t>(k) < run_.files.size()) {
-        t.kind = rk::Component;
-        t.index = k;
-        t.component = k;
-        t.itemClass = icl::Component;
-        t.dataType = dt::ComponentType + k;
-        t.tag = "cls";
-        ProjectFileRec& f = run_.files[static_cast<size_t>(k)];
-        if (k != run_.component) {
-          run_.journal.Use(f.Referenced);
-          CrossReference(rk::Component, k, f.RefBy);
+  if (reach != Reach::Global) {
+    if (int32_t c = May(name, kControlNames) ? IsControl(name, component) : 0) {
+      ControlRec& control = ControlTable[static_cast<size_t>(c)];
+      if (run_.project.UserControlCount > 0 && Has(ControlClassTable, control.ClassId)) {
+        std::string cls = ControlClassTable[static_cast<size_t>(control.ClassId)].Name;
+        cls = cls.substr(cls.rfind('.') == std::string::npos ? 0 : cls.rfind('.') + 1);
+        if (int32_t k = IsComponentName(cls); k != 0 && static_cast<size_t>(k) < run_.files.size()) {
+          ComponentToken(t, k);
+          return true;
         }
-        return true;
       }
+      t.kind = rk::Control;
+      t.index = c;
+      t.component = control.Component;
+      t.itemClass = icl::Control;
+      t.dataType = dt::Control;
+      t.tag = "ctl";
+      run_.journal.Use(control.UseCount);
+      CrossReference(rk::Control, c, control.RefBy);
+      return true;
     }
-    t.kind = rk::Control;
-    t.index = c;
-    t.component = control.Component;
-    t.itemClass = icl::Control;
-    t.dataType = dt::Control;
-    t.tag = "ctl";
-    run_.journal.Use(control.UseCount);
-    CrossReference(rk::Control, c, control.RefBy);
-    return true;
   }
   if (following != 46) {
-    if (int32_t k = May(name, kConstantNames) ? IsConstant(name, component) : 0; k != 0 && mine(ConstantTable[static_cast<size_t>(k)].Component)) {
+    if (int32_t k = May(name, kConstantNames) ? IsConstant(name, component, reach) : 0) {
       ConstRec& c = ConstantTable[static_cast<size_t>(k)];
-      int32_t v = c.Public != 0 && May(name, kVariableNames) ? IsVariable(name, component) : 0;
-      bool yields = v != 0 && VariableTable[static_cast<size_t>(v)].Public == 0 &&
-                    VariableTable[static_cast<size_t>(v)].Component == component;
+      // A public constant gives way to a private variable of the component.
+      int32_t v = c.Public != 0 && reach == Reach::Own && May(name, kVariableNames)
+                      ? IsVariable(name, component, Reach::Own)
+                      : 0;
+      bool yields = v != 0 && VariableTable[static_cast<size_t>(v)].Public == 0;
       if (!yields) {
         t.kind = rk::Constant;
         t.index = k;
@@ -572,7 +579,7 @@ bool Resolver::ComponentItem(ResolvedToken& t, const std::string& name, int32_t 
       }
     }
   }
-  if (int32_t e = May(name, kEnumNames) ? IsEnum(name, component) : 0; e != 0 && mine(EnumTable[static_cast<size_t>(e)].Component)) {
+  if (int32_t e = May(name, kEnumNames) ? IsEnum(name, component, reach) : 0) {
     UdtRec& en = EnumTable[static_cast<size_t>(e)];
     t.kind = rk::Enum;
     t.index = e;
@@ -586,9 +593,9 @@ bool Resolver::ComponentItem(ResolvedToken& t, const std::string& name, int32_t 
     }
     return true;
   }
-  if (int32_t m = May(name, kEnumMemberNames) ? IsEnumMember(name, 0, component) : 0; m != 0) {
+  if (int32_t m = May(name, kEnumMemberNames) ? IsEnumMember(name, 0, component, reach) : 0) {
     EnumMemberRec& member = EnumMemberTable[static_cast<size_t>(m)];
-    if (Has(EnumTable, member.Owner) && mine(EnumTable[static_cast<size_t>(member.Owner)].Component)) {
+    if (Has(EnumTable, member.Owner)) {
       t.kind = rk::Enum;
       t.index = member.Owner;
       t.component = EnumTable[static_cast<size_t>(member.Owner)].Component;
@@ -599,28 +606,18 @@ bool Resolver::ComponentItem(ResolvedToken& t, const std::string& name, int32_t 
       return true;
     }
   }
-  if (int32_t v = May(name, kVariableNames) ? IsVariable(name, component) : 0; v != 0 && mine(VariableTable[static_cast<size_t>(v)].Component)) {
+  if (int32_t v = May(name, kVariableNames) ? IsVariable(name, component, reach) : 0) {
     ReferenceVariable(t, v, nullptr);
     return true;
   }
-  int32_t p = May(name, kProcedureNames) ? IsProcedure(name, component, run_.block) : 0;
-  if (p != 0 && restrict && ProcTable[static_cast<size_t>(p)].Component != component) {
-    p = 0;
-    auto it = run_.procTwins.find(NameKey(name));
-    if (it != run_.procTwins.end())
-      for (int32_t twin : it->second)
-        if (ProcTable[static_cast<size_t>(twin)].Component == component) {
-          p = twin;
-          break;
-        }
-  }
+  int32_t p = May(name, kProcedureNames) ? IsProcedure(name, component, run_.block, reach) : 0;
   // A procedure that cannot be compiled together with the reading statement is not the one it names.
   if (p != 0 && EquivCompilation(ProcTable[static_cast<size_t>(p)].CondBlock, run_.block) == 0) p = 0;
   if (p != 0) {
     ReferenceProcedure(t, p, following, end, nullptr);
     return true;
   }
-  if (int32_t d = May(name, kDeclareNames) ? IsDeclare(name, component, run_.block) : 0; d != 0 && mine(DeclareTable[static_cast<size_t>(d)].Component)) {
+  if (int32_t d = May(name, kDeclareNames) ? IsDeclare(name, component, run_.block, reach) : 0) {
     DeclareRec& decl = DeclareTable[static_cast<size_t>(d)];
     t.kind = rk::Declare;
     t.index = d;
@@ -632,6 +629,21 @@ bool Resolver::ComponentItem(ResolvedToken& t, const std::string& name, int32_t 
     return true;
   }
   return false;
+}
+
+// The token names component k (its reference counted unless it is the reading one).
+void Resolver::ComponentToken(ResolvedToken& t, int32_t k) {
+  t.kind = rk::Component;
+  t.index = k;
+  t.component = k;
+  t.itemClass = icl::Component;
+  t.dataType = dt::ComponentType + k;
+  t.tag = "cls";
+  ProjectFileRec& f = run_.files[static_cast<size_t>(k)];
+  if (k != run_.component) {
+    run_.journal.Use(f.Referenced);
+    CrossReference(rk::Component, k, f.RefBy);
+  }
 }
 
 bool Resolver::TypeLibraryName(ResolvedToken& t, const std::string& name) {
@@ -691,8 +703,66 @@ bool Resolver::IdeWord(ResolvedToken& t, const std::string& name) {
   return false;
 }
 
+// A module's name before "." names the module when what follows is one of the
+// module's own names, also where a variable of the module's name is in reach.
+bool Resolver::ModuleQualifier(ResolvedToken& t, const std::string& name, int following, size_t end) {
+  if (following != 46 || !May(name, kComponentNames)) return false;
+  const int32_t k = IsComponentName(name);
+  if (k == 0 || static_cast<size_t>(k) >= run_.files.size() || run_.files[static_cast<size_t>(k)].Kind != fk::Module)
+    return false;
+  size_t from = end + 1, to = from;
+  if (from < text_.size() && text_[from] == '[') ++from, ++to;
+  while (to < text_.size() && (cp1252::IsAlpha(static_cast<unsigned char>(text_[to])) || text_[to] == '_' ||
+                               IsDigit(text_[to])))
+    ++to;
+  if (to == from) return false;
+  const std::string member = text_.substr(from, to - from);
+  const NamePresence::Entry* e = run_.names.Find(member);
+  if (e == nullptr) return false;
+  const bool declared =
+      ((e->tables & kProcedureNames) != 0 && IsProcedure(member, k, run_.block, Reach::Own) != 0) ||
+      ((e->tables & kVariableNames) != 0 && IsVariable(member, k, Reach::Own) != 0) ||
+      ((e->tables & kConstantNames) != 0 && IsConstant(member, k, Reach::Own) != 0) ||
+      ((e->tables & kDeclareNames) != 0 && IsDeclare(member, k, run_.block, Reach::Own) != 0);
+  presenceKnown_ = false;  // the look-up above took the name index's last answer
+  if (!declared) return false;
+  ComponentToken(t, k);
+  return true;
+}
+
+// The words the language's statements use (Open ... For Append As #1, Print #1,
+// Name ... As ...) in the statement being read, found at the first question.
+bool Resolver::StatementKeyword(size_t start, const std::string& name) {
+  // Only a name the project declares could be taken for anything else.
+  if (!May(name, kProjectItemNames) || !IsStatementWord(name)) return false;
+  if (!keywordsKnown_) {
+    keywordsKnown_ = true;
+    run_.keywordStarts.clear();
+    StatementKeywords(text_, run_.keywordStarts);
+  }
+  return std::find(run_.keywordStarts.begin(), run_.keywordStarts.end(), start) != run_.keywordStarts.end();
+}
+
 void Resolver::PlainName(ResolvedToken& t, const std::string& name, int following, size_t end) {
   const int32_t c = run_.component;
+  // A named argument names a parameter of the procedure called, never an item.
+  if (IsNamedArgumentAt(text_, end)) {
+    t.tag = "narg";
+    if (callee_ != 0) {
+      const ProcIndexRec& pi = ProcIndexTable[static_cast<size_t>(callee_)];
+      for (int32_t i = 0; i < pi.ParamCount; ++i)
+        if (Has(ProcParamTable, pi.FirstParam + i) &&
+            cp1252::EqualsNoCase(ProcParamTable[static_cast<size_t>(pi.FirstParam + i)].Name, name))
+          argNamed_ = pi.FirstParam + i;
+    }
+    return;
+  }
+  if (StatementKeyword(tokenStart_, name)) {
+    t.kind = rk::Word;
+    t.itemClass = icl::Word;
+    t.tag = "vb";
+    return;
+  }
   if (LocalName(t, name)) return;
   if (eventNext_) {
     if (ProjectFileRec* f = c >= 1 && static_cast<size_t>(c) < run_.files.size() ? &run_.files[static_cast<size_t>(c)]
@@ -708,19 +778,15 @@ void Resolver::PlainName(ResolvedToken& t, const std::string& name, int followin
       }
     }
   }
-  if (ComponentItem(t, name, c, following, false, end)) return;
+  if (ModuleQualifier(t, name, following, end)) return;
+  // The component's own names (the properties and methods of a form's or user
+  // control's object among them), then the global ones.
+  if (ComponentItem(t, name, c, following, Reach::Own, end)) return;
+  if (May(name, kProjectItemNames) && !IsOwnObjectMember(name, TokenFileKindOf(c)) &&
+      ComponentItem(t, name, c, following, Reach::Global, end))
+    return;
   if (int32_t k = May(name, kComponentNames) ? IsComponentName(name) : 0; k != 0 && static_cast<size_t>(k) < run_.files.size()) {
-    t.kind = rk::Component;
-    t.index = k;
-    t.component = k;
-    t.itemClass = icl::Component;
-    t.dataType = dt::ComponentType + k;
-    t.tag = "cls";
-    ProjectFileRec& f = run_.files[static_cast<size_t>(k)];
-    if (k != c) {
-      run_.journal.Use(f.Referenced);
-      CrossReference(rk::Component, k, f.RefBy);
-    }
+    ComponentToken(t, k);
     return;
   }
   if (int32_t u = May(name, kTypeNames) ? IsType(name, c) : 0) {
@@ -782,19 +848,6 @@ void Resolver::PlainName(ResolvedToken& t, const std::string& name, int followin
       return;
     }
   }
-  size_t after = end;
-  while (after < text_.size() && (text_[after] == ' ' || text_[after] == '\t')) ++after;
-  if (after + 1 < text_.size() && text_[after] == ':' && text_[after + 1] == '=') {
-    t.tag = "narg";
-    if (callee_ != 0) {
-      const ProcIndexRec& pi = ProcIndexTable[static_cast<size_t>(callee_)];
-      for (int32_t i = 0; i < pi.ParamCount; ++i)
-        if (Has(ProcParamTable, pi.FirstParam + i) &&
-            cp1252::EqualsNoCase(ProcParamTable[static_cast<size_t>(pi.FirstParam + i)].Name, name))
-          argNamed_ = pi.FirstParam + i;
-    }
-    return;
-  }
   if (IsProjectName(run_.project, name)) {
     t.kind = rk::Word;
     t.itemClass = icl::Word;
@@ -841,17 +894,7 @@ void Resolver::SpecialWord(ResolvedToken& t, const std::string& name, size_t sta
     size_t dot = cls.find('.');
     if (dot != std::string::npos && IsProjectName(run_.project, cls.substr(0, dot))) {
       if (int32_t k = IsComponentName(cls.substr(dot + 1)); k != 0 && static_cast<size_t>(k) < run_.files.size()) {
-        t.kind = rk::Component;
-        t.index = k;
-        t.component = k;
-        t.itemClass = icl::Component;
-        t.dataType = dt::ComponentType + k;
-        t.tag = "cls";
-        ProjectFileRec& f = run_.files[static_cast<size_t>(k)];
-        if (k != c) {
-          run_.journal.Use(f.Referenced);
-          CrossReference(rk::Component, k, f.RefBy);
-        }
+        ComponentToken(t, k);
         return;
       }
     }
@@ -907,25 +950,22 @@ void Resolver::SpecialWord(ResolvedToken& t, const std::string& name, size_t sta
 // Members.
 
 bool Resolver::ComponentMember(ResolvedToken& t, const std::string& name, int32_t component, int following, size_t end) {
-  if (ComponentItem(t, name, component, following, true, end)) return true;
+  // Through an object of another component only its public members; through its own, all its names.
+  const Reach reach = component == run_.component ? Reach::Own : Reach::Member;
+  if (ComponentItem(t, name, component, following, reach, end)) return true;
   return TypeLibraryName(t, name) || IdeWord(t, name);
 }
 
 bool Resolver::Infer(ResolvedToken& t, const std::string& name, const Context& ctx) {
   if (!run_.inference) return false;
-  if (int32_t p = May(name, kProcedureNames) ? IsProcedure(name, 0, 0) : 0) {
-    const ProcRec& r = ProcTable[static_cast<size_t>(p)];
-    if (r.Public != 0 || r.Friend != 0 || r.DupCount > 0) {
-      ReferenceProcedure(t, p, 0, tokenStart_ + name.size(), &ctx);
-      return true;
-    }
+  // Only a public member of an object module can be a member of an object.
+  if (int32_t p = May(name, kProcedureNames) ? IsProcedure(name, 0, 0, Reach::Object) : 0) {
+    ReferenceProcedure(t, p, 0, tokenStart_ + name.size(), &ctx);
+    return true;
   }
-  if (int32_t v = May(name, kVariableNames) ? IsVariable(name, 0) : 0) {
-    const VarRec& r = VariableTable[static_cast<size_t>(v)];
-    if (r.Public != 0 || r.DupCount > 0) {
-      ReferenceVariable(t, v, &ctx);
-      return true;
-    }
+  if (int32_t v = May(name, kVariableNames) ? IsVariable(name, 0, Reach::Object) : 0) {
+    ReferenceVariable(t, v, &ctx);
+    return true;
   }
   return false;
 }
@@ -1061,17 +1101,7 @@ void Resolver::Member(ResolvedToken& t, const std::string& name, const Context& 
       return;
     case dt::Project:
       if (int32_t k = IsComponentName(name); k != 0 && static_cast<size_t>(k) < run_.files.size()) {
-        t.kind = rk::Component;
-        t.index = k;
-        t.component = k;
-        t.itemClass = icl::Component;
-        t.dataType = dt::ComponentType + k;
-        t.tag = "cls";
-        ProjectFileRec& f = run_.files[static_cast<size_t>(k)];
-        if (k != run_.component) {
-          run_.journal.Use(f.Referenced);
-          CrossReference(rk::Component, k, f.RefBy);
-        }
+        ComponentToken(t, k);
         return;
       }
       if (!TypeLibraryName(t, name) && !IdeWord(t, name)) t.tag = "?cls p/m";
@@ -1157,8 +1187,11 @@ void Resolver::FinishArgument() {
   int32_t param = argNamed_ != 0 ? argNamed_ : (argIndex_ < pi.ParamCount ? pi.FirstParam + argIndex_ : 0);
   if (Has(ProcParamTable, param) && argType_ != dt::None) {
     ParamRec& p = ProcParamTable[static_cast<size_t>(param)];
-    const bool loose = p.Type == dt::Variant || p.Type == dt::Object || p.Type == dt::None || p.Type == dt::Collection;
-    if (loose && p.ArrayKind == 0) p.Type = argType_;
+    // Only a parameter declared without a type of its own takes the argument's.
+    const int32_t declared = p.EvaluatedType;
+    const bool loose = declared == dt::Variant || declared == dt::Object || declared == dt::None;
+    const bool open = p.Type == dt::Variant || p.Type == dt::Object || p.Type == dt::None;
+    if (loose && open && p.ArrayKind == 0) p.Type = argType_;
   }
   argType_ = 0;
   argNamed_ = 0;
@@ -1213,8 +1246,8 @@ void Resolver::Refine(const ResolvedToken& target, int32_t source) {
     if (!run_.finalMode) run_.giveUp = true;
     return;
   }
-  if (declared == dt::Variant || declared == dt::Object || declared == dt::None || declared == dt::Collection ||
-      declared == dt::TypeLibraryObject) {
+  // A declared type of its own is kept; Variant and Object take what is assigned.
+  if (declared == dt::Variant || declared == dt::Object || declared == dt::None) {
     if (source == dt::Nothing) *current = declared;
     else if (source != dt::Object) *current = source;
   } else if (formLike && !loose) {

@@ -1,6 +1,7 @@
 // The analysis vocabulary and the reserved-words list.
 #include "analysis/vocabulary.h"
 
+#include "analysis/records.h"
 #include "core/errhandl.h"
 #include "core/shell_windows.h"
 #include "core/files.h"
@@ -24,6 +25,11 @@ std::array<std::string, 9> ProcKindNames;
 std::vector<std::string> ReservedWordList;
 std::vector<int32_t> ReservedWordObjectFlags;
 int32_t ReservedWordCount = 0;
+
+std::string ProcScopeName(const ProcRec& proc) {
+  if (proc.Friend != 0) return "Friend";
+  return ScopeNames[proc.Public != 0 ? 1 : 0];
+}
 
 void InitAnalysisTables() {
   DefTypeWords = {"",       "DefInt", "DefLng", "DefCur", "DefSng", "DefDbl",

@@ -19,6 +19,11 @@ extern std::vector<std::string> ReservedWordList;
 extern std::vector<int32_t> ReservedWordObjectFlags;  // -1 where the word names an object
 extern int32_t ReservedWordCount;
 
+struct ProcRec;
+// The scope a procedure is declared with, as the documents write it: "Friend"
+// for a Friend procedure, else its scope name (Public or Private).
+std::string ProcScopeName(const ProcRec& proc);
+
 // Builds the analysis vocabulary and name lists (first of the start-up tables).
 void InitAnalysisTables();
 // Reads (mode 0) or writes (mode 1) the reserved-words list (list 0). False

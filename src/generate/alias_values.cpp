@@ -140,7 +140,7 @@ std::string NameAliasValue(const ResolvedToken& t, EnumX& x, bool& isRtf) {
           return autoJump(ajump::ClassName, x.FileIndex,
                           file->ObjectName.empty() ? "(" + platform::PathText(file->File.BaseName) + ")" : file->ObjectName);
         case alevel::Procedure:
-          return ValueNameIn(ScopeNames, proc->Public != 0 ? 1 : 0) + " " + ValueNameIn(ProcKindNames, proc->Kind);
+          return ProcScopeName(*proc) + " " + ValueNameIn(ProcKindNames, proc->Kind);
         case alevel::Identifier: return Singular(ValueNameIn(IdentifierKindNames, id->Kind));
         default: return own;
       }
@@ -155,7 +155,7 @@ std::string NameAliasValue(const ResolvedToken& t, EnumX& x, bool& isRtf) {
       }
     case 4:  // Scope
       switch (level) {
-        case alevel::Procedure: return ValueNameIn(ScopeNames, proc->Public != 0 ? 1 : 0);
+        case alevel::Procedure: return ProcScopeName(*proc);
         case alevel::Identifier: return ValueNameIn(ScopeNames, id->Scope != 0 ? 1 : 0);
         case alevel::LocalIdentifier: return "Local";
         default: return own;

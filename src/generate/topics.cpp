@@ -75,7 +75,7 @@ void ItemKeywords(HelpTopic& t, int32_t kind, int32_t item, const std::string& i
       const std::string kindName = p->Kind >= 1 && p->Kind <= 8 ? ProcKindNames[static_cast<size_t>(p->Kind)] : "";
       AddKeyword(t, itemName, p->DupCount > 0 ? "(" + view::ObjectName(p->Component) + ")" + p->Name : p->Name);
       AddKeyword(t, itemName, kindName);
-      AddKeyword(t, itemName, ScopeNames[p->Public != 0 ? 1 : 0] + " " + kindName);
+      AddKeyword(t, itemName, ProcScopeName(*p) + " " + kindName);
     }
   }
 }

@@ -20,6 +20,7 @@ inline void FreshAnalysis() {
   InitProjectFileTables();
   InitProjectKeyTable();
   ClearAnalysisTables();
+  ProjectFileKinds.clear();  // every component a standard module until a test says otherwise
   platform::registry::Reset();
   platform::registry::LoadExportText("REGEDIT4\r\n");
 }

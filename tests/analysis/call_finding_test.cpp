@@ -8,8 +8,10 @@
 #include <random>
 
 #include "analysis/condcomp.h"
+#include "analysis/form_members.h"
 #include "analysis/passes.h"
 #include "analysis/scanner.h"
+#include "analysis/statement_words.h"
 #include "analysis_testing.h"
 #include "core/lexers.h"
 #include "core/settings.h"
@@ -40,7 +42,22 @@ std::vector<int32_t> SearchNameByName(const VBProjectRec& project, const std::ve
   for (int32_t c = 1; c <= project.CodeFileCount; ++c)
     for (int32_t j = 1; j <= files[static_cast<size_t>(c)].Counts[pc::Procs]; ++j)
       order.push_back(ProcMap[static_cast<size_t>(c)][static_cast<size_t>(j)]);
-  auto judge = [&](const std::string& chunk, const std::string& form, size_t o) {
+  // The names a component declares itself, which hide other components' names there.
+  auto declares = [&](int32_t component, const std::string& name) {
+    auto in = [&](const auto& table) {
+      for (size_t i = 1; i < table.size(); ++i)
+        if (table[i].Component == component && cp1252::EqualsNoCase(table[i].Name, name)) return true;
+      return false;
+    };
+    for (size_t i = 1; i < EnumMemberTable.size(); ++i)
+      if (EnumTable[static_cast<size_t>(EnumMemberTable[i].Owner)].Component == component &&
+          cp1252::EqualsNoCase(EnumMemberTable[i].Name, name))
+        return true;
+    return in(ProcTable) || in(VariableTable) || in(ConstantTable) || in(DeclareTable) || in(ControlTable);
+  };
+  // dotted: the occurrence that decides follows a "."; label: it starts the
+  // line and a ":" follows it.
+  auto judge = [&](const std::string& chunk, const std::string& form, size_t o, bool& dotted, bool& label) {
     size_t start = o;
     if (o > 1) {
       size_t crlf = chunk.rfind("\r\n", o - 2);
@@ -60,6 +77,12 @@ std::vector<int32_t> SearchNameByName(const VBProjectRec& project, const std::ve
     size_t f = cp1252::FindNoCase(line, form);
     if (f == std::string::npos || IsInsideQuotes(static_cast<int32_t>(f) + 1, line)) return false;
     if (f > 0 && before.find(line[f - 1]) == std::string::npos) return false;
+    dotted = f > 0 && line[f - 1] == '.';
+    label = f == 0 && f + form.size() < line.size() && line[f + form.size()] == ':' &&
+            !IsNamedArgumentAt(line, f + form.size());
+    const std::string whole = chunk.substr(start, end - start);
+    if (IsNamedArgumentAt(whole, f + form.size()) || IsStatementKeywordAt(whole, f) || IsJumpTargetAt(whole, f))
+      return false;
     return f + form.size() == line.size() || after.find(line[f + form.size()]) != std::string::npos;
   };
   std::vector<uint8_t> searched(reached.size(), 0);
@@ -93,11 +116,19 @@ std::vector<int32_t> SearchNameByName(const VBProjectRec& project, const std::ve
             const ProjectFileRec& home = files[static_cast<size_t>(r.Component)];
             if (project.VBVersion >= 4 && home.Kind != fk::Class) forms.push_back(home.ObjectName + "." + r.Name);
             forms.push_back(r.Name);
+            // Elsewhere a plain name is a member of an object module's object,
+            // or the caller's own name when the caller's component declares it.
+            const bool memberOnly = home.Kind >= fk::Form && home.Kind <= fk::Class;
+            const bool hidden = !own && (declares(caller.Component, r.Name) ||
+                                         IsOwnObjectMember(r.Name, files[static_cast<size_t>(caller.Component)].Kind));
             bool call = false;
             for (const std::string& form : forms)
               for (size_t o = cp1252::FindNoCase(chunk, form); o != std::string::npos && !call;
-                   o = cp1252::FindNoCase(chunk, form, o + 1))
-                call = judge(chunk, form, o) && EquivCompilation(caller.CondBlock, r.CondBlock) != 0;
+                   o = cp1252::FindNoCase(chunk, form, o + 1)) {
+                bool dotted = false, label = false;
+                call = judge(chunk, form, o, dotted, label) && EquivCompilation(caller.CondBlock, r.CondBlock) != 0 &&
+                       (own || (!label && (&form != &forms.back() || (memberOnly ? dotted : !dotted && !hidden))));
+              }
             if (call) reached[static_cast<size_t>(q)] = -1;
           }
         }
@@ -280,14 +311,16 @@ std::string RandomProject(const testing::TempDir& folder, uint32_t seed) {
   std::mt19937 random(seed);
   auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
   const std::vector<std::string> names = {"Save", "AutoSave", "Load", "LoadAll", "Go", "Ego", "Run", "RunX",
-                                          "Calc", "Calc2", "Zed", "Main2", "Open", "Reopen", "Tick", "Tock"};
+                                          "Calc", "Calc2", "Zed", "Main2", "Open", "Reopen", "Tick", "Tock",
+                                          "Append", "Input"};
   const std::vector<std::string> shapes = {
       "    %", "    Call %(1)", "    x = %$", "    x = @.%", "    s = \"%\"", "    ' %", "    Rem %",
       "    x = 1 ' %", "    If x<% Then", "    MsgBox \"%\": %", "    y = x%", "    y = %x", "x%",
       "    MsgBox \"a\" & _\r\n        %", "    s = \"%\" & _\r\n        %", "    ' a _\r\n    %", "%:",
       "10 %", "    x = @.%z: %", "    x = \"\"\"%\"\"\"", "    x = a rem %", "    % _\r\n    + 1", "    x = y: %",
       "\"%\"", "    x = @.% _\r\n", "    remark = %", "    s = \"a %\"", "    MsgBox \"it's (%)\": %",
-      "    s = \"\" & % & \"'\" ' %"};
+      "    s = \"\" & % & \"'\" ' %", "    Go %:=1", "    Open f For % As #1", "    Line % #1, s",
+      "    x = Cls1Obj.%", "    x = %(Cls1Obj.%)", "    On Error GoTo %", "    On x GoSub Go, %", "%: x = 1"};
   // A shape with a random name for % and a random module for @.
   auto fill = [&](std::string line) {
     const std::string name = names[pick(names.size())], module = "Mod" + std::to_string(pick(kModules) + 1);
@@ -300,7 +333,11 @@ std::string RandomProject(const testing::TempDir& folder, uint32_t seed) {
   };
   std::vector<std::string> texts(kModules);
   texts[0] = "Sub Main()\r\n" + fill("    %") + fill("    @.%") +
-             "    Cls1Obj.Method1\r\n    x = Cls1Obj.Prop1\r\n    Long1\r\n    Long2\r\n    Long3\r\nEnd Sub\r\n";
+             "    Cls1Obj.Method1\r\n    x = Cls1Obj.Prop1\r\n    Long1\r\n    Long2\r\n    Long3\r\n"
+             "    Only1\r\n    Hide1\r\n    Open f For Output As #1\r\nEnd Sub\r\nPrivate Sub Hide1()\r\nEnd Sub\r\n";
+  // Named in Main only by their plain names: a method of the class, a procedure
+  // of a name Main's module has too, and a statement's word.
+  texts[1] += "Public Sub Hide1()\r\nEnd Sub\r\nPublic Sub Output()\r\nEnd Sub\r\n";
   int32_t edges = 0;
   for (size_t m = 0; m < kModules; ++m) {
     std::string& t = texts[m];
@@ -345,7 +382,9 @@ std::string RandomProject(const testing::TempDir& folder, uint32_t seed) {
   return WriteProject(folder, texts,
                       "Private Sub Class_Initialize()\r\n    Method1\r\nEnd Sub\r\n"
                       "Public Sub Method1()\r\n    Tick\r\nEnd Sub\r\n"
-                      "Public Property Get Prop1() As Long\r\nEnd Property\r\n");
+                      "Public Property Get Prop1() As Long\r\nEnd Property\r\n"
+                      "Public Function Load() As Long\r\n    Save\r\nEnd Function\r\n"
+                      "Public Sub Tock()\r\nEnd Sub\r\nPublic Sub Only1()\r\nEnd Sub\r\n");
 }
 
 // The name index reaches exactly what a search for each name on its own reaches.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/condcomp.h"
+#include "analysis/condition_logic.h"
 #include "analysis/tables.h"
 
 namespace kelm {
@@ -38,30 +39,31 @@ class CondCompTest : public ::testing::Test {
     ConditionTable[0].Name = "None";
     IsOnTable(ConditionTable, ConditionCount, "Win16");
     IsOnTable(ConditionTable, ConditionCount, "Win32");
-    BranchConditions.clear();
+    BeginConditions();
   }
   std::string Text(int32_t id) { return ConditionTable[static_cast<size_t>(id)].Name; }
   int32_t Line(std::string line) { return CondCompLine(line); }
+  int32_t Id(const std::string& text) { return IsOnTable(ConditionTable, ConditionCount, text); }
 };
 
 TEST_F(CondCompTest, ChainsGiveTheirConditions) {
   EXPECT_EQ(Line("#If Win32 Then"), 2);
   EXPECT_EQ(Line("#Else"), 1);  // "Not Win32" is Win16
   EXPECT_EQ(Line("#End If"), 0);
-  EXPECT_TRUE(BranchConditions.empty());
+  EXPECT_FALSE(ConditionChainOpen());
 
+  // Each branch says what the branches before it exclude.
   int32_t a = Line("# If A Then");
   EXPECT_EQ(Text(a), "A");
-  int32_t b = Line("#ElseIf B Or C Then");
-  EXPECT_EQ(Text(b), "B Or C");
+  EXPECT_EQ(Text(Line("#ElseIf B Or C Then")), "Not A And (B Or C)");
   EXPECT_EQ(Text(Line("#Else")), "Not (A OR (B Or C))");
   EXPECT_EQ(Line("#End If"), 0);
 
   EXPECT_EQ(Line("#Else"), 0);  // no chain open
   EXPECT_EQ(Line("#ElseIf X Then"), 0);
   EXPECT_EQ(Text(Line("#If Flag")), "Flag");  // no Then: the whole condition
-  EXPECT_EQ(Line(""), 0);
-  EXPECT_TRUE(BranchConditions.empty());
+  EXPECT_EQ(Line(""), 0);                     // a new text: nothing open
+  EXPECT_FALSE(ConditionChainOpen());
 
   int32_t before = ConditionCount;
   EXPECT_EQ(Line("#Const DEBUG=1"), 0);
@@ -69,39 +71,113 @@ TEST_F(CondCompTest, ChainsGiveTheirConditions) {
   EXPECT_EQ(Text(ConditionCount), "DEBUG");
   EXPECT_EQ(Line("#Const"), 0);  // no name: nothing is registered
   EXPECT_EQ(ConditionCount, before + 1);
-  // #If lines never closed keep the #Else texts short.
-  for (int i = 0; i < 3000; ++i) Line("#If Cond" + std::to_string(i) + " Then");
-  std::string open = Text(Line("#Else"));
-  EXPECT_EQ(open.substr(0, 23), "Not (Cond0 OR Cond1 OR ");
-  EXPECT_LE(open.size(), 4200u);
-  EXPECT_EQ(Line("#End If"), 0);
-  EXPECT_TRUE(BranchConditions.empty());
 
   std::string spaced = "#  End If";
   EXPECT_TRUE(IsCondCompEnd(spaced));
   EXPECT_FALSE(IsCondCompEnd("#Else"));
 }
 
+// A block nested in a branch stands under both conditions; a #Const line and
+// the #End of the inner chain leave the outer branch's condition in force.
+TEST_F(CondCompTest, NestedChainsAndTheConditionOfTheText) {
+  const int32_t outer = Line("#If A Then");
+  EXPECT_EQ(Text(Line("#If B = 1 Then")), "A And (B = 1)");
+  EXPECT_EQ(Text(Line("#Else")), "A And (Not (B = 1))");
+  EXPECT_EQ(Line("#Const TRACE = 1"), Id("A And (Not (B = 1))"));
+  EXPECT_EQ(Line("#End If"), outer);
+  EXPECT_EQ(Text(Line("#Else")), "Not A");
+  EXPECT_EQ(Line("#End If"), 0);
+
+  // A procedure's body under its own condition.
+  const int32_t p = Id("P");
+  BeginConditions(p);
+  EXPECT_EQ(Text(Line("#If X Then")), "P And X");
+  EXPECT_EQ(Line("#End If"), p);
+  EXPECT_EQ(Line("#End If"), p);  // a stray #End keeps it
+  EXPECT_EQ(Line("#Else"), 0);    // so does nothing else: no chain is open
+
+  // #If lines never closed keep the texts short and are closed one by one.
+  BeginConditions();
+  for (int i = 0; i < 3000; ++i) Line("#If Cond" + std::to_string(i) + " Then");
+  EXPECT_LE(Text(Line("#Else")).size(), 4200u);
+  for (int i = 0; i < 2999; ++i) Line("#End If");
+  EXPECT_TRUE(ConditionChainOpen());
+  EXPECT_EQ(Line("#End If"), 0);
+  EXPECT_FALSE(ConditionChainOpen());
+}
+
 TEST_F(CondCompTest, CompatibilityOfConditions) {
-  auto id = [&](const std::string& text) { return IsOnTable(ConditionTable, ConditionCount, text); };
   struct Case {
     std::string a, b;
     int32_t result;
   } cases[] = {
-      {"Win16", "Win32", 0},      {"Win16", "Win16", -1},    {"DEBUG", "Not DEBUG", 0},
-      {"DEBUG", "TRACE", -1},     {"A Or B", "A", -1},       {"A Or B", "C", 0},
-      {"A And B", "A", 0},        {"Not (A OR B)", "C", 0},  {"Not A", "Not B", 0},
-      {"A Or B Or C", "C", -1},   {"DEBUG", "Win32", -1},
+      // One chain's branches, and blocks nested in them, exclude each other.
+      {"Win16", "Win32", 0},
+      {"A", "Not A And B", 0},
+      {"Not A And B", "Not (A OR B)", 0},
+      {"A And B", "A And (Not B)", 0},
+      {"A And (Not B)", "Not A", 0},
+      // Conditions that contradict each other.
+      {"DEBUG", "Not DEBUG", 0},
+      {"X = 1", "X = 2", 0},
+      {"Ver = \"1.0\"", "Ver = \"2.0\"", 0},
+      {"Win64 And VBA7", "Not VBA7", 0},
+      {"X > 5", "X <= 5", 0},
+      {"Foo(1) = 2", "Not (Foo(1) = 2)", 0},  // a part that cannot be read is one unknown
+      {"A B C", "Not (A B C)", 0},
+      {"Win32 And Q", "Win16 Or Not Q", 0},
+      // Every other pair can be compiled together.
+      {"Win16", "Win16", -1},
+      {"DEBUG", "TRACE", -1},
+      {"DEBUG", "Win32", -1},
+      {"A Or B", "A", -1},
+      {"A Or B", "C", -1},
+      {"A And B", "A", -1},
+      {"Not (A OR B)", "C", -1},
+      {"Not A", "Not B", -1},
+      {"USESHARED = 0", "DECOMP", -1},
+      {"USESHARED = 0", "Not USESHARED", -1},
+      {"Not VBA7", "Not Win64", -1},
+      {"X > 5", "X < 7", -1},
+      {"Ver = \"1.0\"", "Ver <> \"2.0\"", -1},
+      {"A B C", "X", -1},  // nothing of it can be read: cannot tell
+      {"Win16", "Not Win32", -1},
+      {"False", "DEBUG", -1},  // code compiled under no values at all: a maintainer may switch it on
+      {"0", "Not 0", -1},
+      {"X = 1 And X = 2", "Y", -1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(EquivCompilation(id(c.a), id(c.b)), c.result) << c.a << " / " << c.b;
-    EXPECT_EQ(EquivCompilation(id(c.b), id(c.a)), c.result) << c.b << " / " << c.a;
+    EXPECT_EQ(EquivCompilation(Id(c.a), Id(c.b)), c.result) << c.a << " / " << c.b;
+    EXPECT_EQ(EquivCompilation(Id(c.b), Id(c.a)), c.result) << c.b << " / " << c.a;
   }
-  EXPECT_EQ(EquivCompilation(0, id("A")), -1);
-  // Too many names for the bits: the pair counts as exclusive.
+  EXPECT_EQ(EquivCompilation(0, Id("A")), -1);
+  // Too many names to try every value: the pair can be compiled together.
   std::string big;
   for (int i = 0; i < 40; ++i) big += (i ? " Or N" : "N") + std::to_string(i);
-  EXPECT_EQ(EquivCompilation(id(big), id("N39")), 0);
+  EXPECT_EQ(EquivCompilation(Id(big), Id("Not N39 And Not N0")), -1);
+  // A text that changes under its index is read again.
+  const int32_t x = Id("Q");
+  EXPECT_EQ(EquivCompilation(x, Id("Not Q")), 0);
+  ConditionTable[static_cast<size_t>(x)].Name = "R";
+  EXPECT_EQ(EquivCompilation(x, Id("Not Q")), -1);
+}
+
+// Condition texts of any shape are read to an answer: deep nesting, long
+// chains, stray operators and characters.
+TEST(ConditionLogicTest, TextsOfBadShapeGiveAnAnswer) {
+  const std::string deep = std::string(5000, '(') + "A" + std::string(5000, ')');
+  std::string nots, chain = "A1";
+  for (int i = 0; i < 5000; ++i) nots += "Not ";
+  for (int i = 2; i < 3000; ++i) chain += " And A" + std::to_string(i);
+  const std::string cases[] = {deep, nots + "A", "- - - - - - 1 = " + std::string(3000, '-') + "1", chain, "",
+                               "(((", ")))", "A = = B", "#1/1/2000# < 3", "&H", "\"open", "[A] Or", "A Mod 0 = 1",
+                               "1 \\ 0", "2 ^ 4000 > X", "\xE9t\xE9 And Not \xC9T\xC9"};
+  for (const std::string& a : cases) {
+    EXPECT_TRUE(CanHoldTogether(a, "B")) << a;
+    CanHoldTogether(a, a);
+    CanHoldTogether(a, "Not (" + a + ")");
+  }
+  EXPECT_FALSE(CanHoldTogether("\xE9t\xE9", "Not \xC9T\xC9"));  // names compare without regard to case
 }
 
 }  // namespace

@@ -73,6 +73,12 @@ TEST_F(GoldenTest, ThoroughOneLineProceduresPtrSafeDeclaresMdiFormAndDhtmlPage) 
 TEST_F(GoldenTest, ThoroughScopeAndEvaluationCases) {
   CheckThorough("eval/Eval.vbp", "eval/Eval.thorough.golden", true);
 }
+// One call per case of the language's rules of names: which procedure, Declare
+// or variable an unqualified name, a member, a statement's word, a named
+// argument and code under conditional compilation reach.
+TEST_F(GoldenTest, ThoroughNamesReachWhatTheLanguageReaches) {
+  CheckThorough("xref/Xref.vbp", "xref/Xref.thorough.golden", true);
+}
 
 // The driver program runs as a private copy of the program: its error log goes
 // to the program folder it is given, or else to stderr, never beside the

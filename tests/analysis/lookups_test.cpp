@@ -102,7 +102,7 @@ TEST_F(LookupsTest, BinarySearchFindsEveryNameAndNothingBetween) {
     for (int k = 0; k < 1 + static_cast<int>(rng() % 5); ++k) n += "aBz_9\xE9"[rng() % 6];
     names.push_back(n + std::to_string(i) + "m");
   }
-  for (const std::string& n : names) Add(ConstantTable, n.c_str(), 1, kPublic);
+  for (const std::string& n : names) Add(ConstantTable, n.c_str(), 3, kPublic);
   Sort();
   for (size_t i = 0; i < names.size(); ++i) {
     EXPECT_EQ(IsConstant(names[i], 2), static_cast<int32_t>(i) + 1) << names[i];
@@ -164,6 +164,69 @@ TEST_F(LookupsTest, DeclaresAndProceduresChooseByCondition) {
   EXPECT_EQ(IsProcedure("Helper", 3, 0), helper);  // Friend counts as public here
   EXPECT_EQ(IsProcedure("Hidden", 3, 0), 0);
   EXPECT_EQ(IsProcedure("Hidden", 0, 0), hidden);
+}
+
+// An unqualified name is the component's own, else a public one of a standard
+// module; the public members of a class, form or designer are reached only as
+// members of an object; public enums are seen everywhere.
+TEST_F(LookupsTest, ObjectModulesShowTheirMembersOnlyThroughAnObject) {
+  ProjectFileKinds = {0, fk::Form, fk::Module, fk::Module, fk::Module, fk::Designer, fk::Class};
+  int32_t classExists = Add(ProcTable, "FileExists", 6, kPublic);
+  int32_t moduleExists = Add(ProcTable, "FileExists", 2, kPublic);
+  int32_t refresh = Add(ProcTable, "Refresh2", 1, kPublic);
+  int32_t formTidy = Add(ProcTable, "Tidy", 1, kPrivate);
+  int32_t moduleTidy = Add(ProcTable, "Tidy", 4, kPublic);
+  int32_t reset = Add(ProcTable, "Reset", 6, kPrivate);
+  ProcTable[static_cast<size_t>(reset)].Friend = -1;
+  int32_t classCaret = Add(ProcTable, "HideCaret", 6, kPublic);
+  int32_t caret = Add(DeclareTable, "HideCaret", 2, kPrivate);
+  Add(VariableTable, "Value", 2, kPrivate);
+  Add(VariableTable, "Value", 3, kPrivate);
+  int32_t count = Add(VariableTable, "Count", 6, kPublic);
+  int32_t mode = Add(EnumTable, "Mode", 6, kPublic);
+  int32_t hiddenMode = Add(EnumTable, "Hidden", 6, kPrivate);
+  EnumMemberTable.assign(1, {});
+  for (auto [name, owner] : {std::pair<const char*, int32_t>{"mdFast", mode}, {"hdOne", hiddenMode}}) {
+    EnumMemberRec m;
+    m.Name = name;
+    m.Owner = owner;
+    EnumMemberTable.push_back(m);
+  }
+  auto memberName = [](int32_t i) -> const std::string& { return EnumMemberTable[static_cast<size_t>(i)].Name; };
+  IndexSort(2, memberName, SortedEnumMembers);
+  Sort();
+  struct Case {
+    const char* what;
+    int32_t found, expected;
+  } cases[] = {
+      {"a module's function, not a class's property", IsProcedure("FileExists", 3, 0), moduleExists},
+      {"the class's own", IsProcedure("FileExists", 6, 0), classExists},
+      {"through an object of the class", IsProcedure("FileExists", 6, 0, Reach::Member), classExists},
+      {"through the module", IsProcedure("FileExists", 2, 0, Reach::Member), moduleExists},
+      {"the global one only", IsProcedure("FileExists", 6, 0, Reach::Global), moduleExists},
+      {"a form's method from a module", IsProcedure("Refresh2", 3, 0), 0},
+      {"the form's own", IsProcedure("Refresh2", 1, 0), refresh},
+      {"any object's member", IsProcedure("Refresh2", 0, 0, Reach::Object), refresh},
+      {"a module's procedure is no object's member", IsProcedure("Tidy", 0, 0, Reach::Object), 0},
+      {"the form's own private one", IsProcedure("Tidy", 1, 0), formTidy},
+      {"the module's from elsewhere", IsProcedure("Tidy", 3, 0), moduleTidy},
+      {"only the own ones", IsProcedure("Tidy", 3, 0, Reach::Own), 0},
+      {"a Friend procedure from a module", IsProcedure("Reset", 3, 0), 0},
+      {"a Friend procedure through an object", IsProcedure("Reset", 6, 0, Reach::Member), reset},
+      {"a private one is no member", IsProcedure("Tidy", 1, 0, Reach::Member), 0},
+      {"a class's method of a Declare's name", IsProcedure("HideCaret", 2, 0), 0},
+      {"the module's own Declare", IsDeclare("HideCaret", 2, 0), caret},
+      {"the class's method through an object", IsProcedure("HideCaret", 6, 0, Reach::Member), classCaret},
+      {"private variables are no object's members", IsVariable("Value", 0, Reach::Object), 0},
+      {"a class's public variable through an object", IsVariable("Count", 0, Reach::Object), count},
+      {"a class's public variable from a module", IsVariable("Count", 3), 0},
+      {"a class's public enum", IsEnum("Mode", 3), mode},
+      {"a class's private enum", IsEnum("Hidden", 3), 0},
+      {"a member of a class's public enum", IsEnumMember("mdFast", 0, 3), 1},
+      {"a member of a class's private enum", IsEnumMember("hdOne", 0, 3), 0},
+      {"at home", IsEnumMember("hdOne", 0, 6), 2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.found, c.expected) << c.what;
 }
 
 TEST_F(LookupsTest, EnumsTypesAndTheirMembers) {

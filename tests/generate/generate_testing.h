@@ -155,6 +155,17 @@ std::vector<std::string> CheckHelpProject(const std::string& hpjPath, bool expec
 // Runs pdftotext on a PDF converted by LibreOffice; "" when the tools are missing.
 std::string ConvertWithLibreOffice(const std::string& rtfPath, const std::string& outDir);
 
+// One table of a document as LibreOffice reads it: its rows of cells (the
+// paragraphs and line breaks of a cell as the lines of its text), and the text
+// of the last paragraph before the table.
+struct DocumentTable {
+  std::string before;
+  std::vector<std::vector<std::string>> rows;
+};
+// The tables of a document (RTF), converted by LibreOffice to OpenDocument in
+// outDir; none when LibreOffice is missing or the conversion fails.
+std::vector<DocumentTable> DocumentTablesByLibreOffice(const std::string& documentPath, const std::string& outDir);
+
 std::string Join(const std::vector<std::string>& lines, const std::string& separator = "\n");
 
 // ---------------------------------------------------------------- small shared types

@@ -549,7 +549,7 @@ namespace {
 void SetUpProgram(const Options& options) {
   CurrentData = TemplateData{};
   ClearAnalysisTables();
-  BranchConditions.clear();
+  BeginConditions();
   Settings& s = CurrentSettings();
   s.General[gen::NoStop] = 1;
   s.General[gen::Interaction] = 0;

@@ -23,11 +23,12 @@ void Save(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-void Attributes(Writer& w, const std::string& name, bool exposed) {
+// predeclared: the component has an instance of its own name (as a form has).
+void Attributes(Writer& w, const std::string& name, bool exposed, bool predeclared) {
   w("Attribute VB_Name = \"" + name + "\"");
   w("Attribute VB_GlobalNameSpace = False");
   w("Attribute VB_Creatable = True");
-  w("Attribute VB_PredeclaredId = False");
+  w(std::string("Attribute VB_PredeclaredId = ") + (predeclared ? "True" : "False"));
   w(std::string("Attribute VB_Exposed = ") + (exposed ? "True" : "False"));
 }
 
@@ -71,15 +72,18 @@ int32_t CountProcedures(int32_t lines, int32_t budget) {
 
 // Each procedure calls up to three others of its file (procedure p calls 3p+1 to
 // 3p+3, so every one is reached in a few passes); a procedure without such
-// callees calls the first procedures of other files instead (otherFirst).
-void Procedures(Writer& w, const std::string& prefix, int32_t budget, bool form,
+// callees calls the first procedures of other files instead (otherFirst). The
+// first procedure of a form or user control is its Load or Initialize event
+// (entry: the event's name).
+void Procedures(Writer& w, const std::string& prefix, int32_t budget, const std::string& entry,
                 const std::function<std::string(int32_t)>& otherFirst) {
+  const bool form = !entry.empty();
   const int32_t count = CountProcedures(w.lines, budget);
   for (int p = 0; w.lines < budget; ++p) {
     std::string name = prefix + "_Proc" + std::to_string(p);
     w("' " + name + " does some work.");
     w("' It is generated.");
-    if (form && p == 0) w("Private Sub Form_Load()");
+    if (form && p == 0) w("Private Sub " + entry + "()");
     else w((p % 2 ? "Public Function " : p == 0 ? "Public Sub " : "Private Sub ") + name + "(ByVal a As Long, Optional ByVal b As String = \"x\")" +
            (p % 2 ? " As Long" : ""));
     for (int k = 0; k < 14 && w.lines < budget - 1; ++k) {
@@ -127,7 +131,7 @@ std::string Generate(const std::string& folder, int32_t files, int32_t lines) {
         w("   End");
       }
       w("End");
-      Attributes(w, name, false);
+      Attributes(w, name, false, true);
       Declarations(w, name, 6, false);
     } else if (f < forms + controls) {
       name = "ctlGen" + std::to_string(f);
@@ -138,7 +142,7 @@ std::string Generate(const std::string& folder, int32_t files, int32_t lines) {
       w("   Begin VB.Label lblValue");
       w("   End");
       w("End");
-      Attributes(w, name, true);
+      Attributes(w, name, true, false);
       Declarations(w, name, 6, false);
       w("Public Event Changed(ByVal Value As Long)");
     } else if (f < forms + controls + classes) {
@@ -149,7 +153,7 @@ std::string Generate(const std::string& folder, int32_t files, int32_t lines) {
       w("BEGIN");
       w("  MultiUse = -1  'True");
       w("END");
-      Attributes(w, name, false);
+      Attributes(w, name, false, true);
       Declarations(w, name, 6, false);
       w("Public Event Done()");
     } else {
@@ -159,12 +163,15 @@ std::string Generate(const std::string& folder, int32_t files, int32_t lines) {
       w("Attribute VB_Name = \"" + name + "\"");
       Declarations(w, name, 20, true);
     }
-    Procedures(w, name, perFile, f < forms, [&](int32_t n) {
-      // The first procedure of another file that is not a form (forms run by their Form_Load).
-      const int32_t others = files - forms;
+    const std::string entry = f < forms ? "Form_Load" : f < forms + controls ? "UserControl_Initialize" : "";
+    Procedures(w, name, perFile, entry, [&](int32_t n) {
+      // The first procedure of a class or module (forms and user controls run by
+      // their events); a class's through its predeclared instance.
+      const int32_t others = files - forms - controls;
       if (others <= 0) return std::string("DoEvents");
-      const int32_t g = forms + static_cast<int32_t>((static_cast<int64_t>(f) * 7 + n) % others);
-      return FileName(g, forms, controls, classes) + "_Proc0";
+      const int32_t g = forms + controls + static_cast<int32_t>((static_cast<int64_t>(f) * 7 + n) % others);
+      const std::string target = FileName(g, forms, controls, classes);
+      return (g < forms + controls + classes ? target + "." : std::string()) + target + "_Proc0";
     });
     Save(folder + "/" + file, w.text.str());
     vbp << key << "\r\n";

@@ -1,0 +1,153 @@
+// The cross-reference tables of the default template's document, read cell by
+// cell after LibreOffice converted it: "Refers To" and "Referenced By" name the
+// procedure a call really reaches (the fixture project xref, one case of the
+// language's rules of names each), and the Scope/Type column says Friend.
+#include <filesystem>
+
+#include "analysis/vocabulary.h"
+#include "core/shell.h"
+#include "generate/generation_setup.h"
+#include "generate_testing.h"
+#include "generation_setup.h"
+
+namespace kelm {
+namespace {
+
+class CrossReferenceDocumentTest : public testing::ProgramFixture {
+ protected:
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    if (!testing::LibreOfficeInstalled()) GTEST_SKIP() << "LibreOffice is not installed";
+    namespace fs = std::filesystem;
+    const std::string project = programDir->File("xref");
+    fs::create_directories(project);
+    for (const auto& e : fs::directory_iterator(testing::FixturePath("projects/xref")))
+      if (e.path().extension() != ".golden") fs::copy_file(e.path(), project + "/" + e.path().filename().string());
+    fs::create_directories(programDir->File("temp"));
+    ASSERT_TRUE(tools::InitForGeneration(programDir->File("Defaults.ini")));
+    CurrentSettings().General[gen::NoStop] = 1;
+    ASSERT_TRUE(tools::AnalyseProject(project + "/Xref.vbp", programDir->File("temp")));
+    CurrentSettings().General[gen::NoStop] = 0;
+    CurrentSettings().Paths[path::Documents] = programDir->File("doc");
+    CurrentSettings().Paths[path::Hypertext] = programDir->File("help");
+    std::filesystem::create_directories(programDir->File("doc"));
+    std::filesystem::create_directories(programDir->File("help"));
+    const std::array<std::string, 2> outputs = GenerateOutputFiles();
+    {
+      const GenerationRun run(kDocument, outputs[0]);
+      ASSERT_TRUE(run.Render(false));
+    }
+    tables = testing::DocumentTablesByLibreOffice(outputs[0], programDir->File("doc"));
+    ASSERT_FALSE(tables.empty()) << "the conversion failed";
+  }
+  void TearDown() override {
+    ReservedWordList.assign(1, std::string());
+    ReservedWordObjectFlags.assign(1, 0);
+    ReservedWordCount = 0;
+    ProgramFixture::TearDown();
+  }
+
+  // The row of a procedure in the cross-reference table of a component (the
+  // table whose heading names the component), or nothing.
+  const std::vector<std::string>* XRefRow(const std::string& component, const std::string& proc) const {
+    for (const testing::DocumentTable& t : tables) {
+      if (t.rows.empty() || t.rows[0] != std::vector<std::string>{"Procedure", "Refers To", "Referenced By"}) continue;
+      if (t.before.rfind(component + " ", 0) != 0) continue;
+      for (const auto& row : t.rows)
+        if (row.size() == 3 && row[0] == proc) return &row;
+    }
+    return nullptr;
+  }
+  // The lines of one cell of that row: 1 Refers To, 2 Referenced By.
+  std::vector<std::string> Cell(const std::string& component, const std::string& proc, size_t column) const {
+    const std::vector<std::string>* row = XRefRow(component, proc);
+    if (row == nullptr) return {"<no row " + component + "." + proc + ">"};
+    std::vector<std::string> lines;
+    const std::string& text = (*row)[column];
+    for (size_t from = 0; from < text.size();) {
+      size_t end = text.find('\n', from);
+      if (end == std::string::npos) end = text.size();
+      if (end > from) lines.push_back(text.substr(from, end - from));
+      from = end + 1;
+    }
+    return lines;
+  }
+  std::string Dump() const {
+    std::string out;
+    for (const testing::DocumentTable& t : tables) {
+      out += "[" + t.before + "]\n";
+      for (const auto& row : t.rows) {
+        for (const std::string& c : row) out += " | " + c;
+        out += "\n";
+      }
+    }
+    return out;
+  }
+
+  std::vector<testing::DocumentTable> tables;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(CrossReferenceDocumentTest, EachCallIsCreditedToTheProcedureReallyCalledAndFriendIsShown) {
+  constexpr size_t kRefersTo = 1, kReferencedBy = 2;
+  struct Case {
+    const char* why;
+    const char* component;
+    const char* proc;
+    size_t column;
+    Lines expected;
+  } cases[] = {
+      // An unqualified name reaches a standard module's public procedure, never
+      // a class's or a form's member; the class's own members call each other.
+      {"the entry point", "modMain", "Main", kRefersTo,
+       {"modFiles.FileExists", "modFiles.AppendLine", "clsDoc.Append", "modFiles.ShowCaret", "Store.Save", "DoWork",
+        "CountItems", "ShowField", "modCond.UseShared", "modCond.Timing", "clsDoc.Reset", "clsDoc.Dump",
+        "frmView.Refresh2", "KeepType"}},
+      {"a module's function", "modFiles", "FileExists", kReferencedBy, {"modMain.Main"}},
+      {"a class's property of that name", "clsDoc", "FileExists", kReferencedBy, {}},
+      {"a form's method of a module's procedure's name", "frmView", "ShowCaret", kReferencedBy, {"Refresh2"}},
+      {"the module's procedure", "modFiles", "ShowCaret", kReferencedBy, {"modMain.Main"}},
+      {"a form's own private Tidy", "frmView", "Tidy", kReferencedBy, {"Form_Load"}},
+      {"a module's Tidy", "modCond", "Tidy", kReferencedBy, {}},
+      {"a module's Refresh: a form's Refresh is its own method", "modCond", "Refresh", kReferencedBy, {}},
+      {"a module's Failed: On Error GoTo Failed names Main's label", "modCond", "Failed", kReferencedBy, {}},
+      {"reached through an object", "clsDoc", "Append", kReferencedBy, {"modMain.Main"}},
+      {"the class's own Left", "clsDoc", "Left", kReferencedBy, {"Append"}},
+      // Statement keywords and the language's functions are no calls.
+      {"Open, Print #, Line Input #, Get #, Put #, Name ... As", "modFiles", "AppendLine", kRefersTo, {}},
+      {"a class's EOF", "clsDoc", "EOF", kReferencedBy, {}},
+      {"a class's Replace", "clsDoc", "Replace", kReferencedBy, {}},
+      {"a class's Name", "clsDoc", "Name", kReferencedBy, {}},
+      {"a module's Append", "Store", "Append", kReferencedBy, {}},
+      // Conditional compilation: blocks that can be compiled together see each other.
+      {"another class's Dump under another condition", "clsList", "Dump", kReferencedBy, {}},
+      {"under #If USESHARED = 0, called under #If DECOMP and #If Not USESHARED", "modCond", "LocalCopy", kReferencedBy,
+       {"UseShared"}},
+      {"called from it", "modCond", "CopyHelper", kReferencedBy, {"LocalCopy"}},
+      // Module.Procedure beside a variable of the module's name.
+      {"Call Store.Save", "Store", "Save", kReferencedBy, {"modMain.Main"}},
+      // A named argument is no call.
+      {"flag:=True", "modMain", "Flag", kReferencedBy, {}},
+      // A Collection parameter keeps its type: its Count is no class's.
+      {"items.Count, items As Collection (a parameter, a variable set to a clsList)", "clsList", "Count",
+       kReferencedBy, {}},
+      {"items.Count", "modMain", "CountItems", kRefersTo, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Cell(c.component, c.proc, c.column), c.expected)
+        << c.why << ": " << c.component << "." << c.proc << "\n" << Dump();
+
+  // The Procedures table's Scope/Type column of a Friend procedure.
+  bool found = false;
+  for (const testing::DocumentTable& t : tables)
+    for (const auto& row : t.rows)
+      if (!row.empty() && row[0].rfind("Reset\n", 0) == 0) {
+        EXPECT_EQ(row[0], "Reset\nFriend MethodSub") << Dump();
+        found = true;
+      }
+  EXPECT_TRUE(found) << Dump();
+}
+
+}  // namespace
+}  // namespace kelm
