@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Compares the program's cross references with the independent count.
 
-usage: compare.py BUILD_DIR PROJECT.vbp [--show N] [--dump FILE]
+usage: compare.py BUILD_DIR PROJECT.vbp [--show N] [--dump FILE] [--skip-component NAME]...
 
 Runs BUILD_DIR/tools/kelmdriver/kelmdriver --thorough on the project (or reads
 a dump saved before with --dump), takes the program's (caller, callee) pairs
@@ -220,7 +220,7 @@ def percent(a, b):
     return 100.0 * a / b if b else 100.0
 
 
-def compare(build, vbp, show=5, dump=None, out=sys.stdout):
+def compare(build, vbp, show=5, dump=None, out=sys.stdout, skip=()):
     if dump:
         with open(dump, "rb") as f:
             text = f.read().decode("latin-1")
@@ -255,9 +255,11 @@ def compare(build, vbp, show=5, dump=None, out=sys.stdout):
     for x in konly[:show]:
         out.write("    program only: %s\n" % x)
 
+    skipped = tuple(x.lower() + "." for x in skip)
+    summ["calls"] = [c for c in summ["calls"] if not c["caller"].lower().startswith(skipped)]
     mine = {(c["caller"], c["callee"]): c for c in summ["calls"]}
     lm = lowered(mine.keys())
-    lp = lowered(prog.pairs())
+    lp = lowered(x for x in prog.pairs() if not x[0].lower().startswith(skipped))
     both = set(lm) & set(lp)
     missed = sorted(set(lm) - set(lp))
     false = sorted(set(lp) - set(lm))
@@ -267,6 +269,11 @@ def compare(build, vbp, show=5, dump=None, out=sys.stdout):
     out.write("calls (pairs) agreed %5d  missed %4d  false %4d  agreement %6.2f%%   "
               "(occurrences in agreed pairs %d of %d)\n"
               % (len(both), len(missed), len(false), percent(len(both), len(union)), occ_both, occ_all))
+    read = {k for k in set(lm) | set(lp) if prog.caller_reached(k[0])}
+    rb = both & read
+    out.write("  over the %d callers the program read: agreed %d  missed %d  false %d  agreement %6.2f%%\n"
+              % (len({k[0] for k in read}), len(rb), len((set(lm) - set(lp)) & read),
+                 len((set(lp) - set(lm)) & read), percent(len(rb), len(read))))
     # Declare use counts: the program records occurrences of Declares.
     mycount = defaultdict(int)
     for c in summ["calls"]:
@@ -370,9 +377,13 @@ def write_groups(out, title, groups, src, show):
 
 
 def main(argv):
-    args, show, dump = [], 5, None
+    args, show, dump, skip = [], 5, None, []
     i = 1
     while i < len(argv):
+        if argv[i] == "--skip-component":
+            skip.append(argv[i + 1])
+            i += 2
+            continue
         if argv[i] == "--show":
             show = int(argv[i + 1])
             i += 2
@@ -386,7 +397,7 @@ def main(argv):
     if len(args) != 2:
         sys.stderr.write(__doc__)
         return 2
-    compare(args[0], args[1], show, dump)
+    compare(args[0], args[1], show, dump, skip=skip)
     return 0
 
 
