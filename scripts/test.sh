@@ -43,7 +43,7 @@ report() {
 }
 trap report EXIT
 
-timed "install packages" env KELM_EXTRA_PACKAGES="libreoffice-writer-nogui poppler-utils" scripts/install-deps.sh
+timed "install packages" env KELM_EXTRA_PACKAGES="libreoffice-writer-nogui poppler-utils python3" scripts/install-deps.sh
 # Clones in other folders share the compiler cache.
 export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=true
 export QT_QPA_PLATFORM=offscreen
