@@ -36,6 +36,8 @@ namespace {
 
 int gSignalPipe[2] = {-1, -1};
 bool gClosePending = false;
+// The settings file the start-up will use says NoStop=Yes.
+bool gStoredNoStop = false;
 
 // The program is asked to end: the main window runs its Exit command; before the
 // window exists the request waits for it, a box the start-up shows is closed
@@ -57,9 +59,16 @@ void RequestClose() {
 }
 
 // Unattended mode holds from the first step on: a question the start-up would
-// ask (an error box over a damaged template) must not wait for a user.
+// ask (the already-running notice, an error box over a damaged template) must
+// not wait for a user, whether /NOS or the settings file asks for it.
 void ApplyNoStopSwitch() {
-  if (Args.noStop) CurrentData.Settings.General[gen::NoStop] = 1;
+  if (Args.noStop || gStoredNoStop) CurrentData.Settings.General[gen::NoStop] = 1;
+}
+
+// The settings file as far as it is known before any question: the usual one,
+// or the one /INI names (a missing one is asked about later, and holds nothing).
+std::string SettingsFileBeforeQuestions(const CommandLine& args) {
+  return args.hasIni ? args.iniFile : platform::ProgramFile(kSettingsFileName);
 }
 
 }  // namespace
@@ -99,6 +108,7 @@ int Main(const std::vector<std::string>& arguments, int variant) {
   Args.file = AbsolutePath(Args.file);
   Args.iniFile = AbsolutePath(Args.iniFile);
   CancelFlag = false;
+  gStoredNoStop = StoredNoStop(SettingsFileBeforeQuestions(Args));
   ApplyNoStopSwitch();
   // Step 1.
   WhiteSpace = " \t";

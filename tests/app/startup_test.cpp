@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QTreeWidget>
@@ -117,6 +119,32 @@ TEST_F(StartupTest, UnattendedStartAsksNothing) {
             std::string::npos);
   EXPECT_NE(text.find("==> No"), std::string::npos);
   EXPECT_TRUE(front.asked.empty());
+}
+
+// NoStop stored in the settings file holds before the first question: a second
+// instance ends at once and says why in the error log, as under /NOS.
+TEST_F(StartupTest, NoStopInTheSettingsFileHoldsBeforeTheFirstQuestion) {
+  QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  QLockFile other(dir + "/kelm6.lock");
+  ASSERT_TRUE(other.tryLock(0));
+  const std::string log = platform::ProgramFile("KELMERR.LOG");
+  const std::string named = programDir->File("named.ini");
+  testing::WriteFile(platform::ProgramFile("KELM.INI"), "[General]\r\nNoStop=Yes\r\n");
+  testing::WriteFile(named, "[General]\r\nNoStop=Yes\r\n");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"/INI", named}}) {
+    SCOPED_TRACE(args.empty() ? "the usual settings file" : "a settings file named with /INI");
+    std::remove(log.c_str());
+    CurrentData = TemplateData{};
+    EXPECT_EQ(Main(args, 6), kExitAlreadyRunning);
+    EXPECT_NE(testing::ReadFile(log).find("VB Scrivane is already running  ==> OK"), std::string::npos);
+    EXPECT_TRUE(front.asked.empty());
+  }
+  // The file /INI names decides, not the usual one.
+  testing::WriteFile(named, "[General]\r\nNoStop=No\r\n");
+  CurrentData = TemplateData{};
+  front.ExpectButton("VB Scrivane is already running", platform::mb::kOK);
+  EXPECT_EQ(Main({"/INI", named}, 6), kExitAlreadyRunning);
+  EXPECT_TRUE(front.queue.empty());
 }
 
 TEST_F(StartupTest, DebugModeShowsInTheCaptionAndTheTreeTakesAtLeastATenth) {
