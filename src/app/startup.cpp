@@ -39,16 +39,18 @@ bool gClosePending = false;
 // The settings file the start-up will use says NoStop=Yes.
 bool gStoredNoStop = false;
 
-// The program is asked to end: the main window runs its Exit command; before the
-// window exists the request waits for it, a box the start-up shows is closed
-// (the already-running notice, the settings-file question, an error box), and
-// every later question of the start-up is answered as its close box would be,
-// so that no further box waits for a user who asked to leave (Main puts the
-// program's own front back when it returns).
+// The program is asked to end: the main window runs its Exit command as the
+// system asks for it (an unattended run keeps unsaved work in a recovery copy and
+// ends at once; an attended one asks about it). Before the window exists the
+// request waits for it, a box the start-up shows is closed (the already-running
+// notice, the settings-file question, an error box), and every later question of
+// the start-up is answered as its close box would be, so that no further box
+// waits for a user who asked to leave (Main puts the program's own front back
+// when it returns).
 void RequestClose() {
   if (MainForm) {
     // A request that comes again once the window has unloaded has nothing left to do.
-    if (!MainForm->Unloaded()) MainForm->FileMenuClick(filemenu::kExit);
+    if (!MainForm->Unloaded()) MainForm->CloseOnRequest();
     return;
   }
   if (!gClosePending) {
