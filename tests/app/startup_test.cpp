@@ -189,7 +189,7 @@ TEST_F(StartupTest, CancelAtTheDefaultTemplateQuestionKeepsTheProgramRunning) {
 }
 
 // A damaged default template is read as far as it holds items, reported, and left
-// as it is, also at exit.
+// as it is, also at exit: the part it lacks is built in memory but not saved into it.
 TEST_F(StartupTest, ADamagedDefaultTemplateIsNeverWrittenOver) {
   const std::string file = platform::ProgramFile("Defaults.ini");
   {
@@ -201,6 +201,10 @@ TEST_F(StartupTest, ADamagedDefaultTemplateIsNeverWrittenOver) {
   const size_t at = text.find("NumStyles=9\r\n");
   ASSERT_NE(at, std::string::npos);
   text.replace(at, 11, "NumStyles=abc");
+  // The table definitions are gone (their section renamed): they are built anew.
+  const size_t tables = text.find("[TableDefs]\r\n");
+  ASSERT_NE(tables, std::string::npos);
+  text.replace(tables, 11, "[OldTableDefs]");
   testing::WriteFile(file, text);
   ini::ForgetAll();
 
@@ -210,6 +214,7 @@ TEST_F(StartupTest, ADamagedDefaultTemplateIsNeverWrittenOver) {
   EXPECT_TRUE(front.queue.empty());
   EXPECT_EQ(CurrentData.Counts[cat::Styles], 9);
   EXPECT_EQ(CurrentData.Styles[9].Name, "Jump");
+  EXPECT_EQ(CurrentData.Counts[cat::TableDefs], 5);
   EXPECT_EQ(testing::ReadFile(file), text);
   MainForm->FileMenuClick(11);
   EXPECT_EQ(testing::ReadFile(file), text);
