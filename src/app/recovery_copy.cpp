@@ -36,7 +36,8 @@ std::string WriteRecoveryCopy() {
     if (!file.empty() && file[0] == '%') file.erase(0, 1);
     const std::string shown = file.empty() ? std::string(project ? "the project" : "the template") : GetFileNamePart(file);
     if (file.empty()) {
-      WriteErrorLog(kRecoveryLogStart + shown + ": it has no file name, so no recovery copy was written; the changes are lost.",
+      WriteErrorLog(kRecoveryLogStart + shown + ": it has no file name, so no recovery copy was written; " +
+                        "the changes are lost.",
                     1);
       return {};
     }
@@ -59,8 +60,8 @@ std::string WriteRecoveryCopy() {
       written = copyName;
       line += ": they are kept in the recovery copy " + copyName;
       if (project && result == kProjectFile) line += ", its analysis in " + analysis;
-      if (project && result != kProjectFile) line += " (its analysis could not be written to " + analysis + ")";
-      line += " (" + file + " itself was not written).";
+      if (project && result != kProjectFile) line += ", but its analysis could not be written to " + analysis;
+      line += "; " + file + " itself was not written.";
     }
     WriteErrorLog(line, 1);
   } catch (...) {

@@ -40,7 +40,7 @@ namespace mb = platform::mb;
 using namespace filemenu;
 
 constexpr const char* kUnsavedQuestion = "You have made changes to ";
-constexpr const char* kEdit = "Edited before the end";
+constexpr const char* kUnsavedEdit = "Edited before the end";
 
 // What a folder holds: each file's bytes and modification time.
 using FolderState = std::map<std::string, std::pair<std::string, int64_t>>;
@@ -95,7 +95,7 @@ class RecoveryCopyTest : public testing::AppFixture {
     Edit();
   }
   static void Edit() {
-    CurrentData.Info.Info[2] = kEdit;
+    CurrentData.Info.Info[2] = kUnsavedEdit;
     CurrentData.Changed[cat::Styles] = 1;
   }
   std::string Log() const { return testing::ReadFile(programDir->File("KELMERR.LOG")); }
@@ -152,7 +152,7 @@ TEST_F(RecoveryCopyTest, APersonWhoStartsACommandIsAskedAlsoWhileUnattended) {
     EXPECT_TRUE(MainForm->isVisible());
     EXPECT_EQ(LoadState, loadstate::kProject);
     EXPECT_EQ(CurrentData.Changed[cat::Styles], 1);
-    EXPECT_EQ(CurrentData.Info.Info[2], kEdit);
+    EXPECT_EQ(CurrentData.Info.Info[2], kUnsavedEdit);
   }
   EXPECT_FALSE(FileExists(Sample("StockKeeper.kmd.unsaved")));
 
@@ -167,35 +167,35 @@ TEST_F(RecoveryCopyTest, APersonWhoStartsACommandIsAskedAlsoWhileUnattended) {
 
 // ---------------------------------------------------------------- the system asks the program to end
 
-enum class Work { kProject, kNewProject, kTemplate };
+enum class WorkKind { kProject, kNewProject, kTemplate };
 
 struct RecoveryRow {
   const char* name;
-  Work work;
+  WorkKind work;
   const char* file;      // the file of the work, in the sample's folder
   const char* analysis;  // the recovery copy's analysis file ("" for a template)
 };
 
 TEST_F(RecoveryCopyTest, AnEndTheSystemAsksForKeepsTheWorkInARecoveryCopy) {
   const RecoveryRow rows[] = {
-      {"project", Work::kProject, "StockKeeper.kmd", "StockKeeper.kmb.unsaved"},
-      {"project never saved", Work::kNewProject, "StockKeeper.kmd", "StockKeeper.kmb.unsaved"},
-      {"template alone", Work::kTemplate, "T.kmt", ""},
+      {"project", WorkKind::kProject, "StockKeeper.kmd", "StockKeeper.kmb.unsaved"},
+      {"project never saved", WorkKind::kNewProject, "StockKeeper.kmd", "StockKeeper.kmb.unsaved"},
+      {"template alone", WorkKind::kTemplate, "T.kmt", ""},
   };
   for (const RecoveryRow& row : rows) {
     SCOPED_TRACE(row.name);
     Restart();
     RemoveCopiesAndLog();
     switch (row.work) {
-      case Work::kProject: OpenProjectWithUnsavedWork(); break;
-      case Work::kNewProject:
+      case WorkKind::kProject: OpenProjectWithUnsavedWork(); break;
+      case WorkKind::kNewProject:
         ASSERT_TRUE(FileExists(Sample("StockKeeper.kmd")));
         ASSERT_EQ(NewProject(Sample("StockKeeper.vbp")), loaded::kVBProject);
         PostFileLoadTasks(loaded::kVBProject);
         ASSERT_EQ(CurrentData.FileNames[1], "%" + Sample("StockKeeper.kmd"));
         Edit();
         break;
-      case Work::kTemplate: OpenTemplateWithUnsavedWork(); break;
+      case WorkKind::kTemplate: OpenTemplateWithUnsavedWork(); break;
     }
     const TemplateData work = CurrentData;
     Unattended(true);
@@ -219,17 +219,17 @@ TEST_F(RecoveryCopyTest, AnEndTheSystemAsksForKeepsTheWorkInARecoveryCopy) {
 
     // The copy holds the work, and names its own analysis file.
     TemplateData read = DefaultData;
-    const int32_t kind = row.work == Work::kTemplate ? kTemplateFile : kProjectFile;
+    const int32_t kind = row.work == WorkKind::kTemplate ? kTemplateFile : kProjectFile;
     ASSERT_EQ(GetPut_DataToDisk(0, read, copy, kind, 0, 0), kind);
-    EXPECT_EQ(read.Info.Info[2], kEdit);
+    EXPECT_EQ(read.Info.Info[2], kUnsavedEdit);
     if (*row.analysis) {
       EXPECT_EQ(read.FileNames[3], Sample(row.analysis));
       EXPECT_EQ(EncodeProjectState(read.Project), EncodeProjectState(work.Project));
     }
     // A later end writes the copy again, over the earlier copy only.
-    if (row.work == Work::kNewProject) continue;
+    if (row.work == WorkKind::kNewProject) continue;
     Restart();
-    ASSERT_NE(row.work == Work::kTemplate ? LoadTemplateFile(Sample(row.file)) : LoadFile(Sample(row.file)), 0);
+    ASSERT_NE(row.work == WorkKind::kTemplate ? LoadTemplateFile(Sample(row.file)) : LoadFile(Sample(row.file)), 0);
     CurrentData.Changed[cat::Styles] = 1;
     CurrentData.Info.Info[2] = "Edited again";
     Unattended(true);
@@ -268,7 +268,7 @@ TEST_F(RecoveryCopyTest, ACopyThatCannotBeWrittenIsLoggedAndTheProgramEndsAllThe
   ExpectNoQuestion();
   EXPECT_TRUE(MainForm->Unloaded());
   EXPECT_TRUE(FileExists(copy));
-  EXPECT_NE(Log().find("(its analysis could not be written to " + Sample("StockKeeper.kmb.unsaved") + ")"),
+  EXPECT_NE(Log().find(", but its analysis could not be written to " + Sample("StockKeeper.kmb.unsaved") + ";"),
             std::string::npos)
       << Log();
   EXPECT_TRUE(StateOfFolder(sampleDir->path()).at("StockKeeper.kmd") == before.at("StockKeeper.kmd"));
