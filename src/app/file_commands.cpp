@@ -16,6 +16,7 @@
 #include "app/filechooser.h"
 #include "app/mainwindow.h"
 #include "app/recent.h"
+#include "app/recovery_copy.h"
 #include "app/unattended_front.h"
 #include "core/file_kinds.h"
 #include "core/files.h"
@@ -216,7 +217,7 @@ bool AsksAboutChanges(int index) {
   return index == kNewProject || index == kOpenProject || index == kExit || index >= kFirstRecent;
 }
 
-Protection ProtectUnsavedWork(int index) {
+Protection ProtectUnsavedWork(int index, Requester by) {
   Steps steps("frmKelm.mnuFile_Click");
   int answer = 0;
   steps.Run([&] {
@@ -229,18 +230,27 @@ Protection ProtectUnsavedWork(int index) {
       return;
     }
     if (!AnyNonZero(CurrentData.Changed) || !AsksAboutChanges(index)) return;
+    if (by == Requester::kSystem && Unattended()) {
+      // Nobody is there to answer and the run must end: the work is kept in a
+      // recovery copy beside its file, never over it.
+      WriteRecoveryCopy();
+      return;
+    }
     const std::string file =
         platform::PathText(GetFileNamePart(CurrentData.FileNames[LoadState == loadstate::kProject ? 1 : 2]));
     platform::Question q;
     q.title = kProductTitle;
     q.text = "You have made changes to " + file + " that are not saved.\r\n\r\nSave them now before continuing?";
     q.style = platform::mb::kYesNoCancel | platform::mb::kQuestion;
-    // An unattended run that is asked to end ends: its unsaved work is left unsaved.
-    if (index == kExit) q.extra[kUnattendedAnswer] = std::to_string(platform::mb::kNo);
+    // A person who started the command is there to answer, also in an unattended run.
+    if (by == Requester::kPerson) q.extra[kPersonPresent] = "1";
     answer = platform::Front().Ask(q).button;
     WaitMS(10);
   });
-  if (steps.Aborted() || answer == platform::mb::kCancel) return Protection::kStop;
+  // The program may have been asked to end while the question waited: then the
+  // answer has nothing left to act on.
+  const bool ended = MainForm && MainForm->Ending();
+  if (steps.Aborted() || answer == platform::mb::kCancel || ended) return Protection::kStop;
   if (answer == platform::mb::kNo) CurrentData.Changed.fill(0);
   if (answer != platform::mb::kYes) return Protection::kGo;
   // The command runs only when its save was written.
@@ -292,8 +302,8 @@ void BuildFileMenu(QMenu* menu) {
   }
 }
 
-FileCommandOutcome FileMenuCommand(int index) {
-  if (ProtectUnsavedWork(index) == Protection::kStop) return FileCommandOutcome::kDone;
+FileCommandOutcome FileMenuCommand(int index, Requester by) {
+  if (ProtectUnsavedWork(index, by) == Protection::kStop) return FileCommandOutcome::kDone;
   Steps steps("frmKelm.mnuFile_Click");
   switch (index) {
     case kNewProject: NewProjectCommand(""); break;
@@ -325,7 +335,7 @@ void DropFile(const std::string& dropped) {
   const bool open = HasExtension(path, s.Extensions[ext::Data]) || HasExtension(path, s.Extensions[ext::Template]);
   const bool fresh = IsVBProjectName(path);
   if (!open && !fresh) return;
-  if (ProtectUnsavedWork(open ? kOpenProject : kNewProject) == Protection::kStop) return;
+  if (ProtectUnsavedWork(open ? kOpenProject : kNewProject, Requester::kPerson) == Protection::kStop) return;
   if (open)
     LoadFile(path);
   else

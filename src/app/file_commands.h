@@ -45,9 +45,17 @@ void BuildFileMenu(QMenu* menu);
 // What the File command leaves to the window.
 enum class FileCommandOutcome { kDone, kExit };
 
+// Who asked for a command: a person (a menu, a key, a button, the close box, a
+// drop), or the system asking the program to end (SIGTERM, the desktop session).
+enum class Requester { kPerson, kSystem };
+
 // The File menu's handler: protects unsaved work, then runs the command of
 // index. kExit: the protection let Exit through and the window unloads itself.
-FileCommandOutcome FileMenuCommand(int index);
+// The question about unsaved changes is asked whenever a person asked for the
+// command, also in an unattended run (NoStop). An Exit the system asks for in an
+// unattended run asks nothing: unsaved work is kept in a recovery copy
+// (recovery_copy.h) and the Exit goes on, also when the copy could not be written.
+FileCommandOutcome FileMenuCommand(int index, Requester by = Requester::kPerson);
 
 // A file dropped on the main window or its tree: a project or template file is
 // opened, a ".vbp" or ".mak" starts a new project, after the same protection of

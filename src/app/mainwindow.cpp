@@ -147,14 +147,26 @@ void MainWindow::FormLoad() {
   LayOut();
 }
 
-void MainWindow::FileMenuClick(int index) {
-  if (FileMenuCommand(index) != FileCommandOutcome::kExit) return;
+void MainWindow::FileMenuClick(int index) { RunFileCommand(index, Requester::kPerson); }
+
+void MainWindow::CloseOnRequest() { RunFileCommand(filemenu::kExit, Requester::kSystem); }
+
+void MainWindow::RunFileCommand(int index, Requester by) {
+  // Once the program is ending nothing is left to do.
+  if (Ending() || FileMenuCommand(index, by) != FileCommandOutcome::kExit) return;
   programClosing_ = true;
+  endRequested_ = endRequested_ || by == Requester::kSystem;
   // Inside an outside close the window is already closing: let that close go on.
-  if (inOutsideClose_) return;
+  // When that close still waits on its question about unsaved changes, the
+  // question is closed (answered Cancel, as its close box would), so that the
+  // close goes on at once.
+  if (inOutsideClose_) {
+    if (QWidget* box = QApplication::activeModalWidget(); box && by == Requester::kSystem) box->close();
+    return;
+  }
   close();
   // A close the unload refused leaves the window as it was, ready for the next one.
-  if (!unloaded_) programClosing_ = false;
+  if (!unloaded_) programClosing_ = endRequested_ = false;
 }
 
 void MainWindow::ManageMenus() {
@@ -196,7 +208,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
   }
   if (!Unload()) {
-    programClosing_ = false;
+    programClosing_ = endRequested_ = false;
     event->ignore();
     return;
   }

@@ -34,8 +34,13 @@ class MainWindow : public QMainWindow {
   // The Load handler: command-line file, caption, placement, tree, first-run help.
   void FormLoad();
 
-  // The File menu; index 11 is Exit (also run by the Exit button and every outside close).
+  // The File menu; index 11 is Exit (also run by the Exit button and the close
+  // box). A person asked for it.
   void FileMenuClick(int index);
+  // The program is asked to end from outside (SIGTERM, the desktop session
+  // ending): the Exit command, as the system asks for it (file_commands.h). It
+  // also ends a close that waits on the question about unsaved changes.
+  void CloseOnRequest();
   // The command buttons: Analyze, Generate, Help, Exit.
   void CommandClick(int index);
   void BitmapsMenuClick(int index);
@@ -75,6 +80,9 @@ class MainWindow : public QMainWindow {
   const MainLayout& Layout() const { return layout_; }
   // The unload handler has run: the program is ending.
   bool Unloaded() const { return unloaded_; }
+  // The program is ending: the window has unloaded, or the system asked the
+  // program to end and its Exit went on (the window may still be closing).
+  bool Ending() const { return unloaded_ || endRequested_; }
   // The Analyze and Generate buttons.
   void EnableAnalyze(bool on);
   void EnableGenerate(bool on);
@@ -97,6 +105,8 @@ class MainWindow : public QMainWindow {
  private:
   // The unload handler; false when the user keeps the program running.
   bool Unload();
+  // Runs the File command of index for who asked for it and, on Exit, closes.
+  void RunFileCommand(int index, Requester by);
   // Keeps the help window's state with the main window's.
   void FollowWithHelpWindow();
   void TreeMouseUp();
@@ -118,6 +128,7 @@ class MainWindow : public QMainWindow {
   std::string panelNotice_;
   bool programClosing_ = false;
   bool inOutsideClose_ = false;
+  bool endRequested_ = false;
   bool unloaded_ = false;
 };
 

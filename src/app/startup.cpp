@@ -37,17 +37,21 @@ namespace {
 
 int gSignalPipe[2] = {-1, -1};
 bool gClosePending = false;
+// The settings file the start-up will use says NoStop=Yes.
+bool gStoredNoStop = false;
 
-// The program is asked to end: the main window runs its Exit command; before the
-// window exists the request waits for it, a box the start-up shows is closed
-// (the already-running notice, the settings-file question, an error box), and
-// every later question of the start-up is answered as its close box would be,
-// so that no further box waits for a user who asked to leave (Main puts the
-// program's own front back when it returns).
+// The program is asked to end: the main window runs its Exit command as the
+// system asks for it (an unattended run keeps unsaved work in a recovery copy and
+// ends at once; an attended one asks about it). Before the window exists the
+// request waits for it, a box the start-up shows is closed (the already-running
+// notice, the settings-file question, an error box), and every later question of
+// the start-up is answered as its close box would be, so that no further box
+// waits for a user who asked to leave (Main puts the program's own front back
+// when it returns).
 void RequestClose() {
   if (MainForm) {
     // A request that comes again once the window has unloaded has nothing left to do.
-    if (!MainForm->Unloaded()) MainForm->FileMenuClick(filemenu::kExit);
+    if (!MainForm->Unloaded()) MainForm->CloseOnRequest();
     return;
   }
   if (!gClosePending) {
@@ -58,9 +62,16 @@ void RequestClose() {
 }
 
 // Unattended mode holds from the first step on: a question the start-up would
-// ask (an error box over a damaged template) must not wait for a user.
+// ask (the already-running notice, an error box over a damaged template) must
+// not wait for a user, whether /NOS or the settings file asks for it.
 void ApplyNoStopSwitch() {
-  if (Args.noStop) CurrentData.Settings.General[gen::NoStop] = 1;
+  if (Args.noStop || gStoredNoStop) CurrentData.Settings.General[gen::NoStop] = 1;
+}
+
+// The settings file as far as it is known before any question: the usual one,
+// or the one /INI names (a missing one is asked about later, and holds nothing).
+std::string SettingsFileBeforeQuestions(const CommandLine& args) {
+  return args.hasIni ? args.iniFile : platform::ProgramFile(kSettingsFileName);
 }
 
 // Why the file named as the settings file cannot be one, which the settings
@@ -113,6 +124,7 @@ int Main(const std::vector<std::string>& arguments, int variant) {
   Args.file = AbsolutePath(Args.file);
   Args.iniFile = AbsolutePath(Args.iniFile);
   CancelFlag = false;
+  gStoredNoStop = StoredNoStop(SettingsFileBeforeQuestions(Args));
   ApplyNoStopSwitch();
   // Step 1.
   WhiteSpace = " \t";

@@ -16,9 +16,10 @@ constexpr int kExitUnanswered = 3;      // unattended, the start-up needed an an
 
 // Runs the start-up with the program's arguments (without the program name):
 // returns kKeepRunning when the main window is up, else the exit status.
-// Unattended (/NOS, or NoStop in the settings file once it is read), the start-up
-// shows no box: each question is answered as its close box would answer it and
-// written to the error log. A QApplication must exist.
+// Unattended (/NOS, or NoStop=Yes in the settings file, which is read for it
+// before the first question: the settings file named by /INI, or the usual one),
+// the start-up shows no box: each question is answered as its close box would
+// answer it and written to the error log. A QApplication must exist.
 int Main(const std::vector<std::string>& args, int variant);
 
 // Locates the settings file from the command line, asking when the file given

@@ -19,16 +19,10 @@ const char* UnattendedAnswerName(int button) {
 bool Unattended() { return CurrentSettings().General[gen::NoStop] != 0; }
 
 platform::Answer UnattendedFront::Ask(const platform::Question& q) {
-  if (!Unattended()) return attended_ ? attended_->Ask(q) : platform::Answer{};
+  if (!Unattended() || q.extra.count(kPersonPresent) != 0) return attended_ ? attended_->Ask(q) : platform::Answer{};
   platform::Answer a;
   const bool box = q.kind == platform::QuestionKind::Message || q.kind == platform::QuestionKind::MyMessage;
   a.button = box ? platform::EscapeAnswer(q.style) : platform::mb::kCancel;
-  if (const auto given = q.extra.find(kUnattendedAnswer); box && given != q.extra.end()) {
-    try {
-      a.button = std::stoi(given->second);
-    } catch (...) {
-    }
-  }
   a.checked = q.checked;
   a.extra.emplace("closed", "1");
   std::string line = "Not asked while unattended (NoStop): ";

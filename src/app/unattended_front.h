@@ -1,7 +1,8 @@
 // Unattended runs (NoStop, set by /NOS or stored in the settings file) show no
-// box from start to exit: the front below stands before the program's own front
-// for the whole run and, while NoStop is on, answers each question itself and
-// writes it with its answer to the error log.
+// box from start to exit but the question a person's own action raises: the
+// front below stands before the program's own front for the whole run and, while
+// NoStop is on, answers every other question itself and writes it with its
+// answer to the error log.
 #pragma once
 #include "platform/dialogs.h"
 
@@ -10,15 +11,15 @@ namespace kelm {
 // NoStop is on.
 bool Unattended();
 
-// The extra field of a question that names the answer an unattended run gives
-// (a message box answer as a number) instead of the answer of the box's close
-// box; the exit's question about unsaved work uses it, since Cancel there would
-// keep a program that was asked to end running for ever.
-inline constexpr const char* kUnattendedAnswer = "unattendedAnswer";
+// The extra field of a question that a person's own action raises (the question
+// about unsaved changes before an Exit, New or Open that a person started): the
+// person is there to answer it, so it is shown also while unattended.
+inline constexpr const char* kPersonPresent = "personPresent";
 
-// Attended, every question goes on to the front given; unattended, a message box
-// is answered as its close box would answer it (or as kUnattendedAnswer says), any
-// other question is cancelled, and the question is logged. Never fails.
+// Attended, every question goes on to the front given, and so does one marked
+// kPersonPresent; unattended, any other message box is answered as its close box
+// would answer it, any other question is cancelled, and the question is logged.
+// Never fails.
 class UnattendedFront : public platform::DialogFront {
  public:
   explicit UnattendedFront(platform::DialogFront* attended) : attended_(attended) {}

@@ -214,6 +214,29 @@ void AddCfgKey(int section, int& keyCount, const std::string& entryText, const s
   ++keyCount;
 }
 
+namespace {
+
+// The number a value of the settings file stands for: the index of its value
+// name (No, Yes ...) when it is one, else its numeric value.
+double SettingsValueNumber(const std::string& value, int key, int sec) {
+  const SettingsSchemaRec& S = SettingsSchema;
+  for (int v = 0; v < 16 && !S.ValueNames[v][key][sec].empty(); ++v)
+    if (value == S.ValueNames[v][key][sec]) return v;
+  return vb::Val(value);
+}
+
+}  // namespace
+
+bool StoredNoStop(const std::string& file) {
+  try {
+    if (!SettingsSchema.Built) BuildSchema(SettingsSchema);
+    const std::optional<std::string> value = ini::Read(file, kSectionNames[kGeneral], "NoStop");
+    return value && vb::CLngSat(SettingsValueNumber(*value, gen::NoStop + 1, kGeneral)) != 0;
+  } catch (...) {
+    return false;
+  }
+}
+
 void GetPut_CFG(int mode, Settings& settings, const std::string& file) {
   if (mode != 0 && mode != 1) return;
   platform::BusyCursor busy;
@@ -234,13 +257,7 @@ void GetPut_CFG(int mode, Settings& settings, const std::string& file) {
         if (keyName.empty()) break;
         bool ok = steps.Run([&] {
           std::string value = GetINIStringDef(secName, keyName, S.Keys[1][key][sec], source, 2048);
-          double number = vb::Val(value);
-          for (int v = 0; v < 16 && !S.ValueNames[v][key][sec].empty(); ++v) {
-            if (value == S.ValueNames[v][key][sec]) {
-              number = v;
-              break;
-            }
-          }
+          const double number = SettingsValueNumber(value, key, sec);
           switch (sec) {
             case kGeneral: {
               // A count that is no number (a typo such as "four") is the default,

@@ -141,6 +141,10 @@ void AddCfgKey(int section, int& keyCount, const std::string& entryText, const s
 // be read is reported once; reading then goes on with the defaults and nothing
 // is written over it.
 void GetPut_CFG(int mode, Settings& settings, const std::string& file);
+// The NoStop value of the settings file, read as GetPut_CFG reads it, for the
+// start-up steps that come before the settings are read. Never fails: false for
+// a file or a key that is missing or cannot be read.
+bool StoredNoStop(const std::string& file);
 // Reading ignores every error; writing raises as PutINIString does.
 void GetPut_MsgSuppression(int mode, std::array<int32_t, 12>& msgState, const std::string& file);
 

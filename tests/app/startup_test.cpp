@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QTreeWidget>
@@ -119,6 +121,32 @@ TEST_F(StartupTest, UnattendedStartAsksNothing) {
   EXPECT_TRUE(front.asked.empty());
 }
 
+// NoStop stored in the settings file holds before the first question: a second
+// instance ends at once and says why in the error log, as under /NOS.
+TEST_F(StartupTest, NoStopInTheSettingsFileHoldsBeforeTheFirstQuestion) {
+  QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  QLockFile other(dir + "/kelm6.lock");
+  ASSERT_TRUE(other.tryLock(0));
+  const std::string log = platform::ProgramFile("KELMERR.LOG");
+  const std::string named = programDir->File("named.ini");
+  testing::WriteFile(platform::ProgramFile("KELM.INI"), "[General]\r\nNoStop=Yes\r\n");
+  testing::WriteFile(named, "[General]\r\nNoStop=Yes\r\n");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"/INI", named}}) {
+    SCOPED_TRACE(args.empty() ? "the usual settings file" : "a settings file named with /INI");
+    std::remove(log.c_str());
+    CurrentData = TemplateData{};
+    EXPECT_EQ(Main(args, 6), kExitAlreadyRunning);
+    EXPECT_NE(testing::ReadFile(log).find("VB Scrivane is already running  ==> OK"), std::string::npos);
+    EXPECT_TRUE(front.asked.empty());
+  }
+  // The file /INI names decides, not the usual one.
+  testing::WriteFile(named, "[General]\r\nNoStop=No\r\n");
+  CurrentData = TemplateData{};
+  front.ExpectButton("VB Scrivane is already running", platform::mb::kOK);
+  EXPECT_EQ(Main({"/INI", named}, 6), kExitAlreadyRunning);
+  EXPECT_TRUE(front.queue.empty());
+}
+
 TEST_F(StartupTest, DebugModeShowsInTheCaptionAndTheTreeTakesAtLeastATenth) {
   std::string ini = programDir->File("KELM.INI");
   testing::WriteFile(ini, "[General]\r\nDebugMode=2\r\nTVFraction=5\r\n");
@@ -161,7 +189,7 @@ TEST_F(StartupTest, CancelAtTheDefaultTemplateQuestionKeepsTheProgramRunning) {
 }
 
 // A damaged default template is read as far as it holds items, reported, and left
-// as it is, also at exit.
+// as it is, also at exit: the part it lacks is built in memory but not saved into it.
 TEST_F(StartupTest, ADamagedDefaultTemplateIsNeverWrittenOver) {
   const std::string file = platform::ProgramFile("Defaults.ini");
   {
@@ -173,6 +201,10 @@ TEST_F(StartupTest, ADamagedDefaultTemplateIsNeverWrittenOver) {
   const size_t at = text.find("NumStyles=9\r\n");
   ASSERT_NE(at, std::string::npos);
   text.replace(at, 11, "NumStyles=abc");
+  // The table definitions are gone (their section renamed): they are built anew.
+  const size_t tables = text.find("[TableDefs]\r\n");
+  ASSERT_NE(tables, std::string::npos);
+  text.replace(tables, 11, "[OldTableDefs]");
   testing::WriteFile(file, text);
   ini::ForgetAll();
 
@@ -182,6 +214,7 @@ TEST_F(StartupTest, ADamagedDefaultTemplateIsNeverWrittenOver) {
   EXPECT_TRUE(front.queue.empty());
   EXPECT_EQ(CurrentData.Counts[cat::Styles], 9);
   EXPECT_EQ(CurrentData.Styles[9].Name, "Jump");
+  EXPECT_EQ(CurrentData.Counts[cat::TableDefs], 5);
   EXPECT_EQ(testing::ReadFile(file), text);
   MainForm->FileMenuClick(11);
   EXPECT_EQ(testing::ReadFile(file), text);

@@ -23,7 +23,7 @@
 namespace kelm {
 namespace {
 
-constexpr int32_t kStyle = 1, kLayout = 1, kTable = 1, kOkSection = 1;
+constexpr int32_t kStyle = 1, kLayout = 1, kTable = 1, kOkSection = 1, kOkContent = 1;
 
 // What a user of a text editor may leave in a template file: values the dialogs
 // can show but not always store back as they were.
@@ -85,6 +85,11 @@ void HandEdit(TemplateData& d) {
   section.PageLayout = 99;
   section.DefaultTarget = -1;
   section.Topics[0].TitleStyle = 99;
+
+  TopicContent& item = section.Topics[0].Contents[kOkContent];
+  item.Styles = {99, -7};
+  item.Texts[0] = " Subheading with blanks around it ";
+  item.Texts[1] = "First line\r\n\tSecond line, \x93quoted\x94\r\n";
 }
 
 // The template written as a template file.
@@ -152,7 +157,7 @@ std::vector<DialogCase> Cases() {
       {"content item",
        [](ScriptedDialogs& s) { s.Expect(form::EditTopicContent, PressOK); },
        [] {
-         CurrentCTI = CTI{node::Content, kOkSection, 0, 1};
+         CurrentCTI = CTI{node::Content, kOkSection, 0, kOkContent};
          CTI cti = CurrentCTI;
          return EditContentFromTV(edit::Edit, cti, 0);
        }},

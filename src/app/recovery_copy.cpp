@@ -1,0 +1,73 @@
+#include "app/recovery_copy.h"
+
+#include "core/errhandl.h"
+#include "core/files.h"
+#include "core/shell.h"
+#include "template/files.h"
+#include "template/records.h"
+
+namespace kelm {
+
+namespace {
+
+constexpr const char* kRecoveryLogStart = "Asked to end while unattended (NoStop), with unsaved changes to ";
+
+// The analysis file of a project's recovery copy: the name the project's own
+// analysis file would have, followed by ".unsaved", and never the copy's own name.
+std::string RecoveryAnalysisName(const std::string& projectFile) {
+  std::string extension = CurrentSettings().Extensions[ext::VBData];
+  if (extension.empty()) extension = ".kmb";
+  const size_t sep = projectFile.find_last_of('/');
+  const size_t dot = projectFile.find_last_of('.');
+  const bool hasExtension = dot != std::string::npos && (sep == std::string::npos || dot > sep);
+  const std::string name = (hasExtension ? projectFile.substr(0, dot) : projectFile) + extension;
+  return (name == projectFile ? projectFile + extension : name) + kRecoverySuffix;
+}
+
+}  // namespace
+
+std::string WriteRecoveryCopy() {
+  std::string written;
+  try {
+    const bool project = LoadState == loadstate::kProject;
+    if (!project && LoadState != loadstate::kTemplate) return {};
+    std::string file = CurrentData.FileNames[project ? 1 : 2];
+    // A project never saved carries its proposed name behind a "%".
+    if (!file.empty() && file[0] == '%') file.erase(0, 1);
+    const std::string shown = file.empty() ? std::string(project ? "the project" : "the template") : GetFileNamePart(file);
+    if (file.empty()) {
+      WriteErrorLog(kRecoveryLogStart + shown + ": it has no file name, so no recovery copy was written; " +
+                        "the changes are lost.",
+                    1);
+      return {};
+    }
+    const std::string copyName = file + kRecoverySuffix;
+    TemplateData copy = CurrentData;
+    std::string analysis;
+    int32_t result = 0;
+    if (project) {
+      analysis = RecoveryAnalysisName(file);
+      copy.FileNames[3] = analysis;
+      copy.VBDataProjectFile = copyName;
+      result = GetPut_DataToDisk(1, copy, copyName, kProjectFile, 0, 0);
+    } else {
+      result = GetPut_DataToDisk(1, copy, copyName, kTemplateFile, 0, 0);
+    }
+    std::string line = kRecoveryLogStart + shown;
+    if (result == 0) {
+      line += ": the recovery copy " + copyName + " could not be written; the changes are lost.";
+    } else {
+      written = copyName;
+      line += ": they are kept in the recovery copy " + copyName;
+      if (project && result == kProjectFile) line += ", its analysis in " + analysis;
+      if (project && result != kProjectFile) line += ", but its analysis could not be written to " + analysis;
+      line += "; " + file + " itself was not written.";
+    }
+    WriteErrorLog(line, 1);
+  } catch (...) {
+    // The run ends all the same; what was written stays.
+  }
+  return written;
+}
+
+}  // namespace kelm

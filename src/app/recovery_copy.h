@@ -1,0 +1,23 @@
+// The recovery copy of unsaved work, for a run that must end while nobody is
+// there to answer the question about its unsaved changes (unattended, and asked
+// to end by SIGTERM or by the desktop session): the work goes beside its own
+// file under a name of its own, never over it.
+#pragma once
+#include <string>
+
+namespace kelm {
+
+// The ending of a recovery copy's name.
+inline constexpr const char* kRecoverySuffix = ".unsaved";
+
+// Writes the work in CurrentData beside its file: a project as its project file's
+// name followed by ".unsaved" ("Stock.kmd.unsaved"), with its analysis in a file
+// of its own that the copy names ("Stock.kmb.unsaved"); a template alone as its
+// template file's name followed by ".unsaved". The project, template and analysis
+// files of the work are never written, and CurrentData is left as it is. Says in
+// the error log where the copy went, or that it could not be written and why.
+// Returns the copy's path; "" when nothing was written (nothing loaded, no file
+// name, or the write failed). Never fails.
+std::string WriteRecoveryCopy();
+
+}  // namespace kelm

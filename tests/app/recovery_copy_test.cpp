@@ -1,0 +1,322 @@
+// Unsaved work in an unattended run (NoStop): a person who starts Exit, New, Open,
+// a recent file or a drop (menu, keys, button, close box) is asked about it as in
+// any run; when the system asks the program to end, the work goes into a recovery
+// copy beside its file (never over it), the error log says where, and the program
+// ends, also when the copy cannot be written or a person's question is waiting.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "analysis/project_state_file.h"
+#include "app/file_commands.h"
+#include "app/mainwindow.h"
+#include "app/recovery_copy.h"
+#include "app/unattended_front.h"
+#include "app_testing.h"
+#include "core/files.h"
+#include "core/shell.h"
+#include "main_window_testing.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "template/files.h"
+#include "template/records.h"
+
+namespace kelm {
+namespace {
+
+namespace fs = std::filesystem;
+namespace mb = platform::mb;
+using namespace filemenu;
+
+constexpr const char* kUnsavedQuestion = "You have made changes to ";
+constexpr const char* kUnsavedEdit = "Edited before the end";
+
+// What a folder holds: each file's bytes and modification time.
+using FolderState = std::map<std::string, std::pair<std::string, int64_t>>;
+
+FolderState StateOfFolder(const std::string& folder) {
+  FolderState files;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.is_regular_file())
+      files[entry.path().filename().string()] = {testing::ReadFile(entry.path().string()),
+                                                 platform::Stamp(entry.path().string()).mtimeNs};
+  return files;
+}
+
+// Sets every file of the folder an hour back, so that a write shows in its time.
+void AgeFolder(const std::string& folder) {
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.is_regular_file())
+      fs::last_write_time(entry.path(), fs::last_write_time(entry.path()) - std::chrono::hours(1));
+}
+
+void DropOnMainWindow(const std::string& file) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(MainForm, &enter);
+  QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(MainForm, &event);
+}
+
+class RecoveryCopyTest : public testing::AppFixture {
+ protected:
+  // The program's questions pass the unattended front first, as in the program.
+  void SetUp() override {
+    AppFixture::SetUp();
+    previousFront_ = platform::SetFront(&unattended_);
+  }
+  void TearDown() override {
+    ini::SetWriteFaultHook(nullptr);
+    platform::SetFront(previousFront_);
+    AppFixture::TearDown();
+  }
+  static void Unattended(bool on) { CurrentSettings().General[gen::NoStop] = on ? 1 : 0; }
+  // The sample project opened from its file, or a template alone, with an edit not saved.
+  void OpenProjectWithUnsavedWork() {
+    ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
+    Edit();
+  }
+  void OpenTemplateWithUnsavedWork() {
+    TemplateData copy = CurrentData;
+    ASSERT_EQ(GetPut_DataToDisk(1, copy, Sample("T.kmt"), kTemplateFile, 0, 0), kTemplateFile);
+    ASSERT_EQ(LoadTemplateFile(Sample("T.kmt")), kTemplateFile);
+    Edit();
+  }
+  static void Edit() {
+    CurrentData.Info.Info[2] = kUnsavedEdit;
+    CurrentData.Changed[cat::Styles] = 1;
+  }
+  std::string Log() const { return testing::ReadFile(programDir->File("KELMERR.LOG")); }
+  // The recovery copies of an earlier end, and the error log.
+  void RemoveCopiesAndLog() {
+    for (const char* left : {"StockKeeper.kmd.unsaved", "StockKeeper.kmb.unsaved", "T.kmt.unsaved"})
+      KillFileIfExists(Sample(left));
+    KillFileIfExists(programDir->File("KELMERR.LOG"));
+  }
+  void ExpectNoQuestion() {
+    EXPECT_TRUE(front.asked.empty()) << front.asked.front().text;
+    front.asked.clear();
+  }
+
+ private:
+  UnattendedFront unattended_{&front};
+  platform::DialogFront* previousFront_ = nullptr;
+};
+
+// ---------------------------------------------------------------- a person is asked
+
+struct PersonRow {
+  const char* name;
+  std::function<void()> act;
+};
+
+TEST_F(RecoveryCopyTest, APersonWhoStartsACommandIsAskedAlsoWhileUnattended) {
+  const std::vector<PersonRow> rows = {
+      {"File > Exit", [] { MainForm->ExitAction()->trigger(); }},
+      {"Ctrl+X",
+       [] {
+         QApplication::setActiveWindow(MainForm);
+         QTest::keyClick(MainForm, Qt::Key_X, Qt::ControlModifier);
+       }},
+      {"Exit button", [] { MainForm->Command(mainbutton::Exit)->click(); }},
+      {"close box", [] { MainForm->close(); }},
+      {"New Project", [] { testing::NamedAction(MainForm, "mnuFile(0)")->trigger(); }},
+      {"Open Project", [] { testing::NamedAction(MainForm, "mnuFile(1)")->trigger(); }},
+      {"recent file", [] { MainForm->FileMenuClick(kFirstRecent); }},
+      {"drop", [this] { DropOnMainWindow(Sample("StockKeeper.vbp")); }},
+  };
+  OpenProjectWithUnsavedWork();
+  Unattended(true);
+  for (const PersonRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    front.ExpectButton(std::string(kUnsavedQuestion) + "StockKeeper.kmd", mb::kCancel);
+    row.act();
+    EXPECT_TRUE(front.queue.empty()) << "the question was not asked";
+    front.queue.clear();
+    EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
+    front.unexpected.clear();
+    // Cancel keeps everything as it was.
+    EXPECT_FALSE(MainForm->Ending());
+    EXPECT_TRUE(MainForm->isVisible());
+    EXPECT_EQ(LoadState, loadstate::kProject);
+    EXPECT_EQ(CurrentData.Changed[cat::Styles], 1);
+    EXPECT_EQ(CurrentData.Info.Info[2], kUnsavedEdit);
+  }
+  EXPECT_FALSE(FileExists(Sample("StockKeeper.kmd.unsaved")));
+
+  // Attended, the system's request asks as well.
+  Unattended(false);
+  front.ExpectButton(kUnsavedQuestion, mb::kCancel);
+  MainForm->CloseOnRequest();
+  EXPECT_TRUE(front.queue.empty());
+  EXPECT_FALSE(MainForm->Ending());
+  EXPECT_EQ(CurrentData.Changed[cat::Styles], 1);
+}
+
+// ---------------------------------------------------------------- the system asks the program to end
+
+enum class WorkKind { kProject, kNewProject, kTemplate };
+
+struct RecoveryRow {
+  const char* name;
+  WorkKind work;
+  const char* file;      // the file of the work, in the sample's folder
+  const char* analysis;  // the recovery copy's analysis file ("" for a template)
+};
+
+TEST_F(RecoveryCopyTest, AnEndTheSystemAsksForKeepsTheWorkInARecoveryCopy) {
+  const RecoveryRow rows[] = {
+      {"project", WorkKind::kProject, "StockKeeper.kmd", "StockKeeper.kmb.unsaved"},
+      {"project never saved", WorkKind::kNewProject, "StockKeeper.kmd", "StockKeeper.kmb.unsaved"},
+      {"template alone", WorkKind::kTemplate, "T.kmt", ""},
+  };
+  for (const RecoveryRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    Restart();
+    RemoveCopiesAndLog();
+    switch (row.work) {
+      case WorkKind::kProject: OpenProjectWithUnsavedWork(); break;
+      case WorkKind::kNewProject:
+        ASSERT_TRUE(FileExists(Sample("StockKeeper.kmd")));
+        ASSERT_EQ(NewProject(Sample("StockKeeper.vbp")), loaded::kVBProject);
+        PostFileLoadTasks(loaded::kVBProject);
+        ASSERT_EQ(CurrentData.FileNames[1], "%" + Sample("StockKeeper.kmd"));
+        Edit();
+        break;
+      case WorkKind::kTemplate: OpenTemplateWithUnsavedWork(); break;
+    }
+    const TemplateData work = CurrentData;
+    Unattended(true);
+    AgeFolder(sampleDir->path());
+    const FolderState before = StateOfFolder(sampleDir->path());
+    const std::string copy = Sample(std::string(row.file) + kRecoverySuffix);
+
+    MainForm->CloseOnRequest();
+
+    ExpectNoQuestion();
+    EXPECT_TRUE(MainForm->Unloaded());
+    // The files of the work are as they were; the copy and its analysis are new.
+    FolderState after = StateOfFolder(sampleDir->path());
+    ASSERT_EQ(after.erase(GetFileNamePart(copy)), 1u);
+    if (*row.analysis) {
+      ASSERT_EQ(after.erase(row.analysis), 1u);
+      EXPECT_NE(Log().find("its analysis in " + Sample(row.analysis)), std::string::npos);
+    }
+    EXPECT_TRUE(after == before);
+    EXPECT_NE(Log().find("they are kept in the recovery copy " + copy), std::string::npos) << Log();
+
+    // The copy holds the work, and names its own analysis file.
+    TemplateData read = DefaultData;
+    const int32_t kind = row.work == WorkKind::kTemplate ? kTemplateFile : kProjectFile;
+    ASSERT_EQ(GetPut_DataToDisk(0, read, copy, kind, 0, 0), kind);
+    EXPECT_EQ(read.Info.Info[2], kUnsavedEdit);
+    if (*row.analysis) {
+      EXPECT_EQ(read.FileNames[3], Sample(row.analysis));
+      EXPECT_EQ(EncodeProjectState(read.Project), EncodeProjectState(work.Project));
+    }
+    // A later end writes the copy again, over the earlier copy only.
+    if (row.work == WorkKind::kNewProject) continue;
+    Restart();
+    ASSERT_NE(row.work == WorkKind::kTemplate ? LoadTemplateFile(Sample(row.file)) : LoadFile(Sample(row.file)), 0);
+    CurrentData.Changed[cat::Styles] = 1;
+    CurrentData.Info.Info[2] = "Edited again";
+    Unattended(true);
+    MainForm->CloseOnRequest();
+    ASSERT_EQ(GetPut_DataToDisk(0, read, copy, kind, 0, 0), kind);
+    EXPECT_EQ(read.Info.Info[2], "Edited again");
+    EXPECT_TRUE(StateOfFolder(sampleDir->path()).at(row.file) == before.at(row.file));
+  }
+}
+
+TEST_F(RecoveryCopyTest, ACopyThatCannotBeWrittenIsLoggedAndTheProgramEndsAllTheSame) {
+  // The copy: its save fails, and nothing is written.
+  OpenProjectWithUnsavedWork();
+  Unattended(true);
+  AgeFolder(sampleDir->path());
+  const FolderState before = StateOfFolder(sampleDir->path());
+  const std::string copy = Sample("StockKeeper.kmd.unsaved");
+  ini::SetWriteFaultHook([&](ini::WriteStep step, const std::string& file) {
+    return step != ini::WriteStep::Save || file != copy;
+  });
+  MainForm->CloseOnRequest();
+  ini::SetWriteFaultHook(nullptr);
+  ExpectNoQuestion();
+  EXPECT_TRUE(MainForm->Unloaded());
+  EXPECT_TRUE(StateOfFolder(sampleDir->path()) == before);
+  EXPECT_NE(Log().find("the recovery copy " + copy + " could not be written; the changes are lost"),
+            std::string::npos)
+      << Log();
+
+  // Its analysis: a folder stands where it would go. The copy says so in the log.
+  Restart();
+  OpenProjectWithUnsavedWork();
+  Unattended(true);
+  fs::create_directory(Sample("StockKeeper.kmb.unsaved"));
+  MainForm->CloseOnRequest();
+  ExpectNoQuestion();
+  EXPECT_TRUE(MainForm->Unloaded());
+  EXPECT_TRUE(FileExists(copy));
+  EXPECT_NE(Log().find(", but its analysis could not be written to " + Sample("StockKeeper.kmb.unsaved") + ";"),
+            std::string::npos)
+      << Log();
+  EXPECT_TRUE(StateOfFolder(sampleDir->path()).at("StockKeeper.kmd") == before.at("StockKeeper.kmd"));
+  EXPECT_TRUE(StateOfFolder(sampleDir->path()).at("StockKeeper.kmb") == before.at("StockKeeper.kmb"));
+}
+
+// The system asks the program to end while a person's question waits: the
+// program ends, and the answer that comes afterwards does nothing.
+class AnswerAfterTheEnd : public platform::DialogFront {
+ public:
+  platform::Answer Ask(const platform::Question& q) override {
+    platform::Answer a;
+    a.button = mb::kYes;
+    if (q.text.find(kUnsavedQuestion) != std::string::npos) MainForm->CloseOnRequest();
+    asked.push_back(q.text);
+    return a;
+  }
+  std::vector<std::string> asked;
+};
+
+TEST_F(RecoveryCopyTest, AnEndWhileAPersonIsAskedEndsAndTheLateAnswerDoesNothing) {
+  const PersonRow rows[] = {
+      {"File > Exit", [] { MainForm->ExitAction()->trigger(); }},
+      {"close box", [] { MainForm->close(); }},
+      {"New Project", [] { testing::NamedAction(MainForm, "mnuFile(0)")->trigger(); }},
+  };
+  for (const PersonRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    Restart();
+    RemoveCopiesAndLog();
+    OpenProjectWithUnsavedWork();
+    Unattended(true);
+    AgeFolder(sampleDir->path());
+    const FolderState before = StateOfFolder(sampleDir->path());
+    AnswerAfterTheEnd late;
+    {
+      UnattendedFront unattended(&late);
+      platform::ScopedFront scoped(&unattended);
+      row.act();
+    }
+    ASSERT_EQ(late.asked.size(), 1u);
+    EXPECT_TRUE(MainForm->Unloaded());
+    FolderState after = StateOfFolder(sampleDir->path());
+    EXPECT_EQ(after.erase("StockKeeper.kmd.unsaved"), 1u);
+    EXPECT_EQ(after.erase("StockKeeper.kmb.unsaved"), 1u);
+    EXPECT_TRUE(after == before);
+  }
+}
+
+}  // namespace
+}  // namespace kelm
