@@ -732,30 +732,34 @@ std::string EncodeProjectState(const ProjectState& state) {
   return std::move(w.out);
 }
 
-ProjectState DecodeProjectState(std::string_view bytes) {
+ProjectState DecodeProjectState(std::string_view bytes, size_t* bytesAfter) {
   StateFileReader r(bytes);
   ProjectState s;
   Fields(r, s);
   // The project's file count names entries of its file list.
   int32_t listed = s.Files.empty() ? 0 : static_cast<int32_t>(s.Files.size()) - 1;
   if (s.Project.FileCount < 0 || s.Project.FileCount > listed) Raise(err::kInvalidFormat);
+  if (bytesAfter) *bytesAfter = r.Left();
   return s;
 }
 
-int32_t GetPut_ProjectStateToDisk(int mode, ProjectState& state, const std::string& file) {
+int32_t GetPut_ProjectStateToDisk(int mode, ProjectState& state, const std::string& file, size_t* bytesAfter) {
   platform::BusyCursor busy;
+  if (bytesAfter) *bytesAfter = 0;
   if (file.empty()) return 0;
   Steps steps("GetPut_ProjectStateToDisk");
   if (mode == vbdata::kRead) {
     if (!FileExists(file)) return 0;
     std::optional<ProjectState> loaded;
+    size_t after = 0;
     steps.Run([&] {
       std::string bytes;
       if (!platform::ReadWholeFile(file, bytes)) Raise(err::kPathFileAccess);
-      loaded = DecodeProjectState(bytes);
+      loaded = DecodeProjectState(bytes, &after);
     });
     if (!loaded) return 0;
     state = std::move(*loaded);
+    if (bytesAfter) *bytesAfter = after;
     return state.Project.FileCount;
   }
   if (mode != vbdata::kWrite) return 0;
