@@ -186,7 +186,7 @@ bool Eof(int number) {
 
 void Print(int number, std::string_view text) {
   Channel& c = Get(number);
-  if (c.mode == FileMode::Input) Raise(err::kBadFileMode);
+  if (c.mode == FileMode::Input || c.inText) Raise(err::kBadFileMode);
   CheckWriteFault();
   if (!text.empty() && std::fwrite(text.data(), 1, text.size(), c.f) != text.size()) Raise(err::kDeviceIO);
 }
@@ -203,7 +203,7 @@ size_t GetBytes(int number, void* buffer, size_t count) {
 
 void PutBytes(int number, const void* buffer, size_t count) {
   Channel& c = Get(number);
-  if (c.mode == FileMode::Input) Raise(err::kBadFileMode);
+  if (c.mode == FileMode::Input || c.inText) Raise(err::kBadFileMode);
   CheckWriteFault();
   if (count && std::fwrite(buffer, 1, count, c.f) != count) Raise(err::kDeviceIO);
 }

@@ -94,10 +94,12 @@ TEST(MarkedTextTest, AChannelOverTextReadsLikeAFile) {
   EXPECT_THROW(platform::Print(n, "x"), VBError);
   platform::CloseChannel(n);
   EXPECT_FALSE(platform::IsChannelOpen(n));
-  // An empty text reads as an empty file; a channel that writes is refused.
+  // An empty text reads as an empty file; nothing is written to a text, and a
+  // channel that writes is refused.
   platform::OpenTextChannel(n, "empty", "", platform::FileMode::Binary);
   EXPECT_EQ(platform::Lof(n), 0);
   EXPECT_EQ(platform::GetBytes(n, bytes, sizeof bytes), 0u);
+  EXPECT_THROW(platform::PutBytes(n, "x", 1), VBError);
   platform::CloseChannel(n);
   EXPECT_THROW(platform::OpenTextChannel(n, "out", "x", platform::FileMode::Output), VBError);
   EXPECT_FALSE(platform::IsChannelOpen(n));
