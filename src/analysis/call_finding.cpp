@@ -22,6 +22,7 @@
 #include "core/files.h"
 #include "core/lexers.h"
 #include "core/settings.h"
+#include "core/source_files.h"
 #include "core/shell.h"
 #include "core/status.h"
 #include "core/utility.h"
@@ -250,7 +251,7 @@ class ComponentFile {
   // opened (MyOpen reported it), then and at every later call.
   int Number() {
     if (!open_ && !failed_) {
-      open_ = MyOpen(path_, 4, 1, number_);
+      open_ = OpenSourceFile(path_, 4, number_);
       failed_ = !open_;
     }
     return open_ ? number_ : 0;

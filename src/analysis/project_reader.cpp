@@ -10,6 +10,7 @@
 #include "core/files.h"
 #include "core/settings.h"
 #include "core/shell.h"
+#include "core/source_files.h"
 #include "core/utility.h"
 #include "platform/channels.h"
 #include "platform/cp1252.h"
@@ -175,9 +176,9 @@ void ReportFailure(const std::string& message, bool logWhenLogging) {
 std::string FirstBytes(const std::string& path, size_t count) {
   std::string bytes;
   int f = 0;
-  if (!MyOpen(path, 4, 1, f)) return bytes;
-  bytes.resize(count);
   try {
+    if (!OpenSourceFile(path, 4, f)) return bytes;
+    bytes.resize(count);
     bytes.resize(platform::GetBytes(f, bytes.data(), count));
   } catch (...) {
     bytes.clear();

@@ -741,13 +741,14 @@ std::string EncodeProjectState(const ProjectState& state) {
   return std::move(w.out);
 }
 
-ProjectState DecodeProjectState(std::string_view bytes) {
+ProjectState DecodeProjectState(std::string_view bytes, size_t* bytesAfter) {
   StateFileReader r(bytes);
   ProjectState s;
   Fields(r, s);
   // The project's file count names entries of its file list.
   int32_t listed = s.Files.empty() ? 0 : static_cast<int32_t>(s.Files.size()) - 1;
   if (s.Project.FileCount < 0 || s.Project.FileCount > listed) Raise(err::kInvalidFormat);
+  if (bytesAfter) *bytesAfter = r.Left();
   return s;
 }
 
@@ -763,22 +764,25 @@ void TakeOverStoredNames(FileSpec& f) {
 
 }  // namespace
 
-int32_t GetPut_ProjectStateToDisk(int mode, ProjectState& state, const std::string& file) {
+int32_t GetPut_ProjectStateToDisk(int mode, ProjectState& state, const std::string& file, size_t* bytesAfter) {
   platform::BusyCursor busy;
+  if (bytesAfter) *bytesAfter = 0;
   if (file.empty()) return 0;
   Steps steps("GetPut_ProjectStateToDisk");
   if (mode == vbdata::kRead) {
     if (!FileExists(file)) return 0;
     std::optional<ProjectState> loaded;
+    size_t after = 0;
     steps.Run([&] {
       std::string bytes;
       if (!platform::ReadWholeFile(file, bytes)) Raise(err::kPathFileAccess);
-      loaded = DecodeProjectState(bytes);
+      loaded = DecodeProjectState(bytes, &after);
     });
     if (!loaded) return 0;
     state = std::move(*loaded);
     TakeOverStoredNames(state.Project.File);
     for (ProjectFileRec& f : state.Files) TakeOverStoredNames(f.File);
+    if (bytesAfter) *bytesAfter = after;
     return state.Project.FileCount;
   }
   if (mode != vbdata::kWrite) return 0;
@@ -880,10 +884,10 @@ void DiscardPendingProjectState(const std::string& file) {
 }
 
 int32_t ReadPairedProjectState(ProjectState& state, const std::string& file, const std::string& stamp,
-                               bool& foreign) {
+                               bool& foreign, size_t* bytesAfter) {
   foreign = false;
   ProjectState read;
-  int32_t n = GetPut_ProjectStateToDisk(vbdata::kRead, read, file);
+  int32_t n = GetPut_ProjectStateToDisk(vbdata::kRead, read, file, bytesAfter);
   if (n != 0 && (stamp.empty() || read.SaveStamp == stamp)) {
     state = std::move(read);
     return n;
@@ -896,7 +900,7 @@ int32_t ReadPairedProjectState(ProjectState& state, const std::string& file, con
   std::error_code ec;
   if (!fs::exists(platform::FsPath(pending), ec)) return 0;
   ProjectState waiting;
-  n = GetPut_ProjectStateToDisk(vbdata::kRead, waiting, pending);
+  n = GetPut_ProjectStateToDisk(vbdata::kRead, waiting, pending, bytesAfter);
   if (n == 0 || waiting.SaveStamp != stamp) return 0;
   // The save is finished now where the folder allows it; the data are read either way.
   fs::rename(platform::FsPath(pending), platform::FsPath(ReplacedFile(file)), ec);

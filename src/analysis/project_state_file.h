@@ -45,8 +45,11 @@ constexpr size_t kSaveStampLength = 20;
 // file name returns 0. A file that cannot be read or written, or whose bytes
 // are not a ProjectState (cut short, a count or bound that the bytes left cannot
 // hold, a descriptor of the wrong shape), is reported to the error routine as
-// "GetPut_ProjectStateToDisk" and counts as not read (0).
-int32_t GetPut_ProjectStateToDisk(int mode, ProjectState& state, const std::string& file);
+// "GetPut_ProjectStateToDisk" and counts as not read (0). A read that succeeds
+// sets bytesAfter (when given) to the number of bytes after the ProjectState's
+// end, which are ignored; the caller reports them.
+int32_t GetPut_ProjectStateToDisk(int mode, ProjectState& state, const std::string& file,
+                                  size_t* bytesAfter = nullptr);
 
 // A new save stamp: 16 random hexadecimal digits. Never fails.
 std::string NewSaveStamp();
@@ -82,19 +85,21 @@ void SetPairedSaveHookForTests(PairedSaveHook hook);
 // older saves carry none), else the pending contents of a save cut short after
 // it wrote the project file, which then take the file's name. Returns the
 // FileCount as GetPut_ProjectStateToDisk does, or 0 with state unchanged; foreign
-// is set when VB data were read but carry another stamp.
+// is set when VB data were read but carry another stamp; bytesAfter, when given,
+// the number of bytes after the end of the VB data read.
 int32_t ReadPairedProjectState(ProjectState& state, const std::string& file, const std::string& stamp,
-                               bool& foreign);
+                               bool& foreign, size_t* bytesAfter = nullptr);
 
 // The bytes of the VB data file of state. Raises error 6 (overflow) for a table
 // whose size a Long cannot hold.
 std::string EncodeProjectState(const ProjectState& state);
-// The ProjectState held by bytes (bytes after it are ignored). Raises error 62
+// The ProjectState held by bytes (bytes after it are ignored; bytesAfter, when
+// given, gets their number). Raises error 62
 // (input past end of file) when a field or a counted array runs past the end,
 // error 321 (invalid file format) for a descriptor of the wrong shape (number of
 // dimensions, a count below 1, a lower bound other than 0 where the table starts
 // at 0) or a FileCount outside the file list. Every count is checked against the
 // bytes left before anything is allocated for it.
-ProjectState DecodeProjectState(std::string_view bytes);
+ProjectState DecodeProjectState(std::string_view bytes, size_t* bytesAfter = nullptr);
 
 }  // namespace kelm

@@ -19,6 +19,7 @@
 #include "core/lexers.h"
 #include "core/settings.h"
 #include "core/shell.h"
+#include "core/source_files.h"
 #include "core/status.h"
 #include "platform/channels.h"
 #include "platform/cp1252.h"
@@ -384,7 +385,7 @@ void RoutineReader::ReadAll() {
         StatusFile(platform::PathText(f.File.NameExt) + " (" + vb::FormatNumber(f.File.Lines, "#,0") + " lines)");
         if (DisplayUpdating != 0) StatusComplete(PercentText(linesDone / allLines));
         int opened = 0;
-        if (!RunStep(kReadRoutinesProc, [&] { MyOpen(f.File.FullPath, 4, 1, opened); })) break;
+        if (!RunStep(kReadRoutinesProc, [&] { OpenSourceFile(f.File.FullPath, 4, opened); })) break;
         file_ = opened;
         componentHeading_ = false;
         for (int32_t m = 1; m <= procs && file_ != 0; ++m) {

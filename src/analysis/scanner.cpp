@@ -11,12 +11,14 @@
 #include "analysis/lookups.h"
 #include "analysis/ole_refs.h"
 #include "analysis/sorting.h"
+#include "analysis/source_notes.h"
 #include "analysis/tables.h"
 #include "core/errhandl.h"
 #include "core/files.h"
 #include "core/lexers.h"
 #include "core/settings.h"
 #include "core/shell.h"
+#include "core/source_files.h"
 #include "core/status.h"
 #include "core/utility.h"
 #include "platform/cp1252.h"
@@ -389,8 +391,10 @@ class Scanner {
   bool ReadStatement(Statement& s);
   // Files.
   bool ScanFile(int32_t file);
+  bool ReadSource(ProjectFileRec& f);
   void ReadFormDescription();
   void ReadDesignerDescription();
+  void NoteOpenBlock();
   void ScanPage(const std::string& path);
   void AddDesignerObject(const std::string& tag, const std::string& path, int16_t classId);
   // Statements.
@@ -454,6 +458,17 @@ class Scanner {
   int32_t headerBlockLines_ = 0;
   std::vector<Alternative> alternatives_;
   bool alternativeOpen_ = false;
+  // The description lines (Begin, BeginProperty) open at the read position, and
+  // the header of the procedure being read ("Sub Main"): what a file cut short
+  // ends inside.
+  struct OpenLine {
+    bool property;  // BeginProperty, else Begin
+    std::string text;
+  };
+  std::vector<OpenLine> openLines_;
+  std::string procHeader_;
+  void OpenDescriptionLine(bool property, const std::string& line);
+  void CloseDescriptionLine(bool property);
 };
 
 void Scanner::Progress() {
@@ -731,25 +746,9 @@ bool Scanner::ScanFile(int32_t file) {
   alternativeOpen_ = false;
   nested_ = 0;
   ClearScannedFields(f);
-  if (!platform::ReadWholeFile(f.File.FullPath, bytes_)) {
-    bool read = false;
-    for (;;) {
-      int answer = ErrHandler(VBError(err::kFileNotFound, ErrorDescription(err::kFileNotFound)), "", kReadProjectProc);
-      if (answer == kErrRetry) {
-        if (platform::ReadWholeFile(f.File.FullPath, bytes_)) {
-          read = true;
-          break;
-        }
-        continue;
-      }
-      if (answer == kErrAbort) {
-        CancelFlag = true;
-        return false;
-      }
-      break;
-    }
-    if (!read) return true;  // Ignore: go on with the next file
-  }
+  openLines_.clear();
+  procHeader_.clear();
+  if (!ReadSource(f)) return !CancelFlag;  // Ignore, or a file that is no source: go on with the next file
   try {
     if (f.IsFormLike != 0) ReadFormDescription();
     else if (f.Kind == fk::Designer) ReadDesignerDescription();
@@ -770,6 +769,7 @@ bool Scanner::ScanFile(int32_t file) {
       break;
     }
   }
+  if (!stopped_) NoteOpenBlock();
   ProjectFileRec& done = File();
   done.Counts[pc::DesignerObjects] = objects_;
   done.Counts[pc::Constants] = consts_;
@@ -782,6 +782,43 @@ bool Scanner::ScanFile(int32_t file) {
   bytes_.clear();
   bytes_.shrink_to_fit();
   return !stopped_;
+}
+
+// Reads the file's text into bytes_ (converted when it has a byte-order mark).
+// false when it is not to be scanned: it could not be read (Ignore; Abort also
+// sets CancelFlag), or it holds binary data (noted).
+bool Scanner::ReadSource(ProjectFileRec& f) {
+  SourceText source;
+  while (!ReadSourceFile(f.File.FullPath, source)) {
+    int answer = ErrHandler(VBError(err::kFileNotFound, ErrorDescription(err::kFileNotFound)), "", kReadProjectProc);
+    if (answer == kErrRetry) continue;
+    if (answer == kErrAbort) CancelFlag = true;
+    return false;
+  }
+  if (HoldsBinaryData(source.bytes)) {
+    NoteSourceFile(BinaryDataNote(f.File.NameExt));
+    return false;
+  }
+  if (const std::string note = ConversionNote(f.File.NameExt, source); !note.empty()) NoteSourceFile(note);
+  bytes_ = std::move(source.bytes);
+  return true;
+}
+
+// At the end of a file: a description, procedure, Type or Enum still open is
+// noted, and a procedure left open ends with the file.
+void Scanner::NoteOpenBlock() {
+  std::string block;
+  if (!openLines_.empty()) {
+    block = openLines_.back().text;
+  } else if (state_ == 4) {
+    block = procHeader_;
+    EndProcedure();
+  } else if (state_ == 2 || state_ == 3) {
+    const UdtRec& u = (state_ == 2 ? TypeTable : EnumTable)[static_cast<size_t>(blockIndex_)];
+    block = (state_ == 2 ? "Type " : "Enum ") + u.Name;
+    state_ = 1;
+  }
+  if (!block.empty()) NoteSourceFile(CutShortNote(File().File.NameExt, block));
 }
 
 // Runs one statement under the error routine; false when the scan must end.
@@ -1143,6 +1180,7 @@ void Scanner::ReadFormDescription() {
     std::string t2 = tokens.size() > 2 ? tokens[2] : std::string();
     std::string t3 = tokens.size() > 3 ? tokens[3] : std::string();
     if (cp1252::EqualsNoCase(t1, "Begin")) {
+      OpenDescriptionLine(false, line);
       if (controls_ == 0 && depth == 0) {
         if (f.ObjectName.empty()) f.ObjectName = t3;
         // The class without its library ("VB.MDIForm" from VB4 on, "MDIForm" before).
@@ -1175,7 +1213,12 @@ void Scanner::ReadFormDescription() {
       c.IndexInForm = ToInteger(controls_);
       c.ElementCount = 1;
       if (DisplayUpdating == 2) StatusRoutine(t3);
+    } else if (cp1252::EqualsNoCase(t1, "BeginProperty")) {
+      OpenDescriptionLine(true, line);
+    } else if (cp1252::EqualsNoCase(t1, "EndProperty")) {
+      CloseDescriptionLine(true);
     } else if (cp1252::EqualsNoCase(t1, "End") && depth > 0) {
+      CloseDescriptionLine(false);
       if (--depth == 0) break;
     }
   }
@@ -1183,6 +1226,30 @@ void Scanner::ReadFormDescription() {
   f.HeaderEndOffset = Position();
   f.HeaderEndLine = lineNumber_;
   StatusAction("Extracting Declarations");
+}
+
+// The description's open lines: a Begin or BeginProperty line opens one; an End
+// closes the innermost Begin (and any BeginProperty left open inside it), an
+// EndProperty the innermost BeginProperty.
+void Scanner::OpenDescriptionLine(bool property, const std::string& line) {
+  constexpr size_t kShown = 80;
+  std::string text = line;
+  std::replace(text.begin(), text.end(), '\t', ' ');
+  text = vb::Trim(text);
+  if (text.size() > kShown) text = text.substr(0, kShown) + "...";
+  openLines_.push_back({property, std::move(text)});
+}
+
+void Scanner::CloseDescriptionLine(bool property) {
+  if (property) {
+    if (!openLines_.empty() && openLines_.back().property) openLines_.pop_back();
+    return;
+  }
+  while (!openLines_.empty()) {
+    const bool begin = !openLines_.back().property;
+    openLines_.pop_back();
+    if (begin) return;
+  }
 }
 
 void Scanner::AddDesignerObject(const std::string& tag, const std::string& path, int16_t classId) {
@@ -1275,6 +1342,7 @@ void Scanner::ReadDesignerDescription() {
     const std::string& t1 = tokens[1];
     std::string t2 = n >= 2 ? tokens[2] : std::string();
     if (cp1252::EqualsNoCase(t1, "Begin")) {
+      OpenDescriptionLine(false, line);
       if (objects_ == 0 && depth == 0) {
         File().ObjectName = tokens[static_cast<size_t>(n)];
         std::string value;
@@ -1284,6 +1352,7 @@ void Scanner::ReadDesignerDescription() {
       }
       ++depth;
     } else if (cp1252::EqualsNoCase(t1, "BeginProperty")) {
+      OpenDescriptionLine(true, line);
       size_t before = path.size();
       if (!stack.empty()) path += ".";
       path += t2;
@@ -1297,6 +1366,7 @@ void Scanner::ReadDesignerDescription() {
       AddDesignerObject(t2, path.substr(0, kMaxPropertyPath), classId);
       if (DisplayUpdating == 2) StatusRoutine(t2);
     } else if (cp1252::EqualsNoCase(t1, "EndProperty")) {
+      CloseDescriptionLine(true);
       if (!stack.empty()) {
         path.resize(stack.back());
         stack.pop_back();
@@ -1315,6 +1385,7 @@ void Scanner::ReadDesignerDescription() {
       std::string path = platform::ResolveVBPath(name, folder);
       if (!name.empty() && FileExists(path)) RelatedPageFiles.push_back(path);
     } else if (cp1252::EqualsNoCase(t1, "End") && depth > 0) {
+      CloseDescriptionLine(false);
       if (--depth == 0) break;
     }
   }
@@ -1332,6 +1403,7 @@ void Scanner::Header(const Statement& s, const std::string& t, const std::string
   ProjectFileRec& f = File();
   if (!alternative) {
     inProc_ = true;
+    procHeader_ = t + (cp1252::EqualsNoCase(t, "Property") ? " " + nIn : std::string()) + " ";
     if (procs_ == 0) StatusAction("Extracting Procedures");
     alternatives_.clear();
     alternativeOpen_ = false;
@@ -1355,6 +1427,7 @@ void Scanner::Header(const Statement& s, const std::string& t, const std::string
     rawName = position == 0 ? std::string() : GetToken(position, s.text, "( ");
   }
   p.Name = StripTypeSuffix(rawName);
+  if (!alternative) procHeader_ += rawName;
   p.IndexInFile = procs_;
   p.Public = public_ ? -1 : 0;
   p.Friend = friend_ ? -1 : 0;

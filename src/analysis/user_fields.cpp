@@ -15,6 +15,7 @@
 #include "core/errhandl.h"
 #include "core/progress.h"
 #include "core/shell.h"
+#include "core/source_files.h"
 #include "core/status.h"
 #include "platform/cp1252.h"
 #include "platform/errors.h"
@@ -322,9 +323,10 @@ class Search {
   void Component(int32_t file) {
     const ProjectFileRec& f = state_.Files[static_cast<size_t>(file)];
     if (caller_ == ufcaller::Driver) StatusFile(platform::PathText(f.File.NameExt));
-    std::string text;
-    if (!platform::ReadWholeFile(f.File.FullPath, text))
+    SourceText source;
+    if (!ReadSourceFile(f.File.FullPath, source))
       Raise(platform::Stamp(f.File.FullPath).exists ? err::kPathFileAccess : err::kFileNotFound);
+    const std::string& text = source.bytes;
     const size_t size = text.size();
     const size_t begin = static_cast<size_t>(std::max(f.HeaderEndOffset, 1)) - 1;
     if (begin >= size) return;  // the attribute block reaches the end of the file

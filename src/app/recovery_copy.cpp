@@ -3,6 +3,7 @@
 #include "core/errhandl.h"
 #include "core/files.h"
 #include "core/shell.h"
+#include "platform/paths.h"
 #include "template/files.h"
 #include "template/records.h"
 
@@ -34,7 +35,8 @@ std::string WriteRecoveryCopy() {
     std::string file = CurrentData.FileNames[project ? 1 : 2];
     // A project never saved carries its proposed name behind a "%".
     if (!file.empty() && file[0] == '%') file.erase(0, 1);
-    const std::string shown = file.empty() ? std::string(project ? "the project" : "the template") : GetFileNamePart(file);
+    const std::string shown =
+        file.empty() ? std::string(project ? "the project" : "the template") : platform::PathText(GetFileNamePart(file));
     if (file.empty()) {
       WriteErrorLog(kRecoveryLogStart + shown + ": it has no file name, so no recovery copy was written; " +
                         "the changes are lost.",
@@ -55,13 +57,14 @@ std::string WriteRecoveryCopy() {
     }
     std::string line = kRecoveryLogStart + shown;
     if (result == 0) {
-      line += ": the recovery copy " + copyName + " could not be written; the changes are lost.";
+      line += ": the recovery copy " + platform::PathText(copyName) + " could not be written; the changes are lost.";
     } else {
       written = copyName;
-      line += ": they are kept in the recovery copy " + copyName;
-      if (project && result == kProjectFile) line += ", its analysis in " + analysis;
-      if (project && result != kProjectFile) line += ", but its analysis could not be written to " + analysis;
-      line += "; " + file + " itself was not written.";
+      line += ": they are kept in the recovery copy " + platform::PathText(copyName);
+      if (project && result == kProjectFile) line += ", its analysis in " + platform::PathText(analysis);
+      if (project && result != kProjectFile)
+        line += ", but its analysis could not be written to " + platform::PathText(analysis);
+      line += "; " + platform::PathText(file) + " itself was not written.";
     }
     WriteErrorLog(line, 1);
   } catch (...) {

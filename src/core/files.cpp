@@ -8,6 +8,7 @@
 
 #include "core/msgbox.h"
 #include "core/shell.h"
+#include "core/source_files.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -199,7 +200,11 @@ std::string GetShortPath(const std::string& path) { return path; }
 int32_t CountFileLines(const std::string& path) {
   int32_t count = 0;
   int f = 0;
-  if (!MyOpen(path, 4, 1, f)) return 0;
+  try {
+    if (!OpenSourceFile(path, 4, f)) return 0;
+  } catch (...) {
+    return 0;  // the mark could not be read: no lines
+  }
   try {
     std::vector<char> block(20480);
     char last = 0;

@@ -24,7 +24,8 @@ void KillFile(const std::string& path);
 void KillFileIfExists(const std::string& path);
 std::string GetShortPath(const std::string& path);
 // Lines of a text file; lines end in CR LF, LF or CR; a last line without an end
-// counts when its last character is not a control character.
+// counts when its last character is not a control character. A file with a
+// byte-order mark counts the lines of its 1252 text (core/source_files.h).
 int32_t CountFileLines(const std::string& path);
 // Lets pending events run, then sleeps.
 void WaitMS(int32_t milliseconds);

@@ -6,6 +6,7 @@
 #include "core/files.h"
 #include "core/lexers.h"
 #include "core/shell.h"
+#include "core/source_files.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
@@ -147,7 +148,7 @@ int32_t GetProjectWindowTitles(const std::vector<std::string>& visualFiles, std:
   for (size_t i = 1; i < visualFiles.size(); ++i) {
     if (visualFiles[i].empty()) continue;
     int f = 0;
-    if (!MyOpen(visualFiles[i], 1, 0, f)) {
+    if (!OpenSourceFile(visualFiles[i], 1, f)) {
       if (CancelFlag) break;
       continue;
     }

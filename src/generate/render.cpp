@@ -8,6 +8,7 @@
 #include "core/plain_names.h"
 #include "core/progress.h"
 #include "core/shell.h"
+#include "core/source_files.h"
 #include "core/utility.h"
 #include "generate/bitmap_files.h"
 #include "generate/bmp_picture.h"
@@ -327,7 +328,7 @@ void Renderer::Listing(const TopicContent& item) {
   int& source = SourceFileNumbers[static_cast<size_t>(comp)];
   if (source == 0) {
     int n = 0;
-    if (!MyOpen(f.File.FullPath, 1, 0, n)) return;
+    if (!OpenSourceFile(f.File.FullPath, 1, n)) return;
     source = n;
   }
   const bool keywords = filePart != 0 && ModeProcessing(mproc::Keywords) != 0;

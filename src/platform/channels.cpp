@@ -18,6 +18,8 @@ struct Channel {
   std::string path;
   FileMode mode = FileMode::Input;
   std::vector<char> buffer;
+  std::string text;    // what a text channel reads
+  bool inText = false;  // a text channel
 };
 
 std::vector<Channel>& Table() {
@@ -105,6 +107,24 @@ void OpenChannel(int number, const std::string& path, FileMode mode, FileAccess 
   std::setvbuf(f, c.buffer.data(), _IOFBF, c.buffer.size());
 }
 
+void OpenTextChannel(int number, const std::string& path, std::string text, FileMode mode) {
+  if (number < 1 || number > kMaxChannels) Raise(err::kBadFileNameOrNumber);
+  if (mode != FileMode::Input && mode != FileMode::Binary) Raise(err::kInvalidCall);
+  Channel& c = Table()[static_cast<size_t>(number)];
+  if (c.f) Raise(err::kFileAlreadyOpen);
+  c.text = std::move(text);
+  errno = 0;
+  std::FILE* f = ::fmemopen(c.text.data(), c.text.size(), "rb");
+  if (!f) {
+    c.text.clear();
+    RaiseForErrno(errno, path);
+  }
+  c.f = f;
+  c.path = path;
+  c.mode = mode;
+  c.inText = true;
+}
+
 bool CloseChannel(int number) {
   if (number < 1 || number > kMaxChannels) return true;
   Channel& c = Table()[static_cast<size_t>(number)];
@@ -116,6 +136,9 @@ bool CloseChannel(int number) {
   c.path.clear();
   c.buffer.clear();
   c.buffer.shrink_to_fit();
+  c.text.clear();
+  c.text.shrink_to_fit();
+  c.inText = false;
   return ok || !wrote;
 }
 
@@ -163,7 +186,7 @@ bool Eof(int number) {
 
 void Print(int number, std::string_view text) {
   Channel& c = Get(number);
-  if (c.mode == FileMode::Input) Raise(err::kBadFileMode);
+  if (c.mode == FileMode::Input || c.inText) Raise(err::kBadFileMode);
   CheckWriteFault();
   if (!text.empty() && std::fwrite(text.data(), 1, text.size(), c.f) != text.size()) Raise(err::kDeviceIO);
 }
@@ -180,13 +203,14 @@ size_t GetBytes(int number, void* buffer, size_t count) {
 
 void PutBytes(int number, const void* buffer, size_t count) {
   Channel& c = Get(number);
-  if (c.mode == FileMode::Input) Raise(err::kBadFileMode);
+  if (c.mode == FileMode::Input || c.inText) Raise(err::kBadFileMode);
   CheckWriteFault();
   if (count && std::fwrite(buffer, 1, count, c.f) != count) Raise(err::kDeviceIO);
 }
 
 int64_t Lof(int number) {
   Channel& c = Get(number);
+  if (c.inText) return static_cast<int64_t>(c.text.size());
   std::fflush(c.f);
   struct stat st {};
   if (::fstat(fileno(c.f), &st) != 0) return 0;

@@ -17,6 +17,11 @@ constexpr int kMaxChannels = 511;
 // The lowest free file number; raises 67 when all are in use.
 int FreeFile();
 void OpenChannel(int number, const std::string& path, FileMode mode, FileAccess access = FileAccess::Default);
+// Opens number for reading text held in memory (mode Input or Binary, read
+// access): the text of the file path, as read from it; ChannelPath gives path.
+// Raises as OpenChannel does, and 5 (invalid call) for a mode that writes; a
+// write to the channel raises 54 (bad file mode).
+void OpenTextChannel(int number, const std::string& path, std::string text, FileMode mode);
 // Closing a number that is not open does nothing. Never throws; false when data
 // written to the channel could not all reach the file (a full disk shows here,
 // when the last buffered bytes are flushed).

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/cp1252.h"
+#include "platform/marked_text.h"
 #include "platform/paths.h"
 
 namespace kelm::platform::registry {
@@ -61,22 +62,6 @@ std::vector<std::string> SplitPath(const std::string& path) {
   }
   if (!part.empty()) parts.push_back(part);
   return parts;
-}
-
-// UTF-16LE bytes (after the byte-order mark) to Windows-1252.
-std::string FromUtf16(const std::string& bytes, size_t start) {
-  std::string out;
-  out.reserve((bytes.size() - start) / 2);
-  for (size_t i = start; i + 1 < bytes.size(); i += 2) {
-    char32_t cp = static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
-    if (cp >= 0xD800 && cp <= 0xDFFF) {  // a surrogate pair has no 1252 character
-      if (cp < 0xDC00) i += 2;
-      out += '?';
-      continue;
-    }
-    out += static_cast<char>(cp1252::FromUnicode(cp));
-  }
-  return out;
 }
 
 // Logical lines of the export text: physical lines, with a value continued by a
@@ -153,7 +138,7 @@ std::optional<std::string> HexBytes(const std::string& data) {
 std::optional<std::string> ExpandStringFromHex(const std::string& data, bool unicode) {
   auto bytes = HexBytes(data);
   if (!bytes) return std::nullopt;
-  std::string text = unicode ? FromUtf16(*bytes, 0) : *bytes;
+  std::string text = unicode ? Utf16LETo1252(*bytes).text : *bytes;
   size_t nul = text.find('\0');
   if (nul != std::string::npos) text.resize(nul);
   return text;
@@ -182,9 +167,8 @@ bool LoadExportText(const std::string& bytes, std::string* error) {
   Tree& tree = TheTree();
   tree.root = Key{};
   tree.loaded = true;
-  bool unicode = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-                 static_cast<unsigned char>(bytes[1]) == 0xFE;
-  std::string text = unicode ? FromUtf16(bytes, 2) : bytes;
+  const bool unicode = MarkOf(bytes) == ByteOrderMark::Utf16LE;
+  std::string text = unicode ? Utf16LETo1252(std::string_view(bytes).substr(2)).text : bytes;
   std::vector<std::string> lines = LogicalLines(text);
   size_t first = 0;
   while (first < lines.size() && lines[first].find_first_not_of(" \t") == std::string::npos) ++first;

@@ -11,6 +11,25 @@
 
 namespace kelm::conv {
 
+// Whether a line read while the check is alive was cut short: a record in it
+// whose braces do not close, or that holds fewer cells than its kind writes.
+// The readers of the records note it; the reader of a file's line reports it.
+// Outside a check nothing is noted.
+class CutShortCheck {
+ public:
+  CutShortCheck();
+  ~CutShortCheck();
+  CutShortCheck(const CutShortCheck&) = delete;
+  CutShortCheck& operator=(const CutShortCheck&) = delete;
+  bool Found() const { return found_; }
+  // Marks the innermost check alive.
+  static void Note();
+
+ private:
+  CutShortCheck* outer_;
+  bool found_ = false;
+};
+
 // The cells of a record being written. Every step runs under the error routine
 // with the converter's name; after an Abort the text is empty.
 class Out {
@@ -41,11 +60,21 @@ class Out {
   bool ok_ = true;
 };
 
-// The cells of a record being read; a missing cell reads as empty.
+// The cells of a record being read; a missing cell reads as empty. Braces that
+// do not close are noted to the cut-short check.
 class In {
  public:
-  In(const char* proc, const std::string& text) : steps_(proc) { ok_ = ArrayString(text, cells_) > 0; }
+  In(const char* proc, const std::string& text) : steps_(proc) {
+    bool bracesClose = true;
+    ok_ = ArrayString(text, cells_, bracesClose) > 0;
+    if (!bracesClose) CutShortCheck::Note();
+  }
   int32_t NumCells() const { return static_cast<int32_t>(cells_.size()) - 1; }
+  // Notes a record of fewer than n cells to the cut-short check; the writers
+  // always write every cell of a record's kind.
+  void Holds(int64_t n) const {
+    if (NumCells() < n) CutShortCheck::Note();
+  }
   const std::string& Cell(int64_t i) const {
     static const std::string empty;
     return i >= 1 && i < static_cast<int64_t>(cells_.size()) ? cells_[static_cast<size_t>(i)] : empty;

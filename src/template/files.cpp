@@ -65,6 +65,20 @@ void Put(const std::string& file, const std::string& section, const std::string&
   ini::Write(file, section, key, value);
 }
 
+void ReportCutShort(const std::string& key, const std::string& section) {
+  LoadReport::Add(key + " of [" + section +
+                  "] is cut short (a field or a closing brace is missing); it was read as far as it goes");
+}
+
+// Reads one item's line with read, and reports the line when it was cut short.
+template <typename Read>
+bool ReadItemLine(const std::string& key, const std::string& section, Read read) {
+  conv::CutShortCheck check;
+  const bool readOk = read();
+  if (check.Found()) ReportCutShort(key, section);
+  return readOk;
+}
+
 template <typename T>
 Result ReadItems(const char* proc, const std::string& file, const char* section, const char* countKey,
                  const char* itemKey, std::vector<T>& items, bool (*read)(const std::string&, T&)) {
@@ -78,8 +92,9 @@ Result ReadItems(const char* proc, const std::string& file, const char* section,
     if (!present[static_cast<size_t>(i)]) continue;  // reported; the item stays cleared
     bool inner = true;
     if (!steps.Run([&] {
-          std::string value = GetINIString(section, itemKey + std::to_string(i), file);
-          inner = read(value, items[static_cast<size_t>(i)]);
+          const std::string key = itemKey + std::to_string(i);
+          const std::string value = GetINIString(section, key, file);
+          inner = ReadItemLine(key, section, [&] { return read(value, items[static_cast<size_t>(i)]); });
         }) ||
         !inner)
       return std::nullopt;
@@ -114,7 +129,8 @@ Result WriteItems(const char* proc, const std::string& file, const char* section
 
 Result ReadUserFieldLevel(Steps& steps, const std::string& file, const char* section, UserField& uf) {
   int32_t n = 0;
-  if (!ReadCount(steps, file, section, "NumFields", "Field", n)) return std::nullopt;
+  std::vector<bool> present;
+  if (!ReadCount(steps, file, section, "NumFields", "Field", n, &present)) return std::nullopt;
   // The fields of a level cannot have more values between them than the section has keys.
   const int32_t keyLimit = static_cast<int32_t>(ini::KeyNames(file, section).size());
   int32_t valuesUsed = 0;
@@ -130,11 +146,15 @@ Result ReadUserFieldLevel(Steps& steps, const std::string& file, const char* sec
     const size_t J = static_cast<size_t>(j);
     bool ok = steps.Run([&] {
       // "Name,Freq,NUV": a part whose comma is missing leaves its number unchanged.
-      std::string line = GetINIString(section, "Field" + std::to_string(j), file);
+      // Both numbers are written even when zero, so a line without them was cut short.
+      const std::string key = "Field" + std::to_string(j);
+      std::string line = GetINIString(section, key, file);
       size_t c1 = line.find(',');
+      size_t c2 = c1 == std::string::npos ? c1 : line.find(',', c1 + 1);
+      if (present[J] && (c2 == std::string::npos || c2 + 1 == line.size()))
+        ReportCutShort(key, section);
       uf.Names[J] = line.substr(0, c1);
       if (c1 == std::string::npos) return;
-      size_t c2 = line.find(',', c1 + 1);
       if (c2 == std::string::npos) return;
       uf.Freq[J] = vb::CLng(vb::Val(line.substr(c1 + 1, c2 - c1 - 1)));
       int32_t nuv = vb::CLng(vb::Val(line.substr(c2 + 1)));
@@ -247,7 +267,11 @@ Result ReadDocument(const std::string& file, DocumentLayout& layout) {
         }))
       return std::nullopt;
     bool inner = true;
-    if (!steps.Run([&] { inner = ReadDocSection(text, layout.Sections[static_cast<size_t>(j)]); }) || !inner)
+    if (!steps.Run([&] {
+          inner = ReadItemLine("Section" + std::to_string(j), kDocumentLayout,
+                               [&] { return ReadDocSection(text, layout.Sections[static_cast<size_t>(j)]); });
+        }) ||
+        !inner)
       return std::nullopt;
     // What is read can be saved: a section whose text would be too long to store
     // is refused now, and stays empty.
@@ -271,8 +295,10 @@ Result ReadDocument(const std::string& file, DocumentLayout& layout) {
     if (!present[static_cast<size_t>(j)]) continue;
     bool inner = true;
     if (!steps.Run([&] {
-          inner = ReadRTFFile(GetINIString(kDocumentLayout, "RTFFile" + std::to_string(j), file),
-                              layout.RTFFiles[static_cast<size_t>(j)]);
+          const std::string key = "RTFFile" + std::to_string(j);
+          const std::string value = GetINIString(kDocumentLayout, key, file);
+          inner = ReadItemLine(key, kDocumentLayout,
+                               [&] { return ReadRTFFile(value, layout.RTFFiles[static_cast<size_t>(j)]); });
         }) ||
         !inner)
       return std::nullopt;
@@ -509,7 +535,8 @@ bool LoadReport::Finish(const char* procName) {
     if (problems_.empty()) return;  // a retry: already reported
     constexpr size_t kShown = 10;
     std::string text =
-        "The file's counts and item keys do not agree, or an item could not be kept; the rest was read:";
+        "The file's counts and item keys do not agree, an item line is cut short, or an item could not be kept; "
+        "the rest was read:";
     for (size_t i = 0; i < problems_.size() && i < kShown; ++i) text += "\r\n" + problems_[i];
     if (problems_.size() > kShown) text += "\r\n... and " + std::to_string(problems_.size() - kShown) + " more";
     problems_.clear();
@@ -621,10 +648,17 @@ bool ReadVBData(TemplateData& data, const std::string& file) {
   bool chosen = false;
   for (;;) {
     bool foreign = false;
+    size_t bytesAfter = 0;
     // A file the user chose for the project is taken as it is.
-    const int32_t n = chosen ? GetPut_ProjectStateToDisk(vbdata::kRead, data.Project, data.FileNames[3])
-                             : ReadPairedProjectState(data.Project, data.FileNames[3], stamp, foreign);
-    if (n != 0) break;
+    const int32_t n = chosen ? GetPut_ProjectStateToDisk(vbdata::kRead, data.Project, data.FileNames[3], &bytesAfter)
+                             : ReadPairedProjectState(data.Project, data.FileNames[3], stamp, foreign, &bytesAfter);
+    if (n != 0) {
+      if (bytesAfter > 0)
+        tplfile::LoadReport::Add("The VB data file " + platform::PathText(data.FileNames[3]) + " has " +
+                                 std::to_string(bytesAfter) + (bytesAfter == 1 ? " byte" : " bytes") +
+                                 " after its end; they were ignored");
+      break;
+    }
     std::string message =
         "The companion binary data file (" + platform::PathText(data.FileNames[3]) + ") specified in the KMD file " +
         (foreign ? "does not belong to it: it was saved with another version of the project."

@@ -24,7 +24,9 @@ constexpr int32_t kTemplateFile = 2;
 // routine; data is untouched). Items keep their numbers: a list has as many
 // items as its count key says, held to the highest item key present; a missing
 // item key leaves its item empty, and a key far beyond what the file could hold
-// is ignored. Such problems are reported once per load. A section whose text
+// is ignored. An item line cut short (braces that do not close, fewer fields
+// than its record holds) is read as far as it goes. Such problems, and bytes
+// after the end of a project's VB data file, are reported once per load. A section whose text
 // would be too long to save is not read (and reported).
 int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file, int32_t kind, int32_t onlyChanged,
                           int32_t fillDefaults);

@@ -34,7 +34,7 @@ bool CheckReferences(TemplateData& data, const char* procName);
 
 // Problems of a file's structure met while reading it: counts beyond the item
 // keys their section holds, item keys missing inside a count, item keys beyond
-// it. The outermost report alive collects them from every part read meanwhile
+// it, item lines cut short, bytes after the end of a VB data file. The outermost report alive collects them from every part read meanwhile
 // and Finish reports them together, once per load, through the error routine.
 class LoadReport {
  public:

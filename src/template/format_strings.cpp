@@ -15,6 +15,10 @@ namespace {
 
 // ---------------------------------------------------------------- SFont
 
+// A font's line: 17 cells, or 20 with the three effects of their own.
+constexpr int64_t kFontCells = 17;
+constexpr int64_t kFontCellsWithEffects = 20;
+
 // Cells 18 to 20 hold Outline, SmallCaps and AllCaps; they are written only
 // when one of those differs from Hidden, so every other font keeps its line of
 // 17 cells. Lines of 17 cells give those three effects the value of Hidden (cell 12).
@@ -59,6 +63,7 @@ bool ReadFont(const std::string& text, SFont& f) {
       in.Int(17, f.Spare);
   for (int e = 4; e <= 6 && in.ok(); ++e)
     if (in.NumCells() >= 14 + e) in.Int(14 + e, f.Effects[e]);
+  in.Holds(in.NumCells() > kFontCells ? kFontCellsWithEffects : kFontCells);
   return in.ok();
 }
 
@@ -86,6 +91,7 @@ bool ReadBorder(const std::string& text, Border& b) {
     for (int32_t e : b.Edges) sum += e;
     b.EdgeCount = static_cast<int32_t>(sum);
   });
+  in.Holds(9);
   return in.ok();
 }
 
@@ -106,6 +112,7 @@ bool ReadShading(const std::string& text, Shading& s) {
   In in("ShadingString", text);
   in.Long(1, s.Kind) && in.Long(2, s.Value) && in.Long(3, s.ForeColor) && in.Long(4, s.BackColor) &&
       in.Long(5, s.Offset[0]) && in.Long(6, s.Offset[1]);
+  in.Holds(6);
   return in.ok();
 }
 
@@ -122,6 +129,7 @@ bool WriteTabStop(const TabStop& t, std::string& text) {
 bool ReadTabStop(const std::string& text, TabStop& t) {
   In in("TabStopString", text);
   in.Long(1, t.Position) && in.Long(2, t.Alignment) && in.Long(3, t.Leader);
+  in.Holds(3);
   return in.ok();
 }
 
@@ -158,6 +166,7 @@ bool ReadParStyle(const std::string& text, ParStyle& p) {
       in.Count(18, p.TabCount, 0, kMaxTabStops, "Tab stop count");
   for (int32_t i = 1; i <= p.TabCount && in.ok(); ++i)
     in.Nested(18 + i, [&](const std::string& t) { return ReadTabStop(t, p.Tabs[i]); });
+  in.Holds(18 + int64_t{p.TabCount});
   return in.ok();
 }
 
@@ -188,6 +197,7 @@ bool ReadPage(const std::string& text, Page& pg) {
       &pg.Margins[6],  &pg.MirrorMargins,  &pg.DifferentOddEven, &pg.DifferentFirstPage, &pg.VerticalAlignment,
       &pg.NumberPages, &pg.PageNumberVPos, &pg.PageNumberHPos,   &pg.StartNumber};
   for (int i = 0; i < 19 && in.ok(); ++i) in.Long(i + 1, *fields[i]);
+  in.Holds(19);
   return in.ok();
 }
 
@@ -204,6 +214,7 @@ bool WriteColumns(const Columns& c, std::string& text) {
 bool ReadColumns(const std::string& text, Columns& c) {
   In in("ColumnsString", text);
   in.Long(1, c.Count) && in.Long(2, c.Spacing) && in.Long(3, c.LineBetween);
+  in.Holds(3);
   return in.ok();
 }
 
@@ -223,6 +234,7 @@ bool WriteTableColumn(const TableColumn& c, std::string& text) {
 bool ReadTableColumn(const std::string& text, TableColumn& c) {
   In in("TableColumnString", text);
   in.Text(1, c.Name) && in.Long(2, c.Width) && in.Long(3, c.Spare) && in.Long(4, c.Alignment);
+  in.Holds(4);
   return in.ok();
 }
 
@@ -243,6 +255,7 @@ bool ReadTableRow(const std::string& text, TableRow& r) {
   in.Long(1, r.Alignment) && in.Long(2, r.Spacing[0]) && in.Long(3, r.Spacing[1]) && in.Long(4, r.Spacing[2]) &&
       in.Long(5, r.LineSpacingRule) && in.Long(6, r.BreakRow) &&
       in.Nested(7, [&](const std::string& t) { return ReadFont(t, r.Font); });
+  in.Holds(7);
   return in.ok();
 }
 
@@ -256,6 +269,7 @@ bool WriteSelectShading(const SelectShading& s, std::string& text) {
 bool ReadSelectShading(const std::string& text, SelectShading& s) {
   In in("SelectShadingString", text);
   in.Long(1, s.Region) && in.Nested(2, [&](const std::string& t) { return ReadShading(t, s.Shading); });
+  in.Holds(2);
   return in.ok();
 }
 
@@ -269,6 +283,7 @@ bool WriteSelectBorder(const SelectBorder& b, std::string& text) {
 bool ReadSelectBorder(const std::string& text, SelectBorder& b) {
   In in("SelectBorderString", text);
   in.Long(1, b.Region) && in.Nested(2, [&](const std::string& t) { return ReadBorder(t, b.Border); });
+  in.Holds(2);
   return in.ok();
 }
 
@@ -347,6 +362,7 @@ bool ReadTable(const std::string& text, TableFormat& tf) {
   in.Count(11 + s + b, tf.ColumnCount, 0, kMaxTableColumns, "Column count");
   for (int32_t i = 1; i <= tf.ColumnCount && in.ok(); ++i)
     in.Nested(11 + s + b + i, [&](const std::string& t) { return ReadTableColumn(t, tf.Columns[i]); });
+  in.Holds(11 + int64_t{s} + b + tf.ColumnCount);
   return in.ok();
 }
 
@@ -372,6 +388,7 @@ bool ReadStyle(const std::string& text, Style& s) {
   in.Long(1, s.Number) && in.Long(2, s.StyleType) && in.Text(3, s.Name) && in.Long(4, s.BasedOn) &&
       in.Long(5, s.Next) && in.Nested(6, [&](const std::string& t) { return ReadFont(t, s.Font); }) &&
       in.Nested(7, [&](const std::string& t) { return ReadParStyle(t, s.Par); }) && in.Long(8, s.InUse);
+  in.Holds(8);
   return in.ok();
 }
 
@@ -401,6 +418,7 @@ bool ReadPageLayout(const std::string& text, PageLayout& pl) {
   for (int i = 0; i < 3 && in.ok(); ++i) in.Long(5 + i, pl.Styles[i]);
   for (int i = 0; i < 5 && in.ok(); ++i) in.Long(8 + i, pl.LineNumbering[i]);
   in.Nested(13, [&](const std::string& t) { return ReadColumns(t, pl.Columns); });
+  in.Holds(13);
   return in.ok();
 }
 

@@ -70,6 +70,7 @@ bool ReadEnumeration(const std::string& text, Enumeration& e) {
     });
   }
   for (int32_t i = 1; i <= n && in.ok(); ++i) in.Long(7 + int64_t{n} + i, e.Selected[static_cast<size_t>(i)]);
+  in.Holds(7 + 2 * int64_t{n});
   return in.ok();
 }
 
@@ -89,6 +90,7 @@ bool ReadInclude(const std::string& text, Include& inc) {
   In in("IncludeString", text);
   if (ConfirmationsOn()) in.Long(1, inc.Selected);
   in.Long(2, inc.Output) && in.Long(3, inc.TestActive) && in.Text(4, inc.Test);
+  in.Holds(9);
   return in.ok();
 }
 
@@ -117,6 +119,7 @@ bool ReadTopicContent(const std::string& text, TopicContent& c) {
       in.Long(6, c.Styles[1]) && in.Step([&] { c.Texts[0] = EncodeLineBreaks(CellText(in.Cell(7)), 1); }) &&
       in.Step([&] { c.Texts[1] = EncodeLineBreaks(CellText(in.Cell(8)), 1); }) &&
       in.Nested(9, [&](const std::string& t) { return ReadInclude(t, c.Include); });
+  in.Holds(9);
   return in.ok();
 }
 
@@ -142,6 +145,7 @@ bool ReadTopicTemplate(const std::string& text, TopicTemplate& tp) {
       in.Count(4, tp.ContentCount, 0, kMaxTopicContents, "Content item count");
   for (int32_t i = 1; i <= tp.ContentCount && in.ok(); ++i)
     in.Nested(4 + i, [&](const std::string& t) { return ReadTopicContent(t, tp.Contents[i]); });
+  in.Holds(4 + int64_t{tp.ContentCount});
   return in.ok();
 }
 
@@ -174,6 +178,7 @@ bool ReadDocSection(const std::string& text, DocSection& s) {
       in.Nested(8, [&](const std::string& t) { return ReadTopicTemplate(t, s.Topics[0]); }) &&
       in.Nested(9, [&](const std::string& t) { return ReadTopicTemplate(t, s.Topics[1]); }) &&
       in.Nested(10, [&](const std::string& t) { return ReadInclude(t, s.Include); });
+  in.Holds(10);
   return in.ok();
 }
 
@@ -191,6 +196,7 @@ bool WriteRTFFile(const RTFFile& f, std::string& text) {
 bool ReadRTFFile(const std::string& text, RTFFile& f) {
   In in("RTFFileString", text);
   in.Text(1, f.FileName) && in.Text(2, f.FullPath) && in.Step([&] { f.FileNumber = 0; });
+  in.Holds(3);
   return in.ok();
 }
 

@@ -2,8 +2,19 @@
 
 #include "core/errhandl.h"
 #include "platform/vbrt.h"
+#include "template/converter_io.h"
 
 namespace kelm {
+
+namespace {
+conv::CutShortCheck* g_cutShortCheck = nullptr;  // the innermost check alive
+}  // namespace
+
+conv::CutShortCheck::CutShortCheck() : outer_(g_cutShortCheck) { g_cutShortCheck = this; }
+conv::CutShortCheck::~CutShortCheck() { g_cutShortCheck = outer_; }
+void conv::CutShortCheck::Note() {
+  if (g_cutShortCheck != nullptr) g_cutShortCheck->found_ = true;
+}
 
 namespace {
 
@@ -45,9 +56,15 @@ std::string ArrayToString(const Cells& cells) {
 }
 
 int32_t ArrayString(const std::string& text, Cells& cells) {
+  bool bracesClose = true;
+  return ArrayString(text, cells, bracesClose);
+}
+
+int32_t ArrayString(const std::string& text, Cells& cells, bool& bracesClose) {
   int32_t count = 0;
   bool ok = RunStep("ArrayString", [&] {
     cells.assign(1, std::string());
+    bracesClose = true;
     const std::string work = text + ",";
     const size_t n = work.size();
     size_t pos = 0;
@@ -70,6 +87,7 @@ int32_t ArrayString(const std::string& text, Cells& cells) {
         }
         if (k >= n) {
           // No matching brace: the cell runs to the end of the text.
+          bracesClose = false;
           cells.push_back(text.substr(std::min(d + 1, text.size())));
           break;
         }

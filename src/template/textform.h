@@ -16,6 +16,9 @@ using Cells = std::vector<std::string>;
 std::string ArrayToString(const Cells& cells);
 // Splits a line into cells 1..count (element 0 empty); braces nest. Returns the count.
 int32_t ArrayString(const std::string& text, Cells& cells);
+// The same; bracesClose tells whether every braced cell found its closing brace
+// (one that does not runs to the end of the text).
+int32_t ArrayString(const std::string& text, Cells& cells, bool& bracesClose);
 
 // A number in the format "#": its digits, nothing for zero.
 std::string NumberCell(int64_t value);

@@ -256,24 +256,36 @@ TEST_F(ScanTest, FileWithTooManyControlsIsReportedNotWrapped) {
 // A procedure written on one line ends on that line: its End statement after a
 // colon closes it, and every procedure after it is found.
 TEST_F(ScanTest, OneLineProceduresEndOnTheirLine) {
+  // A colon inside a string, a date literal or a named argument separates no
+  // statements: in the header its declaration would be cut, in the body a
+  // string's "End Sub" would end the procedure early.
   struct Case {
     const char* line;
     const char* name;
     int32_t kind;
+    const char* decl;
   } cases[] = {
-      {"Private Sub Beep1(): Debug.Print 1: End Sub", "Beep1", pk::Sub},
-      {"Public Function Twice(ByVal n As Long) As Long: Twice = 2 * n: End Function", "Twice", pk::Function},
-      {"Public Property Get Caption() As String: Caption = mCaption: End Property", "Caption", pk::PropertyGet},
-      {"Public Property Let Caption(ByVal v As String): mCaption = v: End Property", "Caption", pk::PropertyLet},
-      {"Public Property Set Owner(ByVal v As Object): Set mOwner = v: End Property", "Owner", pk::PropertySet},
-      {"Private Sub Sep(): s = \"a: End Sub\": End Sub", "Sep", pk::Sub},           // a colon inside a string
-      {"Private Sub Tick(): t = #12:30:00 PM#: End Sub ' note: x", "Tick", pk::Sub},  // a date literal, a comment
-      {"Private Sub Named(): MsgBox Prompt:=\"x\": End Sub", "Named", pk::Sub},     // a named argument
-      {"Private Sub Quiet(): End Sub", "Quiet", pk::Sub},
-      {"Public Sub W(): Print #1, \"x\": End Sub", "W", pk::Sub},                       // a file number
-      {"Public Function Pi() As Double: Pi = 3.14159#: End Function", "Pi", pk::Function},  // the Double suffix
-      {"Sub A(): Get #1, , x: End Sub", "A", pk::Sub},
-      {"Sub B(): Print #1, #1/2/2000#: End Sub", "B", pk::Sub},  // a file number, then a date literal
+      {"Private Sub Beep1(): Debug.Print 1: End Sub", "Beep1", pk::Sub, "Beep1()"},
+      {"Public Function Twice(ByVal n As Long) As Long: Twice = 2 * n: End Function", "Twice", pk::Function,
+       "Twice(ByVal n As Long) As Long"},
+      {"Public Property Get Caption() As String: Caption = mCaption: End Property", "Caption", pk::PropertyGet,
+       "Caption() As String"},
+      {"Public Property Let Caption(ByVal v As String): mCaption = v: End Property", "Caption", pk::PropertyLet,
+       "Caption(ByVal v As String)"},
+      {"Public Property Set Owner(ByVal v As Object): Set mOwner = v: End Property", "Owner", pk::PropertySet,
+       "Owner(ByVal v As Object)"},
+      {"Private Sub Sep(Optional ByVal s As String = \"a: b\"): s = \"c: End Sub: d\": End Sub", "Sep", pk::Sub,
+       "Sep(Optional ByVal s As String = \"a: b\")"},  // colons inside strings
+      {"Private Sub Tick(Optional ByVal t As Date = #12:30:00 PM#): t = #1:15 AM#: End Sub ' note: x", "Tick",
+       pk::Sub, "Tick(Optional ByVal t As Date = #12:30:00 PM#)"},  // date literals, a comment
+      {"Private Sub Named(Optional ByVal n As Long = Max(a:=1)): MsgBox Prompt:=\"x\": End Sub", "Named", pk::Sub,
+       "Named(Optional ByVal n As Long = Max(a:=1))"},  // named arguments
+      {"Private Sub Quiet(): End Sub", "Quiet", pk::Sub, "Quiet()"},
+      {"Public Sub W(): Print #1, \"x\": End Sub", "W", pk::Sub, "W()"},  // a file number
+      {"Public Function Pi() As Double: Pi = 3.14159#: End Function", "Pi", pk::Function,
+       "Pi() As Double"},  // the Double suffix
+      {"Sub A(): Get #1, , x: End Sub", "A", pk::Sub, "A()"},
+      {"Sub B(): Print #1, #1/2/2000#: End Sub", "B", pk::Sub, "B()"},  // a file number, then a date literal
   };
   std::string text = "Private mCaption As String\r\nPrivate mOwner As Object\r\n";
   std::vector<int32_t> starts;
@@ -292,6 +304,7 @@ TEST_F(ScanTest, OneLineProceduresEndOnTheirLine) {
     SCOPED_TRACE(cases[i].line);
     EXPECT_EQ(p.Name, cases[i].name);
     EXPECT_EQ(p.Kind, cases[i].kind);
+    EXPECT_EQ(p.DeclText, cases[i].decl);
     EXPECT_EQ(p.StartOffset, starts[i]);
     EXPECT_EQ(text.substr(static_cast<size_t>(p.StartOffset) - 1, static_cast<size_t>(p.Length)),
               std::string(cases[i].line) + "\r\n");
@@ -364,7 +377,8 @@ TEST_F(ScanTest, MdiFormsAndDhtmlElements) {
 }
 
 // Every procedure's text, cut from its file by its offsets, runs from its
-// comment block or header to the line end after its End statement.
+// comment block or header to the line end after its End statement, or to the
+// end of a file that ends inside it.
 TEST_F(ScanTest, ProcedureOffsetsCutExactText) {
   for (const char* project :
        {"vb6/Full.vbp", "vb4/Cond.vbp", "vb3/PROJECT.MAK", "lf/Lf.vbp", "malformed/Bad.vbp", "compact/Compact.vbp"}) {
@@ -373,10 +387,9 @@ TEST_F(ScanTest, ProcedureOffsetsCutExactText) {
     options.project = testing::FixturePath(std::string("projects/") + project);
     driver::Analyze(options);
     const ProjectState& s = S();
-    int checked = 0;
+    int checked = 0, cutOff = 0;
     for (size_t i = 1; i < s.ProcTable.size(); ++i) {
       const ProcRec& p = s.ProcTable[i];
-      if (p.Length == 0) continue;  // a procedure cut off by the end of its file
       std::string bytes = testing::ReadFile(s.Files[static_cast<size_t>(p.Component)].File.FullPath);
       ASSERT_GE(p.StartOffset, 1);
       ASSERT_LE(static_cast<size_t>(p.StartOffset - 1 + p.Length), bytes.size());
@@ -384,16 +397,23 @@ TEST_F(ScanTest, ProcedureOffsetsCutExactText) {
       std::string body = bytes.substr(static_cast<size_t>(p.BodyOffset) - 1, static_cast<size_t>(p.BodyLength));
       std::string first = text.substr(0, text.find_first_of("\r\n"));
       EXPECT_TRUE(first.find(p.Name) != std::string::npos || first[0] == '\'') << p.Name << ": " << first;
-      EXPECT_EQ(text.back(), '\n') << p.Name;
-      std::string last = text.substr(0, text.size() - 1);
+      std::string last = text.substr(0, text.size() - (text.back() == '\n' ? 1 : 0));
       if (!last.empty() && last.back() == '\r') last.pop_back();
       last = last.substr(last.find_last_of('\n') + 1);
       std::string upper = cp1252::UpperCase(last);
-      EXPECT_TRUE(upper.compare(0, 4, "END ") == 0 || upper.find(": END ") != std::string::npos) << p.Name << ": " << last;
+      const bool ended = upper.compare(0, 4, "END ") == 0 || upper.find(": END ") != std::string::npos;
+      const bool toTheEnd = static_cast<size_t>(p.StartOffset - 1 + p.Length) == bytes.size();
+      EXPECT_TRUE(ended || toTheEnd) << p.Name << ": " << last;
+      if (ended) {
+        EXPECT_EQ(text.back(), '\n') << p.Name;
+      }
+      cutOff += ended ? 0 : 1;
       EXPECT_EQ(text.substr(text.size() - body.size()), body) << p.Name;
       ++checked;
     }
     EXPECT_GT(checked, 0);
+    // Two modules of the damaged project end inside a procedure.
+    EXPECT_EQ(cutOff, std::string(project) == "malformed/Bad.vbp" ? 2 : 0);
   }
 }
 

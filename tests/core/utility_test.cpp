@@ -119,6 +119,10 @@ TEST_F(WindowTitles, CaptionsOfTheFormsOwnBlock) {
   std::vector<std::string> titles;
   EXPECT_EQ(GetProjectWindowTitles({"", dir.File("Main.frm"), "", dir.File("NoCaption.frm")}, titles), 1);
   EXPECT_EQ(titles, (std::vector<std::string>{"", "Main \xC9" "cran", "", ""}));
+  // A form saved as UTF-8 with its byte-order mark gives its caption in 1252.
+  dir.Write("Wide.frm", "\xEF\xBB\xBF" "Begin VB.Form w\r\n   Caption = \"\xC3\x89" "cran\"\r\nEnd\r\n");
+  EXPECT_EQ(GetProjectWindowTitles({"", dir.File("Wide.frm")}, titles), 1);
+  EXPECT_EQ(titles, (std::vector<std::string>{"", "\xC9" "cran"}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "generate/render.h"
 #include "generate/topics.h"
 #include "generate_testing.h"
+#include "platform/cp1252.h"
 #include "platform/registry.h"
 
 namespace kelm {
@@ -24,6 +25,7 @@ class AnalysedProjectTest : public testing::GenerateFixture {
     const std::string from = testing::FixturePath("projects/vb6");
     projectCopy = programDir->File("vb6");
     fs::copy(from, projectCopy, fs::copy_options::recursive);
+    PrepareCopy();
     Settings& s = CurrentSettings();
     s.General[gen::NoStop] = 1;
     s.Output.AnalysisParameters[0] = 1;  // Auto: the template decides how thorough
@@ -44,6 +46,8 @@ class AnalysedProjectTest : public testing::GenerateFixture {
     ASSERT_NE(CurrentData.Project.DateAnalysed, 0);
     CurrentData.Layout.RTFFiles[1].FileName = "Full.rtf";
   }
+  // Changes the copy before it is read.
+  virtual void PrepareCopy() {}
   std::string projectCopy;
 };
 
@@ -67,6 +71,37 @@ TEST_F(AnalysedProjectTest, DocumentAndHelpSources) {
   const std::vector<std::string> problems = testing::CheckHelpProject(outDir + "/Full.hpj", true);
   EXPECT_TRUE(problems.empty()) << testing::Join(problems);
   EXPECT_GT(NumHelpTopics, 30);
+}
+
+// The module saved as UTF-16 with its byte-order mark, as an editor on another
+// system may save it: its listings show its text, read at the positions the
+// analysis found in it.
+class MarkedSourceProjectTest : public AnalysedProjectTest {
+ protected:
+  void PrepareCopy() override {
+    const std::string path = projectCopy + "/modGlobals.bas";
+    const std::string text = testing::ReadFile(path);
+    std::string wide = "\xFF\xFE";
+    for (char c : text) {
+      const char32_t cp = cp1252::ToUnicode(static_cast<unsigned char>(c));
+      wide += static_cast<char>(cp & 0xFF);
+      wide += static_cast<char>(cp >> 8);
+    }
+    testing::WriteFile(path, wide);
+  }
+};
+
+TEST_F(MarkedSourceProjectTest, ListingsShowTheConvertedText) {
+  GenerationMode = kDocument;
+  ASSERT_TRUE(RenderRTF(outDir, "", false));
+  const testing::RtfReport r = testing::CheckRtf(testing::ReadFile(outDir + "/Full.rtf"), false);
+  EXPECT_TRUE(r.problems.empty()) << testing::Join(r.problems);
+  // The declarations and each procedure of the module, from their first line on.
+  for (const char* line : {"Global Const MAXLEN = 40", "Public Sub LogIt(ByVal Text As String)",
+                           "Public Function Join2(ParamArray Parts() As Variant) As String",
+                           "Private Function Measure(ByVal obj As Object, ByVal other As Object) As Long"})
+    EXPECT_NE(r.plainText.find(line), std::string::npos) << line;
+  EXPECT_EQ(r.plainText.find('\0'), std::string::npos);
 }
 
 }  // namespace

@@ -87,6 +87,34 @@ std::string PictureProblem(const std::vector<std::string>& lines) {
   return {};
 }
 
+// The pixel rows of a picture: its image lines, between the line of the bitmap
+// header and colours and the end record's line.
+std::string PictureBits(const std::vector<std::string>& lines) {
+  std::string hex;
+  for (size_t i = 4; i + 1 < lines.size(); ++i) hex += lines[i];
+  return Unhex(hex);
+}
+
+// The pixel rows a picture of file must hold, as the file's own header lays them
+// out: rows of whole 32-bit words, bottom row first (rows stored top-down are
+// turned over). Only for a header the picture was made from.
+std::string RowsOfFile(const std::string& file) {
+  const auto u32 = [&](size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(file[at + static_cast<size_t>(i)]);
+    return v;
+  };
+  const int64_t width = static_cast<int32_t>(u32(kWidth)), height = static_cast<int32_t>(u32(kHeight));
+  const int64_t bits = u32(kBitCount) & 0xFFFF;
+  const int64_t rowBytes = (width * bits + 31) / 32 * 4, rows = height < 0 ? -height : height;
+  std::string expected;
+  for (int64_t r = 0; r < rows; ++r) {
+    const int64_t stored = height < 0 ? rows - 1 - r : r;
+    expected += file.substr(u32(kOffBits) + static_cast<size_t>(stored * rowBytes), static_cast<size_t>(rowBytes));
+  }
+  return expected;
+}
+
 class BmpPictureTest : public testing::GenerateFixture {
  protected:
   void SetUp() override {
@@ -233,7 +261,8 @@ TEST_F(BmpPictureTest, DamagedOrForeignFilesGiveNoPicture) {
 TEST_F(BmpPictureTest, RandomlyDamagedHeadersNeverReadPastTheFile) {
   // Seeded, so a failure repeats: bytes of the headers and the palette set at
   // random, the file sometimes cut short. Each answer is no picture or a
-  // well-formed one; a read past the end is caught by the sanitizer build.
+  // well-formed one that holds the rows the damaged header describes; a read
+  // past the end is caught by the sanitizer build.
   std::mt19937 random(20261215);
   int pictures = 0;
   const std::string eightBit = Bmp(3, 2, 8, std::string(1024, '\x40'), std::string(8, '\x01'));
@@ -253,10 +282,13 @@ TEST_F(BmpPictureTest, RandomlyDamagedHeadersNeverReadPastTheFile) {
         ++pictures;
         const std::string problem = PictureProblem(lines);
         ASSERT_EQ(problem, "") << "round " << round;
+        // The picture holds the rows the damaged header describes.
+        ASSERT_EQ(StringToHex(PictureBits(lines)), StringToHex(RowsOfFile(bytes))) << "round " << round;
       }
     }
   }
-  EXPECT_GT(pictures, 0) << "no damaged file gave a picture: the check above checked nothing";
+  // Over a fifth of the damaged files still give a picture (1601 of the 6000).
+  EXPECT_GT(pictures, 1200) << "few damaged files gave a picture: the checks above checked little";
 }
 
 TEST_F(BmpPictureTest, TheWellFormedCheckAcceptsTheExactLinesAndRefusesBrokenOnes) {

@@ -3,13 +3,35 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "testing.h"
 
 namespace kelm {
 namespace {
 
+// KELM_UPDATE_GOLDENS as the test found it, put back when the test ends however
+// it ends, so that an update run goes on updating the tests after this one.
+class SavedUpdateSetting {
+ public:
+  SavedUpdateSetting() {
+    if (const char* value = std::getenv(kName)) saved_ = value;
+  }
+  ~SavedUpdateSetting() {
+    if (saved_) setenv(kName, saved_->c_str(), 1);
+    else unsetenv(kName);
+  }
+  SavedUpdateSetting(const SavedUpdateSetting&) = delete;
+  SavedUpdateSetting& operator=(const SavedUpdateSetting&) = delete;
+
+ private:
+  static constexpr const char* kName = "KELM_UPDATE_GOLDENS";
+  std::optional<std::string> saved_;
+};
+
 TEST(GoldenCheck, OnlyAMatchPassesAndAnUpdateRunFailsAfterWriting) {
+  const SavedUpdateSetting saved;
   const testing::TempDir dir;
   const std::string golden = dir.File("golden.txt");
   testing::WriteFile(golden, "old\r\n");
@@ -22,7 +44,6 @@ TEST(GoldenCheck, OnlyAMatchPassesAndAnUpdateRunFailsAfterWriting) {
   EXPECT_NONFATAL_FAILURE(testing::ExpectGoldenFile(golden, "golden.txt", "new\r\n"), "was written anew");
   EXPECT_EQ(testing::ReadFile(golden), "new\r\n");
   testing::ExpectGoldenFile(golden, "golden.txt", "new\r\n");  // already right: nothing to update
-  unsetenv("KELM_UPDATE_GOLDENS");
 }
 
 }  // namespace

@@ -37,7 +37,9 @@ TEST(FontList, StandardFontsAreListedWithFamilyAndPitchWhereTheyResolve) {
   ASSERT_NE(courier, list.end());
   EXPECT_EQ(courier->pitch, 1);
   EXPECT_EQ(courier->family, 48);
-  EXPECT_EQ(find("Symbol")->charset, 2);
+  const auto symbol = find("Symbol");
+  ASSERT_NE(symbol, list.end());
+  EXPECT_EQ(symbol->charset, 2);
 }
 
 TEST(FontList, NamesAreListedOnceInOrderWithoutTheirFoundry) {

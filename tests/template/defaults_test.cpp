@@ -13,6 +13,7 @@
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "template/compare.h"
+#include "template/converters.h"
 #include "template/files.h"
 #include "template_testing.h"
 
@@ -130,8 +131,13 @@ TEST_F(DefaultsTest, TheBuiltInTablesEnumerateTheirRowsAStoredTableKeepsItsOwn) 
 }
 
 TEST_F(DefaultsTest, APartialFileKeepsItsPartsAndGetsTheMissingOnes) {
-  testing::WriteFile(DefaultsFile,
-                     "[General]\r\nName=Mine\r\n[StyleSheet]\r\nNumStyles=1\r\nStyle1=1,1,Only,222,1,{},{},\r\n");
+  Style only;
+  only.Number = only.StyleType = only.Next = 1;
+  only.Name = "Only";
+  only.BasedOn = kNoBasedOn;
+  std::string line;
+  ASSERT_TRUE(WriteStyle(only, line));
+  testing::WriteFile(DefaultsFile, "[General]\r\nName=Mine\r\n[StyleSheet]\r\nNumStyles=1\r\nStyle1=" + line + "\r\n");
   // The built sections name styles the style sheet lacks: reported and reset.
   testing::ExpectError(front, "refers to items it does not hold", platform::mb::kIgnore);
   TemplateData d;

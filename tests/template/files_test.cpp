@@ -30,16 +30,7 @@ class FilesTest : public testing::TemplateFixture {
 };
 
 // A front that answers every error with Ignore and records the messages.
-class IgnoringFront : public platform::DialogFront {
- public:
-  platform::Answer Ask(const platform::Question& q) override {
-    messages.push_back(q.text);
-    platform::Answer a;
-    a.button = q.kind == QuestionKind::Message && (q.style & 7) == mb::kAbortRetryIgnore ? mb::kIgnore : mb::kNo;
-    return a;
-  }
-  std::vector<std::string> messages;
-};
+using testing::IgnoringFront;
 
 TEST_F(FilesTest, RichTemplateRoundTripsThroughTemplateAndProjectFiles) {
   const TemplateData rich = testing::RichTemplate();
@@ -407,7 +398,8 @@ TEST_F(FilesTest, ABadFileLoadsWhatCanBeReadAndSaysWhatWasWrong) {
        {"NumStyles of [StyleSheet] 99999 is out of range (0 to 2)", "Tab stop count 70", "Shading count -3",
         "Column count 40", "NumFields of [FileUserFields] 2 is out of range (0 to 1)",
         "Number of values of the user field Author", "Number of values of the user field B 50 is out of range (0 to 0)", "Enumeration size -5", "Content item count 30",
-        "LastRTFOutputFile 4", "Style 2: based-on style (77)", "Section 1: page layout (9)"})
+        "LastRTFOutputFile 4", "Style 2: based-on style (77)", "Section 1: page layout (9)",
+        "Style2 of [StyleSheet] is cut short", "Section2 of [DocumentLayout] is cut short"})
     EXPECT_NE(all.find(what), std::string::npos) << what;
 }
 

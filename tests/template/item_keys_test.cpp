@@ -1,7 +1,7 @@
 // The numbered items of a template file's lists after hand edits: a missing item
-// key, a far key, a count that disagrees with the keys; what loads and what a
-// save writes. Also the section that would be too long to save, and output file
-// names that would leave the output folder.
+// key, a far key, item lines out of order, a count that disagrees with the keys;
+// what loads and what a save writes. Also the section that would be too long to
+// save, and output file names that would leave the output folder.
 #include <algorithm>
 #include <functional>
 
@@ -14,21 +14,7 @@
 namespace kelm {
 namespace {
 
-namespace mb = platform::mb;
 using testing::Strings;
-
-// Answers every error with Ignore and keeps the messages.
-class ItemKeysFront : public platform::DialogFront {
- public:
-  platform::Answer Ask(const platform::Question& q) override {
-    messages.push_back(q.text);
-    platform::Answer a;
-    a.button = q.kind == platform::QuestionKind::Message && (q.style & 7) == mb::kAbortRetryIgnore ? mb::kIgnore
-                                                                                                    : mb::kNo;
-    return a;
-  }
-  std::vector<std::string> messages;
-};
 
 constexpr const char* kCountsDisagree = "counts and item keys do not agree";
 
@@ -126,7 +112,7 @@ class ItemKeysTest : public testing::TemplateFixture {
   TemplateData Load(const std::string& name, const std::string& text, Strings& messages) {
     testing::WriteFile(File(name), text);
     ini::ForgetAll();
-    ItemKeysFront answers;
+    testing::IgnoringFront answers;
     platform::ScopedFront scope(&answers);
     TemplateData d;
     d.Settings = CurrentData.Settings;
@@ -143,7 +129,7 @@ TEST_F(ItemKeysTest, ItemsKeepTheirNumbersWhateverTheHandEdit) {
     std::string what;
     std::function<void(Strings& lines, const ItemList& l, int32_t n)> apply;
     std::function<Strings(Strings names)> loads;  // from the saved items' names
-    std::string told;                            // part of the one report
+    std::string told;                            // part of the one report; "" when none is due
   };
   for (const ItemList& l : kLists) {
     Strings baseTold;
@@ -175,6 +161,16 @@ TEST_F(ItemKeysTest, ItemsKeepTheirNumbersWhateverTheHandEdit) {
                        lines.insert(lines.begin() + static_cast<long>(at) + 1, key + "999999999=Far");
                      },
                      [](Strings v) { return v; }, key + "999999999 of [" + section + "] is numbered beyond"});
+    // The file's order of the item lines does not matter.
+    edits.push_back({"the last item line above the one before it",
+                     [key](Strings& lines, const ItemList& list, int32_t m) {
+                       const size_t last = LineOf(lines, list.section, key + std::to_string(m));
+                       const std::string moved = lines[last];
+                       lines.erase(lines.begin() + static_cast<long>(last));
+                       const size_t before = LineOf(lines, list.section, key + std::to_string(m - 1));
+                       lines.insert(lines.begin() + static_cast<long>(before), moved);
+                     },
+                     [](Strings v) { return v; }, ""});
     edits.push_back({"a count larger than the keys",
                      [](Strings& lines, const ItemList& list, int32_t m) {
                        lines[LineOf(lines, list.section, list.countKey)] = std::string(list.countKey) + "=" +
@@ -203,13 +199,17 @@ TEST_F(ItemKeysTest, ItemsKeepTheirNumbersWhateverTheHandEdit) {
       // The last output file in use stays where the output files still reach.
       EXPECT_EQ(d.Layout.LastRTFOutputFile, std::min(3, d.Layout.NumRTFFiles));
       // Reported once, naming the key.
-      std::string report;
-      for (const std::string& m : told)
-        if (m.find(kCountsDisagree) != std::string::npos) report += m;
-      EXPECT_EQ(std::count_if(told.begin(), told.end(),
-                              [](const std::string& m) { return m.find(kCountsDisagree) != std::string::npos; }),
-                1);
-      EXPECT_NE(report.find(e.told), std::string::npos) << report;
+      if (e.told.empty()) {
+        EXPECT_EQ(told, Strings{});
+      } else {
+        std::string report;
+        for (const std::string& m : told)
+          if (m.find(kCountsDisagree) != std::string::npos) report += m;
+        EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                                [](const std::string& m) { return m.find(kCountsDisagree) != std::string::npos; }),
+                  1);
+        EXPECT_NE(report.find(e.told), std::string::npos) << report;
+      }
       // A save writes items 1..n, the emptied one included, and reads back as loaded.
       for (size_t c = 1; c < d.Changed.size(); ++c) d.Changed[c] = 0;
       ASSERT_EQ(GetPut_DataToDisk(1, d, File("resaved.kmt"), kTemplateFile, 0, 0), kTemplateFile);
@@ -248,14 +248,14 @@ TEST_F(ItemKeysTest, WhatLoadsCanBeSaved) {
     if (fits) {
       EXPECT_EQ(told, Strings{});
     } else {
-      ASSERT_EQ(told.size(), 1u) << told[0] << "\n" << told[1];
+      ASSERT_EQ(told.size(), 1u) << testing::ShownTexts(told);
       EXPECT_NE(told[0].find("Section 2 is too long to be stored (" + std::to_string(text.size()) +
                              " characters; at most 327680); it was not read"),
                 std::string::npos)
           << told[0];
     }
     {
-      ItemKeysFront answers;
+      testing::IgnoringFront answers;
       platform::ScopedFront scope(&answers);
       ASSERT_EQ(GetPut_DataToDisk(1, d, File("long-saved.kmt"), kTemplateFile, 0, 0), kTemplateFile);
       EXPECT_EQ(answers.messages, Strings{});

@@ -36,6 +36,21 @@ void ExpectError(platform::ScriptedFront& front, const std::string& textContains
   front.Expect(platform::QuestionKind::Message, textContains, a);
 }
 
+platform::Answer IgnoringFront::Ask(const platform::Question& q) {
+  messages.push_back(q.text);
+  platform::Answer a;
+  a.button = q.kind == platform::QuestionKind::Message && (q.style & 7) == platform::mb::kAbortRetryIgnore
+                 ? platform::mb::kIgnore
+                 : platform::mb::kNo;
+  return a;
+}
+
+std::string ShownTexts(const std::vector<std::string>& texts) {
+  std::string out;
+  for (const std::string& t : texts) out += t + "\n";
+  return out;
+}
+
 std::vector<std::string> TemplateDifferences(const TemplateData& a, const TemplateData& b) {
   std::vector<std::string> d;
   auto note = [&d](bool differs, const std::string& what) {

@@ -48,4 +48,15 @@ Strings AsStrings(const C& c) {
 // Scripts the error routine's question for a message holding text, answered with button.
 void ExpectError(platform::ScriptedFront& front, const std::string& textContains, int button);
 
+// Answers every error with Ignore (any other question with No) and keeps the
+// texts of the questions.
+class IgnoringFront : public platform::DialogFront {
+ public:
+  platform::Answer Ask(const platform::Question& q) override;
+  std::vector<std::string> messages;
+};
+
+// The texts joined, one a line (for a failure's message).
+std::string ShownTexts(const std::vector<std::string>& texts);
+
 }  // namespace kelm::testing
