@@ -52,6 +52,9 @@ std::string WriteRecoveryCopy() {
       copy.FileNames[3] = analysis;
       copy.VBDataProjectFile = copyName;
       result = GetPut_DataToDisk(1, copy, copyName, kProjectFile, 0, 0);
+      // Analysis that cannot be written leaves the project file unwritten too;
+      // the template part of the work is kept all the same.
+      if (result == 0) result = GetPut_DataToDisk(1, copy, copyName, kTemplateFile, 0, 0);
     } else {
       result = GetPut_DataToDisk(1, copy, copyName, kTemplateFile, 0, 0);
     }

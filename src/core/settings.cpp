@@ -257,7 +257,7 @@ void GetPut_CFG(int mode, Settings& settings, const std::string& file) {
         if (keyName.empty()) break;
         bool ok = steps.Run([&] {
           std::string value = GetINIStringDef(secName, keyName, S.Keys[1][key][sec], source, 2048);
-          const double number = SettingsValueNumber(value, key, sec);
+          double number = SettingsValueNumber(value, key, sec);
           switch (sec) {
             case kGeneral: {
               // A count that is no number (a typo such as "four") is the default,

@@ -356,7 +356,7 @@ namespace {
 
 // A text field of an identifier's source record ("" when its kind has none).
 template <typename Get>
-std::string SourceText(const ConsolidatedID& id, Get get) {
+std::string IdentifierRefsText(const ConsolidatedID& id, Get get) {
   ProjectState& s = view::State();
   auto from = [&](const auto& table) -> std::string {
     const auto* rec = view::At(table, id.Source);
@@ -380,11 +380,11 @@ std::string SourceText(const ConsolidatedID& id, Get get) {
 }  // namespace
 
 std::string IDRefTo(const ConsolidatedID& id) {
-  return SourceText(id, [](const auto& rec) { return rec.RefTo; });
+  return IdentifierRefsText(id, [](const auto& rec) { return rec.RefTo; });
 }
 
 std::string IDRefBy(const ConsolidatedID& id) {
-  return SourceText(id, [](const auto& rec) { return rec.RefBy; });
+  return IdentifierRefsText(id, [](const auto& rec) { return rec.RefBy; });
 }
 
 std::string IDMemberText(const ConsolidatedID& id) {

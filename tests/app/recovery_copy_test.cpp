@@ -224,6 +224,8 @@ TEST_F(RecoveryCopyTest, AnEndTheSystemAsksForKeepsTheWorkInARecoveryCopy) {
     EXPECT_EQ(read.Info.Info[2], kUnsavedEdit);
     if (*row.analysis) {
       EXPECT_EQ(read.FileNames[3], Sample(row.analysis));
+      // The copy's analysis carries the stamp of its own save.
+      read.Project.SaveStamp = work.Project.SaveStamp;
       EXPECT_EQ(EncodeProjectState(read.Project), EncodeProjectState(work.Project));
     }
     // A later end writes the copy again, over the earlier copy only.
