@@ -1,7 +1,7 @@
 // The Generate dialog on the sample project: the overwrite prompt, the section picker run once before anything
 // is written, the help-project extension, old output replaced only by a completed run and only under this run's
-// names, refused folders, the post-processing program started with an argument list and its exit status shown (until the next attempt),
-// and the dialog's own keys, help topic, browse start and options placement.
+// names, refused folders, the post-processing program started with an argument list and its exit status shown
+// until the next attempt, and the dialog's own keys, help topic, browse start and options placement.
 #include <gtest/gtest.h>
 
 #include <QApplication>
