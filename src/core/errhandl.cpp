@@ -58,7 +58,8 @@ std::string PlatformName(int32_t id) {
   }
 }
 
-const std::string kLogRule = std::string(60, '=') + kCrLf;
+// The line that ends a log entry.
+std::string LogRule() { return std::string(60, '=') + kCrLf; }
 
 // The header lines of a log entry.
 std::string EntryHeader() {
@@ -123,9 +124,12 @@ int ErrHandler(const VBError& error, const std::string& sourceLine, const std::s
     }
     if (logging || noStop) {
       const std::string outcome = std::string("  ==> ") + AnswerName(answer) + kCrLf;
-      if (recorded) AppendToLog(outcome + kLogRule);
-      else WriteErrorLog(entry + outcome, -1);
-      if (recorded && CurrentSettings().General[gen::DebugMode] != 0) WriteDebugLog(entry + outcome);
+      if (recorded) {
+        AppendToLog(outcome + LogRule());
+        WriteDebugLog(entry + outcome);
+      } else {
+        WriteErrorLog(entry + outcome, -1);
+      }
     }
   } catch (...) {
     // The error routine itself never fails: the answer stands.
@@ -139,7 +143,7 @@ bool WriteErrorLog(const std::string& text, int closeFlag) {
   try {
     std::string bytes = EntryHeader();
     if (!text.empty()) bytes += text.back() == '\n' ? text : text + kCrLf;
-    if (closeFlag != 0) bytes += kLogRule;
+    if (closeFlag != 0) bytes += LogRule();
     written = AppendToLog(bytes);
     if (CurrentSettings().General[gen::DebugMode] != 0) WriteDebugLog(text);
   } catch (...) {
