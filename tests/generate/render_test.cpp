@@ -1,6 +1,7 @@
 // The render driver end to end: the default template over the fixture project
 // (golden outputs in both modes), topic breaks, code listings, bitmaps,
-// contents topics, several output files, a cancelled run and bad templates.
+// contents topics, several output files, a cancelled run, bad templates and the
+// open files of a project of 2,000 files.
 #include "generate/render.h"
 
 #include <QWidget>
