@@ -311,6 +311,8 @@ void frmGenerate::Generate() {
                                   "Generatus Interruptus") == platform::mb::kYes;
     return;
   }
+  // Every attempt starts with an empty label: a refused run shows nothing of the last one's outcome.
+  SetAction("");
   const int mode = GenerationMode == kHypertext ? kHypertext : kDocument;
   std::string output = OutputFile(mode);
   if (output.empty()) return;

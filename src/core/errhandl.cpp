@@ -4,15 +4,12 @@
 
 #include "core/files.h"
 #include "core/shell.h"
-#include "platform/channels.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/vbrt.h"
 
 namespace kelm {
-
-int ErrorLogFile = 0;
 
 namespace {
 
@@ -61,9 +58,28 @@ std::string PlatformName(int32_t id) {
   }
 }
 
-void CloseLogQuietly() {
-  if (ErrorLogFile) platform::CloseChannel(ErrorLogFile);
-  ErrorLogFile = 0;
+// The line that ends a log entry.
+std::string LogRule() { return std::string(60, '=') + kCrLf; }
+
+// The header lines of a log entry.
+std::string EntryHeader() {
+  std::string h = std::string(kProductTitle) + kVersionText + " " + kBuildDate + " Error Log" + kCrLf;
+  h += vb::FormatDate(platform::Now(), "ddd m/d/yy \\@ h:mm AM/PM") + kCrLf;
+  if (!CurProjectName.empty()) h += "Processing " + platform::PathText(CurProjectFile) + kCrLf;
+  std::string sp = OSVersionInfo.servicePack.substr(0, OSVersionInfo.servicePack.find('\0'));
+  h += "OS Info: " + PlatformName(OSVersionInfo.platformId) + vb::Str(OSVersionInfo.majorVersion) + " ." +
+       std::to_string(OSVersionInfo.minorVersion) + ", Build=" + std::to_string(OSVersionInfo.buildNumber) + " " +
+       vb::Trim(sp) + kCrLf;
+  return h;
+}
+
+// Appends to the error log; false when it could not be written.
+bool AppendToLog(const std::string& bytes) {
+  try {
+    return platform::AppendToFile(ErrorLogPath(), bytes);
+  } catch (...) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -91,9 +107,14 @@ int ErrHandler(const VBError& error, const std::string& sourceLine, const std::s
     bool logging = s.General[gen::ErrorLogging] != 0;
     bool noStop = s.General[gen::NoStop] != 0;
     std::string message = ErrorMessage(error, sourceLine, procedureName);
+    // The entry holds the answer, which the box gives; the message goes to the
+    // log before the box, and the box says it was recorded only when it was.
+    const std::string entry = std::string(kProductTitle) + " Error trapped in error handler" + kCrLf + message;
+    bool recorded = false;
     if (!noStop) {
       std::string shown = message;
-      if (logging)
+      if (logging) recorded = AppendToLog(EntryHeader() + entry);
+      if (recorded)
         shown += std::string(kCrLf) + kCrLf + "Note: This message has been recorded in the error log file (" +
                  kErrorLogName + ").  Please send text, not screendumps, to tech support.";
       answer = platform::MsgBox(shown, platform::mb::kAbortRetryIgnore | platform::mb::kDefaultButton2 |
@@ -102,17 +123,13 @@ int ErrHandler(const VBError& error, const std::string& sourceLine, const std::s
       if (answer != kErrAbort && answer != kErrRetry && answer != kErrIgnore) answer = kErrAbort;
     }
     if (logging || noStop) {
-      std::string text = std::string(kProductTitle) + " Error trapped in error handler" + kCrLf + message +
-                         "  ==> " + AnswerName(answer) + kCrLf;
-      int f = WriteErrorLog(text, 0);
-      if (f) {
-        try {
-          platform::PrintLine(f, std::string(60, '='));
-        } catch (...) {
-        }
+      const std::string outcome = std::string("  ==> ") + AnswerName(answer) + kCrLf;
+      if (recorded) {
+        AppendToLog(outcome + LogRule());
+        WriteDebugLog(entry + outcome);
+      } else {
+        WriteErrorLog(entry + outcome, -1);
       }
-      CloseLogQuietly();
-      WriteErrorLog("", -1);
     }
   } catch (...) {
     // The error routine itself never fails: the answer stands.
@@ -120,38 +137,19 @@ int ErrHandler(const VBError& error, const std::string& sourceLine, const std::s
   return answer;
 }
 
-int WriteErrorLog(const std::string& text, int closeFlag) {
-  if (text.empty() && closeFlag == -1) {
-    ErrorLogFile = 0;
-    return 0;
-  }
+bool WriteErrorLog(const std::string& text, int closeFlag) {
+  if (text.empty() && closeFlag == -1) return false;
+  bool written = false;
   try {
-    if (ErrorLogFile == 0) {
-      int f = platform::FreeFile();
-      platform::OpenChannel(f, ErrorLogPath(), platform::FileMode::Append);
-      ErrorLogFile = f;
-    }
-    int f = ErrorLogFile;
-    platform::PrintLine(f, std::string(kProductTitle) + kVersionText + " " + kBuildDate + " Error Log");
-    platform::PrintLine(f, vb::FormatDate(platform::Now(), "ddd m/d/yy \\@ h:mm AM/PM"));
-    if (!CurProjectName.empty()) platform::PrintLine(f, "Processing " + platform::PathText(CurProjectFile));
-    std::string sp = OSVersionInfo.servicePack.substr(0, OSVersionInfo.servicePack.find('\0'));
-    platform::PrintLine(f, "OS Info: " + PlatformName(OSVersionInfo.platformId) + vb::Str(OSVersionInfo.majorVersion) +
-                               " ." + std::to_string(OSVersionInfo.minorVersion) +
-                               ", Build=" + std::to_string(OSVersionInfo.buildNumber) + " " + vb::Trim(sp));
-    if (!text.empty()) platform::Print(f, text.back() == '\n' ? text : text + kCrLf);
+    std::string bytes = EntryHeader();
+    if (!text.empty()) bytes += text.back() == '\n' ? text : text + kCrLf;
+    if (closeFlag != 0) bytes += LogRule();
+    written = AppendToLog(bytes);
     if (CurrentSettings().General[gen::DebugMode] != 0) WriteDebugLog(text);
-    if (closeFlag != 0) {
-      platform::PrintLine(f, std::string(60, '='));
-      CloseLogQuietly();
-      return 0;
-    }
-    return f;
   } catch (...) {
     // A log that cannot be written is skipped.
-    CloseLogQuietly();
-    return 0;
   }
+  return written;
 }
 
 void WriteDebugLog(const std::string& text) {
@@ -161,13 +159,7 @@ void WriteDebugLog(const std::string& text) {
     std::string name = s.FilePaths[BatchRunning ? fpath::BatchDebugLog : fpath::DebugLog];
     if (name.empty()) return;
     name = ExpandProjectPrefix(GetPathPart(CurProjectFile, 1), name);
-    int f = platform::FreeFile();
-    platform::OpenChannel(f, name, platform::FileMode::Append);
-    try {
-      platform::PrintLine(f, text);
-    } catch (...) {
-    }
-    platform::CloseChannel(f);
+    platform::AppendToFile(name, text + kCrLf);
   } catch (...) {
   }
 }

@@ -29,16 +29,18 @@ using StatusProvider = std::function<bool(StatusSnapshot&)>;
 void SetStatusProvider(StatusProvider provider);
 
 // Reports an error and returns kErrAbort, kErrRetry or kErrIgnore. Never throws.
+// The box says the message was recorded in the error log only when it was.
 int ErrHandler(const VBError& error, const std::string& sourceLine, const std::string& procedureName);
 
 // The message shown for an error (without the note about the log).
 std::string ErrorMessage(const VBError& error, const std::string& sourceLine, const std::string& procedureName);
 
-// Writes one entry of the error log; see the log format in errhandl.cpp.
-// closeFlag -1 closes the log and returns 0; 0 leaves it open and returns its number.
-int WriteErrorLog(const std::string& text, int closeFlag);
-// The number of the open error log, 0 when closed.
-extern int ErrorLogFile;
+// Writes one entry of the error log (its header lines and the text); a non-zero
+// closeFlag ends it with its line of 60 "=". The log is appended to through a
+// handle of its own, never a file number, so it is written when every number is
+// in use. False when the entry could not be written (the failure is skipped);
+// an empty text with closeFlag -1 writes nothing.
+bool WriteErrorLog(const std::string& text, int closeFlag);
 std::string ErrorLogPath();
 
 // Appends one line to the debug log while DebugMode is on; never fails.

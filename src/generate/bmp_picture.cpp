@@ -113,14 +113,6 @@ std::optional<BmpLayout> CheckHeader(const std::string& h, int64_t fileLength, s
   return l;
 }
 
-// Closes the channel however the reading ends.
-struct ChannelCloser {
-  int number = 0;
-  ~ChannelCloser() {
-    if (number != 0) platform::CloseChannel(number);
-  }
-};
-
 std::string ReadAt(int channel, int64_t position, int64_t count) {
   std::string bytes(static_cast<size_t>(count), '\0');
   platform::SeekChannel(channel, position);
@@ -183,7 +175,7 @@ int32_t RTFStringFromBitmap(const std::string& path, std::vector<std::string>& l
       reason = "cannot be opened";
       return;
     }
-    ChannelCloser closer{channel};
+    const platform::ChannelCloser closer{channel};
     const int64_t length = platform::Lof(channel);
     layout = CheckHeader(ReadAt(channel, 0, kFileHeaderBytes + kInfoHeaderBytes), length, reason);
     if (!layout) return;

@@ -34,7 +34,6 @@ namespace kelm {
 
 int32_t ContentsTopicNumber = 0;
 std::array<std::string, 3> ContentsBitmaps;
-std::vector<int> SourceFileNumbers;
 
 namespace {
 
@@ -325,12 +324,11 @@ void Renderer::Listing(const TopicContent& item) {
   const int32_t filePart = item.Detail;
   if (comp < 1 || comp > view::NumCodeFiles() || filePart < 0 || filePart > 5) return;
   const ProjectFileRec& f = *view::File(comp);
-  int& source = SourceFileNumbers[static_cast<size_t>(comp)];
-  if (source == 0) {
-    int n = 0;
-    if (!OpenSourceFile(f.File.FullPath, 1, n)) return;
-    source = n;
-  }
+  // The source is open only while its listing is written: a project of any
+  // number of files needs one file number for its listings.
+  int source = 0;
+  if (!OpenSourceFile(f.File.FullPath, 1, source)) return;
+  const platform::ChannelCloser closeSource(source);
   const bool keywords = filePart != 0 && ModeProcessing(mproc::Keywords) != 0;
   const bool comments = ModeProcessing(mproc::Comments) != 0;
   const int64_t size = platform::Lof(source);
@@ -520,10 +518,6 @@ bool Renderer::CloseDown() {
     rf.FileNumber = 0;
   }
   file_ = 0;
-  for (int& n : SourceFileNumbers) {
-    if (n != 0) platform::CloseChannel(n);
-    n = 0;
-  }
   if (progressBar_) ProgBar(progbar::kDestroy, GenerateProgress.form, 0, 0);
   Action(CancelFlag || !closed ? "Output cancelled" : "Output complete: " + ElapsedTimeString(false));
   return closed;
@@ -541,7 +535,6 @@ bool Renderer::Run() {
   LastOrientation = 0;
   ContentsTopicNumber = 0;
   CurrentTopicNumber = 0;
-  SourceFileNumbers.assign(static_cast<size_t>(view::NumCodeFiles()) + 1, 0);
   lastLayout_.assign(layout.RTFFiles.size(), 0);
   started_.assign(layout.RTFFiles.size(), false);
   openTable_.assign(layout.RTFFiles.size(), false);

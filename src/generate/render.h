@@ -28,6 +28,5 @@ bool SetSelectedSections();
 // Run state.
 extern int32_t ContentsTopicNumber;
 extern std::array<std::string, 3> ContentsBitmaps;  // expand, shrink, jump
-extern std::vector<int> SourceFileNumbers;          // 0..CodeFileCount
 
 }  // namespace kelm

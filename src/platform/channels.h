@@ -30,6 +30,21 @@ void CloseAllChannels();
 bool IsChannelOpen(int number);
 std::string ChannelPath(int number);
 
+// Closes a file number when it goes out of scope, however the reading ends (0:
+// no file). For files read: a written file's close is checked by its writer.
+class ChannelCloser {
+ public:
+  explicit ChannelCloser(int number) : number_(number) {}
+  ChannelCloser(const ChannelCloser&) = delete;
+  ChannelCloser& operator=(const ChannelCloser&) = delete;
+  ~ChannelCloser() {
+    if (number_ != 0) CloseChannel(number_);
+  }
+
+ private:
+  int number_;
+};
+
 // Text: one line without its line end; false at the end of the file.
 bool LineInput(int number, std::string& line);
 bool Eof(int number);

@@ -253,6 +253,33 @@ bool AtomicWriteFile(const std::string& path, std::string_view bytes, std::strin
   return true;
 }
 
+namespace {
+
+// The append fault of the tests: appends left before it strikes (0 none), and
+// whether it has struck.
+int gAppendsBeforeFault = 0;
+bool gAppendFaultStruck = false;
+
+}  // namespace
+
+void SetAppendFaultForTests(int n) {
+  gAppendsBeforeFault = n > 0 ? n : 0;
+  gAppendFaultStruck = false;
+}
+
+bool AppendToFile(const std::string& path, std::string_view bytes) {
+  if (gAppendsBeforeFault > 0 && --gAppendsBeforeFault == 0) gAppendFaultStruck = true;
+  if (gAppendFaultStruck) return false;
+  const fs::path file = FsPath(path);
+  struct stat st {};
+  // A file without its owner's write permission is read-only, for every user.
+  if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return false;
+  int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes);
+  return ::close(fd) == 0 && ok;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   // Only a plain file is read: a folder opens like one with an absurd length, and
   // a pipe or device would block or never end.

@@ -67,6 +67,14 @@ std::string ResolvePathNoCase(std::string_view path, std::string_view baseFolder
 // stays. A read-only target (no write permission for its owner, whoever runs
 // the program) is refused. False with error set when the file is not written.
 bool AtomicWriteFile(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+// Appends bytes to a file, creating it when missing, through a handle of its
+// own that is closed before the call returns: it needs no file number, so it
+// works when every number is in use. A read-only file (no write permission for
+// its owner) is refused. False when the bytes did not all reach the file.
+bool AppendToFile(const std::string& path, std::string_view bytes);
+// Tests: the n-th append from now fails as on a full disk, before anything is
+// written, and so does every later one; 0 turns the fault off.
+void SetAppendFaultForTests(int n);
 // Reads the whole file; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 

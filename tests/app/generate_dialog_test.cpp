@@ -2,7 +2,8 @@
 // is written, the help-project extension, old output replaced only by a completed run and only under this run's
 // names, a template's output names kept inside the output folder, a user's files beside the output kept, what a
 // killed run set aside put back by the next, refused folders, the post-processing program started with an
-// argument list and its exit status shown, and the dialog's own keys, help topic, browse start and options placement.
+// argument list and its exit status shown until the next attempt, and the dialog's own keys, help topic, browse
+// start and options placement.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -397,8 +398,7 @@ class PostProcessingTest : public GenerateDialogTest {
     std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
   }
   // Generates in Document mode with the dialog kept open until the action label holds the text.
-  std::string RunAndWaitFor(const std::string& output, const std::string& text) {
-    frmGenerate dialog;
+  static std::string RunAndWaitFor(frmGenerate& dialog, const std::string& output, const std::string& text) {
     dialog.SetOutputFile(kDocument, output);
     dialog.SelectTab(kDocument);
     dialog.PressCommand(gencmd::Generate);
@@ -407,6 +407,10 @@ class PostProcessingTest : public GenerateDialogTest {
     while (dialog.ActionText().find(text) == std::string::npos && clock.elapsed() < 10000)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return dialog.ActionText();
+  }
+  static std::string RunAndWaitFor(const std::string& output, const std::string& text) {
+    frmGenerate dialog;
+    return RunAndWaitFor(dialog, output, text);
   }
   std::string tool;
 };
@@ -418,6 +422,20 @@ TEST_F(PostProcessingTest, ToolGetsTheOutputAsOneArgumentAndItsExitStatusIsShown
   EXPECT_NE(RunAndWaitFor(rtf, "exit code").find("tool.sh ended with exit code 3"), std::string::npos);
   EXPECT_TRUE(IsRtf(rtf));
   EXPECT_EQ(testing::ReadFile(out.File("args.txt")), "--view\n" + rtf + "\n");
+}
+
+// A refused run leaves nothing of the run before it in the action label.
+TEST_F(PostProcessingTest, ARefusedRunClearsTheLastRunsOutcome) {
+  CurrentSettings().FilePaths[fpath::MSWord] = tool;
+  SetProcessing(mproc::PostProcessing, kDocument, postproc::WordProcessor);
+  frmGenerate dialog;
+  ASSERT_NE(RunAndWaitFor(dialog, out.File("docs/Stock.rtf"), "exit code").find("tool.sh ended with exit code 3"),
+            std::string::npos);
+  front.ExpectButton("", platform::mb::kNo);  // not to create the missing folder
+  dialog.SetOutputFile(kDocument, out.File("missing/Stock.rtf"));
+  dialog.PressCommand(gencmd::Generate);
+  EXPECT_EQ(dialog.ActionText(), "");
+  EXPECT_FALSE(dialog.Running());
 }
 
 TEST_F(PostProcessingTest, BareToolNameIsFoundOnThePath) {

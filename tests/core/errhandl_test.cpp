@@ -3,6 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "core/errhandl.h"
 #include "core/shell.h"
 #include "platform/channels.h"
@@ -71,7 +74,18 @@ TEST_F(ErrHandlerTest, AsksLogsAndReturnsTheAnswer) {
             std::string::npos);
   EXPECT_EQ(Log(), header + osLine + "VB Scrivane Error trapped in error handler\r\n" +
                        ErrorMessage(error, "", "GetPut_CFG") + "  ==> Retry\r\n" + std::string(60, '=') + "\r\n");
-  EXPECT_EQ(ErrorLogFile, 0);
+}
+
+// The log has a handle of its own: it is written, and the box says so, when
+// every file number is in use.
+TEST_F(ErrHandlerTest, LogsWhenEveryFileNumberIsInUse) {
+  const std::string busy = programDir->File("busy.txt");
+  testing::WriteFile(busy, "");
+  for (int n = 1; n <= platform::kMaxChannels; ++n) platform::OpenChannel(n, busy, platform::FileMode::Input);
+  front.ExpectButton("recorded in the error log file (KELMERR.LOG)", kIgnore);
+  EXPECT_EQ(ErrHandler(VBError(67, "Too many files"), "", "MyOpen"), kErrIgnore);
+  EXPECT_NE(Log().find("\"Too many files\", Error Code 67"), std::string::npos);
+  EXPECT_NE(Log().find("  ==> Ignore\r\n"), std::string::npos);
 }
 
 TEST_F(ErrHandlerTest, NoStopAnswersAbortAndStillLogs) {
@@ -107,24 +121,46 @@ TEST_F(ErrHandlerTest, TwoErrorsGiveTwoEntriesEachClosedOnce) {
   EXPECT_EQ(log.find(header, first), first + rule.size());
 }
 
-TEST_F(ErrHandlerTest, AnUnwritableLogStillReturnsTheAnswer) {
-  chmod(programDir->path().c_str(), 0500);
-  setenv("KELM_PROGRAM_FOLDER", (programDir->path() + "/no/such/folder").c_str(), 1);
-  front.ExpectButton("", kRetry);
-  EXPECT_EQ(ErrHandler(error, "", "X"), kErrRetry);
-  EXPECT_EQ(ErrorLogFile, 0);
-  chmod(programDir->path().c_str(), 0700);
+// A log that cannot be written: the box does not say the message was recorded,
+// and the answer stands.
+TEST_F(ErrHandlerTest, AnUnwritableLogIsNotClaimed) {
+  const std::string program = programDir->path();
+  const struct {
+    const char* what;
+    std::function<void()> spoil;
+  } cases[] = {
+      {"no program folder", [&] { setenv("KELM_PROGRAM_FOLDER", (program + "/no/such/folder").c_str(), 1); }},
+      {"a folder of the log's name", [&] { std::filesystem::create_directory(program + "/KELMERR.LOG"); }},
+      {"a read-only log", [&] {
+         testing::WriteFile(program + "/KELMERR.LOG", "");
+         chmod((program + "/KELMERR.LOG").c_str(), 0444);
+       }},
+      {"a full disk", [] { platform::SetAppendFaultForTests(1); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.spoil();
+    front.ExpectButton("How do you want to handle it?", kRetry);
+    EXPECT_EQ(ErrHandler(error, "", "X"), kErrRetry);
+    EXPECT_EQ(front.asked.back().text.find("Note:"), std::string::npos);
+    platform::SetAppendFaultForTests(0);
+    setenv("KELM_PROGRAM_FOLDER", program.c_str(), 1);
+    std::filesystem::remove_all(program + "/KELMERR.LOG");
+  }
+  // The message was recorded before the box, the answer could not be added.
+  platform::SetAppendFaultForTests(2);
+  front.ExpectButton("Note: This message has been recorded", kAbort);
+  EXPECT_EQ(ErrHandler(error, "", "X"), kErrAbort);
+  platform::SetAppendFaultForTests(0);
+  EXPECT_EQ(Log(), header + osLine + "VB Scrivane Error trapped in error handler\r\n" + ErrorMessage(error, "", "X"));
 }
 
-TEST_F(ErrHandlerTest, WriteErrorLogLeavesTheLogOpenWhenAsked) {
-  int f = WriteErrorLog("first line\r\nsecond line", 0);
-  ASSERT_NE(f, 0);
-  EXPECT_EQ(ErrorLogFile, f);
-  platform::PrintLine(f, "more");
-  platform::CloseChannel(f);
-  EXPECT_EQ(WriteErrorLog("", -1), 0);
-  EXPECT_EQ(ErrorLogFile, 0);
-  EXPECT_EQ(Log(), header + osLine + "first line\r\nsecond line\r\nmore\r\n");
+TEST_F(ErrHandlerTest, WriteErrorLogEntries) {
+  const std::string rule = std::string(60, '=') + "\r\n";
+  EXPECT_TRUE(WriteErrorLog("first line\r\nsecond line", 0));
+  EXPECT_TRUE(WriteErrorLog("ended", -1));
+  EXPECT_FALSE(WriteErrorLog("", -1));  // writes nothing
+  EXPECT_EQ(Log(), header + osLine + "first line\r\nsecond line\r\n" + header + osLine + "ended\r\n" + rule);
 }
 
 TEST_F(ErrHandlerTest, DebugLogOnlyWithDebugModeAndAName) {

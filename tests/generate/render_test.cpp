@@ -1,6 +1,7 @@
 // The render driver end to end: the default template over the fixture project
 // (golden outputs in both modes), topic breaks, code listings, bitmaps,
-// contents topics, several output files, a cancelled run and bad templates.
+// contents topics, several output files, a cancelled run, bad templates and the
+// open files of a project of 2,000 files.
 #include "generate/render.h"
 
 #include <QWidget>
@@ -581,6 +582,42 @@ TEST_F(RenderTest, ACancelledRunClosesEveryFile) {
   EXPECT_TRUE(RenderRTF(outDir + "/Demo.hpj", "", true));
   EXPECT_EQ(actions.front(), "Generating Documentation");
   EXPECT_EQ(actions.back().substr(0, 17), "Output complete: ");
+}
+
+// The files the process has open.
+int OpenFileCount() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+// A project of far more files than there are file numbers: each listing opens
+// its source only while it is written, so the run keeps a few files open
+// whatever the project's size, in both modes.
+TEST_F(RenderTest, AProjectOfAnySizeKeepsFewFilesOpen) {
+  constexpr int kFiles = 2000;
+  testing::ProjectBuilder b(programDir->File("Big"), "Big");
+  for (int i = 1; i <= kFiles; ++i) {
+    const std::string name = "mod" + std::to_string(i);
+    b.Body(b.AddProc(b.AddFile(7, name, name + ".bas"), "Work" + std::to_string(i), 1, true, {}), {"Beep"});
+  }
+  b.Finish(CurrentData.Project);
+  const int before = OpenFileCount();
+  int listings = 0, most = 0;
+  GenerateProgress.setAction = [&](const std::string& text) {
+    if (text.rfind("Inserting from ", 0) != 0) return;
+    ++listings;
+    most = std::max(most, OpenFileCount());
+  };
+  for (const int32_t mode : {kDocument, kHypertext}) {
+    SCOPED_TRACE(mode);
+    listings = most = 0;
+    GenerationMode = mode;
+    ASSERT_TRUE(RenderRTF(mode == kHypertext ? outDir + "/Big.hpj" : outDir, "", true));
+    EXPECT_GE(listings, kFiles);
+    EXPECT_LE(most, before + 4);  // the source and the output files
+    EXPECT_EQ(OpenFileCount(), before);
+  }
 }
 
 TEST_F(RenderTest, ProgressOnTheGenerateDialog) {

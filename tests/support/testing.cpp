@@ -92,7 +92,6 @@ void ProgramFixture::SetUp() {
   LoadState = 0;
   CurProjectName.clear();
   CurProjectFile.clear();
-  ErrorLogFile = 0;
   Args = CommandLine{};
   OSVersionInfo = platform::OSVersionRecord{2, 4, 0, 1381, std::string("Service Pack 6\0junk", 19)};
   CurrentData.Settings.General[gen::ErrorLogging] = 1;
