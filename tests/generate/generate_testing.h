@@ -154,6 +154,9 @@ std::vector<std::string> CheckHelpProject(const std::string& hpjPath, bool expec
 
 // Runs pdftotext on a PDF converted by LibreOffice; "" when the tools are missing.
 std::string ConvertWithLibreOffice(const std::string& rtfPath, const std::string& outDir);
+// The document as LibreOffice exports it as UTF-8 text: one line per paragraph, blanks
+// kept as they stand; "" when LibreOffice is missing or the conversion failed.
+std::string ConvertToTextWithLibreOffice(const std::string& rtfPath, const std::string& outDir);
 
 std::string Join(const std::vector<std::string>& lines, const std::string& separator = "\n");
 
