@@ -70,6 +70,8 @@ class Renderer {
 
   void OpenOutput(int32_t index);
   void StartSection(int32_t j, DocSection& section);
+  // Writes the page number of the layout to the header or footer of output file index.
+  void PageNumbers(int32_t index, int32_t layout);
   void SetStyle(int32_t styleIndex, int32_t flags);
   void TopicHead(const std::string& title, int32_t titleStyle, TopicKind kind, int32_t section);
   void Contents(const TopicTemplate& topic, DocSection& section, int32_t topicIndex, bool isMain);
@@ -108,7 +110,9 @@ class Renderer {
   std::vector<bool> started_;        // per output file: a topic was written to it
   std::vector<bool> openTable_;      // per output file: its last output is a table's last row
   std::vector<bool> refused_;        // per output file: its name was refused
+  std::vector<std::array<bool, 2>> pageNumbers_;  // per output file: its header, footer shows a page number
   bool newPage_ = false;             // a section break just started a new page
+  bool breakBefore_ = false;         // the paragraph being written has a page break before it
 };
 
 std::string BreakWords(int32_t flags) {
@@ -147,8 +151,15 @@ void Renderer::OpenOutput(int32_t index) {
   // Each file starts alone: no orientation and no layout carried over from another.
   LastOrientation = 0;
   lastLayout_[static_cast<size_t>(index)] = 0;
+  pageNumbers_[static_cast<size_t>(index)] = {};
   Line(RTF_FileHeaderString());
   Line(RTF_SectionInitString(ModeDefault(mdef::PageLayout), 0));
+  PageNumbers(index, ModeDefault(mdef::PageLayout));
+}
+
+void Renderer::PageNumbers(int32_t index, int32_t layout) {
+  const std::string words = RTF_PageNumberString(layout, pageNumbers_[static_cast<size_t>(index)]);
+  if (!words.empty()) Line(words);
 }
 
 void Renderer::StartSection(int32_t j, DocSection& section) {
@@ -171,6 +182,7 @@ void Renderer::StartSection(int32_t j, DocSection& section) {
     // next topic's page break (EndTable).
     if (GenerationMode != kDocument || words.rfind("{\\sect}", 0) == 0) EndTable(false);
     Line(words);
+    PageNumbers(fileIndex_, layout);
     last = layout;
     // A section break that starts a page (any start but a new column) is the next topic's page break.
     newPage_ = GenerationMode == kDocument && words.rfind("{\\sect}", 0) == 0 && pageLayout->SectionStart != kNewColumn;
@@ -197,7 +209,9 @@ void Renderer::SetStyle(int32_t styleIndex, int32_t flags) {
     if (breakBefore) flags &= ~sflag::PageBreak;
     lastStyle_ = -1;  // the paragraph after the table takes its style words again
   }
-  if (styleIndex == lastStyle_ && !(flags & sflag::PageBreak) && !breakBefore) return;
+  // The paragraph after one with a page break before it resets that property
+  // (with its style words again), or it would start a page of its own too.
+  if (styleIndex == lastStyle_ && !(flags & sflag::PageBreak) && !breakBefore && !breakBefore_) return;
   lastStyle_ = styleIndex;
   const Style* st = StyleAt(styleIndex);
   currentFont_ = st ? st->Font : SFont{};
@@ -210,7 +224,10 @@ void Renderer::SetStyle(int32_t styleIndex, int32_t flags) {
     const std::string reset = "\\pard";
     if (words.rfind(reset, 0) == 0) words.erase(0, reset.size());
     words = reset + "\\pagebb" + words;
+  } else if (breakBefore_ && words.find("\\pard") == std::string::npos) {
+    words = "\\pard" + words;
   }
+  breakBefore_ = breakBefore;
   Line(words);
 }
 
@@ -353,11 +370,13 @@ void Renderer::Listing(const TopicContent& item) {
   // Paragraph marks go between lines, and blank lines at the end are left out:
   // the listing ends with its last line's paragraph, so no empty paragraph is
   // left to be carried to a page of its own before the next topic's page break.
+  // The blank after a paragraph mark ends its control word: the line's own
+  // leading blanks follow it as they stand.
   std::string line;
   bool written = false;
   int32_t blankLines = 0;
   const auto nextLine = [&] {
-    if (written) Text("\\par  ");
+    if (written) Text("\\par ");
     written = true;
   };
   while (platform::LineInput(source, line)) {
@@ -536,6 +555,7 @@ bool Renderer::Run() {
   ContentsTopicNumber = 0;
   CurrentTopicNumber = 0;
   lastLayout_.assign(layout.RTFFiles.size(), 0);
+  pageNumbers_.assign(layout.RTFFiles.size(), {});
   started_.assign(layout.RTFFiles.size(), false);
   openTable_.assign(layout.RTFFiles.size(), false);
   refused_.assign(layout.RTFFiles.size(), false);

@@ -118,20 +118,20 @@ std::string RTF_SectionInitString(int32_t layoutIndex, int32_t level) {
     if (!section && pg.MirrorMargins != 0) s += "\\facingp\\margmirror";
     if (pg.NumberPages != 0) {
       if (pg.StartNumber >= 2) s += std::string(section ? "\\pgnstarts" : "\\pgnstart") + std::to_string(pg.StartNumber);
-      if (pg.PageNumberVPos == 0) {
+      if (pg.PageNumberVPos == pgnpos::Top) {
         const int32_t header = pg.Margins[5];
         s += "\\pgny" + std::to_string(header > 0 ? Half(header) : header);
-      } else if (pg.PageNumberVPos == 1) {
+      } else if (pg.PageNumberVPos == pgnpos::Bottom) {
         const int64_t height = pg.Height == 0 ? 15840 : pg.Height;
         const int64_t footer = pg.Margins[6] == 0 ? 720 : pg.Margins[6];
         s += "\\pgny" + std::to_string(height - footer);
       }
       switch (pg.PageNumberHPos) {
-        case 0:
-        case 3: s += "\\pgnx" + std::to_string(static_cast<int64_t>(pg.Width) - pg.Margins[0]); break;
-        case 1: s += "\\pgnx" + std::to_string(Half(pg.Width)); break;
-        case 2:
-        case 4: s += "\\pgnx" + std::to_string(Half(pg.Margins[1])); break;
+        case pgnpos::Left:
+        case pgnpos::Inside: s += "\\pgnx" + std::to_string(static_cast<int64_t>(pg.Width) - pg.Margins[0]); break;
+        case pgnpos::Center: s += "\\pgnx" + std::to_string(Half(pg.Width)); break;
+        case pgnpos::Right:
+        case pgnpos::Outside: s += "\\pgnx" + std::to_string(Half(pg.Margins[1])); break;
         default: break;
       }
     }
@@ -142,6 +142,34 @@ std::string RTF_SectionInitString(int32_t layoutIndex, int32_t level) {
       default: s += "\\vertalb"; break;
     }
     if (section) LastOrientation = pg.Orientation;
+  });
+}
+
+std::string RTF_PageNumberString(int32_t layoutIndex, std::array<bool, 2>& shown) {
+  return BuiltText("RTF_PageNumberString", [&](std::string& s) {
+    if (GenerationMode == kHypertext) return;
+    constexpr std::array<const char*, 2> kPlaces = {"\\header", "\\footer"};
+    const PageLayout* layout = PageLayoutAt(layoutIndex);
+    int place = -1;
+    if (layout && layout->Page.NumberPages != 0) {
+      if (layout->Page.PageNumberVPos == pgnpos::Top) place = 0;
+      if (layout->Page.PageNumberVPos == pgnpos::Bottom) place = 1;
+    }
+    for (int p = 0; p < 2; ++p) {
+      bool& was = shown[static_cast<size_t>(p)];
+      if (p != place) {
+        if (was) s += std::string("{") + kPlaces[static_cast<size_t>(p)] + "}";
+        was = false;
+        continue;
+      }
+      const int32_t h = layout->Page.PageNumberHPos;
+      const char* align = h == pgnpos::Left || h == pgnpos::Inside    ? "\\ql"
+                          : h == pgnpos::Right || h == pgnpos::Outside ? "\\qr"
+                                                                       : "\\qc";
+      s += std::string("{") + kPlaces[static_cast<size_t>(p)] + "\\pard\\plain" + align +
+           "{\\field{\\*\\fldinst PAGE }{\\fldrslt }}\\par }";
+      was = true;
+    }
   });
 }
 

@@ -104,6 +104,12 @@ struct Style {
   int32_t InUse = 0;
 };
 
+// Page.PageNumberVPos and Page.PageNumberHPos.
+namespace pgnpos {
+constexpr int32_t Top = 0, Bottom = 1;
+constexpr int32_t Left = 0, Center = 1, Right = 2, Inside = 3, Outside = 4;
+}  // namespace pgnpos
+
 // The nineteen Longs of a page.
 struct Page {
   int32_t Width = 0;

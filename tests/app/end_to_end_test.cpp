@@ -1,10 +1,13 @@
 // The program from its own window, end to end: the sample project opened from
 // the command line, analysed and saved, opened again in a fresh window and
-// generated into a folder of its own; the document passes the RTF checker and,
-// converted by LibreOffice, names the sample's forms, classes and procedures.
+// generated into a folder of its own; the document passes the RTF checker, shows
+// the purposes the sources' comments give, is the document templaterun renders
+// from the sample's project file and, converted by LibreOffice, names the
+// sample's forms, classes and procedures.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QProcess>
 #include <QPushButton>
 #include <filesystem>
 
@@ -76,6 +79,27 @@ TEST_F(EndToEndTest, SampleIsAnalysedSavedReopenedAndGenerated) {
 
   const testing::RtfReport report = testing::CheckRtf(testing::ReadFile(rtf), false);
   EXPECT_TRUE(report.problems.empty()) << testing::Join(report.problems);
+  // The tables show each file's and procedure's purpose, as its comment line gives it.
+  for (const char* purpose : {"Shared constants, types and helpers of the Stock Keeper sample",
+                              "Asks how the stock list warns about low shelves",
+                              "Takes goods off the shelf; never below none"})
+    EXPECT_NE(testing::ReadFile(rtf).find(std::string(purpose) + "}\\cell "), std::string::npos) << purpose;
+  // templaterun, given the sample's project file as its template (and the same font
+  // table), renders the same document.
+  const std::string tool = out.File("templaterun");
+  fs::create_directories(tool);
+  fs::copy_file(testing::FixturePath("generate/Fontable.ini"), tool + "/Fontable.ini");
+  QProcess run;
+  run.start(KELM_TEMPLATERUN, {QString::fromStdString(std::string(KELM_DATA_DIR) + "/Sample/StockKeeper.kmd"),
+                               QString::fromStdString(Sample("StockKeeper.vbp")), QString::fromStdString(tool)});
+  ASSERT_TRUE(run.waitForFinished(120000));
+  EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+  const std::string program = testing::ReadFile(rtf), templaterun = testing::ReadFile(tool + "/doc/StockKeeper.rtf");
+  size_t differ = 0;
+  while (differ < program.size() && differ < templaterun.size() && program[differ] == templaterun[differ]) ++differ;
+  EXPECT_TRUE(program == templaterun) << "first difference at byte " << differ << ":\n"
+                                      << program.substr(differ, 300) << "\n--- templaterun:\n"
+                                      << templaterun.substr(differ, 300);
   if (!testing::LibreOfficeInstalled()) GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
   const std::string text = testing::ConvertWithLibreOffice(rtf, out.path());
   ASSERT_FALSE(text.empty()) << "LibreOffice could not convert the document";

@@ -9,12 +9,15 @@
 #include <filesystem>
 
 #include "analysis/tables.h"
+#include "analysis/user_fields.h"
 #include "app/analyze.h"
+#include "app/code_analysis_dialog.h"
 #include "app/file_commands.h"
 #include "app/mainwindow.h"
 #include "app_testing.h"
 #include "core/files.h"
 #include "core/shell.h"
+#include "generate/project_view.h"
 #include "template/compare.h"
 #include "template/records.h"
 
@@ -24,6 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kProjectFile = "StockKeeper.kmd";
+// The analysis option "Scan comments for user fields" (its first option is Thorough).
+constexpr int kUserFieldsOption = vbap::FirstOption + 1;
 
 class SampleTest : public testing::AppFixture {};
 
@@ -45,6 +50,21 @@ TEST_F(SampleTest, WriteSample) {
       fs::copy_file(entry.path(), folder / entry.path().filename());
   ASSERT_EQ(NewProject((folder / "StockKeeper.vbp").string()), loaded::kVBProject);
   PostFileLoadTasks(loaded::kVBProject);
+  // The sources' comments give each file's and procedure's purpose, which the
+  // default template's tables show: the field is defined at both levels, and its
+  // values, each ending with its line, are found by either kind of analysis.
+  for (UserField& level : CurrentData.UserFields) {
+    level = UserField{};
+    level.Count = 1;
+    level.Names = {"", "Purpose"};
+    level.Freq = {0, 0};
+    level.NUV = {0, 0};
+    level.Values.assign(2, std::vector<std::string>(1));
+  }
+  UserFieldOptions& options = CurrentSettings().UserFieldOpts;
+  options.SearchMode = ufsearch::Values;
+  options.FieldEnd[fieldend::NewLine] = 1;
+  CurrentSettings().Output.AnalysisParameters[kUserFieldsOption] = 1;
   AnalyzeButton();
   ASSERT_GT(CurrentData.Project.DateAnalysed, 0);
   ExpectFileDialog("Save VB Scrivane Project", (folder / kProjectFile).string());
@@ -94,6 +114,38 @@ TEST_F(SampleTest, ProjectFileOpensWithItsAnalysisFromAnyFolder) {
   EXPECT_GE(CurrentData.Project.DateAnalysed, analysed);
   EXPECT_EQ(CurrentData.Changed[cat::VBProjectData], 1);
   EXPECT_EQ(CurrentData.Project.Project.File.FullPath, Sample("StockKeeper.vbp"));
+}
+
+// The purpose of a code file (level 0) or procedure (level 1) of the analysis, by its name.
+std::string Purpose(int32_t level, const std::string& name) {
+  const UserField& fields = CurrentData.UserFields[static_cast<size_t>(level)];
+  int32_t field = 1;
+  while (field <= fields.Count && fields.Names[static_cast<size_t>(field)] != "Purpose") ++field;
+  if (field > fields.Count) return "(no field)";
+  const int32_t items = level == uflevel::File ? view::NumCodeFiles() : view::NumProcs();
+  for (int32_t i = 1; i <= items; ++i) {
+    if ((level == uflevel::File ? view::ObjectName(i) : view::Proc(i)->Name) != name) continue;
+    const auto& values = fields.Values[static_cast<size_t>(field)];
+    const int32_t v = view::UserFieldValue(level, i, field);
+    return v >= 1 && static_cast<size_t>(v) < values.size() ? values[static_cast<size_t>(v)] : "(none)";
+  }
+  return "(no item)";
+}
+
+// The sample's project file has the purposes found, each as its comment line
+// gives it, by the automatic analysis and by the manual one.
+TEST_F(SampleTest, BothKindsOfAnalysisFindThePurposes) {
+  for (const int32_t automatic : {1, 0}) {
+    SCOPED_TRACE(automatic ? "automatic" : "manual");
+    Restart({Sample(kProjectFile)});
+    ASSERT_EQ(LoadState, loadstate::kProject);
+    CurrentSettings().Output.AnalysisParameters[vbap::Auto] = automatic;
+    AnalyzeButton();
+    EXPECT_EQ(Purpose(uflevel::File, "modStock"), "Shared constants, types and helpers of the Stock Keeper sample");
+    EXPECT_EQ(Purpose(uflevel::File, "dlgOptions"), "Asks how the stock list warns about low shelves");
+    EXPECT_EQ(Purpose(uflevel::Procedure, "LevelOf"), "Tells how full a shelf is from the quantity on it");
+    EXPECT_EQ(Purpose(uflevel::Procedure, "Remove"), "Takes goods off the shelf; never below none");
+  }
 }
 
 TEST_F(SampleTest, BuildPutsTheSampleBesideTheProgram) {

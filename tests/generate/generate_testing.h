@@ -154,6 +154,9 @@ std::vector<std::string> CheckHelpProject(const std::string& hpjPath, bool expec
 
 // Runs pdftotext on a PDF converted by LibreOffice; "" when the tools are missing.
 std::string ConvertWithLibreOffice(const std::string& rtfPath, const std::string& outDir);
+// The document as LibreOffice exports it as UTF-8 text: one line per paragraph, blanks
+// kept as they stand; "" when LibreOffice is missing or the conversion failed.
+std::string ConvertToTextWithLibreOffice(const std::string& rtfPath, const std::string& outDir);
 
 // One table of a document as LibreOffice reads it: its rows of cells (the
 // paragraphs and line breaks of a cell as the lines of its text), and the text

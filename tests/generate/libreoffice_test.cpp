@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <regex>
+#include <set>
+#include <sstream>
 
 #include "analysis/vocabulary.h"
 #include "core/shell.h"
@@ -14,6 +16,8 @@
 #include "generate/topics.h"
 #include "generate_testing.h"
 #include "generation_setup.h"
+#include "platform/cp1252.h"
+#include "template/files.h"
 
 namespace kelm {
 namespace {
@@ -22,6 +26,94 @@ size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
   return n;
+}
+
+// The pages of a converted document (pdftotext ends each page with a form feed).
+std::vector<std::string> Pages(const std::string& text) {
+  std::vector<std::string> pages;
+  for (size_t from = 0, end; (end = text.find('\f', from)) != std::string::npos; from = end + 1)
+    pages.push_back(text.substr(from, end - from));
+  return pages;
+}
+
+// The lines of a text that are not blank, without their line ends and trailing blanks.
+std::vector<std::string> FilledLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const size_t end = line.find_last_not_of(" \t\r");
+    if (end != std::string::npos) lines.push_back(line.substr(0, end + 1));
+  }
+  return lines;
+}
+
+std::string Trimmed(const std::string& line) {
+  const size_t from = line.find_first_not_of(' ');
+  return from == std::string::npos ? std::string() : line.substr(from);
+}
+
+// The lines of page number (1-based) without the page number that its header or footer shows.
+std::vector<std::string> PageBody(const std::string& page, size_t number) {
+  std::vector<std::string> lines = FilledLines(page);
+  const std::string shown = std::to_string(number);
+  if (!lines.empty() && Trimmed(lines.back()) == shown) lines.pop_back();
+  if (!lines.empty() && Trimmed(lines.front()) == shown) lines.erase(lines.begin());
+  return lines;
+}
+
+// The blank pages of a converted document (a page number alone leaves a page blank), as " 3 7".
+std::string BlankPages(const std::vector<std::string>& pages) {
+  std::string blank;
+  for (size_t i = 0; i < pages.size(); ++i)
+    if (PageBody(pages[i], i + 1).empty()) blank += " " + std::to_string(i + 1);
+  return blank;
+}
+
+// The pages that do not show their number in the line given (the first or last line), as " 3 7".
+std::string PagesWithoutTheirNumber(const std::vector<std::string>& pages, size_t from, size_t to, bool top) {
+  std::string missing;
+  for (size_t i = from; i < to && i < pages.size(); ++i) {
+    const std::vector<std::string> lines = FilledLines(pages[i]);
+    if (lines.empty() || Trimmed(top ? lines.front() : lines.back()) != std::to_string(i + 1))
+      missing += " " + std::to_string(i + 1);
+  }
+  return missing;
+}
+
+// The lines of a document's text (LibreOffice's text export) that stand at
+// another column than in the sources: a line that starts with blanks and whose
+// text without them is that of a line of one of the Windows source files must be
+// such a line as it stands, tabs set as eight blanks as listings set them (a
+// line without blanks in front may be a table cell that names a procedure).
+// indented counts the lines compared. LibreOffice reads each
+// blank of a run of blanks in an RTF document of another writer as a six-per-em
+// space and a blank: the pair counts as the one blank the document holds.
+std::vector<std::string> MisplacedListingLines(std::string text, const std::vector<std::string>& sources,
+                                               size_t& indented) {
+  const std::string widened = "\xE2\x80\x86 ";
+  for (size_t p = text.find(widened); p != std::string::npos; p = text.find(widened, p + 1)) text.replace(p, 4, " ");
+  std::set<std::string> lines, trimmed;
+  for (const std::string& file : sources) {
+    std::istringstream in(cp1252::ToUtf8(testing::ReadFile(file)));
+    for (std::string line; std::getline(in, line);) {
+      std::string expanded;
+      for (char c : line)
+        if (c == '\t') expanded += std::string(8, ' ');
+        else if (c != '\r') expanded += c;
+      expanded.erase(expanded.find_last_not_of(' ') + 1);
+      if (expanded.empty()) continue;
+      lines.insert(expanded);
+      trimmed.insert(Trimmed(expanded));
+    }
+  }
+  std::vector<std::string> misplaced;
+  indented = 0;
+  for (const std::string& line : FilledLines(text)) {
+    if (line.front() != ' ' || !trimmed.count(Trimmed(line))) continue;
+    ++indented;
+    if (!lines.count(line)) misplaced.push_back("[" + line + "]");
+  }
+  return misplaced;
 }
 
 class LibreOfficeTest : public testing::GenerateFixture {
@@ -70,28 +162,14 @@ TEST_F(LibreOfficeTest, DefaultTablesListTheNames) {
   EXPECT_GT(Count(filled, "Private Function"), Count(headingsOnly, "Private Function"));
 }
 
-// The pages of a converted document (pdftotext ends each page with a form feed).
-std::vector<std::string> Pages(const std::string& text) {
-  std::vector<std::string> pages;
-  for (size_t from = 0, end; (end = text.find('\f', from)) != std::string::npos; from = end + 1)
-    pages.push_back(text.substr(from, end - from));
-  return pages;
-}
-
 TEST_F(LibreOfficeTest, EveryPageOfADocumentHasContent) {
   CurrentData.Info.RunMode = 0;  // the sections of each run are those its output includes
   GenerationMode = kDocument;
-  auto blankPages = [](const std::vector<std::string>& pages) {
-    std::string blank;
-    for (size_t i = 0; i < pages.size(); ++i)
-      if (pages[i].find_first_not_of(" \t\r\n") == std::string::npos) blank += " " + std::to_string(i + 1);
-    return blank;
-  };
   // The default template: the contents instructions and one page per topic, one of them landscape.
   ASSERT_TRUE(RenderRTF(outDir, "", false));
   std::vector<std::string> pages = Pages(testing::ConvertWithLibreOffice(outDir + "/Demo.rtf", outDir));
   ASSERT_FALSE(pages.empty()) << "the conversion failed";
-  EXPECT_EQ(blankPages(pages), "");
+  EXPECT_EQ(BlankPages(pages), "");
   EXPECT_EQ(pages.size(), static_cast<size_t>(NumHelpTopics) + 1);
   EXPECT_NE(pages[1].find("Demo Technical Documentation"), std::string::npos) << pages[1];
   // A landscape section alone: its first page holds its first topic.
@@ -99,9 +177,67 @@ TEST_F(LibreOfficeTest, EveryPageOfADocumentHasContent) {
   ASSERT_TRUE(RenderRTF(outDir, "", false));
   pages = Pages(testing::ConvertWithLibreOffice(outDir + "/Demo.rtf", outDir));
   ASSERT_FALSE(pages.empty()) << "the conversion failed";
-  EXPECT_EQ(blankPages(pages), "");
+  EXPECT_EQ(BlankPages(pages), "");
   EXPECT_EQ(pages.size(), static_cast<size_t>(NumHelpTopics));
   EXPECT_NE(pages[0].find("Executable Code"), std::string::npos) << pages[0];
+}
+
+// A page break after a table starts one page: the title after the table has it,
+// and the paragraph after the title, here a subheading in the title's own style,
+// stays on the title's page.
+TEST_F(LibreOfficeTest, APageBreakAfterATableStartsOnePage) {
+  CurrentData.Info.RunMode = 0;
+  GenerationMode = kDocument;
+  TopicTemplate& file = CurrentData.Layout.Sections[4].Topics[1];  // each file's topic ends with a table
+  ASSERT_EQ(file.Contents[1].Texts[0], "Summary");
+  file.Contents[1].Styles[0] = file.TitleStyle;
+  ASSERT_TRUE(RenderRTF(outDir, "", false));
+  const std::vector<std::string> pages = Pages(testing::ConvertWithLibreOffice(outDir + "/Demo.rtf", outDir));
+  ASSERT_FALSE(pages.empty()) << "the conversion failed";
+  // Only the declarations topic of frmAbout, which declares nothing, holds its title alone.
+  std::string titleOnly;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const std::vector<std::string> body = PageBody(pages[i], i + 1);
+    if (body.size() == 1) titleOnly += Trimmed(body.front()) + "|";
+  }
+  EXPECT_EQ(titleOnly, "frmAbout Declarations|");
+  EXPECT_EQ(pages.size(), static_cast<size_t>(NumHelpTopics) + 1);
+}
+
+// Each line of a listing starts at the column it has in the source.
+TEST_F(LibreOfficeTest, ListingLinesKeepTheirColumns) {
+  CurrentData.Info.RunMode = 0;
+  GenerationMode = kDocument;
+  ASSERT_TRUE(RenderRTF(outDir, "", false));
+  const std::string text = testing::ConvertToTextWithLibreOffice(outDir + "/Demo.rtf", outDir);
+  ASSERT_FALSE(text.empty()) << "the conversion failed";
+  std::vector<std::string> sources;
+  for (const char* name : {"frmMain.frm", "frmAbout.frm", "CCounter.cls", "modMain.bas"})
+    sources.push_back(projectDir + "/" + name);
+  size_t indented = 0;
+  EXPECT_EQ(MisplacedListingLines(text, sources, indented), std::vector<std::string>{}) << text;
+  EXPECT_GT(indented, 10u);  // the bodies of the procedures, the controls of the forms
+}
+
+// Where the page layout numbers pages, every page shows its number where the
+// layout puts it: the default layout at the bottom, the landscape layout of the
+// listings, set here to number at the top, at the top.
+TEST_F(LibreOfficeTest, PagesShowTheirNumbers) {
+  CurrentData.Info.RunMode = 0;
+  GenerationMode = kDocument;
+  Page& landscape = CurrentData.PageLayouts[3].Page;
+  ASSERT_EQ(landscape.Orientation, 1);
+  landscape.PageNumberVPos = 0;
+  landscape.PageNumberHPos = 2;
+  ASSERT_TRUE(RenderRTF(outDir, "", false));
+  const std::vector<std::string> pages = Pages(testing::ConvertWithLibreOffice(outDir + "/Demo.rtf", outDir));
+  ASSERT_FALSE(pages.empty()) << "the conversion failed";
+  size_t firstLandscape = 0;
+  while (firstLandscape < pages.size() && pages[firstLandscape].find("General Declarations") == std::string::npos)
+    ++firstLandscape;
+  ASSERT_LT(firstLandscape, pages.size() - 1);
+  EXPECT_EQ(PagesWithoutTheirNumber(pages, 0, firstLandscape, false), "");
+  EXPECT_EQ(PagesWithoutTheirNumber(pages, firstLandscape, pages.size(), true), "");
 }
 
 TEST_F(LibreOfficeTest, HelpTopicsHideTheirJumpTargets) {
@@ -143,7 +279,8 @@ std::string PageFonts(const std::string& pdf, size_t page) {
 
 // The sample project as a user gets it: the program set up as at start-up in a
 // folder of its own (the font table measured from this machine's fonts), the
-// sample analysed, and both runs started as the Generate command starts them.
+// template of the sample's project file read, the sample analysed, and both runs
+// started as the Generate command starts them.
 class SampleDocumentTest : public testing::ProgramFixture {
  protected:
   void SetUp() override {
@@ -158,6 +295,9 @@ class SampleDocumentTest : public testing::ProgramFixture {
         fs::copy_file(e.path(), sample + "/" + e.path().filename().string());
     fs::create_directories(programDir->File("temp"));
     ASSERT_TRUE(tools::InitForGeneration(programDir->File("Defaults.ini")));
+    ASSERT_EQ(GetPut_DataToDisk(0, CurrentData, std::string(KELM_DATA_DIR) + "/Sample/StockKeeper.kmd", kTemplateFile,
+                                0, 0),
+              kTemplateFile);
     CurrentSettings().General[gen::NoStop] = 1;
     ASSERT_TRUE(tools::AnalyseProject(sample + "/StockKeeper.vbp", programDir->File("temp")));
     CurrentSettings().General[gen::NoStop] = 0;
@@ -206,16 +346,13 @@ TEST_F(SampleDocumentTest, FilledTablesTheStylesFontsAndNoEmptyPage) {
 
   const std::string text = testing::ConvertWithLibreOffice(outputs[0], programDir->File("doc"));
   ASSERT_FALSE(text.empty()) << "the conversion failed";
-  std::vector<std::string> pages;
-  for (size_t from = 0, end; (end = text.find('\f', from)) != std::string::npos; from = end + 1)
-    pages.push_back(text.substr(from, end - from));
-  std::string blank;
+  const std::vector<std::string> pages = Pages(text);
   size_t listing = 0;
-  for (size_t i = 0; i < pages.size(); ++i) {
-    if (pages[i].find_first_not_of(" \t\r\n") == std::string::npos) blank += " " + std::to_string(i + 1);
+  for (size_t i = 0; i < pages.size(); ++i)
     if (pages[i].find("modStock Declarations") != std::string::npos) listing = i + 1;
-  }
-  EXPECT_EQ(blank, "");
+  EXPECT_EQ(BlankPages(pages), "");
+  // Every page shows its number at the bottom, as the sample's page layouts ask.
+  EXPECT_EQ(PagesWithoutTheirNumber(pages, 0, pages.size(), false), "");
   // The tables: the files of each type, each file's procedures, callers and callees.
   for (const char* cell : {"frmMain.frm", "dlgOptions.frm", "CStock.cls", "modStock.bas", "FormatItem",
                            "frmMain.mStock_LevelChanged", "CStock.Add"})
@@ -233,6 +370,39 @@ TEST_F(SampleDocumentTest, FilledTablesTheStylesFontsAndNoEmptyPage) {
   EXPECT_EQ(testing::CheckHelpProject(outputs[1], true), std::vector<std::string>{});
   const std::string help = testing::ReadFile(programDir->File("help/StockKeeper.rtf"));
   EXPECT_GT(Count(help, "{\\uldb "), 20u);
+}
+
+// The sample's document as text: each file's and procedure's purpose, as its
+// comments give it, stands in its table cell, and the listings keep the columns
+// of the sources.
+TEST_F(SampleDocumentTest, PurposesInTheTablesAndListingsAsTheSources) {
+  const std::array<std::string, 2> outputs = GenerateOutputFiles();
+  {
+    const GenerationRun run(kDocument, outputs[0]);
+    ASSERT_TRUE(run.Render(false));
+  }
+  const std::string text = testing::ConvertToTextWithLibreOffice(outputs[0], programDir->File("doc"));
+  ASSERT_FALSE(text.empty()) << "the conversion failed";
+  std::set<std::string> cells;
+  for (const std::string& line : FilledLines(text)) cells.insert(Trimmed(line));
+  std::vector<std::string> sources, missing;
+  size_t purposes = 0;
+  for (const char* name : {"frmMain.frm", "dlgOptions.frm", "modStock.bas", "CStock.cls"}) {
+    sources.push_back(sample + "/" + name);
+    std::istringstream in(cp1252::ToUtf8(testing::ReadFile(sources.back())));
+    const std::string marker = "' Purpose: ";
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind(marker, 0) != 0) continue;
+      ++purposes;
+      const std::string purpose = line.substr(marker.size(), line.find_last_not_of("\r") + 1 - marker.size());
+      if (!cells.count(purpose)) missing.push_back(purpose);
+    }
+  }
+  EXPECT_GT(purposes, 15u);
+  EXPECT_EQ(missing, std::vector<std::string>{}) << text;
+  size_t indented = 0;
+  EXPECT_EQ(MisplacedListingLines(text, sources, indented), std::vector<std::string>{});
+  EXPECT_GT(indented, 50u);
 }
 
 }  // namespace

@@ -203,6 +203,9 @@ TEST_F(RenderTest, NoEmptyParagraphBeforeAPageBreak) {
   };
   ASSERT_TRUE(Render(kDocument));
   std::string rtf = Out("Demo.rtf");
+  // The paragraph of a page-number footer is the footer's, not the body's.
+  const std::string footer = "{\\footer\\pard\\plain\\qc{\\field{\\*\\fldinst PAGE }{\\fldrslt }}\\par }";
+  for (size_t p = rtf.find(footer); p != std::string::npos; p = rtf.find(footer, p)) rtf.erase(p, footer.size());
   const size_t tables = count(rtf, "\\row}");
   EXPECT_EQ(tables, 11u);  // three file types, four file summaries, four files' cross references
   for (size_t p = rtf.find("\\row}"); p != std::string::npos; p = rtf.find("\\row}", p + 1))
@@ -212,6 +215,36 @@ TEST_F(RenderTest, NoEmptyParagraphBeforeAPageBreak) {
   ASSERT_TRUE(Render(kHypertext));
   rtf = Out("Demo.rtf");
   EXPECT_EQ(count(rtf, "\\row}\r\n\\pard\\plain\\par \r\n"), tables);
+  // The break before a title ends with the title's paragraph: the next paragraph,
+  // in the title's style here, resets it.
+  TopicTemplate& file = CurrentData.Layout.Sections[4].Topics[1];
+  file.Contents[1].Styles[0] = file.TitleStyle;
+  ASSERT_TRUE(Render(kDocument));
+  rtf = Out("Demo.rtf");
+  size_t breaks = 0;
+  for (size_t p = rtf.find("\\pagebb"); p != std::string::npos; p = rtf.find("\\pagebb", p + 1), ++breaks) {
+    const size_t next = rtf.find("\\par }\r\n", p) + 8;
+    EXPECT_NE(rtf.substr(next, rtf.find("\r\n", next) - next).find("\\pard"), std::string::npos)
+        << rtf.substr(p, 400);
+  }
+  EXPECT_EQ(breaks, tables);
+}
+
+// A document shows its page numbers in the footers its page layouts ask for, after
+// the words of each layout; help topics have no pages.
+TEST_F(RenderTest, PageNumbersInDocumentsOnly) {
+  CurrentData.Info.RunMode = 0;
+  ASSERT_TRUE(Render(kDocument));
+  const std::string doc = Out("Demo.rtf");
+  const std::string footer = "\\pgny15120\\pgnx6120\\vertalt\r\n{\\footer\\pard\\plain\\qc{\\field{\\*\\fldinst PAGE }";
+  const std::string landscape = "\\pgny11520\\pgnx7920\\vertalt\r\n{\\footer\\pard\\plain\\qc{\\field{\\*\\fldinst PAGE }";
+  size_t portrait = 0;
+  for (size_t p = doc.find(footer); p != std::string::npos; p = doc.find(footer, p + 1)) ++portrait;
+  EXPECT_EQ(portrait, 3u);  // the document's default layout, Normal and Form Definition
+  EXPECT_NE(doc.find(landscape), std::string::npos);
+  EXPECT_EQ(doc.find("{\\header"), std::string::npos);
+  ASSERT_TRUE(Render(kHypertext));
+  EXPECT_EQ(Out("Demo.rtf").find("fldinst"), std::string::npos);
 }
 
 TEST_F(RenderTest, TheSameInputGivesTheSameOutput) {
@@ -328,10 +361,10 @@ TEST_F(RenderTest, CodeListings) {
   const auto kw = [](const std::string& words) { return "{\\plain\\cs8\\ql\\f2\\fs20\\cf3 " + words + "}"; };
   const std::string helper =
       "\\plain\\pard\\s6\\ql\\keep\\f2\\fs20 \r\n" + kw("Private Sub") + " Helper(items() " + kw("As String") +
-      ")\r\n\\par      " + kw("Const") + " MAX_ITEMS = 5\r\n\\par      " + kw("Dim") + " i " + kw("As Integer") +
-      "\r\n\\par      " + kw("On Error GoTo") + " ErrHandler\r\n\\par      " + kw("For") + " i = 0 " + kw("To") +
-      " MAX_ITEMS\r\n\\par              " + kw("If") + " i > 2 " + kw("Then") + " Helper items\r\n\\par      " +
-      kw("Next") + "\r\n\\par      " + kw("Exit Sub") + "\r\n\\par  ErrHandler:\r\n\\par  " + kw("End Sub") +
+      ")\r\n\\par     " + kw("Const") + " MAX_ITEMS = 5\r\n\\par     " + kw("Dim") + " i " + kw("As Integer") +
+      "\r\n\\par     " + kw("On Error GoTo") + " ErrHandler\r\n\\par     " + kw("For") + " i = 0 " + kw("To") +
+      " MAX_ITEMS\r\n\\par             " + kw("If") + " i > 2 " + kw("Then") + " Helper items\r\n\\par     " +
+      kw("Next") + "\r\n\\par     " + kw("Exit Sub") + "\r\n\\par ErrHandler:\r\n\\par " + kw("End Sub") +
       "\r\n\\par }";
   EXPECT_NE(rtf.find(helper), std::string::npos) << rtf;
   // Main's listing ends with its End line: the next procedure's comment is not in it.

@@ -97,6 +97,50 @@ TEST_F(RtfSectionsTest, LineNumbersColumnsAndPageNumbers) {
   EXPECT_NE(RTF_SectionInitString(AddLayout(p), 0).find("\\linestart5\\linemod10"), std::string::npos);
 }
 
+// The page number as a PAGE field in a header (numbers at the top) or footer (at
+// the bottom), aligned as the layout's horizontal position says; a header or
+// footer that showed an earlier layout's number and is not used again is emptied.
+TEST_F(RtfSectionsTest, PageNumberInAHeaderOrFooter) {
+  const auto number = [](const char* place, const char* align) {
+    return std::string("{\\") + place + "\\pard\\plain\\" + align + "{\\field{\\*\\fldinst PAGE }{\\fldrslt }}\\par }";
+  };
+  struct Case {
+    int32_t numberPages, vertical, horizontal;
+    std::array<bool, 2> shownBefore;
+    std::string expected;
+    std::array<bool, 2> shownAfter;
+  };
+  const Case cases[] = {
+      {-1, pgnpos::Bottom, pgnpos::Center, {false, false}, number("footer", "qc"), {false, true}},
+      {-1, pgnpos::Bottom, pgnpos::Center, {false, true}, number("footer", "qc"), {false, true}},
+      {-1, pgnpos::Top, pgnpos::Left, {false, false}, number("header", "ql"), {true, false}},
+      {-1, pgnpos::Top, pgnpos::Inside, {false, false}, number("header", "ql"), {true, false}},
+      {-1, pgnpos::Top, pgnpos::Right, {false, true}, number("header", "qr") + "{\\footer}", {true, false}},
+      {-1, pgnpos::Bottom, pgnpos::Outside, {true, false}, "{\\header}" + number("footer", "qr"), {false, true}},
+      {0, pgnpos::Bottom, pgnpos::Center, {false, false}, "", {false, false}},
+      {0, pgnpos::Bottom, pgnpos::Center, {true, true}, "{\\header}{\\footer}", {false, false}},
+  };
+  for (const Case& c : cases) {
+    PageLayout p = CurrentData.PageLayouts[1];
+    p.Page.NumberPages = c.numberPages;
+    p.Page.PageNumberVPos = c.vertical;
+    p.Page.PageNumberHPos = c.horizontal;
+    std::array<bool, 2> shown = c.shownBefore;
+    EXPECT_EQ(RTF_PageNumberString(AddLayout(p), shown), c.expected) << c.vertical << " " << c.horizontal;
+    EXPECT_EQ(shown, c.shownAfter) << c.expected;
+  }
+  // No layout: what an earlier one showed is taken away. Help topics have no pages.
+  std::array<bool, 2> shown = {false, true};
+  EXPECT_EQ(RTF_PageNumberString(99, shown), "{\\footer}");
+  GenerationMode = kHypertext;
+  EXPECT_EQ(RTF_PageNumberString(1, shown), "");
+  GenerationMode = kDocument;
+  // The text of the page number passes the RTF checker within a document.
+  std::array<bool, 2> none{};
+  const std::string rtf = RTF_FileHeaderString() + RTF_PageNumberString(1, none) + "}";
+  EXPECT_EQ(testing::CheckRtf(rtf, false).problems, std::vector<std::string>{});
+}
+
 class TableRowTest : public RtfSectionsTest {
  protected:
   TableFormat Table() {

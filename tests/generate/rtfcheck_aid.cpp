@@ -403,4 +403,17 @@ std::string ConvertWithLibreOffice(const std::string& rtfPath, const std::string
   return ReadFile(txt);
 }
 
+std::string ConvertToTextWithLibreOffice(const std::string& rtfPath, const std::string& outDir) {
+  if (!LibreOfficeInstalled()) return {};
+  // A folder of its own: the text file takes the document's name, as the PDF's text does.
+  const std::string folder = outDir + "/text";
+  std::filesystem::create_directories(folder);
+  const std::string profile = "file://" + outDir + "/lo-profile";
+  const std::string cmd = "/usr/bin/soffice --headless --norestore -env:UserInstallation=" + profile +
+                          " --convert-to 'txt:Text (encoded):UTF8' --outdir '" + folder + "' '" + rtfPath +
+                          "' >/dev/null 2>&1";
+  if (std::system(cmd.c_str()) != 0) return {};
+  return ReadFile(folder + "/" + std::filesystem::path(rtfPath).stem().string() + ".txt");
+}
+
 }  // namespace kelm::testing
