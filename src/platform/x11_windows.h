@@ -10,4 +10,8 @@ namespace kelm::platform {
 // opens. Calls on windows that are gone answer 0, "" or false.
 std::unique_ptr<WindowSystem> MakeX11WindowSystem();
 
+// Tests shorten how long SendKeys waits for a program that counts keys to have
+// handled them (each time it types them); 0 restores the program's bound.
+void SetKeysWaitForTests(int milliseconds);
+
 }  // namespace kelm::platform
