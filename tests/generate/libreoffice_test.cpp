@@ -2,9 +2,11 @@
 // fixture project's and the sample project's as the program makes it.
 #include <QProcess>
 #include <QStringList>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 
 #include "analysis/vocabulary.h"
 #include "core/shell.h"
@@ -28,8 +30,7 @@ class LibreOfficeTest : public testing::GenerateFixture {
  protected:
   void SetUp() override {
     GenerateFixture::SetUp();
-    if (!std::filesystem::exists("/usr/bin/soffice") || !std::filesystem::exists("/usr/bin/pdftotext"))
-      GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+    if (!testing::LibreOfficeInstalled()) GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
     CurrentData.Layout.RTFFiles[1].FileName = "Demo.rtf";
   }
 };
@@ -136,9 +137,110 @@ TEST_F(LibreOfficeTest, HelpTopicsHideTheirJumpTargets) {
 std::string PageFonts(const std::string& pdf, size_t page) {
   QProcess p;
   const QString n = QString::number(page);
-  p.start("/usr/bin/pdffonts", {"-f", n, "-l", n, QString::fromStdString(pdf)});
+  p.start(QString::fromStdString(testing::DocumentProgramPath(testing::DocumentProgram::PdfFonts)),
+          {"-f", n, "-l", n, QString::fromStdString(pdf)});
   if (!p.waitForFinished(60000)) return {};
   return p.readAllStandardOutput().toStdString();
+}
+
+// A table of a converted document: its rows, each a list of its cells' texts
+// (the paragraphs of a cell joined by line breaks).
+using DocumentTable = std::vector<std::vector<std::string>>;
+
+// The tables of a flat OpenDocument text (LibreOffice's "fodt"), in the order
+// they begin; a table inside a cell is a table of its own.
+std::vector<DocumentTable> TablesOf(const std::string& fodt) {
+  std::vector<DocumentTable> tables;
+  std::vector<size_t> open;  // the tables being read, innermost last
+  std::string* cell = nullptr;
+  int paragraphs = 0;  // paragraph elements open inside the cell
+  auto lastCell = [&]() -> std::string* {
+    if (open.empty()) return nullptr;
+    DocumentTable& t = tables[open.back()];
+    return t.empty() || t.back().empty() ? nullptr : &t.back().back();
+  };
+  QXmlStreamReader xml(QByteArray::fromStdString(fodt));
+  while (!xml.atEnd()) {
+    const QXmlStreamReader::TokenType token = xml.readNext();
+    const QStringView name = xml.qualifiedName();
+    const bool paragraph = name == u"text:p" || name == u"text:h";
+    const bool cellElement = name == u"table:table-cell" || name == u"table:covered-table-cell";
+    if (token == QXmlStreamReader::StartElement) {
+      if (name == u"table:table") {
+        open.push_back(tables.size());
+        tables.emplace_back();
+        cell = nullptr;
+      } else if (name == u"table:table-row" && !open.empty()) {
+        tables[open.back()].emplace_back();
+      } else if (cellElement && !open.empty() && !tables[open.back()].empty()) {
+        tables[open.back()].back().emplace_back();
+        cell = lastCell();
+        paragraphs = 0;
+      } else if (cell != nullptr && paragraph) {
+        if (paragraphs++ == 0 && !cell->empty()) *cell += '\n';
+      } else if (cell != nullptr && paragraphs > 0 && name == u"text:s") {
+        *cell += std::string(static_cast<size_t>(std::max(1, xml.attributes().value(QLatin1String("text:c")).toInt())), ' ');
+      } else if (cell != nullptr && paragraphs > 0 && name == u"text:tab") {
+        *cell += '\t';
+      } else if (cell != nullptr && paragraphs > 0 && name == u"text:line-break") {
+        *cell += '\n';
+      }
+    } else if (token == QXmlStreamReader::EndElement) {
+      if (name == u"table:table" && !open.empty()) {
+        open.pop_back();
+        cell = lastCell();
+        paragraphs = 0;
+      } else if (cellElement) {
+        cell = nullptr;
+      } else if (paragraph && paragraphs > 0) {
+        --paragraphs;
+      }
+    } else if (token == QXmlStreamReader::Characters && cell != nullptr && paragraphs > 0) {
+      *cell += xml.text().toString().toStdString();
+    }
+  }
+  return tables;
+}
+
+// The lines of a cell, each without the blanks around it.
+std::vector<std::string> CellLines(const std::string& cell) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::istringstream in(cell);
+  while (std::getline(in, line)) {
+    const size_t first = line.find_first_not_of(" \t");
+    lines.push_back(first == std::string::npos ? std::string() : line.substr(first, line.find_last_not_of(" \t") - first + 1));
+  }
+  return lines;
+}
+
+// Whether a table whose first cell is heading has a row whose first cell begins
+// with the line row and whose cell in column holds the line.
+bool TableCellHasLine(const std::vector<DocumentTable>& tables, const std::string& heading, const std::string& row,
+                      size_t column, const std::string& line) {
+  for (const DocumentTable& table : tables) {
+    if (table.empty() || table[0].empty() || CellLines(table[0][0]) != CellLines(heading)) continue;
+    for (const std::vector<std::string>& cells : table) {
+      if (cells.size() <= column || CellLines(cells[0]).empty() || CellLines(cells[0])[0] != row) continue;
+      const std::vector<std::string> lines = CellLines(cells[column]);
+      if (std::find(lines.begin(), lines.end(), line) != lines.end()) return true;
+    }
+  }
+  return false;
+}
+
+// The tables for a failure message: a row a line, its cells between bars.
+std::string TablesText(const std::vector<DocumentTable>& tables) {
+  std::string text;
+  for (const DocumentTable& table : tables) {
+    text += "table\n";
+    for (const std::vector<std::string>& cells : table) {
+      text += " |";
+      for (const std::string& cell : cells) text += " " + testing::Join(CellLines(cell), " / ") + " |";
+      text += "\n";
+    }
+  }
+  return text;
 }
 
 // The sample project as a user gets it: the program set up as at start-up in a
@@ -148,7 +250,7 @@ class SampleDocumentTest : public testing::ProgramFixture {
  protected:
   void SetUp() override {
     ProgramFixture::SetUp();
-    if (!std::filesystem::exists("/usr/bin/soffice") || !std::filesystem::exists("/usr/bin/pdffonts"))
+    if (!testing::LibreOfficeInstalled() || testing::DocumentProgramPath(testing::DocumentProgram::PdfFonts).empty())
       GTEST_SKIP() << "LibreOffice or poppler-utils is not installed";
     namespace fs = std::filesystem;
     sample = programDir->File("Sample");
@@ -216,10 +318,28 @@ TEST_F(SampleDocumentTest, FilledTablesTheStylesFontsAndNoEmptyPage) {
     if (pages[i].find("modStock Declarations") != std::string::npos) listing = i + 1;
   }
   EXPECT_EQ(blank, "");
-  // The tables: the files of each type, each file's procedures, callers and callees.
-  for (const char* cell : {"frmMain.frm", "dlgOptions.frm", "CStock.cls", "modStock.bas", "FormatItem",
-                           "frmMain.mStock_LevelChanged", "CStock.Add"})
-    EXPECT_NE(text.find(cell), std::string::npos) << cell;
+  // The tables as the word processor reads them: the files of each type, each
+  // file's procedures, their callees and callers, each name in its table's row.
+  const std::vector<DocumentTable> tables =
+      TablesOf(testing::ConvertWithLibreOffice(outputs[0], programDir->File("doc"), "fodt"));
+  ASSERT_FALSE(tables.empty()) << "the conversion failed";
+  const struct {
+    const char* heading;  // the table's first cell
+    const char* row;      // the first line of the row's first cell
+    size_t column;
+    const char* line;  // a line of that row's cell in the column
+  } cells[] = {
+      {"Name\n(ClassName)", "frmMain.frm", 1, "Form"},
+      {"Name\n(ClassName)", "dlgOptions.frm", 1, "Form"},
+      {"Name\n(ClassName)", "CStock.cls", 1, "Class"},
+      {"Name\n(ClassName)", "modStock.bas", 1, "Module"},
+      {"Name\n(Scope/Type)", "FormatItem", 0, "Public Function"},
+      {"Procedure", "Form_Load", 1, "CStock.Add"},
+      {"Procedure", "LevelText", 2, "frmMain.mStock_LevelChanged"},
+  };
+  for (const auto& c : cells)
+    EXPECT_TRUE(TableCellHasLine(tables, c.heading, c.row, c.column, c.line))
+        << c.row << " / " << c.line << "\n" << TablesText(tables);
   // The listing is set in a face of fixed pitch.
   ASSERT_GT(listing, 0u);
   const std::string fonts = PageFonts(programDir->File("doc/StockKeeper.pdf"), listing);
