@@ -46,6 +46,7 @@ int keysCountedWaitMs = kKeysCountedWaitMs;
 constexpr int kKeysUncountedWaitMs = 50;
 constexpr int kKeysPollMs = 5;
 constexpr int kKeysAttempts = 3;
+int keyTypings = 0;  // how often SendKeys has typed, for tests
 // Waiting for a tree view to show the item selected.
 constexpr int kTreeSelectWaitMs = 5000;
 constexpr int kTreeSelectPollMs = 10;
@@ -106,8 +107,10 @@ enum class Arrival {
   Unfinished,  // not all handled, some arrived (or the program does not say)
 };
 
-// A window's key counters before keys are sent to it.
+// The key counters of a program before keys are sent to it, as one of its
+// windows carries them.
 struct KeyCounts {
+  Window Carrier = 0;
   bool Counted = false;  // kKeysSeen published
   unsigned long Seen = 0;
   bool Receives = false;  // kKeysReceived published
@@ -317,15 +320,19 @@ class X11Windows final : public WindowSystem {
   }
 
   // Keys go to whatever has the focus; the caller has made sure that the window
-  // in front is the one meant. With wait, the kKeysSeen counter of that window
-  // must grow by every key press sent (modifiers and added Shifts included), as
-  // a program that counts the X key presses it receives makes it grow; without
-  // a counter the wait is a short fixed one. X errors while waiting (the window
-  // closed by the keys themselves) do not make the call fail: the keys were sent.
+  // in front is the one meant (a window the window manager still names in front
+  // after it has gone is none). With wait, the kKeysSeen counter of that
+  // window's program (on that window, or on another top-level window of the
+  // same process when it carries none or goes meanwhile) must grow by every key
+  // press sent (modifiers and added Shifts included), as a program that counts
+  // the X key presses it receives makes it grow; without a counter the wait is a
+  // short fixed one, and when the program has no window left the keys count as
+  // handled (they may have ended it). X errors while waiting do not make the
+  // call fail.
   // Keys the counter shows not all handled within the bound fail the call; but
-  // when the window's kKeysReceived counter shows that none of them arrived (the
-  // focus was elsewhere for a moment) and a window of its program is still in
-  // front (it may have opened a dialog meanwhile), they are typed again first,
+  // when the program's kKeysReceived counter shows that none of them arrived (the
+  // focus was elsewhere for a moment) and a window of the program is in front
+  // again (it may have opened a dialog meanwhile), they are typed again first,
   // up to kKeysAttempts times in all. Keys of which some arrived are never typed
   // again: that would double those.
   bool SendKeys(const std::string& keys, bool wait) override {
@@ -334,16 +341,20 @@ class X11Windows final : public WindowSystem {
     const WindowHandle target = Foreground();
     if (target == 0) return false;
     Trap trap(display_);
+    XWindowAttributes a;
+    if (!Attributes(target, a)) return false;
+    const unsigned long program = FirstValue(target, netWmPid_);
     for (int attempt = 1;; ++attempt) {
-      const KeyCounts before = Counts(target);
+      const KeyCounts before = Counts(target, program);
       Arrival arrival = Arrival::Handled;
       const x11::BatchSent settle = [&](int presses, bool remapped) {
-        if (wait || remapped) arrival = WaitForKeys(target, before, presses);
+        if (wait || remapped) arrival = WaitForKeys(before, program, presses);
         return !wait || arrival == Arrival::Handled;
       };
+      ++keyTypings;
       if (!x11::TypeKeys(display_, events, settle)) return false;
       if (!wait || arrival == Arrival::Handled) return true;
-      if (arrival != Arrival::Lost || attempt == kKeysAttempts || !SameProgram(Foreground(), target)) return false;
+      if (arrival != Arrival::Lost || attempt == kKeysAttempts || !OfProgram(Foreground(), target, program)) return false;
     }
   }
 
@@ -450,12 +461,23 @@ class X11Windows final : public WindowSystem {
     return {};
   }
 
-  // Whether two windows belong to one program (by _NET_WM_PID); a window without
-  // a process only to itself.
-  bool SameProgram(Window a, Window b) {
-    if (a == b) return a != 0;
-    const unsigned long pid = FirstValue(a, netWmPid_);
-    return pid != 0 && pid == FirstValue(b, netWmPid_);
+  // Whether a window (one that exists) is target or another window of its
+  // program, the process program (0 when target named none).
+  bool OfProgram(Window window, Window target, unsigned long program) {
+    XWindowAttributes a;
+    if (!Attributes(window, a)) return false;
+    return window == target || (program != 0 && FirstValue(window, netWmPid_) == program);
+  }
+
+  // The window that carries the key counters of target's program: target when
+  // it does, else another top-level window of the program; 0 when none does.
+  Window CounterCarrier(Window target, unsigned long program) {
+    unsigned long count = 0;
+    if (target != 0 && Counter(target, keysSeen_, count)) return target;
+    if (program == 0) return 0;
+    for (WindowHandle w : TopLevelWindows())
+      if (w != target && FirstValue(w, netWmPid_) == program && Counter(w, keysSeen_, count)) return w;
+    return 0;
   }
 
   // A key counter of a window; false when it has none (or is gone).
@@ -466,31 +488,37 @@ class X11Windows final : public WindowSystem {
     return true;
   }
 
-  KeyCounts Counts(Window window) {
+  KeyCounts Counts(Window target, unsigned long program) {
     KeyCounts c;
-    c.Counted = Counter(window, keysSeen_, c.Seen);
-    c.Receives = c.Counted && Counter(window, keysReceived_, c.Received);
+    c.Carrier = CounterCarrier(target, program);
+    c.Counted = c.Carrier != 0 && Counter(c.Carrier, keysSeen_, c.Seen);
+    c.Receives = c.Counted && Counter(c.Carrier, keysReceived_, c.Received);
     return c;
   }
 
-  // Until the window's kKeysSeen has grown by presses since before, the window
-  // is gone or the wait is over; a fixed short wait for a window without a
-  // counter. Keys not all handled by then were lost when kKeysReceived has not
-  // moved either.
-  Arrival WaitForKeys(Window window, const KeyCounts& before, int presses) {
+  // Until the program's kKeysSeen has grown by presses since before, the
+  // program has no window left that carries it, or the wait is over; a fixed
+  // short wait for a program without a counter. Keys not all handled by then
+  // were lost when kKeysReceived has not moved either.
+  Arrival WaitForKeys(const KeyCounts& before, unsigned long program, int presses) {
     if (!before.Counted) {
       std::this_thread::sleep_for(std::chrono::milliseconds(kKeysUncountedWaitMs));
       return Arrival::Handled;
     }
+    Window carrier = before.Carrier;
+    unsigned long now = 0;
     for (int waited = 0;; waited += kKeysPollMs) {
-      unsigned long now = 0;
-      if (!Counter(window, keysSeen_, now) || Grown(now, before.Seen) >= static_cast<uint32_t>(presses))
-        return Arrival::Handled;
+      // The carrier may go (the keys closed it): the count goes on on another window.
+      if (!Counter(carrier, keysSeen_, now)) {
+        carrier = CounterCarrier(0, program);
+        if (carrier == 0 || !Counter(carrier, keysSeen_, now)) return Arrival::Handled;
+      }
+      if (Grown(now, before.Seen) >= static_cast<uint32_t>(presses)) return Arrival::Handled;
       if (waited >= keysCountedWaitMs) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(kKeysPollMs));
     }
     unsigned long received = 0;
-    if (before.Receives && Counter(window, keysReceived_, received) && Grown(received, before.Received) == 0)
+    if (before.Receives && Counter(carrier, keysReceived_, received) && Grown(received, before.Received) == 0)
       return Arrival::Lost;
     return Arrival::Unfinished;
   }
@@ -618,6 +646,8 @@ class X11Windows final : public WindowSystem {
 void SetKeysWaitForTests(int milliseconds) {
   keysCountedWaitMs = milliseconds > 0 ? milliseconds : kKeysCountedWaitMs;
 }
+
+int KeyTypingsForTests() { return keyTypings; }
 
 std::unique_ptr<WindowSystem> MakeX11WindowSystem() {
   Display* display = XOpenDisplay(nullptr);

@@ -17,6 +17,7 @@
 #include "platform/kelm_x11_protocol.h"
 #include "platform/user_registry.h"
 #include "platform/window_system.h"
+#include "platform/x11_windows.h"
 #include "x11_testing.h"
 
 #include <X11/Xatom.h>
@@ -168,9 +169,18 @@ class VbIdeSim : public ::testing::Test {
   // The keys wait until the program is at rest: one of its windows in front (the
   // window manager can still name the window of an earlier program) and none of
   // its dialogs or designers between shown and mapped, or hidden and not yet gone.
+  // The window manager can still name no window for a moment between that wait
+  // and the send: SendKeys then refuses before typing anything, and is asked again.
   void Keys(const std::string& keys) {
-    ASSERT_TRUE(WaitFor([&] { return AtRest(); })) << "not at rest for " << keys;
-    ASSERT_TRUE(Windows().SendKeys(keys, true)) << "the program did not handle the keys " << keys;
+    bool typed = false;
+    ASSERT_TRUE(WaitFor([&] {
+      if (!AtRest()) return false;
+      const int typings = kelm::platform::KeyTypingsForTests();
+      if (Windows().SendKeys(keys, true)) return true;
+      typed = kelm::platform::KeyTypingsForTests() != typings;
+      return typed;
+    })) << "not at rest for " << keys;
+    ASSERT_FALSE(typed) << "the program did not handle the keys " << keys;
   }
 
   bool AtRest() {

@@ -52,6 +52,8 @@ class X11Keys : public ::testing::Test {
     ASSERT_TRUE(shown) << "the key target did not show";
     for (WindowHandle c : Windows().ChildWindows(top_))
       if (Windows().ClassName(c) == "KelmTestTree") tree_ = c;
+    for (WindowHandle w : Windows().TopLevelWindows())
+      if (Windows().ClassName(w) == "KelmKeyTargetSecond" && Windows().ProcessId(w) == pid) second_ = w;
   }
 
   static void TearDownTestSuite() {
@@ -59,7 +61,7 @@ class X11Keys : public ::testing::Test {
     process_->waitForFinished(5000);
     delete process_;
     process_ = nullptr;
-    top_ = tree_ = 0;
+    top_ = tree_ = second_ = 0;
   }
 
   void SetUp() override {
@@ -85,12 +87,13 @@ class X11Keys : public ::testing::Test {
   }
 
   static QProcess* process_;
-  static WindowHandle top_, tree_;
+  static WindowHandle top_, tree_, second_;
 };
 
 QProcess* X11Keys::process_ = nullptr;
 WindowHandle X11Keys::top_ = 0;
 WindowHandle X11Keys::tree_ = 0;
+WindowHandle X11Keys::second_ = 0;
 
 TEST_F(X11Keys, TextUpperCaseSymbolsNamedKeysAndBracedLiterals) {
   struct Case {
@@ -119,6 +122,21 @@ TEST_F(X11Keys, AltLetterOpensTheMenuByItsMnemonic) {
   ASSERT_TRUE(Windows().SendKeys("%ft", true));
   EXPECT_TRUE(WaitUntil([] { return GetUtf8(top_, kMarker) == "Other"; }, 2000));
   EXPECT_EQ(Text(), "") << "no letter reached the line edit";
+}
+
+// A window that carries no counters (a new one, or one going) is counted by
+// its program's other windows: keys lost there are typed again. (Placed before
+// the tests that remap many keycodes: the window manager takes a while over
+// each remapping, and activates nothing meanwhile.)
+TEST_F(X11Keys, KeysToAWindowWithoutCountersAreCountedOnItsProgramsOtherWindows) {
+  ASSERT_NE(second_, 0u) << "the key target did not show its second window";
+  ASSERT_TRUE(WaitUntil([] { return Windows().Activate(second_); }, 60000));
+  SetKeysWaitForTests(kShortKeysWaitMs);
+  const unsigned long before = Seen();
+  SetCardinal(top_, kDrop, 3);
+  EXPECT_TRUE(Windows().SendKeys("abc", true));
+  EXPECT_EQ(GetUtf8(second_, proto::kText), "abc");
+  EXPECT_EQ(Seen() - before, 3u);
 }
 
 TEST_F(X11Keys, CharactersMissingFromTheKeymapGoThroughASpareKeycode) {

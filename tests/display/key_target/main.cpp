@@ -12,6 +12,9 @@
 // its release, as if it had gone to another window, and the count is lowered.
 // A native child window of class "KelmTestTree" carries a tree view's items and
 // caret and answers the select message by moving the caret to a listed item.
+// A second top-level window of class "KelmKeyTargetSecond", a line edit alone,
+// publishes its text as _KELM_TEXT and no counters: its keys are counted on
+// the first window.
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QLineEdit>
@@ -145,6 +148,14 @@ int main(int argc, char** argv) {
   QObject::connect(edit, &QLineEdit::returnPressed, [top] { SetUtf8(top, "_KELM_TEST_MARKER", "Enter"); });
   QObject::connect(edit, &QLineEdit::textChanged,
                    [top](const QString& text) { SetUtf8(top, "_KELM_TEXT", text.toStdString()); });
+  QLineEdit second;
+  second.setWindowTitle("Second key target");
+  second.setGeometry(650, 200, 200, 40);
+  second.show();
+  const Window secondWindow = second.winId();
+  SetClass(secondWindow, "KelmKeyTargetSecond");
+  QObject::connect(&second, &QLineEdit::textChanged,
+                   [secondWindow](const QString& text) { SetUtf8(secondWindow, "_KELM_TEXT", text.toStdString()); });
   Filter filter(top, treeWindow);
   app.installNativeEventFilter(&filter);
   edit->setFocus();
