@@ -46,6 +46,10 @@ int keysCountedWaitMs = kKeysCountedWaitMs;
 constexpr int kKeysUncountedWaitMs = 50;
 constexpr int kKeysPollMs = 5;
 constexpr int kKeysAttempts = 3;
+// While the window manager names no window in front (the focus moving between
+// two windows), keys wait this long at most for one, looking this often.
+constexpr int kFrontWaitMs = 2000;
+constexpr int kFrontPollMs = 10;
 int keyTypings = 0;  // how often SendKeys has typed, for tests
 // Waiting for a tree view to show the item selected.
 constexpr int kTreeSelectWaitMs = 5000;
@@ -320,10 +324,11 @@ class X11Windows final : public WindowSystem {
   }
 
   // Keys go to whatever has the focus; the caller has made sure that the window
-  // in front is the one meant (a window the window manager still names in front
-  // after it has gone is none). With wait, the kKeysSeen counter of that
-  // window's program (on that window, or on another top-level window of the
-  // same process when it carries none or goes meanwhile) must grow by every key
+  // in front is the one meant. While there is none (or the window manager still
+  // names one that has gone) they wait a moment for one. With wait, the
+  // kKeysSeen counter of that window's program (on that window, or on another
+  // top-level window of the same process when it carries none or goes
+  // meanwhile) must grow by every key
   // press sent (modifiers and added Shifts included), as a program that counts
   // the X key presses it receives makes it grow; without a counter the wait is a
   // short fixed one, and when the program has no window left the keys count as
@@ -338,11 +343,9 @@ class X11Windows final : public WindowSystem {
   bool SendKeys(const std::string& keys, bool wait) override {
     std::vector<sendkeys::KeyEvent> events;
     if (!sendkeys::ParseSendKeys(keys, events)) return false;
-    const WindowHandle target = Foreground();
+    const WindowHandle target = LiveForeground();
     if (target == 0) return false;
     Trap trap(display_);
-    XWindowAttributes a;
-    if (!Attributes(target, a)) return false;
     const unsigned long program = FirstValue(target, netWmPid_);
     for (int attempt = 1;; ++attempt) {
       const KeyCounts before = Counts(target, program);
@@ -459,6 +462,16 @@ class X11Windows final : public WindowSystem {
       return text;
     }
     return {};
+  }
+
+  // The window in front once there is one that exists, within kFrontWaitMs; 0 when none.
+  WindowHandle LiveForeground() {
+    for (int waited = 0;; waited += kFrontPollMs) {
+      const WindowHandle front = Foreground();
+      if (front != 0 && Exists(front)) return front;
+      if (waited >= kFrontWaitMs) return 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(kFrontPollMs));
+    }
   }
 
   // Whether a window (one that exists) is target or another window of its
