@@ -17,29 +17,14 @@ timed() { # timed NAME command...: runs the command and records how long it took
   "$@"
   phases+=("$(printf '%5d:%02d  %s' $(((SECONDS - t0) / 60)) $(((SECONDS - t0) % 60)) "$name")")
 }
-passed=0
-failed=0
-run_tests() { # run_tests FOLDER ctest-arguments...: ctest in FOLDER, counting its results
-  local dir="$1" log
-  shift
-  log="$(mktemp)"
-  local status=0
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@") | tee "$log" || status=$?
-  local line
-  line="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n1 || true)"
-  rm -f "$log"
-  if [[ "$line" =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
-    failed=$((failed + BASH_REMATCH[1]))
-    passed=$((passed + BASH_REMATCH[2] - BASH_REMATCH[1]))
-  fi
-  return "$status"
-}
+# run_tests and the counts of passed, skipped and failed tests.
+source scripts/test-tally.sh
 report() {
   echo
   echo "Time of each phase (minutes:seconds, $jobs cores):"
   printf '%s\n' "${phases[@]}"
   printf '%5d:%02d  total\n' $(((SECONDS - started) / 60)) $(((SECONDS - started) % 60))
-  echo "tests: $passed passed, $failed failed"
+  tests_summary
 }
 trap report EXIT
 

@@ -80,6 +80,11 @@ bool IDEShowsDialog();
 // IDE; otherwise the IDE is brought to the front first, and when that fails
 // nothing is sent. False when nothing was sent.
 bool SendIDEKeys(const std::string& keys, bool wait);
+// Sends keys to the IDE as one step of a run and waits until it has handled
+// them: when they were not sent, or the IDE shows that it did not handle them
+// (platform/window_system.h), raises err::kDeviceIO, so that the step fails
+// through the error routine.
+void SendIDEKeysInStep(const std::string& keys);
 
 // ---------------------------------------------------------------------------
 // Resaving binary sources and unexpected IDE dialogs (ide/resave.cpp,

@@ -23,6 +23,7 @@
 #include "ide/ide.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/errors.h"
 
 namespace kelm {
 
@@ -441,6 +442,10 @@ bool SendIDEKeys(const std::string& keys, bool wait) {
     if (!IsIDEWindow(W().Foreground(), owner)) return false;
   }
   return W().SendKeys(keys, wait);
+}
+
+void SendIDEKeysInStep(const std::string& keys) {
+  if (!SendIDEKeys(keys, true)) Raise(err::kDeviceIO, "The Visual Basic IDE did not take the keys " + keys);
 }
 
 }  // namespace kelm

@@ -9,8 +9,9 @@
 // converts in place (and of its companion) in such a folder until the restore
 // has succeeded.
 //
-// Errors go to the error routine as "ResaveFiles"; Abort sets CancelFlag, closes
-// the IDE without saving and answers false.
+// Errors go to the error routine as "ResaveFiles", keys the IDE did not handle
+// among them; Abort sets CancelFlag, closes the IDE without saving and answers
+// false.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -202,6 +203,7 @@ class Resave {
   std::string copyFolder_;
   std::set<std::string> used_;
   std::set<int32_t> taken_;
+  std::map<int32_t, int32_t> entryFile_;  // the file each entry took
 };
 
 bool Resave::Watch() {
@@ -213,8 +215,8 @@ bool Resave::Watch() {
 
 bool Resave::SaveEntry(int32_t k, const std::string& entry, int32_t count) {
   // Same-named files in different folders are listed once each: an entry takes
-  // the first matching file no earlier entry took.
-  int32_t index = 0;
+  // the first matching file no earlier entry took (a retried entry keeps its own).
+  int32_t& index = entryFile_[k];
   for (int32_t j = 1; j <= CodeFiles() && index == 0; ++j)
     if (cp1252::EqualsNoCase(platform::PathText(File(j).File.NameExt), entry) && taken_.insert(j).second) index = j;
   if (index == 0 || File(index).Kind > fk::Module) return true;
@@ -233,18 +235,27 @@ bool Resave::SaveEntry(int32_t k, const std::string& entry, int32_t count) {
     if (!BackUp(f.File.FullPath, used_)) return true;  // never converted without its copy
     if (f.Kind == fk::Form && FileExists(FrxOf(f.File))) BackUp(FrxOf(f.File), used_);
   }
-  // The IDE's dialogs are typed into as 1252 text.
-  SendIDEKeys(VBKeys[vbkey::SaveFileAsName] + EscapeSendKeys(platform::PathText(GetShortPath(target))), true);
-  SendIDEKeys(VBKeys[vbkey::SaveAsText], true);
-  SendIDEKeys(FileExists(target) ? "~" + VBKeys[vbkey::DialogYes] : std::string("~"), true);
-  if (!Watch()) return false;
-  // Nothing is counted as converted before the file is there in its new format.
-  if (!WaitForSave(target, f.Kind, wantText_)) {
+  // A save that did not happen leaves nothing of it: no partial copy, the original back.
+  auto putBack = [&] {
     if (target != f.File.FullPath) {
       KillFileIfExists(target);
     } else {
       RestoreBackupsFrom(backupMark);
     }
+  };
+  try {
+    // The IDE's dialogs are typed into as 1252 text.
+    SendIDEKeysInStep(VBKeys[vbkey::SaveFileAsName] + EscapeSendKeys(platform::PathText(GetShortPath(target))));
+    SendIDEKeysInStep(VBKeys[vbkey::SaveAsText]);
+    SendIDEKeysInStep(FileExists(target) ? "~" + VBKeys[vbkey::DialogYes] : std::string("~"));
+  } catch (const VBError&) {
+    putBack();
+    throw;
+  }
+  if (!Watch()) return false;
+  // Nothing is counted as converted before the file is there in its new format.
+  if (!WaitForSave(target, f.Kind, wantText_)) {
+    putBack();
     WriteErrorLog("ResaveFiles: the IDE did not save " + entry + " as " + (wantText_ ? "text" : "binary") + " to " +
                       target,
                   -1);
@@ -294,14 +305,14 @@ bool Resave::Run() {
     bool going = Step([&] {
       IDEState.Action = ideaction::Load;
       const std::string typed = platform::PathText(GetShortPath(project_.File.FullPath));  // typed as 1252 text
-      SendIDEKeys(VBKeys[vbkey::LoadProjectName] + EscapeSendKeys(typed) + "~", true);
+      SendIDEKeysInStep(VBKeys[vbkey::LoadProjectName] + EscapeSendKeys(typed) + "~");
     }) && Watch();
     std::vector<std::string> items;
     int32_t count = 0;
     going = going && Step([&] {
       count = GetIDEProjectList(items);
       IDEState.Action = ideaction::Convert;
-      SendIDEKeys(VBKeys[vbkey::TopOfProjWin], true);
+      SendIDEKeysInStep(VBKeys[vbkey::TopOfProjWin]);
     });
     // A project list that cannot be read leaves every file unhandled.
     going = going && count > 0;
@@ -310,11 +321,10 @@ bool Resave::Run() {
         going = false;
         break;
       }
+      // The entry is selected in a step of its own: a retried save does not move on.
       bool carryOn = true;
-      going = Step([&] {
-        if (k > 1) SendIDEKeys("{DOWN}", true);
-        carryOn = SaveEntry(k, items[static_cast<size_t>(k)], CodeFiles());
-      }) && carryOn;
+      going = (k == 1 || Step([&] { SendIDEKeysInStep("{DOWN}"); })) &&
+              Step([&] { carryOn = SaveEntry(k, items[static_cast<size_t>(k)], CodeFiles()); }) && carryOn;
     }
     ok_ = going && !CancelFlag;
   }

@@ -28,5 +28,11 @@ inline constexpr const char* kTreeSelectMessage = "_KELM_TVM_SELECTITEM";
 // key presses its windows have processed since it started. A sender compares it
 // before and after to know that its keys were handled.
 inline constexpr const char* kKeysSeen = "_KELM_KEYS_SEEN";
+// CARDINAL beside kKeysSeen: the number of key presses its windows have received,
+// counted as each arrives, before it is handled. A sender whose keys were not all
+// handled in time tells by it keys that never arrived (this one has not moved:
+// they may be typed again) from keys still being handled (typed again, they would
+// be doubled).
+inline constexpr const char* kKeysReceived = "_KELM_KEYS_RECEIVED";
 
 }  // namespace kelm::platform::x11protocol

@@ -82,9 +82,13 @@ class WindowSystem {
   virtual WindowHandle HandleOf(const QWidget* widget) = 0;
 
   // Types keys in the send-keys notation (platform/send_keys.h) into the window
-  // in front. With wait, returns once that window's program has processed them
+  // in front (waiting a moment for one while the focus moves between two
+  // windows). With wait, returns once that window's program has processed them
   // (or after a bounded wait). False for a malformed string, when no window is in
-  // front, or when keys cannot be sent on this display.
+  // front, or when keys cannot be sent on this display; with wait also when the
+  // program shows (by its key counter) that it has not handled them all within
+  // the bound. Keys of which it shows that none arrived are typed again first, a
+  // few times at most; keys of which some arrived never are.
   virtual bool SendKeys(const std::string& keys, bool wait) = 0;
   // The entries of a list box window, in order; empty when it has none or is gone.
   virtual std::vector<std::string> ListItems(WindowHandle listBox) = 0;

@@ -168,8 +168,9 @@ class Typer {
  public:
   Typer(Display* display, const BatchSent& batchSent) : display_(display), batchSent_(batchSent) {}
 
-  // Sends strokes[from, to) with the spare keycodes given to the keysyms that need them.
-  void Batch(std::vector<Stroke>& strokes, size_t from, size_t to, Keymap& keymap,
+  // Sends strokes[from, to) with the spare keycodes given to the keysyms that need
+  // them; false when batchSent asks for no more batches.
+  bool Batch(std::vector<Stroke>& strokes, size_t from, size_t to, Keymap& keymap,
              const std::map<KeySym, KeyCode>& spares) {
     for (const auto& [sym, code] : spares) keymap.MapSpare(code, sym);
     if (!spares.empty()) XSync(display_, False);
@@ -201,9 +202,10 @@ class Typer {
       }
     }
     XSync(display_, False);
-    if (batchSent_) batchSent_(presses_, !spares.empty());
+    const bool more = !batchSent_ || batchSent_(presses_, !spares.empty());
     for (const auto& [sym, code] : spares) keymap.MapSpare(code, NoSymbol);
     if (!spares.empty()) XSync(display_, False);
+    return more;
   }
 
   // Releases whatever a batch left held (a balanced list leaves nothing).
@@ -278,7 +280,7 @@ bool TypeKeys(Display* display, const std::vector<KeyEvent>& events, const Batch
       if (spares.size() == keymap.Spare().size()) break;
       spares[s.Sym] = keymap.Spare()[spares.size()];
     }
-    typer.Batch(strokes, from, to, keymap, spares);
+    if (!typer.Batch(strokes, from, to, keymap, spares)) break;
     from = to;
   }
   typer.ReleaseHeld();

@@ -25,13 +25,15 @@ namespace kelm::platform::x11 {
 // (modifiers and added Shifts included) sent so far by the call, remapped
 // whether the batch used spare keycodes. It is the place to wait until the
 // target program has processed them (it must have read the key with the
-// remapped keymap before that is restored).
-using BatchSent = std::function<void(int presses, bool remapped)>;
+// remapped keymap before that is restored). It answers false to have the
+// later batches not sent (the modifiers still held are released).
+using BatchSent = std::function<bool(int presses, bool remapped)>;
 
-// Types the events; true when all were sent. False, with nothing sent, when the
-// display lacks the XTest extension, a character cannot be typed (a control
-// character, a byte Windows-1252 leaves undefined) or a key has neither a
-// keycode nor a spare keycode to map it to. Does not catch X errors itself.
+// Types the events; true when all were sent, or those up to the batch after
+// which batchSent answered false. False, with nothing sent, when the display
+// lacks the XTest extension, a character cannot be typed (a control character,
+// a byte Windows-1252 leaves undefined) or a key has neither a keycode nor a
+// spare keycode to map it to. Does not catch X errors itself.
 bool TypeKeys(Display* display, const std::vector<sendkeys::KeyEvent>& events, const BatchSent& batchSent);
 
 }  // namespace kelm::platform::x11

@@ -38,10 +38,19 @@ constexpr long kStateRemove = 0;
 constexpr long kStateAdd = 1;
 constexpr long kIconicState = 3;  // ICCCM WM_STATE value of a minimised window
 // Waiting for a program to process the keys sent to it: at most this long when
-// it counts them, this long when it does not; the counter is polled this often.
+// it counts them (tests may shorten it), this long when it does not; the counter
+// is polled this often. Keys that never arrived are typed at most this many
+// times in all.
 constexpr int kKeysCountedWaitMs = 10000;
+int keysCountedWaitMs = kKeysCountedWaitMs;
 constexpr int kKeysUncountedWaitMs = 50;
 constexpr int kKeysPollMs = 5;
+constexpr int kKeysAttempts = 3;
+// While the window manager names no window in front (the focus moving between
+// two windows), keys wait this long at most for one, looking this often.
+constexpr int kFrontWaitMs = 2000;
+constexpr int kFrontPollMs = 10;
+int keyTypings = 0;  // how often SendKeys has typed, for tests
 // Waiting for a tree view to show the item selected.
 constexpr int kTreeSelectWaitMs = 5000;
 constexpr int kTreeSelectPollMs = 10;
@@ -95,6 +104,28 @@ struct Property {
   bool complete = true;  // false when the property holds more than was read
 };
 
+// What became of keys sent to a program that counts them.
+enum class Arrival {
+  Handled,     // all handled (or nothing to tell: no counter, the window gone)
+  Lost,        // none of them arrived
+  Unfinished,  // not all handled, some arrived (or the program does not say)
+};
+
+// The key counters of a program before keys are sent to it, as one of its
+// windows carries them.
+struct KeyCounts {
+  Window Carrier = 0;
+  bool Counted = false;  // kKeysSeen published
+  unsigned long Seen = 0;
+  bool Receives = false;  // kKeysReceived published
+  unsigned long Received = 0;
+};
+
+// How far a 32-bit counter (which may wrap) has moved since before.
+uint32_t Grown(unsigned long now, unsigned long before) {
+  return static_cast<uint32_t>(now) - static_cast<uint32_t>(before);
+}
+
 std::string Latin1To1252(const std::string& text) {
   return cp1252::FromQString(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }
@@ -119,6 +150,7 @@ class X11Windows final : public WindowSystem {
     wmProtocols_ = Intern("WM_PROTOCOLS");
     wmDelete_ = Intern("WM_DELETE_WINDOW");
     keysSeen_ = Intern(x11protocol::kKeysSeen);
+    keysReceived_ = Intern(x11protocol::kKeysReceived);
     listItems_ = Intern(x11protocol::kListItems);
     treeItems_ = Intern(x11protocol::kTreeItems);
     treeCaret_ = Intern(x11protocol::kTreeCaret);
@@ -292,23 +324,41 @@ class X11Windows final : public WindowSystem {
   }
 
   // Keys go to whatever has the focus; the caller has made sure that the window
-  // in front is the one meant. With wait, the kKeysSeen counter of that window
-  // must grow by every key press sent (modifiers and added Shifts included), as
-  // a program that counts the X key presses it receives makes it grow; without
-  // a counter the wait is a short fixed one. X errors while waiting (the window
-  // closed by the keys themselves) do not make the call fail: the keys were sent.
+  // in front is the one meant. While there is none (or the window manager still
+  // names one that has gone) they wait a moment for one. With wait, the
+  // kKeysSeen counter of that window's program (on that window, or on another
+  // top-level window of the same process when it carries none or goes
+  // meanwhile) must grow by every key
+  // press sent (modifiers and added Shifts included), as a program that counts
+  // the X key presses it receives makes it grow; without a counter the wait is a
+  // short fixed one, and when the program has no window left the keys count as
+  // handled (they may have ended it). X errors while waiting do not make the
+  // call fail.
+  // Keys the counter shows not all handled within the bound fail the call; but
+  // when the program's kKeysReceived counter shows that none of them arrived (the
+  // focus was elsewhere for a moment) and a window of the program is in front
+  // again (it may have opened a dialog meanwhile), they are typed again first,
+  // up to kKeysAttempts times in all. Keys of which some arrived are never typed
+  // again: that would double those.
   bool SendKeys(const std::string& keys, bool wait) override {
     std::vector<sendkeys::KeyEvent> events;
     if (!sendkeys::ParseSendKeys(keys, events)) return false;
-    const WindowHandle target = Foreground();
+    const WindowHandle target = LiveForeground();
     if (target == 0) return false;
     Trap trap(display_);
-    unsigned long before = 0;
-    const bool counted = KeysSeen(target, before);
-    const x11::BatchSent settle = [&](int presses, bool remapped) {
-      if (wait || remapped) WaitForKeys(target, counted, before, presses);
-    };
-    return x11::TypeKeys(display_, events, settle);
+    const unsigned long program = FirstValue(target, netWmPid_);
+    for (int attempt = 1;; ++attempt) {
+      const KeyCounts before = Counts(target, program);
+      Arrival arrival = Arrival::Handled;
+      const x11::BatchSent settle = [&](int presses, bool remapped) {
+        if (wait || remapped) arrival = WaitForKeys(before, program, presses);
+        return !wait || arrival == Arrival::Handled;
+      };
+      ++keyTypings;
+      if (!x11::TypeKeys(display_, events, settle)) return false;
+      if (!wait || arrival == Arrival::Handled) return true;
+      if (arrival != Arrival::Lost || attempt == kKeysAttempts || !OfProgram(Foreground(), target, program)) return false;
+    }
   }
 
   std::vector<std::string> ListItems(WindowHandle listBox) override {
@@ -414,29 +464,76 @@ class X11Windows final : public WindowSystem {
     return {};
   }
 
-  // The key counter of a window; false when it has none (or is gone).
-  bool KeysSeen(Window window, unsigned long& count) {
+  // The window in front once there is one that exists, within kFrontWaitMs; 0 when none.
+  WindowHandle LiveForeground() {
+    for (int waited = 0;; waited += kFrontPollMs) {
+      const WindowHandle front = Foreground();
+      if (front != 0 && Exists(front)) return front;
+      if (waited >= kFrontWaitMs) return 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(kFrontPollMs));
+    }
+  }
+
+  // Whether a window (one that exists) is target or another window of its
+  // program, the process program (0 when target named none).
+  bool OfProgram(Window window, Window target, unsigned long program) {
+    XWindowAttributes a;
+    if (!Attributes(window, a)) return false;
+    return window == target || (program != 0 && FirstValue(window, netWmPid_) == program);
+  }
+
+  // The window that carries the key counters of target's program: target when
+  // it does, else another top-level window of the program; 0 when none does.
+  Window CounterCarrier(Window target, unsigned long program) {
+    unsigned long count = 0;
+    if (target != 0 && Counter(target, keysSeen_, count)) return target;
+    if (program == 0) return 0;
+    for (WindowHandle w : TopLevelWindows())
+      if (w != target && FirstValue(w, netWmPid_) == program && Counter(w, keysSeen_, count)) return w;
+    return 0;
+  }
+
+  // A key counter of a window; false when it has none (or is gone).
+  bool Counter(Window window, Atom name, unsigned long& count) {
     Property p;
-    if (!Read(window, keysSeen_, p) || p.format != 32 || p.values.empty()) return false;
+    if (!Read(window, name, p) || p.format != 32 || p.values.empty()) return false;
     count = p.values[0];
     return true;
   }
 
-  // Until the window's counter has grown by presses since before (the counter is
-  // 32 bits and may wrap), the window is gone or the wait is over; a fixed short
-  // wait for a window without a counter.
-  void WaitForKeys(Window window, bool counted, unsigned long before, int presses) {
-    if (!counted) {
+  KeyCounts Counts(Window target, unsigned long program) {
+    KeyCounts c;
+    c.Carrier = CounterCarrier(target, program);
+    c.Counted = c.Carrier != 0 && Counter(c.Carrier, keysSeen_, c.Seen);
+    c.Receives = c.Counted && Counter(c.Carrier, keysReceived_, c.Received);
+    return c;
+  }
+
+  // Until the program's kKeysSeen has grown by presses since before, the
+  // program has no window left that carries it, or the wait is over; a fixed
+  // short wait for a program without a counter. Keys not all handled by then
+  // were lost when kKeysReceived has not moved either.
+  Arrival WaitForKeys(const KeyCounts& before, unsigned long program, int presses) {
+    if (!before.Counted) {
       std::this_thread::sleep_for(std::chrono::milliseconds(kKeysUncountedWaitMs));
-      return;
+      return Arrival::Handled;
     }
-    for (int waited = 0; waited < kKeysCountedWaitMs; waited += kKeysPollMs) {
-      unsigned long now = 0;
-      if (!KeysSeen(window, now)) return;
-      const uint32_t grown = static_cast<uint32_t>(now) - static_cast<uint32_t>(before);
-      if (grown >= static_cast<uint32_t>(presses)) return;
+    Window carrier = before.Carrier;
+    unsigned long now = 0;
+    for (int waited = 0;; waited += kKeysPollMs) {
+      // The carrier may go (the keys closed it): the count goes on on another window.
+      if (!Counter(carrier, keysSeen_, now)) {
+        carrier = CounterCarrier(0, program);
+        if (carrier == 0 || !Counter(carrier, keysSeen_, now)) return Arrival::Handled;
+      }
+      if (Grown(now, before.Seen) >= static_cast<uint32_t>(presses)) return Arrival::Handled;
+      if (waited >= keysCountedWaitMs) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(kKeysPollMs));
     }
+    unsigned long received = 0;
+    if (before.Receives && Counter(carrier, keysReceived_, received) && Grown(received, before.Received) == 0)
+      return Arrival::Lost;
+    return Arrival::Unfinished;
   }
 
   // The NUL-terminated entries of an 8-bit property; a last entry without its NUL
@@ -553,11 +650,17 @@ class X11Windows final : public WindowSystem {
   int screen_ = 0;
   Window root_ = 0;
   Atom activeWindow_, wmState_, netWmName_, utf8String_, compoundText_, kelmText_, netWmPid_, kelmDisabled_,
-      netWmState_, stateAbove_, frameExtents_, mdiActive_, wmProtocols_, wmDelete_, keysSeen_, listItems_, treeItems_,
-      treeCaret_, treeSelect_;
+      netWmState_, stateAbove_, frameExtents_, mdiActive_, wmProtocols_, wmDelete_, keysSeen_, keysReceived_, listItems_,
+      treeItems_, treeCaret_, treeSelect_;
 };
 
 }  // namespace
+
+void SetKeysWaitForTests(int milliseconds) {
+  keysCountedWaitMs = milliseconds > 0 ? milliseconds : kKeysCountedWaitMs;
+}
+
+int KeyTypingsForTests() { return keyTypings; }
 
 std::unique_ptr<WindowSystem> MakeX11WindowSystem() {
   Display* display = XOpenDisplay(nullptr);

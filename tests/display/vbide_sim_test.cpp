@@ -17,6 +17,7 @@
 #include "platform/kelm_x11_protocol.h"
 #include "platform/user_registry.h"
 #include "platform/window_system.h"
+#include "platform/x11_windows.h"
 #include "x11_testing.h"
 
 #include <X11/Xatom.h>
@@ -36,8 +37,6 @@ constexpr int kStartMs = 8000;
 constexpr int kWaitMs = 30000;  // a bound only: a loaded machine is slow
 constexpr int kPollMs = 20;
 constexpr unsigned char kBinaryLead = 252;
-constexpr int kKeyAttempts = 3;
-constexpr int kLostKeysMs = 5000;  // after SendKeys's own wait for the count
 
 bool WaitFor(const std::function<bool()>& done, int ms = kWaitMs) {
   for (int waited = 0; waited <= ms; waited += kPollMs) {
@@ -165,27 +164,23 @@ class VbIdeSim : public ::testing::Test {
     return 0;
   }
 
-  // Types keys in the send-keys notation into the window in front and waits
-  // until the program has processed them. The keys wait until the program is at
-  // rest: one of its windows in front (the window manager can still name the
-  // window of an earlier program) and none of its dialogs or designers between
-  // shown and mapped, or hidden and not yet gone. Under load the window manager
-  // can still move the X focus for a moment to a window that is going, and keys
-  // typed then reach no program at all: when the program's key counter has not
-  // moved after the keys and a further wait, none of them arrived, and they are
-  // typed again. The focus can also move between the wait and the send: SendKeys
-  // then refuses before typing anything, and is asked again.
+  // Types keys in the send-keys notation into the window in front; SendKeys
+  // waits until the program has handled them all, and fails when it has not.
+  // The keys wait until the program is at rest: one of its windows in front (the
+  // window manager can still name the window of an earlier program) and none of
+  // its dialogs or designers between shown and mapped, or hidden and not yet gone.
+  // The window manager can still name no window for a moment between that wait
+  // and the send: SendKeys then refuses before typing anything, and is asked again.
   void Keys(const std::string& keys) {
-    for (int attempt = 1; attempt <= kKeyAttempts; ++attempt) {
-      unsigned long before = 0;
-      ASSERT_TRUE(WaitFor([&] {
-        if (!AtRest()) return false;
-        before = Cardinal(d, main, protocol::kKeysSeen);
-        return Windows().SendKeys(keys, true);
-      })) << "not at rest for " << keys;
-      if (WaitFor([&] { return Cardinal(d, main, protocol::kKeysSeen) != before; }, kLostKeysMs)) return;
-    }
-    ADD_FAILURE() << "the program never saw the keys " << keys;
+    bool typed = false;
+    ASSERT_TRUE(WaitFor([&] {
+      if (!AtRest()) return false;
+      const int typings = kelm::platform::KeyTypingsForTests();
+      if (Windows().SendKeys(keys, true)) return true;
+      typed = kelm::platform::KeyTypingsForTests() != typings;
+      return typed;
+    })) << "not at rest for " << keys;
+    ASSERT_FALSE(typed) << "the program did not handle the keys " << keys;
   }
 
   bool AtRest() {

@@ -1,4 +1,4 @@
-// Keys typed into another program through the X server, the wait for them to be processed, and the list boxes and tree views other programs publish.
+// Keys typed into another program through the X server, the wait for them to be processed, keys typed again when none arrived (and never when some did), and the list boxes and tree views other programs publish.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -9,6 +9,7 @@
 #include "platform/cp1252.h"
 #include "platform/kelm_x11_protocol.h"
 #include "platform/window_system.h"
+#include "platform/x11_windows.h"
 #include "x11_testing.h"
 
 namespace kelm::platform {
@@ -24,6 +25,9 @@ using testing::x11::WaitUntil;
 constexpr unsigned long kEacuteKeysym = 0xE9;
 constexpr const char* kMarker = "_KELM_TEST_MARKER";
 constexpr const char* kDelay = "_KELM_TEST_DELAY";
+constexpr const char* kDrop = "_KELM_TEST_DROP";
+// A shorter wait for the keys to be handled, for the cases that wait it out.
+constexpr int kShortKeysWaitMs = 3000;
 
 // The bytes of a literal, NULs inside included.
 template <size_t N>
@@ -48,6 +52,8 @@ class X11Keys : public ::testing::Test {
     ASSERT_TRUE(shown) << "the key target did not show";
     for (WindowHandle c : Windows().ChildWindows(top_))
       if (Windows().ClassName(c) == "KelmTestTree") tree_ = c;
+    for (WindowHandle w : Windows().TopLevelWindows())
+      if (Windows().ClassName(w) == "KelmKeyTargetSecond" && Windows().ProcessId(w) == pid) second_ = w;
   }
 
   static void TearDownTestSuite() {
@@ -55,17 +61,20 @@ class X11Keys : public ::testing::Test {
     process_->waitForFinished(5000);
     delete process_;
     process_ = nullptr;
-    top_ = tree_ = 0;
+    top_ = tree_ = second_ = 0;
   }
 
   void SetUp() override {
     ASSERT_NE(top_, 0u) << "the key target did not show its window";
     ASSERT_TRUE(Windows().Activate(top_));
     SetCardinal(top_, kDelay, 0);
+    SetCardinal(top_, kDrop, 0);
     ASSERT_TRUE(Windows().SendKeys("^a{DEL}", true));
     SetUtf8(top_, kMarker, "");
     ASSERT_EQ(Text(), "");
   }
+
+  void TearDown() override { SetKeysWaitForTests(0); }
 
   static std::string Text() { return GetUtf8(top_, proto::kText); }
   static unsigned long Seen() { return GetCardinal(top_, proto::kKeysSeen); }
@@ -78,12 +87,13 @@ class X11Keys : public ::testing::Test {
   }
 
   static QProcess* process_;
-  static WindowHandle top_, tree_;
+  static WindowHandle top_, tree_, second_;
 };
 
 QProcess* X11Keys::process_ = nullptr;
 WindowHandle X11Keys::top_ = 0;
 WindowHandle X11Keys::tree_ = 0;
+WindowHandle X11Keys::second_ = 0;
 
 TEST_F(X11Keys, TextUpperCaseSymbolsNamedKeysAndBracedLiterals) {
   struct Case {
@@ -114,6 +124,21 @@ TEST_F(X11Keys, AltLetterOpensTheMenuByItsMnemonic) {
   EXPECT_EQ(Text(), "") << "no letter reached the line edit";
 }
 
+// A window that carries no counters (a new one, or one going) is counted by
+// its program's other windows: keys lost there are typed again. (Placed before
+// the tests that remap many keycodes: the window manager takes a while over
+// each remapping, and activates nothing meanwhile.)
+TEST_F(X11Keys, KeysToAWindowWithoutCountersAreCountedOnItsProgramsOtherWindows) {
+  ASSERT_NE(second_, 0u) << "the key target did not show its second window";
+  ASSERT_TRUE(WaitUntil([] { return Windows().Activate(second_); }, 60000));
+  SetKeysWaitForTests(kShortKeysWaitMs);
+  const unsigned long before = Seen();
+  SetCardinal(top_, kDrop, 3);
+  EXPECT_TRUE(Windows().SendKeys("abc", true));
+  EXPECT_EQ(GetUtf8(second_, proto::kText), "abc");
+  EXPECT_EQ(Seen() - before, 3u);
+}
+
 TEST_F(X11Keys, CharactersMissingFromTheKeymapGoThroughASpareKeycode) {
   ASSERT_FALSE(testing::x11::KeysymMapped(kEacuteKeysym)) << "the test needs a keymap without \xc3\xa9";
   EXPECT_EQ(Typed("Caf\xE9 \xC0\x80\x9C \xE9t\xE9"), "Caf\xC3\xA9 \xC3\x80\xE2\x82\xAC\xC5\x93 \xC3\xA9t\xC3\xA9");
@@ -136,6 +161,45 @@ TEST_F(X11Keys, WaitReturnsOnlyOnceTheProgramHasCaughtUp) {
   EXPECT_EQ(Text(), "abcdefgh");
   EXPECT_GE(Seen() - before, 8u);
   SetCardinal(top_, kDelay, 0);
+}
+
+TEST_F(X11Keys, KeysOfWhichNoneArrivedAreTypedAgainABoundedNumberOfTimes) {
+  SetKeysWaitForTests(kShortKeysWaitMs);
+  // The first typing goes astray as a whole: typed again, the keys arrive once.
+  unsigned long before = Seen();
+  SetCardinal(top_, kDrop, 3);
+  EXPECT_TRUE(Windows().SendKeys("abc", true));
+  EXPECT_EQ(Text(), "abc");
+  EXPECT_EQ(Seen() - before, 3u);
+  EXPECT_EQ(GetCardinal(top_, kDrop), 0u);
+  // Keys that never arrive: three typings in all, then the call fails.
+  SetKeysWaitForTests(300);
+  ASSERT_TRUE(Windows().SendKeys("^a{DEL}", true));
+  before = Seen();
+  SetCardinal(top_, kDrop, 100);
+  EXPECT_FALSE(Windows().SendKeys("xyz", true));
+  EXPECT_EQ(GetCardinal(top_, kDrop), 100u - 9u);
+  EXPECT_EQ(Seen(), before);
+}
+
+TEST_F(X11Keys, KeysOfWhichSomeArrivedAreNeverTypedAgain) {
+  SetKeysWaitForTests(kShortKeysWaitMs);
+  // The first of three keys goes astray: the call fails, the others stay single.
+  unsigned long before = Seen();
+  SetCardinal(top_, kDrop, 1);
+  EXPECT_FALSE(Windows().SendKeys("abc", true));
+  EXPECT_EQ(Text(), "bc");
+  EXPECT_EQ(Seen() - before, 2u);
+  // A key that arrived but is handled after the wait has ended fails the call;
+  // it is not typed again.
+  before = Seen();
+  SetCardinal(top_, kDelay, kShortKeysWaitMs + 1000);
+  EXPECT_FALSE(Windows().SendKeys("d", true));
+  SetCardinal(top_, kDelay, 0);
+  EXPECT_TRUE(WaitUntil([&] { return Seen() != before; }, 30000));
+  EXPECT_EQ(Text(), "bcd");
+  ASSERT_TRUE(Windows().SendKeys("e", true));
+  EXPECT_EQ(Text(), "bcde");
 }
 
 TEST_F(X11Keys, MalformedOrUntypableKeysSendNothing) {

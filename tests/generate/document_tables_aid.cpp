@@ -1,8 +1,7 @@
 // The tables of a document as a reader finds them: LibreOffice converts the
 // document to its flat OpenDocument form, whose tables are read cell by cell.
-#include <QFile>
+#include <QByteArray>
 #include <QXmlStreamReader>
-#include <cstdlib>
 #include <filesystem>
 
 #include "generate_testing.h"
@@ -38,14 +37,9 @@ std::string ParagraphText(QXmlStreamReader& xml) {
 }  // namespace
 
 std::vector<DocumentTable> DocumentTablesByLibreOffice(const std::string& documentPath, const std::string& outDir) {
-  if (!LibreOfficeInstalled()) return {};
-  const std::string profile = "file://" + outDir + "/lo-profile";
-  const std::string cmd = "/usr/bin/soffice --headless --norestore -env:UserInstallation=" + profile +
-                          " --convert-to fodt --outdir '" + outDir + "' '" + documentPath + "' >/dev/null 2>&1";
-  if (std::system(cmd.c_str()) != 0) return {};
-  QFile file(QString::fromStdString(outDir + "/" + std::filesystem::path(documentPath).stem().string() + ".fodt"));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  QXmlStreamReader xml(&file);
+  const std::string fodt = ConvertWithLibreOffice(documentPath, outDir, "fodt");
+  if (fodt.empty()) return {};
+  QXmlStreamReader xml(QByteArray::fromStdString(fodt));
   std::vector<DocumentTable> tables;
   bool inTable = false;  // a table inside a cell is read as a table of its own
   std::string lastText;  // the last paragraph outside the tables

@@ -152,8 +152,11 @@ std::vector<std::string> CheckJumps(const std::vector<RtfReport>& files);
 // checker), Contents and the ".cnt" naming existing context strings, CR LF.
 std::vector<std::string> CheckHelpProject(const std::string& hpjPath, bool expectCnt);
 
-// Runs pdftotext on a PDF converted by LibreOffice; "" when the tools are missing.
-std::string ConvertWithLibreOffice(const std::string& rtfPath, const std::string& outDir);
+// Converts a document with LibreOffice into outDir, in format (a file extension
+// LibreOffice converts to): for "pdf" the text pdftotext makes of it, for any
+// other the converted file's bytes; "" when a program is missing or fails.
+std::string ConvertWithLibreOffice(const std::string& rtfPath, const std::string& outDir,
+                                   const std::string& format = "pdf");
 // The document as LibreOffice exports it as UTF-8 text: one line per paragraph, blanks
 // kept as they stand; "" when LibreOffice is missing or the conversion failed.
 std::string ConvertToTextWithLibreOffice(const std::string& rtfPath, const std::string& outDir);

@@ -120,8 +120,7 @@ class LibreOfficeTest : public testing::GenerateFixture {
  protected:
   void SetUp() override {
     GenerateFixture::SetUp();
-    if (!std::filesystem::exists("/usr/bin/soffice") || !std::filesystem::exists("/usr/bin/pdftotext"))
-      GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+    if (!testing::LibreOfficeInstalled()) GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
     CurrentData.Layout.RTFFiles[1].FileName = "Demo.rtf";
   }
 };
@@ -272,9 +271,51 @@ TEST_F(LibreOfficeTest, HelpTopicsHideTheirJumpTargets) {
 std::string PageFonts(const std::string& pdf, size_t page) {
   QProcess p;
   const QString n = QString::number(page);
-  p.start("/usr/bin/pdffonts", {"-f", n, "-l", n, QString::fromStdString(pdf)});
+  p.start(QString::fromStdString(testing::DocumentProgramPath(testing::DocumentProgram::PdfFonts)),
+          {"-f", n, "-l", n, QString::fromStdString(pdf)});
   if (!p.waitForFinished(60000)) return {};
   return p.readAllStandardOutput().toStdString();
+}
+
+// The lines of a cell, each without the blanks around it.
+std::vector<std::string> CellLines(const std::string& cell) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::istringstream in(cell);
+  while (std::getline(in, line)) {
+    const size_t first = line.find_first_not_of(" \t");
+    lines.push_back(first == std::string::npos ? std::string() : line.substr(first, line.find_last_not_of(" \t") - first + 1));
+  }
+  return lines;
+}
+
+// Whether a table whose first cell is heading has a row whose first cell begins
+// with the line row and whose cell in column holds the line.
+bool TableCellHasLine(const std::vector<testing::DocumentTable>& tables, const std::string& heading, const std::string& row,
+                      size_t column, const std::string& line) {
+  for (const testing::DocumentTable& table : tables) {
+    if (table.rows.empty() || table.rows[0].empty() || CellLines(table.rows[0][0]) != CellLines(heading)) continue;
+    for (const std::vector<std::string>& cells : table.rows) {
+      if (cells.size() <= column || CellLines(cells[0]).empty() || CellLines(cells[0])[0] != row) continue;
+      const std::vector<std::string> lines = CellLines(cells[column]);
+      if (std::find(lines.begin(), lines.end(), line) != lines.end()) return true;
+    }
+  }
+  return false;
+}
+
+// The tables for a failure message: a row a line, its cells between bars.
+std::string TablesText(const std::vector<testing::DocumentTable>& tables) {
+  std::string text;
+  for (const testing::DocumentTable& table : tables) {
+    text += "table\n";
+    for (const std::vector<std::string>& cells : table.rows) {
+      text += " |";
+      for (const std::string& cell : cells) text += " " + testing::Join(CellLines(cell), " / ") + " |";
+      text += "\n";
+    }
+  }
+  return text;
 }
 
 // The sample project as a user gets it: the program set up as at start-up in a
@@ -285,7 +326,7 @@ class SampleDocumentTest : public testing::ProgramFixture {
  protected:
   void SetUp() override {
     ProgramFixture::SetUp();
-    if (!std::filesystem::exists("/usr/bin/soffice") || !std::filesystem::exists("/usr/bin/pdffonts"))
+    if (!testing::LibreOfficeInstalled() || testing::DocumentProgramPath(testing::DocumentProgram::PdfFonts).empty())
       GTEST_SKIP() << "LibreOffice or poppler-utils is not installed";
     namespace fs = std::filesystem;
     sample = programDir->File("Sample");
@@ -353,10 +394,28 @@ TEST_F(SampleDocumentTest, FilledTablesTheStylesFontsAndNoEmptyPage) {
   EXPECT_EQ(BlankPages(pages), "");
   // Every page shows its number at the bottom, as the sample's page layouts ask.
   EXPECT_EQ(PagesWithoutTheirNumber(pages, 0, pages.size(), false), "");
-  // The tables: the files of each type, each file's procedures, callers and callees.
-  for (const char* cell : {"frmMain.frm", "dlgOptions.frm", "CStock.cls", "modStock.bas", "FormatItem",
-                           "frmMain.mStock_LevelChanged", "CStock.Add"})
-    EXPECT_NE(text.find(cell), std::string::npos) << cell;
+  // The tables as the word processor reads them: the files of each type, each
+  // file's procedures, their callees and callers, each name in its table's row.
+  const std::vector<testing::DocumentTable> tables =
+      testing::DocumentTablesByLibreOffice(outputs[0], programDir->File("doc"));
+  ASSERT_FALSE(tables.empty()) << "the conversion failed";
+  const struct {
+    const char* heading;  // the table's first cell
+    const char* row;      // the first line of the row's first cell
+    size_t column;
+    const char* line;  // a line of that row's cell in the column
+  } cells[] = {
+      {"Name\n(ClassName)", "frmMain.frm", 1, "Form"},
+      {"Name\n(ClassName)", "dlgOptions.frm", 1, "Form"},
+      {"Name\n(ClassName)", "CStock.cls", 1, "Class"},
+      {"Name\n(ClassName)", "modStock.bas", 1, "Module"},
+      {"Name\n(Scope/Type)", "FormatItem", 0, "Public Function"},
+      {"Procedure", "Form_Load", 1, "CStock.Add"},
+      {"Procedure", "LevelText", 2, "frmMain.mStock_LevelChanged"},
+  };
+  for (const auto& c : cells)
+    EXPECT_TRUE(TableCellHasLine(tables, c.heading, c.row, c.column, c.line))
+        << c.row << " / " << c.line << "\n" << TablesText(tables);
   // The listing is set in a face of fixed pitch.
   ASSERT_GT(listing, 0u);
   const std::string fonts = PageFonts(programDir->File("doc/StockKeeper.pdf"), listing);

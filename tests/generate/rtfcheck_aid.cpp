@@ -1,4 +1,7 @@
-// The RTF structure checker and the help-project checker.
+// The RTF structure checker, the help-project checker and the conversions by LibreOffice.
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -390,29 +393,46 @@ std::vector<std::string> CheckHelpProject(const std::string& hpjPath, bool expec
   return problems;
 }
 
-std::string ConvertWithLibreOffice(const std::string& rtfPath, const std::string& outDir) {
-  if (!LibreOfficeInstalled()) return {};
-  const std::string profile = "file://" + outDir + "/lo-profile";
-  const std::string cmd = "/usr/bin/soffice --headless --norestore -env:UserInstallation=" + profile +
-                          " --convert-to pdf --outdir '" + outDir + "' '" + rtfPath + "' >/dev/null 2>&1";
-  if (std::system(cmd.c_str()) != 0) return {};
-  const std::string pdf = outDir + "/" + std::filesystem::path(rtfPath).stem().string() + ".pdf";
-  const std::string txt = outDir + "/" + std::filesystem::path(rtfPath).stem().string() + ".txt";
-  const std::string conv = "/usr/bin/pdftotext -layout '" + pdf + "' '" + txt + "' >/dev/null 2>&1";
-  if (std::system(conv.c_str()) != 0) return {};
+namespace {
+
+// Runs a program of the document checks; true when it ended with status 0.
+bool RunDocumentProgram(DocumentProgram program, const QStringList& arguments) {
+  const std::string path = DocumentProgramPath(program);
+  if (path.empty()) return false;
+  QProcess p;
+  p.setStandardOutputFile(QProcess::nullDevice());
+  p.setStandardErrorFile(QProcess::nullDevice());
+  p.start(QFile::decodeName(path.c_str()), arguments);
+  return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+}  // namespace
+
+std::string ConvertWithLibreOffice(const std::string& rtfPath, const std::string& outDir, const std::string& format) {
+  const QString out = QFile::decodeName(outDir.c_str());
+  const QString profile = "-env:UserInstallation=file://" + out + "/lo-profile";
+  if (!RunDocumentProgram(DocumentProgram::Office, {"--headless", "--norestore", profile, "--convert-to",
+                                                    QString::fromStdString(format), "--outdir", out,
+                                                    QFile::decodeName(rtfPath.c_str())}))
+    return {};
+  const std::string converted = outDir + "/" + std::filesystem::path(rtfPath).stem().string();
+  if (format != "pdf") return ReadFile(converted + "." + format);
+  const std::string txt = converted + ".txt";
+  if (!RunDocumentProgram(DocumentProgram::PdfToText,
+                          {"-layout", QFile::decodeName((converted + ".pdf").c_str()), QFile::decodeName(txt.c_str())}))
+    return {};
   return ReadFile(txt);
 }
 
 std::string ConvertToTextWithLibreOffice(const std::string& rtfPath, const std::string& outDir) {
-  if (!LibreOfficeInstalled()) return {};
   // A folder of its own: the text file takes the document's name, as the PDF's text does.
   const std::string folder = outDir + "/text";
   std::filesystem::create_directories(folder);
-  const std::string profile = "file://" + outDir + "/lo-profile";
-  const std::string cmd = "/usr/bin/soffice --headless --norestore -env:UserInstallation=" + profile +
-                          " --convert-to 'txt:Text (encoded):UTF8' --outdir '" + folder + "' '" + rtfPath +
-                          "' >/dev/null 2>&1";
-  if (std::system(cmd.c_str()) != 0) return {};
+  const QString profile = "-env:UserInstallation=file://" + QFile::decodeName(outDir.c_str()) + "/lo-profile";
+  if (!RunDocumentProgram(DocumentProgram::Office,
+                          {"--headless", "--norestore", profile, "--convert-to", "txt:Text (encoded):UTF8", "--outdir",
+                           QFile::decodeName(folder.c_str()), QFile::decodeName(rtfPath.c_str())}))
+    return {};
   return ReadFile(folder + "/" + std::filesystem::path(rtfPath).stem().string() + ".txt");
 }
 

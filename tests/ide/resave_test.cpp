@@ -1,4 +1,4 @@
-// Resaving a VB3 project's binary files through a played IDE: the keys in order with the typed path escaped, text projects skipped, ConvertCopies into a private folder, Convert&Restore with its kept copies and the .frx deletion, saves the IDE did not make (the run fails and puts back what it changed), a restore ended by taking control (the user is told where the originals are), and every answer to an unexpected dialog.
+// Resaving a VB3 project's binary files through a played IDE: the keys in order with the typed path escaped, text projects skipped, ConvertCopies into a private folder, Convert&Restore with its kept copies and the .frx deletion, saves the IDE did not make (the run fails and puts back what it changed), keys the IDE did not handle (the error routine's Retry and Abort), a restore ended by taking control (the user is told where the originals are), and every answer to an unexpected dialog.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -332,6 +332,38 @@ TEST_F(ResaveTest, ASaveTheIdeDidNotMakeFailsTheRunAndPutsBackWhatItChanged) {
     EXPECT_NE(log.find("the IDE did not save B.FRM as text"), std::string::npos) << log;
     EXPECT_EQ(ide.main, 0u);
   }
+}
+
+TEST_F(ResaveTest, KeysTheIdeDidNotHandleFailTheStepThroughTheErrorRoutine) {
+  // Retry: the save is typed again for the same entry (the selection does not move on).
+  Add("A.BAS", fk::Module, false);
+  Add("B.BAS", fk::Module, false);
+  int lost = 0;
+  desk.LoseKeys = [&](const std::string& keys) { return keys == "%S" && ide.selected == 2 && lost++ == 0; };
+  front.ExpectButton("The Visual Basic IDE did not take the keys %S", platform::mb::kRetry);
+  ASSERT_TRUE(Run(1, 1));
+  const std::vector<std::string> keys = Keys();
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), std::string("{DOWN}")), 1);
+  EXPECT_EQ(testing::ReadFile(folder + "/B.BAS"), kText);
+  EXPECT_EQ(files[2].TextFormat, 1);
+  EXPECT_FALSE(CancelFlag);
+
+  // Abort: the run ends, the IDE is closed and the file converted in place goes back.
+  files.resize(1);
+  ide.Reset();
+  desk.SentKeys.clear();
+  fs::remove_all(dir.File("tmp"));
+  fs::create_directories(dir.File("tmp"));
+  Add("C.BAS", fk::Module, false);
+  Add("D.BAS", fk::Module, false);
+  desk.LoseKeys = [&](const std::string& keys) { return keys == "~Y" && ide.selected == 2; };
+  front.ExpectButton("The Visual Basic IDE did not take the keys ~Y", platform::mb::kAbort);
+  EXPECT_FALSE(Run(1, 1));
+  EXPECT_TRUE(CancelFlag);
+  EXPECT_EQ(ide.main, 0u);
+  EXPECT_EQ(testing::ReadFile(folder + "/C.BAS"), kBinary);
+  EXPECT_EQ(testing::ReadFile(folder + "/D.BAS"), kBinary);
+  EXPECT_TRUE(fs::is_empty(dir.File("tmp"))) << "the originals' copies went back";
 }
 
 TEST_F(ResaveTest, ARestoreEndedByTakingControlSaysWhereTheOriginalsAre) {

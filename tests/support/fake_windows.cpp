@@ -44,6 +44,7 @@ WindowHandle FakeWindowSystem::AddOwn(const QWidget* widget, const std::string& 
 bool FakeWindowSystem::SendKeys(const std::string& keys, bool wait) {
   if (foreground_ == 0 || !Exists(foreground_)) return false;
   SentKeys.push_back({foreground_, keys, wait});
+  if (LoseKeys && LoseKeys(keys)) return !wait;
   if (OnKeys) OnKeys(foreground_, keys);
   return true;
 }

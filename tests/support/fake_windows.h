@@ -68,7 +68,9 @@ class FakeWindowSystem final : public platform::WindowSystem {
   std::vector<uint32_t> ScreenPalette() override { return Palette; }
   platform::WindowHandle HandleOf(const QWidget* widget) override;
   // Keys go to OnKeys (which plays the program in front) and are recorded;
-  // without a window in front nothing is sent. Lists and trees are set by the test.
+  // without a window in front nothing is sent. Keys for which LoseKeys answers
+  // true are recorded but never reach the program: with wait the call fails.
+  // Lists and trees are set by the test.
   bool SendKeys(const std::string& keys, bool wait) override;
   std::vector<std::string> ListItems(platform::WindowHandle listBox) override;
   std::vector<platform::TreeItem> TreeItems(platform::WindowHandle tree) override;
@@ -81,6 +83,7 @@ class FakeWindowSystem final : public platform::WindowSystem {
   };
   std::vector<SentKey> SentKeys;
   std::function<void(platform::WindowHandle foreground, const std::string& keys)> OnKeys;
+  std::function<bool(const std::string& keys)> LoseKeys;
   std::map<platform::WindowHandle, std::vector<std::string>> Lists;
   std::map<platform::WindowHandle, std::vector<platform::TreeItem>> Trees;
   std::map<platform::WindowHandle, uint32_t> TreeCaret;  // the selected item of each tree

@@ -1,4 +1,7 @@
-// Test programs run with a QApplication on the offscreen platform.
+// Test programs run with a QApplication on the offscreen platform. With
+// KELM_SKIPPED_STATUS set, a run in which no test failed but some were skipped
+// ends with that status: CTest, which runs a whole program as one test, then
+// counts it as skipped (its SKIP_RETURN_CODE) instead of passed.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,5 +11,9 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int status = RUN_ALL_TESTS();
+  const char* skippedStatus = std::getenv("KELM_SKIPPED_STATUS");
+  if (status == 0 && skippedStatus != nullptr && ::testing::UnitTest::GetInstance()->skipped_test_count() > 0)
+    return std::atoi(skippedStatus);
+  return status;
 }

@@ -3,6 +3,9 @@
 
 #include <unistd.h>
 
+#include <QFile>
+#include <QStandardPaths>
+#include <QStringList>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -126,6 +129,22 @@ void ExpectGoldenFile(const std::string& path, const std::string& relative, cons
                     << "KELM_UPDATE_GOLDENS=1 to see the difference in git";
 }
 
-bool LibreOfficeInstalled() { return fs::exists("/usr/bin/soffice") && fs::exists("/usr/bin/pdftotext"); }
+std::string DocumentProgramPath(DocumentProgram program) {
+  QStringList names;
+  switch (program) {
+    case DocumentProgram::Office: names = {"soffice", "libreoffice"}; break;
+    case DocumentProgram::PdfToText: names = {"pdftotext"}; break;
+    case DocumentProgram::PdfFonts: names = {"pdffonts"}; break;
+  }
+  for (const QString& name : names) {
+    const QString found = QStandardPaths::findExecutable(name);
+    if (!found.isEmpty()) return QFile::encodeName(found).toStdString();
+  }
+  return {};
+}
+
+bool LibreOfficeInstalled() {
+  return !DocumentProgramPath(DocumentProgram::Office).empty() && !DocumentProgramPath(DocumentProgram::PdfToText).empty();
+}
 
 }  // namespace kelm::testing

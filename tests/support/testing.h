@@ -62,7 +62,12 @@ void ExpectGolden(const std::string& relative, const std::string& actual);
 // The same for a golden file at any path (named in messages as name).
 void ExpectGoldenFile(const std::string& path, const std::string& name, const std::string& actual);
 
-// True when LibreOffice and pdftotext are installed (the document checks that
+// The outside programs of the document checks: LibreOffice ("soffice", else
+// "libreoffice") and poppler-utils' pdftotext and pdffonts.
+enum class DocumentProgram { Office, PdfToText, PdfFonts };
+// The program's path, found on the PATH; "" when it is not installed.
+std::string DocumentProgramPath(DocumentProgram program);
+// True when LibreOffice and pdftotext are on the PATH (the document checks that
 // convert a generated document need them; without them they are skipped).
 bool LibreOfficeInstalled();
 

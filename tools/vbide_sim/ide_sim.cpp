@@ -208,7 +208,7 @@ void IdeSim::Start(const QString& projectPath) {
   projectWindow_->show();
   x11::SetOwner(projectWindow_, main_);
   x11::Activate(main_);
-  PublishKeysSeen();
+  PublishKeyCounts();
   QTimer::singleShot(0, this, [this, projectPath] {
     if (qEnvironmentVariable(kStartupDialogVariable) == "1") {
       KeyDialog* dialog = NewDialog("New Project");
@@ -234,6 +234,8 @@ bool IdeSim::eventFilter(QObject* watched, QEvent* event) {
       if (forwarding_ || !event->spontaneous() || !(watched->isWidgetType() || watched->isWindowType())) return false;
       auto* key = static_cast<QKeyEvent*>(event);
       ++keysPending_;
+      ++keysReceived_;
+      PublishKeyCounts();
       QPointer<KeyDialog> dialog = modal_.empty() ? nullptr : modal_.back();
       ++filterDepth_;
       if (!quitting_) Dispatch(key);
@@ -265,12 +267,14 @@ void IdeSim::CountHandledKeys() {
   if (keysPending_ == 0) return;
   keysSeen_ += keysPending_;
   keysPending_ = 0;
-  PublishKeysSeen();
+  PublishKeyCounts();
 }
 
-void IdeSim::PublishKeysSeen() {
+void IdeSim::PublishKeyCounts() {
   for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window->testAttribute(Qt::WA_WState_Created)) x11::SetCardinal(window, protocol::kKeysSeen, keysSeen_);
+    if (!window->testAttribute(Qt::WA_WState_Created)) continue;
+    x11::SetCardinal(window, protocol::kKeysSeen, keysSeen_);
+    x11::SetCardinal(window, protocol::kKeysReceived, keysReceived_);
   }
 }
 
@@ -361,7 +365,7 @@ int IdeSim::RunModal(KeyDialog* dialog) {
   // The key that opened the dialog has had its effect: the dialog is up (and
   // the main window marked disabled before it).
   CountHandledKeys();
-  PublishKeysSeen();
+  PublishKeyCounts();
   EnsureActive(dialog);
   QEventLoop loop;
   connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);
@@ -760,7 +764,7 @@ void IdeSim::OpenDesigner(int index) {
   } else {
     EnsureActive(view);
   }
-  PublishKeysSeen();
+  PublishKeyCounts();
 }
 
 void IdeSim::CloseActiveDesigner() {

@@ -6,10 +6,11 @@
 // event filter. The filter hands it to the dialog in front, else to the window that has the
 // focus in the IDE's own reckoning (not the X input focus, which follows later):
 // Windows routes type-ahead the same way. Qt's own shortcuts never fire. A key
-// is counted in _KELM_KEYS_SEEN (on every top-level window) once it has been
-// handled: when its command has returned, or when the dialog it opened is up; a
-// key that ends a dialog counts when the command that ran the dialog is done
-// (a file saved, a project loaded), so waiting for the count waits for that.
+// is counted in _KELM_KEYS_RECEIVED (on every top-level window) as it arrives,
+// and in _KELM_KEYS_SEEN once it has been handled: when its command has
+// returned, or when the dialog it opened is up; a key that ends a dialog counts
+// when the command that ran the dialog is done (a file saved, a project
+// loaded), so waiting for the count waits for that.
 #pragma once
 #include <QAbstractNativeEventFilter>
 #include <QObject>
@@ -55,7 +56,7 @@ class IdeSim : public QObject, public QAbstractNativeEventFilter {
   void RunMenuItem(QMenu* menu, QChar letter);
   void ProjectKey(QKeyEvent* key);
   void Forward(QWidget* target, QKeyEvent* key);
-  void PublishKeysSeen();
+  void PublishKeyCounts();
   void CountHandledKeys();
 
   // Dialogs.
@@ -118,6 +119,7 @@ class IdeSim : public QObject, public QAbstractNativeEventFilter {
   bool forwarding_ = false;
   bool quitting_ = false;
   uint32_t keysSeen_ = 0;
+  uint32_t keysReceived_ = 0;
   uint32_t keysPending_ = 0;    // received, not yet handled
   int filterDepth_ = 0;         // key filters running (nested by modal dialogs)
   uint64_t activateRequest_ = 0;

@@ -2,13 +2,19 @@
 // menu bar (File > Open, File > Other) and a line edit with the focus. It
 // publishes, on its top-level window:
 //   _KELM_TEXT        the line edit's text (UTF-8);
-//   _KELM_KEYS_SEEN   the key presses it has received (every X key press,
-//                     modifiers included), updated once each has been handled;
+//   _KELM_KEYS_RECEIVED the key presses it has received (every X key press,
+//                     modifiers included), updated as each arrives;
+//   _KELM_KEYS_SEEN   the same, updated once each has been handled;
 //   _KELM_TEST_MARKER the text of the last menu command chosen.
 // It reads _KELM_TEST_DELAY (CARDINAL, milliseconds) on the same window at each
-// key press and handles the key that much later, to play a slow program.
+// key press and handles the key that much later, to play a slow program, and
+// _KELM_TEST_DROP (CARDINAL): while it is not 0, a key press is thrown away with
+// its release, as if it had gone to another window, and the count is lowered.
 // A native child window of class "KelmTestTree" carries a tree view's items and
 // caret and answers the select message by moving the caret to a listed item.
+// A second top-level window of class "KelmKeyTargetSecond", a line edit alone,
+// publishes its text as _KELM_TEXT and no counters: its keys are counted on
+// the first window.
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QLineEdit>
@@ -17,6 +23,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <set>
 #include <string>
 
 #include <xcb/xcb.h>
@@ -76,7 +83,15 @@ class Filter : public QAbstractNativeEventFilter {
     if (type != "xcb_generic_event_t") return false;
     auto* event = static_cast<xcb_generic_event_t*>(message);
     const uint8_t kind = event->response_type & 0x7f;
-    if (kind == XCB_KEY_PRESS) {
+    if (kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE) {
+      const uint8_t code = reinterpret_cast<xcb_key_press_event_t*>(event)->detail;
+      if (kind == XCB_KEY_RELEASE) return dropped_.erase(code) > 0;
+      if (unsigned long drop = Cardinal(top_, "_KELM_TEST_DROP")) {
+        SetCardinal(top_, "_KELM_TEST_DROP", drop - 1);
+        dropped_.insert(code);
+        return true;
+      }
+      SetCardinal(top_, "_KELM_KEYS_RECEIVED", ++received_);
       if (unsigned long delay = Cardinal(top_, "_KELM_TEST_DELAY")) QThread::msleep(delay);
       ++seen_;
       // Published after Qt has handled the key, which it does after this filter.
@@ -96,7 +111,9 @@ class Filter : public QAbstractNativeEventFilter {
  private:
   Window top_, tree_;
   Atom select_;
+  unsigned long received_ = 0;
   unsigned long seen_ = 0;
+  std::set<uint8_t> dropped_;  // keycodes whose press was thrown away
 };
 
 }  // namespace
@@ -124,12 +141,21 @@ int main(int argc, char** argv) {
   SetUtf8(treeWindow, "_KELM_TV_ITEMS", std::string(kTreeRecords, sizeof kTreeRecords - 1));
   SetCardinal(treeWindow, "_KELM_TV_CARET", 1);
   SetCardinal(top, "_KELM_KEYS_SEEN", 0);
+  SetCardinal(top, "_KELM_KEYS_RECEIVED", 0);
   for (const char* command : {"&Open", "O&ther"})
     QObject::connect(file->addAction(command), &QAction::triggered,
                      [top, command] { SetUtf8(top, "_KELM_TEST_MARKER", QString(command).remove('&').toStdString()); });
   QObject::connect(edit, &QLineEdit::returnPressed, [top] { SetUtf8(top, "_KELM_TEST_MARKER", "Enter"); });
   QObject::connect(edit, &QLineEdit::textChanged,
                    [top](const QString& text) { SetUtf8(top, "_KELM_TEXT", text.toStdString()); });
+  QLineEdit second;
+  second.setWindowTitle("Second key target");
+  second.setGeometry(650, 200, 200, 40);
+  second.show();
+  const Window secondWindow = second.winId();
+  SetClass(secondWindow, "KelmKeyTargetSecond");
+  QObject::connect(&second, &QLineEdit::textChanged,
+                   [secondWindow](const QString& text) { SetUtf8(secondWindow, "_KELM_TEXT", text.toStdString()); });
   Filter filter(top, treeWindow);
   app.installNativeEventFilter(&filter);
   edit->setFocus();
