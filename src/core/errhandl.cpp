@@ -7,6 +7,7 @@
 #include "platform/channels.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/vbrt.h"
 
@@ -78,7 +79,8 @@ std::string ErrorMessage(const VBError& error, const std::string& sourceLine, co
     m += std::string(kCrLf) + "The Error Occurred in " + kShortName + "'s " + "\"" + procedureName + "\"" +
          " Procedure" + kCrLf;
   if (!sourceLine.empty())
-    m += std::string(kCrLf) + "Line of " + CurProjectName + " Code being Processed:" + kCrLf + sourceLine + kCrLf;
+    m += std::string(kCrLf) + "Line of " + platform::PathInMessage(CurProjectName) + " Code being Processed:" + kCrLf +
+         sourceLine + kCrLf;
   m += kCrLf + StatusBlock() + kCrLf;
   m += std::string(kCrLf) + "How do you want to handle it?";
   return m;
@@ -139,7 +141,9 @@ int WriteErrorLog(const std::string& text, int closeFlag) {
     platform::PrintLine(f, "OS Info: " + PlatformName(OSVersionInfo.platformId) + vb::Str(OSVersionInfo.majorVersion) +
                                " ." + std::to_string(OSVersionInfo.minorVersion) +
                                ", Build=" + std::to_string(OSVersionInfo.buildNumber) + " " + vb::Trim(sp));
-    if (!text.empty()) platform::Print(f, text.back() == '\n' ? text : text + kCrLf);
+    // The log is 1252 text: a path in the message as PathText gives it.
+    const std::string logged = platform::MessageText(text);
+    if (!logged.empty()) platform::Print(f, logged.back() == '\n' ? logged : logged + kCrLf);
     if (CurrentSettings().General[gen::DebugMode] != 0) WriteDebugLog(text);
     if (closeFlag != 0) {
       platform::PrintLine(f, std::string(60, '='));
@@ -164,7 +168,7 @@ void WriteDebugLog(const std::string& text) {
     int f = platform::FreeFile();
     platform::OpenChannel(f, name, platform::FileMode::Append);
     try {
-      platform::PrintLine(f, text);
+      platform::PrintLine(f, platform::MessageText(text));
     } catch (...) {
     }
     platform::CloseChannel(f);

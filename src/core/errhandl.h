@@ -31,17 +31,21 @@ void SetStatusProvider(StatusProvider provider);
 // Reports an error and returns kErrAbort, kErrRetry or kErrIgnore. Never throws.
 int ErrHandler(const VBError& error, const std::string& sourceLine, const std::string& procedureName);
 
-// The message shown for an error (without the note about the log).
+// The message shown for an error (without the note about the log). The project's
+// name and any path in the description or the source line stand in it as
+// platform::PathInMessage embeds them.
 std::string ErrorMessage(const VBError& error, const std::string& sourceLine, const std::string& procedureName);
 
-// Writes one entry of the error log; see the log format in errhandl.cpp.
+// Writes one entry of the error log; see the log format in errhandl.cpp. The
+// text is a message: a path in it is written as 1252 text (platform::MessageText).
 // closeFlag -1 closes the log and returns 0; 0 leaves it open and returns its number.
 int WriteErrorLog(const std::string& text, int closeFlag);
 // The number of the open error log, 0 when closed.
 extern int ErrorLogFile;
 std::string ErrorLogPath();
 
-// Appends one line to the debug log while DebugMode is on; never fails.
+// Appends one line to the debug log while DebugMode is on, as 1252 text like the
+// error log; never fails.
 void WriteDebugLog(const std::string& text);
 
 // Runs one step of a procedure under the error routine: Retry runs the step
