@@ -28,6 +28,7 @@
 #include "core/utility.h"
 #include "platform/channels.h"
 #include "platform/cp1252.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "platform/vbrt.h"
@@ -445,7 +446,8 @@ void CallFinder::Run() {
     for (int32_t c = 1; c <= components; ++c) {
       const ProjectFileRec& f = files_[static_cast<size_t>(c)];
       if (f.Counts[pc::Procs] <= 0 || static_cast<size_t>(c) >= ProcMap.size()) continue;
-      StatusFile(platform::PathText(f.File.NameExt) + vb::FormatNumber(f.File.Lines, " \\(#,# \\l\\i\\n\\e\\s\\)"));
+      StatusFile(platform::PathInMessage(f.File.NameExt) +
+                 vb::FormatNumber(f.File.Lines, " \\(#,# \\l\\i\\n\\e\\s\\)"));
       ComponentFile file(f.File.FullPath);
       const std::vector<int32_t>& map = ProcMap[static_cast<size_t>(c)];
       const int32_t procs = std::min<int32_t>(f.Counts[pc::Procs], static_cast<int32_t>(map.size()) - 1);

@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/message_text.h"
 #include "platform/qt_front.h"
 #include "platform/system.h"
 
@@ -29,7 +30,7 @@ class FileTypeDialog : public QDialog {
     setWindowTitle("Unknown File Extension");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* outer = new QVBoxLayout(this);
-    label_ = new QLabel(cp1252::ToQString(label), this);
+    label_ = new QLabel(platform::MessageToQString(label), this);
     label_->setObjectName("lblFileType");
     label_->setWordWrap(true);
     outer->addWidget(label_);
@@ -108,7 +109,7 @@ FileTypeChoice AskFileType(const std::string& extension, const std::string& name
   platform::Question q;
   q.kind = platform::QuestionKind::Custom;
   q.title = "Unknown File Extension";
-  q.text = "Non-standard file extension: what kind of file is " + nameExt + "?";
+  q.text = "Non-standard file extension: what kind of file is " + platform::PathInMessage(nameExt) + "?";
   q.extra["form"] = "frmFileType";
   q.extra["tag"] = extension;
   platform::Answer a = platform::Front().Ask(q);

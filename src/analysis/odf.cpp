@@ -16,6 +16,7 @@
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "platform/typelib.h"
@@ -136,7 +137,7 @@ std::string AskForDatabaseFolder(const std::string& folder) {
   if (CurrentSettings().General[gen::BeepBeforeMessages] != 0) platform::Beep();
   std::string question = kProductTitle;
   question += " cannot run without its VBVBA.ODF file, which is not located in ";
-  question += platform::PathText(RemoveBackslash(folder));
+  question += platform::PathInMessage(RemoveBackslash(folder));
   question += ". Would you like to look elsewhere for it?";
   int answer = platform::MsgBox(question, platform::mb::kYesNo | platform::mb::kQuestion, kProductTitle);
   if (answer != platform::mb::kYes) return {};
@@ -208,8 +209,8 @@ bool MakeDatabase(const OLERefRec& r, const std::string& projectFolder, const st
       contents.TypeLib.empty())
     return false;
   if (!cp1252::EqualsNoCase(contents.GUID, r.LIBID)) {
-    WriteDebugLog(CurProjectName + "> " + platform::PathText(library) + " describes " + contents.GUID + ", not " +
-                  r.LIBID);
+    WriteDebugLog(platform::PathText(CurProjectName) + "> " + platform::PathText(library) + " describes " +
+                  contents.GUID + ", not " + r.LIBID);
     return false;
   }
   StatusRoutine("Sorting");
@@ -219,8 +220,8 @@ bool MakeDatabase(const OLERefRec& r, const std::string& projectFolder, const st
   if (database.empty()) return false;
   std::string error;
   if (!platform::AtomicWriteFile(target, database, &error)) Raise(err::kPathFileAccess, error);
-  WriteDebugLog(CurProjectName + "> " + platform::PathText(target) + " Created: " + contents.GUID + " " +
-                contents.TypeLib + " " + contents.Version);
+  WriteDebugLog(platform::PathText(CurProjectName) + "> " + platform::PathText(target) + " Created: " + contents.GUID +
+                " " + contents.TypeLib + " " + contents.Version);
   made.push_back(r.LIBID);
   return true;
 }

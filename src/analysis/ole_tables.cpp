@@ -19,6 +19,7 @@
 #include "platform/cp1252.h"
 #include "platform/errors.h"
 #include "platform/ini.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/vbrt.h"
 
@@ -185,7 +186,7 @@ void LoadOLELibraries(VBProjectRec& project) {
     if (CancelFlag) return false;
     return steps.Run([&] {
       StatusAction("Loading OLE Libraries");
-      StatusFile(e.TypeLib + " (" + platform::PathText(GetFileNamePart(e.FileName)) + ")");
+      StatusFile(e.TypeLib + " (" + platform::PathInMessage(GetFileNamePart(e.FileName)) + ")");
       LoadODFNames(entry);
       e.Loaded = -1;
       ++filesLoaded;

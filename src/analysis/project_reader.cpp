@@ -15,6 +15,7 @@
 #include "platform/channels.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "platform/vbrt.h"
@@ -415,15 +416,15 @@ bool GetVBProject(VBProjectRec& project, std::vector<ProjectFileRec>& files) {
   const std::string projectPath = project.File.FullPath;
   if (!FileExists(projectPath)) {
     project.CodeFileCount = 0;
-    ReportFailure(platform::PathText(projectPath) + " doesn't exist: Can't continue!", false);
+    ReportFailure(platform::PathInMessage(projectPath) + " doesn't exist: Can't continue!", false);
     return false;
   }
   std::string first = FirstBytes(projectPath, 1);
   if (!first.empty() && static_cast<unsigned char>(first[0]) == 190) {
     project.CodeFileCount = 0;
-    ReportFailure(
-        platform::PathText(projectPath) + " is a VB 1.0 Project." + kCrLf + "You need another version to compress it.",
-        true);
+    ReportFailure(platform::PathInMessage(projectPath) + " is a VB 1.0 Project." + kCrLf +
+                      "You need another version to compress it.",
+                  true);
     return false;
   }
 
@@ -444,7 +445,7 @@ bool GetVBProject(VBProjectRec& project, std::vector<ProjectFileRec>& files) {
   ConditionTable[0].Name = "None";
   IsOnTable(ConditionTable, ConditionCount, "Win16");
   IsOnTable(ConditionTable, ConditionCount, "Win32");
-  CurProjectName = platform::PathText(project.File.BaseName);  // a name that messages show
+  CurProjectName = project.File.BaseName;
   CurProjectFile = projectPath;
 
   Reader reader{project, files, RemoveBackslash(project.File.Directory)};
@@ -469,7 +470,7 @@ bool GetVBProject(VBProjectRec& project, std::vector<ProjectFileRec>& files) {
       if (f.File.Date == 0) {
         if (!control) {
           project.CodeFileCount = 0;
-          ReportFailure("Project file " + platform::PathText(f.File.FullPath) + " doesn't exist!", true);
+          ReportFailure("Project file " + platform::PathInMessage(f.File.FullPath) + " doesn't exist!", true);
           failed = true;
           return;
         }

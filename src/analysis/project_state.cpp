@@ -109,7 +109,7 @@ void TransferProjectStateFromType(VBProjectRec& project, std::vector<ProjectFile
     int32_t fileCount = std::clamp<int32_t>(project.FileCount, 0, listed);
     ProjectFileKinds.assign(static_cast<size_t>(fileCount) + 1, 0);
     for (int32_t i = 1; i <= fileCount; ++i) ProjectFileKinds[static_cast<size_t>(i)] = files[static_cast<size_t>(i)].Kind;
-    CurProjectName = platform::PathText(project.File.BaseName);  // a name that messages show
+    CurProjectName = project.File.BaseName;
     CurProjectFile = project.File.FullPath;
   }) && steps.Run([&] {
 #define KELM_COPY_FROM(name) name = s.name;

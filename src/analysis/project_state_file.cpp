@@ -15,6 +15,7 @@
 #include "core/files.h"
 #include "platform/cp1252.h"
 #include "platform/errors.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 
@@ -810,7 +811,8 @@ PairedSaveHook& PairedHook() {
 
 // Raises 75 when the test aid fails this step.
 void CheckPairedStep(PairedSaveStep step, const std::string& file) {
-  if (PairedHook() && !PairedHook()(step, file)) Raise(err::kPathFileAccess, file + " could not be written");
+  if (PairedHook() && !PairedHook()(step, file))
+    Raise(err::kPathFileAccess, platform::PathInMessage(file) + " could not be written");
 }
 
 // The file a VB data file name stands for: a symbolic link is followed, so the
@@ -830,9 +832,9 @@ void CheckReplaceable(const std::string& file) {
   std::error_code ec;
   const fs::file_status st = fs::status(platform::FsPath(file), ec);
   if (ec || !fs::exists(st)) return;
-  if (!fs::is_regular_file(st)) Raise(err::kPathFileAccess, file + " is not a file");
+  if (!fs::is_regular_file(st)) Raise(err::kPathFileAccess, platform::PathInMessage(file) + " is not a file");
   if ((st.permissions() & fs::perms::owner_write) == fs::perms::none)
-    Raise(err::kPathFileAccess, file + " is read-only");
+    Raise(err::kPathFileAccess, platform::PathInMessage(file) + " is read-only");
 }
 
 }  // namespace
@@ -870,7 +872,8 @@ bool CommitPendingProjectState(const std::string& file) {
     std::error_code ec;
     fs::rename(platform::FsPath(PendingVBDataName(file)), platform::FsPath(ReplacedFile(file)), ec);
     if (ec)
-      Raise(err::kPathFileAccess, "The VB data file " + file + " could not take its new contents: " + ec.message());
+      Raise(err::kPathFileAccess,
+            "The VB data file " + platform::PathInMessage(file) + " could not take its new contents: " + ec.message());
     done = true;
   });
   return done;

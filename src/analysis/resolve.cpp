@@ -18,6 +18,7 @@
 #include "core/utility.h"
 #include "platform/cp1252.h"
 #include "platform/errors.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 
 namespace kelm {
@@ -383,7 +384,7 @@ void ResolveFileReferences(VBProjectRec& project, std::vector<ProjectFileRec>& f
   const int32_t n = Held(project.FileCount, files.size());
   for (int32_t i = 1; i <= n; ++i) {
     ProjectFileRec& f = files[static_cast<size_t>(i)];
-    StatusFile(platform::PathText(f.File.NameExt));
+    StatusFile(platform::PathInMessage(f.File.NameExt));
     if (i <= project.CodeFileCount && f.Referenced == 0 && f.IsStartup == 0) {
       if (FileHasUse(i, f)) f.Referenced = -1;
     } else {

@@ -23,6 +23,7 @@
 #include "core/status.h"
 #include "platform/channels.h"
 #include "platform/cp1252.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "platform/vbrt.h"
@@ -382,7 +383,7 @@ void RoutineReader::ReadAll() {
           static_cast<size_t>(c) < ProcMap.size() ? &ProcMap[static_cast<size_t>(c)] : nullptr;
       const int32_t procs = map ? std::min<int32_t>(f.Counts[pc::Procs], static_cast<int32_t>(map->size()) - 1) : 0;
       if (procs > 0) {
-        StatusFile(platform::PathText(f.File.NameExt) + " (" + vb::FormatNumber(f.File.Lines, "#,0") + " lines)");
+        StatusFile(platform::PathInMessage(f.File.NameExt) + " (" + vb::FormatNumber(f.File.Lines, "#,0") + " lines)");
         if (DisplayUpdating != 0) StatusComplete(PercentText(linesDone / allLines));
         int opened = 0;
         if (!RunStep(kReadRoutinesProc, [&] { OpenSourceFile(f.File.FullPath, 4, opened); })) break;

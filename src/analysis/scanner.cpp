@@ -22,6 +22,7 @@
 #include "core/status.h"
 #include "core/utility.h"
 #include "platform/cp1252.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "platform/vbrt.h"
@@ -725,7 +726,7 @@ void ClearScannedFields(ProjectFileRec& f) {
 bool Scanner::ScanFile(int32_t file) {
   file_ = file;
   ProjectFileRec& f = File();
-  StatusFile(platform::PathText(f.File.NameExt) +
+  StatusFile(platform::PathInMessage(f.File.NameExt) +
              vb::FormatNumber(static_cast<double>(f.File.Lines) + 1, " \\(#,# \\l\\i\\n\\e\\s\\)"));
   bytes_.clear();
   pos_ = 0;

@@ -19,6 +19,7 @@
 #include "core/status.h"
 #include "platform/cp1252.h"
 #include "platform/errors.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/vbrt.h"
 
@@ -322,7 +323,7 @@ class Search {
   // Step 3: one code component, its file level and then each procedure.
   void Component(int32_t file) {
     const ProjectFileRec& f = state_.Files[static_cast<size_t>(file)];
-    if (caller_ == ufcaller::Driver) StatusFile(platform::PathText(f.File.NameExt));
+    if (caller_ == ufcaller::Driver) StatusFile(platform::PathInMessage(f.File.NameExt));
     SourceText source;
     if (!ReadSourceFile(f.File.FullPath, source))
       Raise(platform::Stamp(f.File.FullPath).exists ? err::kPathFileAccess : err::kFileNotFound);

@@ -10,6 +10,7 @@
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "platform/vbrt.h"
@@ -120,7 +121,7 @@ bool GetPut_Reserved(int mode, int list) {
     if (s.General[gen::BeepBeforeMessages] != 0) platform::Beep();
     int answer = platform::MsgBox(std::string(kProductTitle) +
                                       " can't run without its reserved words list, which isn't located in \"" +
-                                      platform::PathText(path) + "\". Look elsewhere for it?",
+                                      platform::PathInMessage(path) + "\". Look elsewhere for it?",
                                   platform::mb::kYesNo | platform::mb::kQuestion, kProductTitle);
     if (answer != platform::mb::kYes) return false;
     std::string chosen = ChooseDirOrFile(16);

@@ -22,6 +22,7 @@
 #include "platform/channels.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "platform/vbrt.h"
@@ -230,7 +231,7 @@ void BatchMenuClick(int index) {
         }
         listName = file;
         if (list.empty()) {
-          platform::MsgBox(platform::PathText(file) + " contains no valid VB projects.", platform::mb::kCritical,
+          platform::MsgBox(platform::PathInMessage(file) + " contains no valid VB projects.", platform::mb::kCritical,
                            kProductTitle);
           return;
         }
@@ -244,7 +245,7 @@ void BatchMenuClick(int index) {
         list = ProjectsInFolder(folder);
         listName = folder;
         if (list.empty()) {
-          platform::MsgBox(platform::PathText(folder) + " contains no valid VB projects.", platform::mb::kCritical,
+          platform::MsgBox(platform::PathInMessage(folder) + " contains no valid VB projects.", platform::mb::kCritical,
                            kProductTitle);
           return;
         }

@@ -11,6 +11,7 @@
 #include "core/shell.h"
 #include "generate/bitmap_files.h"
 #include "platform/dialogs.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/screen.h"
 #include "template/vocabulary.h"
@@ -128,7 +129,7 @@ std::vector<std::string> BitmapStatusLines(const std::array<bool, 3>& need) {
     }
     return lines;
   }
-  lines.push_back("Bitmap Directory: " + platform::PathText(RemoveBackslash(BitmapFolder())));
+  lines.push_back("Bitmap Directory: " + platform::PathInMessage(RemoveBackslash(BitmapFolder())));
   std::array<bool, 3> copy = need;
   BitMapFilePrep(copy);
   for (int kind : kReportedKinds) {
@@ -143,7 +144,8 @@ std::vector<std::string> BitmapStatusLines(const std::array<bool, 3>& need) {
     for (size_t i = 1; i < BitmapFileTable.size(); ++i) {
       const BitmapFileEntry& e = BitmapFileTable[i][k];
       if (e.FileName.empty()) continue;
-      std::string line = "\t" + platform::PathText(e.FileName) + "\t" + StatusText(e.Status) + "\t" + ActionText(e, mode);
+      std::string line =
+          "\t" + platform::PathInMessage(e.FileName) + "\t" + StatusText(e.Status) + "\t" + ActionText(e, mode);
       // A form the last automatic capture passed over says why.
       const std::string passed = kind == bmpkind::Design ? NotCapturedReason(static_cast<int32_t>(i)) : std::string();
       if (!passed.empty()) line += "\tNot captured: " + passed;

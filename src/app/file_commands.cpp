@@ -24,6 +24,7 @@
 #include "editors/tree.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "template/compare.h"
@@ -134,7 +135,7 @@ std::string WithProjectExtension(const std::string& file) {
 bool MayReplace(const std::string& project, const std::string& vbData) {
   std::vector<std::string> there;
   for (const std::string* f : {&project, &vbData})
-    if (FileExists(*f)) there.push_back(GetFileNamePart(*f));
+    if (FileExists(*f)) there.push_back(platform::PathInMessage(GetFileNamePart(*f)));
   if (there.empty()) return true;
   const bool both = there.size() == 2;
   const std::string text = (both ? there[0] + " and " + there[1] + " already exist." : there[0] + " already exists.") +
@@ -237,7 +238,7 @@ Protection ProtectUnsavedWork(int index, Requester by) {
       return;
     }
     const std::string file =
-        platform::PathText(GetFileNamePart(CurrentData.FileNames[LoadState == loadstate::kProject ? 1 : 2]));
+        platform::PathInMessage(GetFileNamePart(CurrentData.FileNames[LoadState == loadstate::kProject ? 1 : 2]));
     platform::Question q;
     q.title = kProductTitle;
     q.text = "You have made changes to " + file + " that are not saved.\r\n\r\nSave them now before continuing?";
@@ -268,7 +269,8 @@ void NoteLocation(const std::string& note) {
 bool IsVBProjectName(const std::string& path) { return HasExtension(path, ".vbp") || HasExtension(path, ".mak"); }
 
 void NotAProject(const std::string& path) {
-  platform::MsgBox(platform::PathText(GetFileNamePart(path)) + " is not a Visual Basic project: choose a .vbp or .mak project file.",
+  platform::MsgBox(platform::PathInMessage(GetFileNamePart(path)) +
+                       " is not a Visual Basic project: choose a .vbp or .mak project file.",
                    platform::mb::kExclamation, kProductTitle);
 }
 
@@ -355,7 +357,7 @@ int32_t NewProject(const std::string& fileNameArg) {
   TemplateData scratch;
   std::optional<AnalysisBackup> tables;
   bool ok = steps.Run([&] {
-    PanelNotice("Reading " + platform::PathText(GetFileNamePart(fileName)) + "...");
+    PanelNotice("Reading " + platform::PathInMessage(GetFileNamePart(fileName)) + "...");
     platform::PumpEvents();
   }) && steps.Run([&] {
     scratch = LoadState == loadstate::kProject ? FromDefaultTemplate() : CurrentData;
@@ -408,11 +410,12 @@ int32_t LoadFile(const std::string& fileName) {
   bool exists = false;
   if (!steps.Run(
           [&] {
-            PanelNotice("Loading " + platform::PathText(GetFileNamePart(fileName)) + "...");
+            PanelNotice("Loading " + platform::PathInMessage(GetFileNamePart(fileName)) + "...");
             WaitMS(10);
             exists = FileExists(fileName);
             if (!exists && CurrentSettings().General[gen::NoStop] == 0)
-              platform::MsgBox(platform::PathText(fileName) + " does not exist!", platform::mb::kExclamation, kProductTitle);
+              platform::MsgBox(platform::PathInMessage(fileName) + " does not exist!", platform::mb::kExclamation,
+                               kProductTitle);
           },
           fileName) ||
       !exists) {

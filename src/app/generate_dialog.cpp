@@ -29,6 +29,7 @@
 #include "platform/channels.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 
@@ -61,14 +62,15 @@ void SetModeProcessing(int key, int mode, int32_t value) {
 bool RecoverEarlierRun(const std::string& folder) {
   const RecoveredOutput recovered = RecoverInterruptedOutput(folder);
   if (recovered.restored.empty() && recovered.notRestored.empty()) return true;
-  std::string text = "An earlier generation run in " + folder + " ended before it was complete.";
+  using platform::PathInMessage;
+  std::string text = "An earlier generation run in " + PathInMessage(folder) + " ended before it was complete.";
   if (!recovered.restored.empty()) {
     text += " These files were put back as they were before it:";
-    for (const std::string& f : recovered.restored) text += "\r\n" + GetFileNamePart(f);
+    for (const std::string& f : recovered.restored) text += "\r\n" + PathInMessage(GetFileNamePart(f));
   }
   if (!recovered.notRestored.empty())
-    text += "\r\n\r\n" + GetFileNamePart(recovered.notRestored) + " could not be put back; its contents are kept in " +
-            GetFileNamePart(recovered.copy) + ".";
+    text += "\r\n\r\n" + PathInMessage(GetFileNamePart(recovered.notRestored)) +
+            " could not be put back; its contents are kept in " + PathInMessage(GetFileNamePart(recovered.copy)) + ".";
   platform::MsgBox(text, recovered.notRestored.empty() ? platform::mb::kInformation : platform::mb::kExclamation,
                    kProductTitle);
   return recovered.notRestored.empty();
@@ -218,7 +220,7 @@ void frmGenerate::SetAction(const std::string& text) {
     if (bar) bar->setUpdatesEnabled(false);
     return;
   }
-  lblAction_->setText(cp1252::ToQString(action_));
+  lblAction_->setText(platform::MessageToQString(action_));
   if (bar) {
     bar->setUpdatesEnabled(true);
     bar->repaint();
@@ -325,14 +327,15 @@ void frmGenerate::Generate() {
   const std::string folder = GetPathPart(output, 1);
   if (!RecoverEarlierRun(folder)) return stop();
   if (ModeProcessing(mproc::OverwritePrompt, mode) != 0 && FileExists(output)) {
-    if (platform::MsgBox(platform::PathText(output) + " already exists: Overwrite it?",
+    if (platform::MsgBox(platform::PathInMessage(output) + " already exists: Overwrite it?",
                          platform::mb::kYesNo | platform::mb::kQuestion, kProductTitle) != platform::mb::kYes)
       return stop();
     platform::WaitMS(10);
   }
   if (!ValidatePathSpec(folder, false)) return stop();
   if (!FolderWritable(folder)) {
-    platform::MsgBox(platform::PathText(folder) + " cannot be written to.", platform::mb::kExclamation, kProductTitle);
+    platform::MsgBox(platform::PathInMessage(folder) + " cannot be written to.", platform::mb::kExclamation,
+                     kProductTitle);
     return stop();
   }
   // The sections are chosen once, before anything is written: Cancel keeps the old output.
@@ -361,7 +364,8 @@ void frmGenerate::Generate() {
     completed = RenderSelectedSections(run.Target(), true) && !CancelFlag;
     std::string failed;
     if (completed && !staging.Commit(StaleOutputFiles(mode, output), failed)) {
-      platform::MsgBox(platform::PathText(failed) + " cannot be replaced.", platform::mb::kExclamation, kProductTitle);
+      platform::MsgBox(platform::PathInMessage(failed) + " cannot be replaced.", platform::mb::kExclamation,
+                       kProductTitle);
       completed = false;
     }
   }
@@ -378,13 +382,14 @@ void frmGenerate::Generate() {
 
 void frmGenerate::PostProcess(int mode, const std::string& output) {
   const std::string tool = Tool(mode, ModeProcessing(mproc::PostProcessing, mode));
-  const std::string name = platform::PathText(GetFileNamePart(ToolExecutable(tool)));
+  const std::string file = GetFileNamePart(ToolExecutable(tool));
+  const std::string name = platform::PathInMessage(file.empty() ? tool : file);
   QPointer<frmGenerate> self(this);
   const bool started = StartPostProcessing(tool, output, [self, name](int exitCode, bool crashed) {
     if (!self) return;
     self->SetAction(crashed ? name + " failed" : name + " ended with exit code " + std::to_string(exitCode));
   });
-  if (!started) SetAction("Could not start " + (name.empty() ? platform::PathText(tool) : name));
+  if (!started) SetAction("Could not start " + name);
 }
 
 bool AnySectionSelected() {

@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 
 #include "platform/cp1252.h"
+#include "platform/message_text.h"
 #include "platform/screen.h"
 
 namespace kelm {
@@ -99,8 +100,8 @@ void GenericList::resizeEvent(QResizeEvent* event) {
 
 void ShowGenericList(const std::string& caption, const std::vector<std::string>& lines) {
   GenericList window;
-  window.setWindowTitle(cp1252::ToQString(caption));
-  for (const std::string& line : lines) window.List()->addItem(cp1252::ToQString(line));
+  window.setWindowTitle(platform::MessageToQString(caption));
+  for (const std::string& line : lines) window.List()->addItem(platform::MessageToQString(line));
   window.ShowModal();
   window.Unload();
 }

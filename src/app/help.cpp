@@ -23,6 +23,7 @@
 #include "app/winpos.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "platform/vbrt.h"
@@ -448,8 +449,8 @@ bool WinHelp(QWidget* caller, const std::string& helpFile, uint32_t command, int
   }
   const std::string path = ResolveHelpFile(helpFile);
   if (!LoadHelpFile(path)) {
-    platform::MsgBox("The help file " + platform::PathText(path) + " cannot be opened.", platform::mb::kExclamation,
-                     std::string(kProductTitle) + " Help");
+    platform::MsgBox("The help file " + platform::PathInMessage(path) + " cannot be opened.",
+                     platform::mb::kExclamation, std::string(kProductTitle) + " Help");
     return false;
   }
   const bool created = !viewer;

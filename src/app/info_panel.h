@@ -16,7 +16,9 @@ struct PanelLine {
   int line = 0;  // 1..12
   std::string label;
   std::string value;  // as it stands, before it is shortened
-  bool path = false;  // the value is a path (the file system's bytes), 1252 text otherwise
+  // The value is a path (the file system's bytes); otherwise a message (1252
+  // text, a path in it as platform::PathInMessage embeds it).
+  bool path = false;
   bool sentence = false;  // a sentence: a text too wide loses its end, not its start
   bool operator==(const PanelLine&) const = default;
 };

@@ -18,6 +18,7 @@
 #include "app/winpos.h"
 #include "core/shell.h"
 #include "platform/cp1252.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/vbrt.h"
 
@@ -145,11 +146,12 @@ void MainWindow::PaintPanel(QPainter& painter) {
   painter.setFont(font);
   painter.setPen(client_->palette().color(QPalette::WindowText));
   const QFontMetrics fm(font);
+  // A text is a message: 1252 text, a path in it shown whole.
   const auto width = [&](const std::string& text) {
-    return static_cast<int32_t>(fm.horizontalAdvance(cp1252::ToQString(text)));
+    return static_cast<int32_t>(fm.horizontalAdvance(platform::MessageToQString(text)));
   };
   const auto print = [&](int32_t x, int32_t y, const std::string& text) {
-    painter.drawText(x, y + fm.ascent(), cp1252::ToQString(text));
+    painter.drawText(x, y + fm.ascent(), platform::MessageToQString(text));
   };
   // A path is shown as the file system's name, not as 1252 text.
   const auto pathWidth = [&](const std::string& text) {
@@ -157,6 +159,13 @@ void MainWindow::PaintPanel(QPainter& painter) {
   };
   const auto printPath = [&](int32_t x, int32_t y, const std::string& text) {
     painter.drawText(x, y + fm.ascent(), platform::PathToQString(text));
+  };
+  // A message shortened as it is shown: its UTF-8 form.
+  const auto utf8 = [](const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  };
+  const auto utf8Width = [&](const std::string& text) {
+    return static_cast<int32_t>(fm.horizontalAdvance(utf8(text)));
   };
   const LayoutRect& b = layout_.border;
   const int32_t textLeft = vb::CLngSat(b.Left + layoutMargin_);
@@ -175,12 +184,16 @@ void MainWindow::PaintPanel(QPainter& painter) {
     const int32_t y = layout_.panelLineY[static_cast<size_t>(line.line)];
     print(textLeft, y, line.label);
     if (line.value.empty()) continue;
-    if (line.path)
+    if (line.path) {
       printPath(valueLeft, y, FitValueStart(line.value, valueWidth, pathWidth, true));
-    else if (line.sentence)
+    } else if (line.sentence) {
       print(valueLeft, y, FitTextEnd(line.value, valueWidth, width));
-    else
-      print(valueLeft, y, FitValueStart(line.value, valueWidth, width));
+    } else {
+      // Shortened as it is shown (UTF-8, whole characters), so a cut never
+      // falls inside a path's marked bytes.
+      const std::string shown = platform::MessageToQString(line.value).toUtf8().toStdString();
+      painter.drawText(valueLeft, y + fm.ascent(), utf8(FitValueStart(shown, valueWidth, utf8Width, true)));
+    }
   }
   if (c.separators) {
     painter.setPen(client_->palette().color(QPalette::Dark));

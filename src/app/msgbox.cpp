@@ -17,6 +17,7 @@
 #include "core/shell.h"
 #include "app/winpos.h"
 #include "platform/cp1252.h"
+#include "platform/message_text.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
 #include "platform/vbrt.h"
@@ -284,7 +285,7 @@ platform::Answer ShowMsgBoxDialog(const platform::Question& q) {
   std::string text = vb::Replace(q.text, "\r\n", "\n");
   const QFontMetrics fm(dlg.lblMsg->font());
   int widest = 0;
-  const QString shown = cp1252::ToQString(text);
+  const QString shown = platform::MessageToQString(text);
   for (const QString& line : shown.split('\n')) widest = std::max(widest, fm.horizontalAdvance(line));
 
   MsgBoxLayoutInput in;
@@ -307,7 +308,7 @@ platform::Answer ShowMsgBoxDialog(const platform::Question& q) {
   };
   const MsgBoxLayout lay = LayOutMsgBox(in);
 
-  dlg.setWindowTitle(cp1252::ToQString(q.title));
+  dlg.setWindowTitle(platform::MessageToQString(q.title));
   dlg.lblMsg->setText(shown);
   dlg.lblMsg->setWordWrap(lay.wraps);
   // A wrapped label is as wide as its text was laid out in; one that holds its

@@ -26,6 +26,7 @@
 #include "template/fonttable.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "template/files.h"
@@ -99,7 +100,7 @@ std::string LocateSettingsFile(const CommandLine& args) {
     if (args.noStop) return withDefaults;
     platform::Beep();
     std::string answer = platform::InputPath(
-        platform::PathText(path) +
+        platform::PathInMessage(path) +
             " not found\r\n\r\nEnter a new ini file, enter to create with defaults, or cancel to quit.",
         kWhoops, "DEFAULTS");
     if (answer.empty()) return {};
@@ -150,7 +151,7 @@ int Main(const std::vector<std::string>& arguments, int variant) {
         // The settings are written into the file at exit: a file of another kind is refused untouched.
         if (const std::string why = Args.hasIni ? NotASettingsFile(ini) : std::string(); !why.empty()) {
           if (!Unattended()) platform::Beep();
-          platform::MsgBox(ini + " can't be used as the settings file: " + why +
+          platform::MsgBox(platform::PathInMessage(ini) + " can't be used as the settings file: " + why +
                                ".\r\n\r\nNothing is written to it; the program ends.",
                            platform::mb::kOKOnly | platform::mb::kExclamation, kWhoops);
           refused = true;

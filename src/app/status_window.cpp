@@ -26,6 +26,8 @@
 #include "app/winpos.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/message_text.h"
+#include "platform/paths.h"
 #include "platform/screen.h"
 #include "platform/system.h"
 #include "platform/vbrt.h"
@@ -116,12 +118,12 @@ void StatusBar::VLine(int32_t x, QColor color) {
   update();
 }
 
-void StatusBar::Print(int32_t x, int32_t y, const std::string& text, QColor color) {
+void StatusBar::Print(int32_t x, int32_t y, const QString& text, QColor color) {
   Ensure();
   QPainter p(image_);
   p.setPen(color);
   p.setFont(font());
-  p.drawText(QPoint(ToPixels(x), ToPixels(y) + fontMetrics().ascent()), cp1252::ToQString(text));
+  p.drawText(QPoint(ToPixels(x), ToPixels(y) + fontMetrics().ascent()), text);
   update();
 }
 
@@ -252,9 +254,9 @@ StatusWindow::StatusWindow() {
   com_[1]->setShortcut(QKeySequence(Qt::Key_Escape));
 
   // Show what the operation wrote before the window was loaded.
-  action_->setText(cp1252::ToQString(StatusText(StatusField::Action)));
-  file_->setText(cp1252::ToQString(StatusText(StatusField::File)));
-  if (DisplayUpdating == 2) routine_->setText(cp1252::ToQString(StatusText(StatusField::Routine)));
+  action_->setText(platform::MessageToQString(StatusText(StatusField::Action)));
+  file_->setText(platform::MessageToQString(StatusText(StatusField::File)));
+  if (DisplayUpdating == 2) routine_->setText(platform::MessageToQString(StatusText(StatusField::Routine)));
   complete_->setText(cp1252::ToQString(StatusText(StatusField::Complete)));
   acomplete_->setText(cp1252::ToQString(StatusText(StatusField::Overall)));
   SetStatusListener([this](StatusField f) { FieldChanged(static_cast<int>(f)); });
@@ -280,13 +282,18 @@ StatusWindow::~StatusWindow() {
 
 void StatusWindow::FillSnapshot(StatusSnapshot& s) const {
   auto text = [](const QLabel* l) { return cp1252::FromQString(l->text()); };
+  // A line that shows its status text gives that text, with the paths in it whole.
+  auto line = [&](const QLabel* l, StatusField field) {
+    const std::string& status = StatusText(field);
+    return l->text() == platform::MessageToQString(status) ? status : text(l);
+  };
   s.actionLabel = text(lab_[0]);
-  s.action = text(action_);
+  s.action = line(action_, StatusField::Action);
   s.completion = text(complete_);
   s.fileLabel = text(lab_[1]);
-  s.file = text(file_);
+  s.file = line(file_, StatusField::File);
   s.routineLabel = text(lab_[2]);
-  s.routine = text(routine_);
+  s.routine = line(routine_, StatusField::Routine);
   s.memoryLabel = text(lab_[3]);
   s.memory1 = text(lab_[6]);
   s.memory2 = text(lab_[8]);
@@ -299,9 +306,9 @@ void StatusWindow::FillSnapshot(StatusSnapshot& s) const {
 
 void StatusWindow::FieldChanged(int field) {
   switch (static_cast<StatusField>(field)) {
-    case StatusField::Action: action_->setText(cp1252::ToQString(StatusText(StatusField::Action))); break;
-    case StatusField::File: file_->setText(cp1252::ToQString(StatusText(StatusField::File))); break;
-    case StatusField::Routine: routine_->setText(cp1252::ToQString(StatusText(StatusField::Routine))); break;
+    case StatusField::Action: action_->setText(platform::MessageToQString(StatusText(StatusField::Action))); break;
+    case StatusField::File: file_->setText(platform::MessageToQString(StatusText(StatusField::File))); break;
+    case StatusField::Routine: routine_->setText(platform::MessageToQString(StatusText(StatusField::Routine))); break;
     case StatusField::Complete:
       complete_->setText(cp1252::ToQString(StatusText(StatusField::Complete)));
       if (!flickering_) StepBarChanged();
@@ -318,8 +325,8 @@ void StatusWindow::StepBarChanged() {
     int32_t p = BarPercent(cp1252::FromQString(complete_->text()));
     std::string action = cp1252::FromQString(action_->text());
     std::string prefix = cp1252::LowerCase(action.substr(0, std::min<size_t>(4, action.size())));
-    std::string file = cp1252::FromQString(file_->text());
-    std::string text = cp1252::UpperCase(file.substr(0, file.find(' ')));
+    const QString file = file_->text();
+    QString text = file.left(file.indexOf(' ')).toUpper();
     if (idle_ == 1) {
       prefix = "anal";
       alternate_ = !alternate_;
@@ -375,11 +382,12 @@ void StatusWindow::OverallChanged() {
     if (DisplayUpdating != 0) timer_->start();
     show();
   } else {
-    DrawProgressBar(true, cp1252::UpperCase(CurProjectName), aprogress_->WidthTwips() * BarPercent(text) / 200);
+    DrawProgressBar(true, platform::PathToQString(CurProjectName).toUpper(),
+                    aprogress_->WidthTwips() * BarPercent(text) / 200);
   }
 }
 
-void StatusWindow::DrawProgressBar(bool overall, const std::string& text, int32_t inset) {
+void StatusWindow::DrawProgressBar(bool overall, const QString& shown, int32_t inset) {
   StatusBar* bar = overall ? aprogress_ : progress_;
   const int32_t W = aprogress_->WidthTwips(), H = aprogress_->HeightTwips();
   const int32_t H2 = static_cast<int32_t>(std::lround(H / 2.0));
@@ -389,12 +397,15 @@ void StatusWindow::DrawProgressBar(bool overall, const std::string& text, int32_
   bar->Clear();
   // The letters sit in the middle of the bar as it is laid out now.
   textOffsetY_ = BarTextTop(*bar);
+  // One cell per character (a character beyond 16 bits is one, not two halves).
+  const QList<uint> text = shown.toUcs4();
   int32_t n = std::max<int32_t>(1, static_cast<int32_t>(text.size()));
   int32_t cell = (W - 2 * inset) / n;
   int32_t pad = letterWidth_ < cell ? (cell - letterWidth_) / 2 : 0;
   for (int32_t i = 1; i <= static_cast<int32_t>(text.size()); ++i) {
     int32_t extra = pad == 0 ? 0 : i == 1 ? 15 : i == n ? 2 * pad : pad;
-    bar->Print(inset + cell * (i - 1) + extra, textOffsetY_, std::string(1, text[static_cast<size_t>(i) - 1]), Qt::white);
+    const char32_t letter = text[static_cast<qsizetype>(i) - 1];
+    bar->Print(inset + cell * (i - 1) + extra, textOffsetY_, QString::fromUcs4(&letter, 1), Qt::white);
   }
   bar->FillBox(0, H4, inset, H - H4 - 15, kLightGrey);
   bar->FillBox(W - inset, H4, W, H - H4 - 15, kLightGrey);

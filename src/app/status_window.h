@@ -32,7 +32,7 @@ class StatusBar : public QWidget {
   void Clear();
   void FillBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, QColor color);
   void VLine(int32_t x, QColor color);
-  void Print(int32_t x, int32_t y, const std::string& text, QColor color);
+  void Print(int32_t x, int32_t y, const QString& text, QColor color);
   QColor ForeColor() const { return fore_; }
   QColor BackColor() const { return back_; }
   // The drawing, for tests.
@@ -54,7 +54,7 @@ class StatusWindow : public QWidget {
   ~StatusWindow() override;
 
   // The squeeze graphic: into the overall bar when overall, else the step bar.
-  void DrawProgressBar(bool overall, const std::string& text, int32_t inset);
+  void DrawProgressBar(bool overall, const QString& text, int32_t inset);
   // One tick of the refresh timer.
   void Tick();
   // The buttons: Idle / Resume, Cancel, Help.

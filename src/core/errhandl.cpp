@@ -6,6 +6,7 @@
 #include "core/shell.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/vbrt.h"
 
@@ -94,7 +95,8 @@ std::string ErrorMessage(const VBError& error, const std::string& sourceLine, co
     m += std::string(kCrLf) + "The Error Occurred in " + kShortName + "'s " + "\"" + procedureName + "\"" +
          " Procedure" + kCrLf;
   if (!sourceLine.empty())
-    m += std::string(kCrLf) + "Line of " + CurProjectName + " Code being Processed:" + kCrLf + sourceLine + kCrLf;
+    m += std::string(kCrLf) + "Line of " + platform::PathInMessage(CurProjectName) + " Code being Processed:" + kCrLf +
+         sourceLine + kCrLf;
   m += kCrLf + StatusBlock() + kCrLf;
   m += std::string(kCrLf) + "How do you want to handle it?";
   return m;
@@ -113,7 +115,7 @@ int ErrHandler(const VBError& error, const std::string& sourceLine, const std::s
     bool recorded = false;
     if (!noStop) {
       std::string shown = message;
-      if (logging) recorded = AppendToLog(EntryHeader() + entry);
+      if (logging) recorded = AppendToLog(EntryHeader() + platform::MessageText(entry));
       if (recorded)
         shown += std::string(kCrLf) + kCrLf + "Note: This message has been recorded in the error log file (" +
                  kErrorLogName + ").  Please send text, not screendumps, to tech support.";
@@ -142,7 +144,9 @@ bool WriteErrorLog(const std::string& text, int closeFlag) {
   bool written = false;
   try {
     std::string bytes = EntryHeader();
-    if (!text.empty()) bytes += text.back() == '\n' ? text : text + kCrLf;
+    // The log is 1252 text: a path in the message as PathText gives it.
+    const std::string logged = platform::MessageText(text);
+    if (!logged.empty()) bytes += logged.back() == '\n' ? logged : logged + kCrLf;
     if (closeFlag != 0) bytes += LogRule();
     written = AppendToLog(bytes);
     if (CurrentSettings().General[gen::DebugMode] != 0) WriteDebugLog(text);
@@ -159,7 +163,7 @@ void WriteDebugLog(const std::string& text) {
     std::string name = s.FilePaths[BatchRunning ? fpath::BatchDebugLog : fpath::DebugLog];
     if (name.empty()) return;
     name = ExpandProjectPrefix(GetPathPart(CurProjectFile, 1), name);
-    platform::AppendToFile(name, text + kCrLf);
+    platform::AppendToFile(name, platform::MessageText(text) + kCrLf);
   } catch (...) {
   }
 }

@@ -32,18 +32,22 @@ void SetStatusProvider(StatusProvider provider);
 // The box says the message was recorded in the error log only when it was.
 int ErrHandler(const VBError& error, const std::string& sourceLine, const std::string& procedureName);
 
-// The message shown for an error (without the note about the log).
+// The message shown for an error (without the note about the log). The project's
+// name and any path in the description or the source line stand in it as
+// platform::PathInMessage embeds them.
 std::string ErrorMessage(const VBError& error, const std::string& sourceLine, const std::string& procedureName);
 
 // Writes one entry of the error log (its header lines and the text); a non-zero
 // closeFlag ends it with its line of 60 "=". The log is appended to through a
 // handle of its own, never a file number, so it is written when every number is
-// in use. False when the entry could not be written (the failure is skipped);
+// in use. The text is a message: a path in it is written as 1252 text
+// (platform::MessageText). False when the entry could not be written (the failure is skipped);
 // an empty text with closeFlag -1 writes nothing.
 bool WriteErrorLog(const std::string& text, int closeFlag);
 std::string ErrorLogPath();
 
-// Appends one line to the debug log while DebugMode is on; never fails.
+// Appends one line to the debug log while DebugMode is on, as 1252 text like the
+// error log; never fails.
 void WriteDebugLog(const std::string& text);
 
 // Runs one step of a procedure under the error routine: Retry runs the step

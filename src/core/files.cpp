@@ -12,6 +12,7 @@
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "platform/vbrt.h"
@@ -95,12 +96,12 @@ bool MyOpen(const std::string& path, int mode, int access, int& fileNumber) {
         fs::permissions(platform::FsPath(path), fs::perms::owner_write, fs::perm_options::add, ec);
         continue;
       }
-      int answer = ErrHandler(e, "FileName=" + platform::PathText(path), "MyOpen");
+      int answer = ErrHandler(e, "FileName=" + platform::PathInMessage(path), "MyOpen");
       if (answer == kErrRetry) continue;
       if (answer == kErrAbort) CancelFlag = true;
       return false;
     } catch (const std::exception& e) {
-      int answer = ErrHandler(ToVBError(e), "FileName=" + platform::PathText(path), "MyOpen");
+      int answer = ErrHandler(ToVBError(e), "FileName=" + platform::PathInMessage(path), "MyOpen");
       if (answer == kErrRetry) continue;
       if (answer == kErrAbort) CancelFlag = true;
       return false;
@@ -347,13 +348,13 @@ std::string ExpandProjectPrefix(const std::string& projectFolder, const std::str
 bool ValidatePathSpec(const std::string& specIn, bool wantFileName) {
   std::string spec = vb::Trim(specIn);
   std::string message;
-  auto invalid = [&] { return platform::PathText(RemoveBackslash(spec)) + " is not a valid path/file spec"; };
+  auto invalid = [&] { return platform::PathInMessage(RemoveBackslash(spec)) + " is not a valid path/file spec"; };
   if (spec.empty()) {
     Refuse(std::string("Please specify a directory") + (wantFileName ? " and file name" : ""));
     return false;
   }
   if (spec.find_first_of("*?\"<>|") != std::string::npos) {
-    Refuse(platform::PathText(spec) + " contains illegal characters");
+    Refuse(platform::PathInMessage(spec) + " contains illegal characters");
     return false;
   }
   if (spec.find(platform::kSep) == std::string::npos) spec += platform::kSep;
@@ -382,7 +383,7 @@ bool ValidatePathSpec(const std::string& specIn, bool wantFileName) {
   std::error_code ec;
   if (fs::is_directory(platform::FsPath(folder), ec)) return true;
   if (CurrentSettings().General[gen::NoStop] == 0) {
-    int answer = MyMsgBox(platform::PathText(folder) + " does not exist; attempt to create it?", 36, 1,
+    int answer = MyMsgBox(platform::PathInMessage(folder) + " does not exist; attempt to create it?", 36, 1,
                           CurrentSettings().MsgState[3], platform::mb::kYes);
     if (answer == platform::mb::kNo) return false;
   }
@@ -398,7 +399,7 @@ bool ValidatePathSpec(const std::string& specIn, bool wantFileName) {
       ec.clear();
       fs::create_directory(platform::FsPath(built), ec);
       if (!fs::is_directory(platform::FsPath(built), ec)) {
-        Refuse("Error Attempting to Create " + platform::PathText(folder));
+        Refuse("Error Attempting to Create " + platform::PathInMessage(folder));
         return false;
       }
     }

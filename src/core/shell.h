@@ -50,7 +50,8 @@ extern bool RunningInsideVB;
 extern bool BatchRunning;
 extern int32_t DisplayUpdating;
 extern double StartTime;           // seconds since midnight at the start of a run
-extern std::string CurProjectName;  // base name of the project being processed ("" when none)
+// The base name of the project being processed, as the file system names it ("" when none).
+extern std::string CurProjectName;
 extern std::string CurProjectFile;  // its full path
 extern std::string WindowsDir;     // without trailing separator
 extern std::string SystemDir;      // with trailing separator

@@ -36,6 +36,7 @@
 #include "editors/insert_alias.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "template/compare.h"
 #include "template/fonttable.h"
@@ -589,13 +590,15 @@ bool frmEditTopicContent::InsertFile(const std::string& path) {
   std::string bytes;
   std::ifstream in(path, std::ios::binary);
   if (!FileExists(path) || !in) {
-    platform::MsgBox("The file \"" + platform::PathText(path) + "\" cannot be read.", platform::mb::kInformation, "Insert File");
+    platform::MsgBox("The file \"" + platform::PathInMessage(path) + "\" cannot be read.", platform::mb::kInformation,
+                     "Insert File");
     return false;
   }
   bytes.resize(kMaxInsertedChars);
   in.read(bytes.data(), kMaxInsertedChars);
   if (in.bad()) {
-    platform::MsgBox("The file \"" + platform::PathText(path) + "\" cannot be read.", platform::mb::kInformation, "Insert File");
+    platform::MsgBox("The file \"" + platform::PathInMessage(path) + "\" cannot be read.", platform::mb::kInformation,
+                     "Insert File");
     return false;
   }
   bytes.resize(static_cast<size_t>(in.gcount()));

@@ -26,6 +26,7 @@
 #include "platform/channels.h"
 #include "platform/cp1252.h"
 #include "platform/errors.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "platform/vbrt.h"
@@ -364,7 +365,7 @@ void Renderer::Listing(const TopicContent& item) {
     case 5: start = 1, end = size; break;
   }
   if (start < 1 || end < start || start > size) return;
-  Action("Inserting from " + platform::PathText(f.File.NameExt));
+  Action("Inserting from " + platform::PathInMessage(f.File.NameExt));
   platform::SeekChannel(source, start - 1);
   const Style* commentStyle = StyleAt(ModeDefault(mdef::CommentStyle));
   // Paragraph marks go between lines, and blank lines at the end are left out:
@@ -440,7 +441,7 @@ void Renderer::Bitmap(const TopicContent& item, const std::string& text) {
   }
   std::string refs;
   for (size_t i = 0; i < files.size() && !CancelFlag; ++i) {
-    Action("Inserting " + platform::PathText(GetFileNamePart(files[i])));
+    Action("Inserting " + platform::PathInMessage(GetFileNamePart(files[i])));
     if (GenerationMode == kDocument) {
       if (i > 0) Line("\\par ");
       std::vector<std::string> lines;

@@ -37,6 +37,7 @@
 #include "ide/ide.h"
 #include "ide/vb_error_dialog.h"
 #include "platform/cp1252.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "platform/window_system.h"
@@ -303,7 +304,7 @@ void Capture::Run() {
     WaitWhilePaused();
     StatusOverall("shrink");
     StatusAction("Generating Bitmaps");
-    StatusFile(platform::PathText(CurrentProject().File.NameExt));
+    StatusFile(platform::PathInMessage(CurrentProject().File.NameExt));
     ShowStatusWindow();
     if (StatusWindow* status = StatusForm()) {
       status->setWindowTitle(kProductTitle);
@@ -341,7 +342,7 @@ void Capture::Finish() {
     UnloadStatusWindow();
   } else {
     StatusAction("Unloading");
-    StatusFile(platform::PathText(CurrentProject().File.NameExt));
+    StatusFile(platform::PathInMessage(CurrentProject().File.NameExt));
     VBControl(vbi::CloseNoSave);
     UnloadStatusWindow();
   }

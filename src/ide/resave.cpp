@@ -32,6 +32,7 @@
 #include "ide/vb_error_dialog.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 
@@ -157,9 +158,10 @@ void ReportKeptOriginals(const std::string& why) {
   const std::string text = why + "; copies of the original files are kept in " + platform::PathText(gBackups.Folder);
   WriteErrorLog("ResaveFiles: " + text, -1);
   if (CurrentSettings().General[gen::NoStop] == 0)
-    platform::MsgBox("The project's files were not all restored to binary format. Copies of the original files are kept in " +
-                         platform::PathText(gBackups.Folder) + ".",
-                     platform::mb::kOKOnly | platform::mb::kExclamation, kShortName);
+    platform::MsgBox(
+        "The project's files were not all restored to binary format. Copies of the original files are kept in " +
+            platform::PathInMessage(gBackups.Folder) + ".",
+        platform::mb::kOKOnly | platform::mb::kExclamation, kShortName);
 }
 
 // The skip test: the file's current format already is the one wanted. The
@@ -288,7 +290,7 @@ bool Resave::Run() {
     WaitWhilePaused();
     StatusOverall("shrink");
     StatusAction(std::string("Resaving Files in ") + (wantText_ ? "Ascii" : "Binary") + " Format");
-    StatusFile(platform::PathText(project_.File.NameExt));
+    StatusFile(platform::PathInMessage(project_.File.NameExt));
     ShowStatusWindow();
     // Copies an earlier run left behind stay where they are.
     if (wantText_ && binaryFiles_ == binfiles::ConvertRestore) gBackups = Backups();
@@ -341,7 +343,7 @@ bool Resave::Run() {
 
 void Resave::Unload() {
   StatusAction("Unloading");
-  StatusFile(platform::PathText(project_.File.NameExt));
+  StatusFile(platform::PathInMessage(project_.File.NameExt));
   VBControl(vbi::CloseNoSave);
   UnloadStatusWindow();
   platform::PumpEvents();

@@ -19,6 +19,7 @@
 #include "core/shell.h"
 #include "ide/ide.h"
 #include "platform/cp1252.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "platform/window_system.h"
@@ -55,14 +56,14 @@ const char* ActionWords(int32_t action) {
   }
 }
 
-QString Shown(const std::string& text) { return cp1252::ToQString(text); }
+QString Shown(const std::string& text) { return platform::MessageToQString(text); }
 
 }  // namespace
 
 VBErrorTexts BuildVBErrorTexts() {
   VBErrorTexts t;
   t.Intro = std::string("VB popped an unexpected dialog when commanded to") + ActionWords(IDEState.Action) +
-            platform::PathText(CurrentData.Project.Project.File.FullPath) + ".";
+            platform::PathInMessage(CurrentData.Project.Project.File.FullPath) + ".";
   t.Headings = {"Dialog Text", "Line Highlighted by VB", "Token Highlighted by VB"};
   t.Values[0] = IDEState.DialogText;
   if (IDEState.Action == ideaction::Compile) {

@@ -1,5 +1,7 @@
 #include "platform/dialogs.h"
 
+#include "platform/message_text.h"
+
 namespace kelm::platform {
 namespace {
 
@@ -125,14 +127,15 @@ Answer ScriptedFront::Ask(const Question& q) {
     const auto& e = queue.front();
     // MyMessage questions may be scripted as plain messages.
     kindMatches = e.kind == q.kind || (e.kind == QuestionKind::Message && q.kind == QuestionKind::MyMessage);
-    if (kindMatches && (e.textContains.empty() || q.text.find(e.textContains) != std::string::npos ||
-                        q.title.find(e.textContains) != std::string::npos)) {
+    // The texts are compared as 1252 text, with each path as PathText gives it.
+    if (kindMatches && (e.textContains.empty() || MessageText(q.text).find(e.textContains) != std::string::npos ||
+                        MessageText(q.title).find(e.textContains) != std::string::npos)) {
       Answer a = e.answer;
       queue.pop_front();
       return a;
     }
   }
-  unexpected.push_back(std::string(KindName(q.kind)) + ": " + q.title + " | " + q.text);
+  unexpected.push_back(std::string(KindName(q.kind)) + ": " + MessageText(q.title) + " | " + MessageText(q.text));
   Answer a;
   a.button = q.kind == QuestionKind::Input ? mb::kCancel : EscapeAnswer(q.style);
   a.checked = q.checked;

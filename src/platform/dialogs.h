@@ -31,6 +31,8 @@ enum class QuestionKind {
 
 struct Question {
   QuestionKind kind = QuestionKind::Message;
+  // The title and the text are messages: 1252 text, a path in them as
+  // PathInMessage embeds it (platform/message_text.h).
   std::string title;
   std::string text;         // message or prompt
   int style = 0;            // message box style (buttons, icon, default button)
@@ -82,7 +84,9 @@ class ScriptedFront : public DialogFront {
  public:
   struct Expectation {
     QuestionKind kind;
-    std::string textContains;  // empty: any text
+    // Part of the text or title as 1252 text (platform::MessageText: a path in a
+    // message as PathText gives it); empty: any text.
+    std::string textContains;
     Answer answer;
   };
   void Expect(QuestionKind kind, std::string textContains, Answer answer);
@@ -90,7 +94,7 @@ class ScriptedFront : public DialogFront {
   void ExpectInput(std::string promptContains, std::string text);
   Answer Ask(const Question& q) override;
 
-  std::vector<Question> asked;
+  std::vector<Question> asked;  // as asked: a path in a text between its markers
   std::vector<std::string> unexpected;  // one line per question that did not match
   std::deque<Expectation> queue;
 };

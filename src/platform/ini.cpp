@@ -8,6 +8,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/errors.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 
 namespace kelm::ini {
@@ -170,7 +171,7 @@ Section& AddSection(Document& d, const std::string& name) {
 }
 
 [[noreturn]] void RaiseUnreadable(const std::string& file) {
-  Raise(err::kPathFileAccess, "The file " + platform::PathText(file) + " can't be read; it is left as it is");
+  Raise(err::kPathFileAccess, "The file " + platform::PathInMessage(file) + " can't be read; it is left as it is");
 }
 
 // For a name at which no file was found: raises unless nothing stands there at

@@ -3,7 +3,9 @@
 // settings file, a folder listing) to every file operation, and is written as
 // those bytes into the files the program keeps. It is converted only to be
 // shown: PathToQString / PathFromQString for a widget (never the 1252 table),
-// PathText where it stands in 1252 text (a message, a log line, a document).
+// PathInMessage (platform/message_text.h) where it stands in a message a person
+// reads, PathText where it stands in 1252 text that is kept (a log line, a
+// document, a key typed into another program).
 // Paths written in Visual Basic files are 1252 text from Windows: ResolveVBPath
 // converts them.
 #pragma once
@@ -24,7 +26,7 @@ std::string FromFsPath(const std::filesystem::path& p);
 
 // True when the bytes are well-formed UTF-8 (ASCII among them).
 bool IsUtf8(std::string_view bytes);
-// A path as 1252 text, for a message, a log line or a document: UTF-8 is
+// A path as 1252 text, for a log line or a document: UTF-8 is
 // converted, with "?" for a character 1252 lacks; bytes that are not UTF-8 are
 // kept as they are (such a name is taken to be 1252 already).
 std::string PathText(std::string_view path);

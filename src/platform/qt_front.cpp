@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/cp1252.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 
 namespace kelm::platform {
@@ -14,8 +15,10 @@ namespace {
 
 Answer MessageWithQt(const Question& q) {
   QMessageBox box(QApplication::activeWindow());
-  box.setWindowTitle(cp1252::ToQString(q.title));
-  box.setText(cp1252::ToQString(q.text).replace("\r\n", "\n"));
+  box.setWindowTitle(MessageToQString(q.title));
+  // Plain text: a name that looks like markup is shown as it is.
+  box.setTextFormat(Qt::PlainText);
+  box.setText(MessageToQString(q.text).replace("\r\n", "\n"));
   switch (q.style & 0x70) {
     case mb::kCritical: box.setIcon(QMessageBox::Critical); break;
     case mb::kQuestion: box.setIcon(QMessageBox::Question); break;
@@ -60,8 +63,8 @@ Answer InputWithQt(const Question& q) {
   // A path is typed as the file system's name; any other answer is 1252 text.
   const bool path = q.extra.count(kPathInput) != 0;
   bool ok = false;
-  QString text = QInputDialog::getText(QApplication::activeWindow(), cp1252::ToQString(q.title),
-                                       cp1252::ToQString(q.text), QLineEdit::Normal,
+  QString text = QInputDialog::getText(QApplication::activeWindow(), MessageToQString(q.title),
+                                       MessageToQString(q.text), QLineEdit::Normal,
                                        path ? PathToQString(q.defaultText) : cp1252::ToQString(q.defaultText), &ok);
   Answer a;
   a.button = ok ? mb::kOK : mb::kCancel;

@@ -14,6 +14,7 @@
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/vbrt.h"
 #include "template/converter_io.h"
@@ -549,7 +550,9 @@ bool FlushBatch(ini::Batch& batch, const std::string& file, const char* procName
   bool saved = false;
   RunStep(procName, [&] {
     saved = batch.Commit();
-    if (!saved) Raise(err::kPathFileAccess, "The file " + platform::PathText(file) + " could not be written; it is unchanged");
+    if (!saved)
+      Raise(err::kPathFileAccess,
+            "The file " + platform::PathInMessage(file) + " could not be written; it is unchanged");
   });
   return saved;
 }
@@ -654,15 +657,15 @@ bool ReadVBData(TemplateData& data, const std::string& file) {
                              : ReadPairedProjectState(data.Project, data.FileNames[3], stamp, foreign, &bytesAfter);
     if (n != 0) {
       if (bytesAfter > 0)
-        tplfile::LoadReport::Add("The VB data file " + platform::PathText(data.FileNames[3]) + " has " +
+        tplfile::LoadReport::Add("The VB data file " + platform::PathInMessage(data.FileNames[3]) + " has " +
                                  std::to_string(bytesAfter) + (bytesAfter == 1 ? " byte" : " bytes") +
                                  " after its end; they were ignored");
       break;
     }
     std::string message =
-        "The companion binary data file (" + platform::PathText(data.FileNames[3]) + ") specified in the KMD file " +
-        (foreign ? "does not belong to it: it was saved with another version of the project."
-                 : "does not exist.") +
+        "The companion binary data file (" + platform::PathInMessage(data.FileNames[3]) +
+        ") specified in the KMD file " +
+        (foreign ? "does not belong to it: it was saved with another version of the project." : "does not exist.") +
         "\r\n\r\nDo you want to look elsewhere for it?  If you do not, the KMD file will be loaded as a template.";
     int answer = platform::mb::kNo;
     if (CurrentSettings().General[gen::NoStop] != 0) {
@@ -681,13 +684,13 @@ bool ReadVBData(TemplateData& data, const std::string& file) {
   }
   const bool projectMoved = FindVBProject(data.Project, where);
   if (!where.dataMoved && !projectMoved) return true;
-  // The note is 1252 text like every message; the paths in it are shown as such.
-  using platform::PathText;
-  const std::string uses = "it uses the Visual Basic project " + PathText(data.Project.Project.File.FullPath) +
-                           " and the VB data file " + PathText(data.FileNames[3]);
-  data.LocationNote = PathText(GetFileNamePart(file)) +
-                      (where.moved ? " was saved in " + PathText(where.savedIn) + "; opened in " +
-                                         PathText(where.folder) + ", " + uses
+  // The note is a message like every other: its paths are shown whole and logged as 1252 text.
+  using platform::PathInMessage;
+  const std::string uses = "it uses the Visual Basic project " + PathInMessage(data.Project.Project.File.FullPath) +
+                           " and the VB data file " + PathInMessage(data.FileNames[3]);
+  data.LocationNote = PathInMessage(GetFileNamePart(file)) +
+                      (where.moved ? " was saved in " + PathInMessage(where.savedIn) + "; opened in " +
+                                         PathInMessage(where.folder) + ", " + uses
                                    : ": " + uses + " found beside it");
   return true;
 }
@@ -729,10 +732,11 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
     bool holdsTemplate = false;
     if (!steps.Run([&] {
           holdsTemplate = HoldsTemplateSection(file);
-          if (!holdsTemplate && !FileExists(file)) Raise(err::kFileNotFound, platform::PathText(file) + " does not exist");
+          if (!holdsTemplate && !FileExists(file))
+            Raise(err::kFileNotFound, platform::PathInMessage(file) + " does not exist");
           if (!holdsTemplate)
-            Raise(err::kInvalidFormat,
-                  platform::PathText(file) + " is not a project or template file: it holds none of their sections");
+            Raise(err::kInvalidFormat, platform::PathInMessage(file) +
+                                           " is not a project or template file: it holds none of their sections");
         }) ||
         !holdsTemplate)
       return 0;

@@ -14,6 +14,7 @@
 #include "platform/cp1252.h"
 #include "platform/font_list.h"
 #include "platform/ini.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "template/converters.h"
@@ -112,7 +113,8 @@ int32_t GetPut_FontTableToDisk(int mode, std::vector<SFont>& table, const std::s
   bool saved = false;
   RunStep("GetPut_FontTableToDisk", [&] {
     saved = batch.Commit();
-    if (!saved) Raise(err::kPathFileAccess, "The font table " + platform::PathText(file) + " could not be written");
+    if (!saved)
+      Raise(err::kPathFileAccess, "The font table " + platform::PathInMessage(file) + " could not be written");
   });
   if (!saved) return 0;
   if (mode == 1 && n == 0) return 0;

@@ -281,7 +281,8 @@ struct TemplateData {
   std::string VBDataProjectFile;
   // Set when a project file was read in another folder than the one it was
   // saved in and took companions from the same places relative to itself: which
-  // files it uses (never stored; empty otherwise).
+  // files it uses (never stored; empty otherwise). A message: its paths as
+  // platform::PathInMessage embeds them.
   std::string LocationNote;
 };
 

@@ -19,6 +19,7 @@
 #include "core/status.h"
 #include "dump.h"
 #include "platform/cp1252.h"
+#include "platform/message_text.h"
 #include "template/records.h"
 #include "testing.h"
 
@@ -208,7 +209,7 @@ TEST_F(CallFindingTest, PassesAndWhatEachProcedureReached) {
       "Finding Procedure Calls: Pass 2", "[None New This Pass]", "ChainB => ChainC",
       "Finding Procedure Calls: Pass 3", "[None New This Pass]"};
   EXPECT_EQ(trace, expected);
-  EXPECT_EQ(StatusText(StatusField::File), "modUtil.bas (57 lines)");
+  EXPECT_EQ(platform::MessageText(StatusText(StatusField::File)), "modUtil.bas (57 lines)");
   EXPECT_EQ(StatusText(StatusField::Complete), "100%");
   EXPECT_EQ(ProcReached.size(), ProcTable.size());
   EXPECT_EQ(ProcReached[0], 0);

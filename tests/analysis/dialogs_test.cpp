@@ -11,6 +11,7 @@
 #include "analysis/scanner.h"
 #include "analysis_testing.h"
 #include "core/status.h"
+#include "platform/message_text.h"
 #include "platform/qt_front.h"
 #include "testing.h"
 
@@ -72,7 +73,7 @@ TEST_F(StatusTextsTest, TheScanReportsItsStepsAndFiles) {
   std::string overall;
   SetStatusListener([&](StatusField f) {
     if (f == StatusField::Action && (actions.empty() || actions.back() != StatusText(f))) actions.push_back(StatusText(f));
-    if (f == StatusField::File && !StatusText(f).empty()) files.push_back(StatusText(f));
+    if (f == StatusField::File && !StatusText(f).empty()) files.push_back(platform::MessageText(StatusText(f)));
     if (f == StatusField::Overall) overall = StatusText(f);
   });
   testing::FreshAnalysis();

@@ -16,6 +16,7 @@
 #include "core/shell.h"
 #include "core/status.h"
 #include "app/status_window.h"
+#include "platform/message_text.h"
 #include "platform/registry.h"
 #include "platform/screen.h"
 #include "projgen.h"
@@ -222,18 +223,22 @@ class StatusWindowTest : public testing::ProgramFixture {
 
 TEST_F(StatusWindowTest, LoadsWithItsTextsAndFeedsTheErrorReport) {
   StatusAction("Extracting Declarations");
-  StatusFile("Module1.bas (1,234 lines)");
+  // "Łódź.bas": a file name with letters 1252 lacks.
+  StatusFile(platform::PathInMessage("\xC5\x81\xC3\xB3\x64\xC5\xBA.bas") + " (1,234 lines)");
   StatusWindow* w = StatusForm();
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(StatusWindowLoaded);
   EXPECT_EQ(w->windowTitle(), "Analysis by Paktwise Pro");
   EXPECT_EQ(w->Lab(0)->text(), "Paktwise is");
   EXPECT_EQ(w->findChild<QLabel*>("Action")->text(), "Extracting Declarations");
+  EXPECT_EQ(w->findChild<QLabel*>("File")->text(), QString::fromUtf8("\xC5\x81\xC3\xB3\x64\xC5\xBA.bas (1,234 lines)"));
   StatusRoutine("Form_Load");
   EXPECT_EQ(w->findChild<QLabel*>("Routine")->text(), "Form_Load");
   std::string report = ErrorMessage(VBError(5, "Invalid procedure call or argument"), "", "ReadProject");
   EXPECT_NE(report.find("Paktwise is: Extracting Declarations"), std::string::npos) << report;
-  EXPECT_NE(report.find("Module1.bas (1,234 lines)"), std::string::npos);
+  // The report shows the file's name whole and logs it as 1252 text.
+  EXPECT_TRUE(platform::MessageToQString(report).contains(QString::fromUtf8("\xC5\x81\xC3\xB3\x64\xC5\xBA.bas (1,234 lines)")));
+  EXPECT_NE(platform::MessageText(report).find("?\xF3\x64?.bas (1,234 lines)"), std::string::npos);
   // An empty action empties the file and routine.
   StatusAction("");
   EXPECT_EQ(w->findChild<QLabel*>("File")->text(), "");

@@ -18,6 +18,7 @@
 #include "core/status.h"
 #include "dump.h"
 #include "platform/dialogs.h"
+#include "platform/message_text.h"
 #include "template/records.h"
 #include "testing.h"
 
@@ -323,7 +324,7 @@ TEST_F(ResolveTest, AFileIsReferencedWhenOneOfItsDeclarationsIsUsed) {
   for (int32_t i = 1; i <= kFiles; ++i)
     EXPECT_EQ(files[static_cast<size_t>(i)].Referenced, expected[i]) << "file " << i;
   EXPECT_EQ(StatusText(StatusField::Action), "Resolving File References");
-  EXPECT_EQ(StatusText(StatusField::File), "F13");
+  EXPECT_EQ(platform::MessageText(StatusText(StatusField::File)), "F13");
 
   // Run again after one of file 9's items received a use: only file 9 changes.
   ConstantTable[static_cast<size_t>(ConstantMap[9][1])].UseCount = 1;

@@ -19,6 +19,7 @@
 #include "dump.h"
 #include "template/records.h"
 #include "testing.h"
+#include "platform/message_text.h"
 
 namespace kelm {
 namespace {
@@ -445,7 +446,7 @@ TEST_F(UserFieldsTest, FromTheDialogTheProgressGoesToItsBarAndActionLabel) {
   // From the analysis driver the status window shows the progress.
   Search(Options(ufsearch::FieldsAndValues));
   EXPECT_EQ(StatusText(StatusField::Action), "Calculating Indices");
-  EXPECT_EQ(StatusText(StatusField::File), "modProcs.bas");
+  EXPECT_EQ(platform::MessageText(StatusText(StatusField::File)), "modProcs.bas");
   EXPECT_EQ(StatusText(StatusField::Complete), "100%");
 }
 

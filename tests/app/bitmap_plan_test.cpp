@@ -9,6 +9,7 @@
 #include "app/generic_list.h"
 #include "core/shell.h"
 #include "generate/bitmap_files.h"
+#include "platform/message_text.h"
 #include "platform/screen.h"
 #include "template/records.h"
 #include "testing.h"
@@ -138,9 +139,15 @@ TEST_F(BitmapPlanTest, TheReportWithAProjectListsEachFormsFileStateAndAction) {
                                           "RUNTIME BITMAPS",
                                           "\tNot required",
                                           ""};
-  EXPECT_EQ(BitmapStatusLines({true, false, true}), expected);  // schematic never listed
+  // The lines as 1252 text (the window shows their paths whole).
+  const auto lines = [](const std::array<bool, 3>& need) {
+    std::vector<std::string> text;
+    for (const std::string& line : BitmapStatusLines(need)) text.push_back(platform::MessageText(line));
+    return text;
+  };
+  EXPECT_EQ(lines({true, false, true}), expected);  // schematic never listed
   CurrentSettings().Output.BMPOpt[bmpopt::Overwrite * 3 + bmpkind::Runtime] = overwrite::Always;
-  const std::vector<std::string> runtime = BitmapStatusLines({false, true, false});
+  const std::vector<std::string> runtime = lines({false, true, false});
   EXPECT_EQ(runtime[3], "\tNot required");
   EXPECT_EQ(runtime[6], "\tR_Main.bmp\tNot found\tCreate");
 }

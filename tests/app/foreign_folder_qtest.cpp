@@ -88,10 +88,14 @@ class ForeignFolderRunTest : public QObject {
     QCOMPARE(program.exitCode(), 0);
     const QByteArray settings = ReadAll(ini);
     QVERIFY2(settings.contains("RecentFile1=" + QFile::encodeName(kmd) + "\r\n"), settings.constData());
-    // The log holds no error; the sample, saved elsewhere, says which files it uses.
+    // The log holds no error; the sample, saved elsewhere, says which files it
+    // uses, naming them as 1252 text ("?" for each letter 1252 lacks).
     const QByteArray log = ReadAll(programFolder + "/KELMERR.LOG");
     QVERIFY2(!log.contains("Error trapped"), log.constData());
-    QVERIFY2(log.isEmpty() || log.contains("LoadFile: StockKeeper.kmd was saved in"), log.constData());
+    QVERIFY2(log.contains("LoadFile: StockKeeper.kmd was saved in"), log.constData());
+    const QByteArray foreign1252 = QByteArray::fromStdString(kelm::platform::PathText(QFile::encodeName(foreign).toStdString()));
+    QVERIFY2(log.contains("opened in " + foreign1252 + "/Sample, it uses"), log.constData());
+    QVERIFY2(!log.contains('\x1E') && !log.contains('\x1F'), log.constData());
     // The project and the Visual Basic files are read, never written.
     for (const QString& name : sample.entryList(QDir::Files))
       QVERIFY2(ReadAll(foreign + "/Sample/" + name) == ReadAll(sample.filePath(name)), qPrintable(name));

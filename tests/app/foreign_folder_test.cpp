@@ -1,8 +1,9 @@
 // Projects in folders whose names hold letters Windows-1252 lacks: the paths stay
 // the file system's bytes from the command line through Analyze, Save, the
 // recent-files list and Generate in both modes, into the files the program
-// writes; messages show them as 1252 text. A settings or project file of an
-// earlier version, which held its paths as 1252 text, still opens its project.
+// writes; messages show them whole and the error log holds them as 1252 text. A
+// settings or project file of an earlier version, which held its paths as 1252
+// text, still opens its project.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -16,9 +17,12 @@
 #include "app/main_menus.h"
 #include "app/mainwindow.h"
 #include "app_testing.h"
+#include "core/errhandl.h"
 #include "core/shell.h"
 #include "../generate/generate_testing.h"
 #include "generate/genstate.h"
+#include "platform/message_text.h"
+#include "platform/paths.h"
 #include "platform/system.h"
 #include "template/compare.h"
 #include "template/records.h"
@@ -31,6 +35,8 @@ namespace fs = std::filesystem;
 // "Проекты/Łódź 文档": Cyrillic, Polish and Chinese letters, in UTF-8.
 constexpr const char* kForeignFolder =
     "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\xD1\x8B/\xC5\x81\xC3\xB3\x64\xC5\xBA \xE6\x96\x87\xE6\xA1\xA3";
+
+QString Utf8(const std::string& bytes) { return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())); }
 
 class ForeignFolderTest : public testing::AppFixture {
  protected:
@@ -49,6 +55,13 @@ class ForeignFolderTest : public testing::AppFixture {
     for (QAction* a : MainForm->FileMenu()->actions())
       if (a->objectName() == QString("mnuFile(%1)").arg(index)) return a;
     return nullptr;
+  }
+
+  // True when a question asked shows the text (a window's form of its message).
+  bool Shown(const QString& text) const {
+    for (const platform::Question& q : front.asked)
+      if (platform::MessageToQString(q.text).contains(text)) return true;
+    return false;
   }
 
   testing::TempDir root;
@@ -107,15 +120,17 @@ TEST_F(ForeignFolderTest, ProjectIsOpenedAnalysedSavedReopenedFromTheRecentListA
   EXPECT_EQ(CurrentData.Project.DateAnalysed, analysed);
 
   // Both modes write under the project's folder (the template's "%Project%/Kelm/..."),
-  // after asking to make the folder: the question shows the path as 1252 text.
+  // after asking to make the folder: the question shows the path whole.
   for (const char* last : {"Docs", "Help"}) {
     platform::Answer yes;
     yes.button = platform::mb::kYes;
-    // The folder as 1252 text: a question mark for each letter 1252 lacks (the
-    // literal is split where two of them and a slash would make a trigraph).
+    // A scripted answer matches the folder as 1252 text: a question mark for each
+    // letter 1252 lacks (the literal is split where two of them and a slash would
+    // make a trigraph).
     front.Expect(platform::QuestionKind::MyMessage, std::string("?\xF3\x64? ?" "?/Kelm/") + last + " does not exist", yes);
   }
   EXPECT_TRUE(testing::GenerateInMode(kDocument).empty());
+  EXPECT_TRUE(Shown(Utf8(folder + "/Kelm/Docs does not exist; attempt to create it?")));
   const std::string rtf = folder + "/Kelm/Docs/StockKeeper.rtf";
   ASSERT_TRUE(fs::exists(rtf)) << "no document";
   const testing::RtfReport report = testing::CheckRtf(testing::ReadFile(rtf), false);
@@ -127,6 +142,23 @@ TEST_F(ForeignFolderTest, ProjectIsOpenedAnalysedSavedReopenedFromTheRecentListA
   // The help compiler opens the topic files by the names the help project lists.
   EXPECT_NE(hpj.find("[Files]\r\n" + folder + "/Kelm/Help/StockKeeper.rtf\r\n"), std::string::npos) << hpj;
   EXPECT_TRUE(fs::exists(folder + "/Kelm/Help/StockKeeper.rtf"));
+  EXPECT_TRUE(Shown(Utf8(folder + "/Kelm/Help does not exist; attempt to create it?")));
+
+  // An error whose description names a file reaches the error box, which shows
+  // the name whole, and the error log, which holds it as 1252 text.
+  const std::string kmb = folder + "/StockKeeper.kmb";
+  fs::permissions(kmb, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  CurrentSettings().General[gen::ErrorLogging] = 1;
+  front.ExpectButton(platform::PathText(kmb) + " is read-only", platform::mb::kAbort);
+  CurrentData.Changed[cat::Styles] = 1;
+  MainForm->Menus().fileItems[filemenu::kSaveProject]->trigger();
+  fs::permissions(kmb, fs::perms::owner_write, fs::perm_options::add);
+  CancelFlag = false;
+  EXPECT_TRUE(Shown(Utf8(kmb) + " is read-only"));
+  const std::string log = testing::ReadFile(ErrorLogPath());
+  EXPECT_NE(log.find(platform::PathText(kmb) + " is read-only"), std::string::npos) << log;
+  EXPECT_EQ(log.find_first_of("\x1E\x1F"), std::string::npos) << log;
   EXPECT_TRUE(front.queue.empty());
   EXPECT_TRUE(front.unexpected.empty()) << testing::Join(front.unexpected);
   EXPECT_EQ(sums(), sourcesBefore);

@@ -32,6 +32,7 @@
 #include "generate/genstate.h"
 #include "generate/topics.h"
 #include "template/files.h"
+#include "platform/message_text.h"
 #include "platform/system.h"
 #include "platform/channels.h"
 #include "platform/ini.h"
@@ -404,9 +405,9 @@ class PostProcessingTest : public GenerateDialogTest {
     dialog.PressCommand(gencmd::Generate);
     QElapsedTimer clock;
     clock.start();
-    while (dialog.ActionText().find(text) == std::string::npos && clock.elapsed() < 10000)
+    while (platform::MessageText(dialog.ActionText()).find(text) == std::string::npos && clock.elapsed() < 10000)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return dialog.ActionText();
+    return platform::MessageText(dialog.ActionText());
   }
   static std::string RunAndWaitFor(const std::string& output, const std::string& text) {
     frmGenerate dialog;
@@ -457,7 +458,7 @@ TEST_F(PostProcessingTest, MissingToolIsReportedAndTheOutputStays) {
   std::filesystem::remove(tool);
   dialog.SetOutputFile(kDocument, out.File("docs/Stock.rtf"));
   dialog.PressCommand(gencmd::Generate);
-  EXPECT_EQ(dialog.ActionText(), "Could not start tool.sh");
+  EXPECT_EQ(platform::MessageText(dialog.ActionText()), "Could not start tool.sh");
   EXPECT_TRUE(IsRtf(out.File("docs/Stock.rtf")));
   EXPECT_FALSE(dialog.Running());
 }

@@ -15,6 +15,7 @@
 #include "core/files.h"
 #include "core/shell.h"
 #include "platform/ini.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "template/compare.h"
 #include "template/files.h"
@@ -47,7 +48,7 @@ class ProjectCopyTest : public testing::AppFixture {
   }
   std::string PanelNote() {
     for (const PanelLine& line : ProjectInfoContent().lines)
-      if (line.line == 12) return line.value;
+      if (line.line == 12) return platform::MessageText(line.value);
     return {};
   }
 

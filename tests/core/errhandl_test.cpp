@@ -9,6 +9,7 @@
 #include "core/errhandl.h"
 #include "core/shell.h"
 #include "platform/channels.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "template/records.h"
 #include "testing.h"
@@ -36,7 +37,7 @@ TEST_F(ErrHandlerTest, MessageTextsInEveryForm) {
             "\r\nStatus Information: Not Available\r\n\r\n\r\n"
             "\r\nHow do you want to handle it?");
   CurProjectName = "Proj";
-  EXPECT_EQ(ErrorMessage(error, "Dim x As", "frmKelm.Form_Load"),
+  EXPECT_EQ(platform::MessageText(ErrorMessage(error, "Dim x As", "frmKelm.Form_Load")),
             "\"File not found\", Error Code 53\r\n"
             "\r\nThe Error Occurred in Kelm's \"frmKelm.Form_Load\" Procedure\r\n"
             "\r\nLine of Proj Code being Processed:\r\nDim x As\r\n"

@@ -6,6 +6,7 @@
 #include "core/files.h"
 #include "core/shell.h"
 #include "platform/channels.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/vbrt.h"
 #include "template/records.h"
@@ -140,7 +141,7 @@ TEST_F(FilesTest, ValidatePathSpec) {
   auto refused = [&](const std::string& spec, bool file, const std::string& message) {
     front.ExpectButton(message, platform::mb::kOK);
     EXPECT_FALSE(ValidatePathSpec(spec, file)) << spec;
-    EXPECT_EQ(front.asked.back().text, message) << spec;
+    EXPECT_EQ(platform::MessageText(front.asked.back().text), message) << spec;
     EXPECT_EQ(front.asked.back().title, "Whoops!");
   };
   refused("  ", false, "Please specify a directory.");

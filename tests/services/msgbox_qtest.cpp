@@ -1,6 +1,6 @@
 // frmMsgBox on screen: captions, icon, check box, Esc, the close box and the
 // layout, with every line of a wrapped message shown; the platform's input box
-// for text and for a path.
+// for text and for a path; a path in a message shown whole by every box.
 #include <QApplication>
 #include <QCheckBox>
 #include <QInputDialog>
@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "app/msgbox.h"
+#include "platform/message_text.h"
 #include "platform/qt_front.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
@@ -269,6 +270,46 @@ class MsgBoxDialogTest : public QObject {
     QCOMPARE(proposedShown, shown);
     QCOMPARE(a.button, mb::kOK);
     QCOMPARE(QByteArray::fromStdString(a.text), answer);
+  }
+
+  // A path in a message is shown whole, letters 1252 lacks and all, by the
+  // program's box, the platform box and the input box alike.
+  void everyBoxShowsAPathInItsMessageWhole_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("program's box") << static_cast<int>(platform::QuestionKind::MyMessage);
+    QTest::newRow("platform box") << static_cast<int>(platform::QuestionKind::Message);
+    QTest::newRow("input box") << static_cast<int>(platform::QuestionKind::Input);
+  }
+  void everyBoxShowsAPathInItsMessageWhole() {
+    QFETCH(int, kind);
+    // "/home/u/Проекты/Łódź 文档/Kelm/Docs"
+    const std::string folder =
+        "/home/u/\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\xD1\x8B/\xC5\x81\xC3\xB3\x64\xC5\xBA "
+        "\xE6\x96\x87\xE6\xA1\xA3/Kelm/Docs";
+    platform::Question q = Ask(platform::PathInMessage(folder) + " does not exist; attempt to create it?",
+                               mb::kYesNo | mb::kQuestion, "");
+    q.kind = static_cast<platform::QuestionKind>(kind);
+    QString shown;
+    if (q.kind == platform::QuestionKind::MyMessage) {
+      WhenShown([&](QWidget* w) {
+        shown = w->findChild<QLabel*>("lblMsg")->text();
+        Cmd(w, 0)->click();
+      });
+      ShowMsgBoxDialog(q);
+    } else if (q.kind == platform::QuestionKind::Message) {
+      WhenPlatformBoxShown<QMessageBox>([&](QMessageBox* box) {
+        shown = box->text();
+        box->buttons().first()->click();
+      });
+      platform::ProgramFront().Ask(q);
+    } else {
+      WhenPlatformBoxShown<QInputDialog>([&](QInputDialog* box) {
+        shown = box->labelText();
+        box->reject();
+      });
+      platform::ProgramFront().Ask(q);
+    }
+    QCOMPARE(shown, QString::fromUtf8(folder.c_str()) + " does not exist; attempt to create it?");
   }
 };
 

@@ -3,6 +3,7 @@
 #include "template/aliases.h"
 #include "template/fonttable.h"
 #include "platform/ini.h"
+#include "platform/message_text.h"
 #include "template/compare.h"
 #include "template/vocabulary.h"
 #include "template_testing.h"
@@ -37,7 +38,7 @@ void ExpectError(platform::ScriptedFront& front, const std::string& textContains
 }
 
 platform::Answer IgnoringFront::Ask(const platform::Question& q) {
-  messages.push_back(q.text);
+  messages.push_back(platform::MessageText(q.text));  // as a log holds it
   platform::Answer a;
   a.button = q.kind == platform::QuestionKind::Message && (q.style & 7) == platform::mb::kAbortRetryIgnore
                  ? platform::mb::kIgnore
