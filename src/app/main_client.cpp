@@ -87,6 +87,8 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
+  // Back from a dialog (an editor, the options): the panel shows the state it left.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) client_->update();
   if (event->type() != QEvent::WindowStateChange) return;
   if (!isMinimized()) LayOut();
   FollowWithHelpWindow();
