@@ -34,22 +34,6 @@ struct RecordLine {
   std::string section, key;
 };
 
-Strings LinesOf(const std::string& text) {
-  Strings lines;
-  size_t from = 0;
-  for (size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", from)) {
-    lines.push_back(text.substr(from, end - from));
-    from = end + 2;
-  }
-  return lines;
-}
-
-std::string TextOf(const Strings& lines) {
-  std::string text;
-  for (const std::string& l : lines) text += l + "\r\n";
-  return text;
-}
-
 std::vector<RecordLine> RecordLines(const Strings& lines) {
   std::vector<RecordLine> found;
   std::string section;
@@ -133,7 +117,7 @@ class CutLinesTest : public testing::TemplateFixture {
   // can see: a trailing zero count or flag cut off, which reads as zero). The
   // number of cuts is returned, and the keys of those unseen ones.
   int CheckCuts(int32_t kind, const std::string& text, const TemplateData& base, size_t step, Strings& unseen) {
-    const Strings lines = LinesOf(text);
+    const Strings lines = testing::CrLfLines(text);
     int cuts = 0;
     for (const RecordLine& r : RecordLines(lines)) {
       const std::string& line = lines[r.index];
@@ -144,7 +128,7 @@ class CutLinesTest : public testing::TemplateFixture {
         cut[r.index] = line.substr(0, valueStart + points[k]);
         SCOPED_TRACE(cut[r.index].substr(0, 200));
         Strings told;
-        const TemplateData d = Load(kind, TextOf(cut), told);
+        const TemplateData d = Load(kind, testing::CrLfText(cut), told);
         ++cuts;
         const std::vector<std::string> differences = testing::TemplateDifferences(base, d);
         const auto report = std::find_if(told.begin(), told.end(),
@@ -212,7 +196,7 @@ TEST_F(CutLinesTest, TheDefaultTemplateCutAtAnyFieldLoadsAsBeforeOrIsReported) {
   for (const std::string& key : unseen) EXPECT_EQ(key.rfind("Table", 0), 0u) << key;
   // The default template reads the same lines; a damaged one is never written over.
   EXPECT_GT(CheckCuts(kDefaults, built, asDefaults, 16, unseen), 150);
-  EXPECT_EQ(RecordLines(LinesOf(built)).size(), 9u + 3u + 5u + 9u + 3u);
+  EXPECT_EQ(RecordLines(testing::CrLfLines(built)).size(), 9u + 3u + 5u + 9u + 3u);
 }
 
 TEST_F(CutLinesTest, TheSampleProjectCutAtAnyFieldLoadsAsBeforeOrIsReported) {
@@ -236,7 +220,7 @@ std::string WithoutLastCell(std::string line, size_t open) {
 // fields than its kind holds, and user-field lines without their numbers.
 TEST_F(CutLinesTest, RecordsWithFewerFieldsAreReported) {
   const std::string built = BuiltDefaults();
-  const Strings lines = LinesOf(built);
+  const Strings lines = testing::CrLfLines(built);
   const auto line = [&](const std::string& key) {
     for (const std::string& l : lines)
       if (l.rfind(key + "=", 0) == 0) return l;

@@ -63,23 +63,6 @@ const ItemList kLists[] = {
      }},
 };
 
-// The lines of a file, without their line ends.
-Strings Lines(const std::string& text) {
-  Strings lines;
-  size_t from = 0;
-  for (size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", from)) {
-    lines.push_back(text.substr(from, end - from));
-    from = end + 2;
-  }
-  return lines;
-}
-
-std::string Joined(const Strings& lines) {
-  std::string text;
-  for (const std::string& l : lines) text += l + "\r\n";
-  return text;
-}
-
 // The index of the line "key=..." inside [section].
 size_t LineOf(const Strings& lines, const std::string& section, const std::string& key) {
   bool inside = false;
@@ -124,7 +107,7 @@ class ItemKeysTest : public testing::TemplateFixture {
 
 TEST_F(ItemKeysTest, ItemsKeepTheirNumbersWhateverTheHandEdit) {
   const std::string saved = SavedTemplate();
-  const Strings base = Lines(saved);
+  const Strings base = testing::CrLfLines(saved);
   struct Edit {
     std::string what;
     std::function<void(Strings& lines, const ItemList& l, int32_t n)> apply;
@@ -193,7 +176,7 @@ TEST_F(ItemKeysTest, ItemsKeepTheirNumbersWhateverTheHandEdit) {
       Strings lines = base;
       e.apply(lines, l, n);
       Strings told;
-      TemplateData d = Load("edited.kmt", Joined(lines), told);
+      TemplateData d = Load("edited.kmt", testing::CrLfText(lines), told);
       const Strings expected = e.loads(names);
       EXPECT_EQ(l.names(d), expected);
       // The last output file in use stays where the output files still reach.
@@ -240,9 +223,9 @@ TEST_F(ItemKeysTest, WhatLoadsCanBeSaved) {
     std::string text;
     ASSERT_TRUE(WriteDocSection(long2, text));
     const bool fits = text.size() <= kMostStored;
-    Strings lines = Lines(saved);
+    Strings lines = testing::CrLfLines(saved);
     lines[LineOf(lines, "DocumentLayout", "Section2")] = "Section2=" + text;
-    TemplateData d = Load("long.kmt", Joined(lines), told);
+    TemplateData d = Load("long.kmt", testing::CrLfText(lines), told);
     EXPECT_EQ(d.Layout.Sections[2].Name, fits ? "Project Overview" : "");
     EXPECT_EQ(d.Layout.Sections[3].Name, "Project Files by Type");
     if (fits) {
@@ -269,7 +252,7 @@ TEST_F(ItemKeysTest, WhatLoadsCanBeSaved) {
 // An output file whose name holds a folder, is absolute, "." or "..": refused
 // when read, told once naming the entry, and left empty as a missing one is.
 TEST_F(ItemKeysTest, OutputFileNamesStayInTheOutputFolder) {
-  const Strings lines = Lines(SavedTemplate());
+  const Strings lines = testing::CrLfLines(SavedTemplate());
   const size_t at = LineOf(lines, "DocumentLayout", "RTFFile2");
   for (const char* name : {"../../frmMain.frm", "/home/user/.profile", "sub\\Code.rtf", "..", ".", "a..b.rtf"}) {
     SCOPED_TRACE(name);
@@ -277,7 +260,7 @@ TEST_F(ItemKeysTest, OutputFileNamesStayInTheOutputFolder) {
     Strings edited = lines;
     edited[at] = std::string("RTFFile2=") + name + ",,";
     Strings told;
-    const TemplateData d = Load("names.kmt", Joined(edited), told);
+    const TemplateData d = Load("names.kmt", testing::CrLfText(edited), told);
     EXPECT_EQ(d.Layout.RTFFiles[2].FileName, plain ? name : "");
     EXPECT_EQ(d.Layout.RTFFiles[3].FileName, "Code.rtf");
     EXPECT_EQ(d.Layout.NumRTFFiles, 3);

@@ -31,6 +31,22 @@ void TemplateFixture::TearDown() {
   ProgramFixture::TearDown();
 }
 
+Strings CrLfLines(const std::string& text) {
+  Strings lines;
+  size_t from = 0;
+  for (size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", from)) {
+    lines.push_back(text.substr(from, end - from));
+    from = end + 2;
+  }
+  return lines;
+}
+
+std::string CrLfText(const Strings& lines) {
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  return text;
+}
+
 void ExpectError(platform::ScriptedFront& front, const std::string& textContains, int button) {
   platform::Answer a;
   a.button = button;

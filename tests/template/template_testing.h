@@ -56,6 +56,11 @@ class IgnoringFront : public platform::DialogFront {
   std::vector<std::string> messages;
 };
 
+// The lines of a file whose lines end in CR LF, without their line ends (a last
+// line without one is left out); and lines joined back, each ended by CR LF.
+Strings CrLfLines(const std::string& text);
+std::string CrLfText(const Strings& lines);
+
 // The texts joined, one a line (for a failure's message).
 std::string ShownTexts(const std::vector<std::string>& texts);
 
