@@ -53,6 +53,8 @@ struct Run {
   std::vector<uint8_t> toRead, declarationsDone, sameNameProcsDone, sameNameVarsDone;
   int32_t pass = 0;
   bool finalMode = false;
+  // Reading the procedures no entry reaches: what they call is referenced, not reached.
+  bool readingUnreached = false;
   bool inference = true;  // off under /IR=0
   int32_t debugMode = 0;
 

@@ -213,12 +213,29 @@ class RoutineReader {
   void TraceLine(const std::string& text);
   void TraceStatement(const Statement& s, bool givingUp);
   int32_t CountToRead() const;
+  bool ReadUnreached();
 
   Run run_;
   int file_ = 0;
   bool trace_ = false;
   bool traceHeading_ = false, componentHeading_ = false, procedureHeading_ = false;
 };
+
+// Once every procedure an entry reaches is read, the procedures none reaches are
+// read as well (once): what they call is referenced all the same, and the
+// project does not build without it; they stay unreached. False when there are
+// none.
+bool RoutineReader::ReadUnreached() {
+  if (run_.readingUnreached) return false;
+  run_.readingUnreached = true;
+  bool any = false;
+  for (size_t i = 1; i < run_.toRead.size() && i < ProcReached.size(); ++i) {
+    if (ProcReached[i] != 0) continue;
+    run_.toRead[i] = 1;
+    any = true;
+  }
+  return any;
+}
 
 int32_t RoutineReader::CountToRead() const {
   int32_t n = 0;
@@ -434,7 +451,7 @@ void RoutineReader::ReadAll() {
       run_.finalMode = true;
     }
     previous = count;
-    if (count == 0) break;
+    if (count == 0 && !ReadUnreached()) break;
   }
   CutLocalTables(project);
   project.Counts[pc::Conditions] = ConditionCount;

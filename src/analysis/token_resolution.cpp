@@ -369,6 +369,7 @@ bool Resolver::CrossReference(int kind, int32_t index, std::string& refBy) {
 }
 
 void Resolver::ReachProcedure(int32_t proc) {
+  if (run_.readingUnreached) return;  // a call from code no entry reaches reaches nothing
   if (static_cast<size_t>(proc) < ProcReached.size() && ProcReached[static_cast<size_t>(proc)] == 0) {
     ProcReached[static_cast<size_t>(proc)] = -1;
     if (static_cast<size_t>(proc) < run_.toRead.size()) run_.toRead[static_cast<size_t>(proc)] = 1;

@@ -172,14 +172,14 @@ class CallFindingTest : public testing::ProgramFixture {
   testing::TempDir dir;
 };
 
-// The fixture's reached set in the golden dump, kept by the VB data file.
+// The fixture's reached set in the golden dump, kept by the VB data file; the
+// calls of unreached code are read too.
 TEST_F(CallFindingTest, GoldenDumpAndItsVBDataFile) {
   driver::Options options;
   options.project = Fixture();
   options.thorough = true;
   ASSERT_TRUE(driver::Analyze(options));
-  std::string expected = testing::ReadFile(testing::FixturePath("projects/calls/Calls.thorough.golden"));
-  EXPECT_EQ(driver::Dump(), expected) << "regenerate with: kelmdriver --thorough " << options.project;
+  testing::ExpectGolden("projects/calls/Calls.thorough.golden", driver::Dump());
 
   const std::string kept = driver::Dump(driver::DumpScope::Kept);
   ASSERT_TRUE(driver::SaveVBData(dir.File("Calls.kmb")));
@@ -187,6 +187,13 @@ TEST_F(CallFindingTest, GoldenDumpAndItsVBDataFile) {
   ASSERT_TRUE(driver::LoadVBData(options));
   EXPECT_EQ(driver::Dump(driver::DumpScope::Kept), kept);
   EXPECT_NE(kept.find("\n  14 \"modMain\".\"Main\" Reached=-1\n  15 \"modMain\".\"Helper\" Reached=-1\n"),
+            std::string::npos);  // Code no entry reaches is read all the same: what it calls is referenced
+  // (the project does not build without it), and neither is reached.
+  EXPECT_NE(kept.find("\n  39 \"modUtil\".\"Orphan\" Reached=0\n  40 \"modUtil\".\"OrphanOnly\" Reached=0\n"),
+            std::string::npos);
+  const std::string all = driver::Dump();
+  EXPECT_NE(all.find("39 Name=\"Orphan\" ReturnType=0(Unknown) EvaluatedReturnType=0(Unknown) ReturnTypeSource=0 "
+                     "NonObjectParams=0 FirstParam=0 ParamCount=0 RefTo=[10:40 \"OrphanOnly\"] RefBy=[]"),
             std::string::npos);
 }
 

@@ -24,10 +24,9 @@ class GoldenTest : public testing::ProgramFixture {
     if (!registry.empty()) options.registry = testing::FixturePath("projects/" + registry);
     CurrentSettings().General[gen::NoStop] = 1;
     EXPECT_EQ(driver::Analyze(options), read);
-    std::string expected = testing::ReadFile(testing::FixturePath("projects/" + golden));
-    std::string actual = driver::Dump();
-    EXPECT_EQ(actual, expected) << "regenerate with: kelmdriver " << (thorough ? "--thorough " : "")
-                                << (registry.empty() ? "" : "--registry " + options.registry + " ") << options.project;
+    SCOPED_TRACE("the same as: kelmdriver " + std::string(thorough ? "--thorough " : "") +
+                 (registry.empty() ? "" : "--registry " + options.registry + " ") + options.project);
+    testing::ExpectGolden("projects/" + golden, driver::Dump());
   }
   // The thorough analysis: the evaluation passes' results follow the tables.
   void CheckThorough(const std::string& project, const std::string& golden, bool read,

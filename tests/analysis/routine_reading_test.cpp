@@ -38,9 +38,9 @@ class RoutineReadingTest : public testing::ProgramFixture {
     const std::string project = testing::FixturePath("projects/read/Read.vbp");
     const std::string registry = testing::FixturePath("projects/registry/HKCR.reg");
     EXPECT_TRUE(Analyze(project, noInference, registry));
-    EXPECT_EQ(driver::Dump(), testing::ReadFile(testing::FixturePath("projects/read/" + golden)))
-        << "regenerate with: kelmdriver --thorough " << (noInference ? "/IR=0 " : "") << "--registry " << registry
-        << " " << project;
+    SCOPED_TRACE("the same as: kelmdriver --thorough " + std::string(noInference ? "/IR=0 " : "") + "--registry " +
+                 registry + " " + project);
+    testing::ExpectGolden("projects/read/" + golden, driver::Dump());
   }
 };
 
