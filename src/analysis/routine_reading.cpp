@@ -34,6 +34,28 @@ namespace reading {
 
 namespace {
 
+// Whether a statement is a procedure's header: the other header of a procedure
+// that has one under each branch of an #If stands in the body of the first.
+bool IsProcedureHeader(const std::string& text) {
+  size_t at = 0;
+  const auto word = [&]() {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    const size_t from = at;
+    while (at < text.size() && text[at] != ' ' && text[at] != '\t' && text[at] != '(') ++at;
+    return text.substr(from, at - from);
+  };
+  std::string w = word();
+  for (int scopes = 0; scopes < 2; ++scopes) {
+    bool scope = false;
+    for (const char* k : {"Public", "Private", "Friend", "Static", "Global"}) scope = scope || cp1252::EqualsNoCase(w, k);
+    if (!scope) break;
+    w = word();
+  }
+  const bool named = at < text.size();  // a name follows the keyword
+  return named && (cp1252::EqualsNoCase(w, "Sub") || cp1252::EqualsNoCase(w, "Function") ||
+                   cp1252::EqualsNoCase(w, "Property"));
+}
+
 constexpr const char* kReadRoutinesProc = "ReadRoutines";
 // The most of a procedure's text held in memory; the rest is read line by line.
 constexpr int64_t kHeldText = 53248;
@@ -345,7 +367,7 @@ bool RoutineReader::ReadProcedure(int32_t proc, int32_t component) {
   };
   if (run_.declarationsDone[static_cast<size_t>(proc)] == 0) {
     if (!readAll(Reading::Declarations, [&](const Statement& s) {
-          Declarations(run_, s);
+          if (!IsProcedureHeader(s.text)) Declarations(run_, s);
           return true;
         }))
       return false;
@@ -354,6 +376,7 @@ bool RoutineReader::ReadProcedure(int32_t proc, int32_t component) {
   BeginReferences(run_);
   bool gaveUp = false;
   if (!readAll(Reading::References, [&](const Statement& s) {
+        if (IsProcedureHeader(s.text)) return true;
         ResolveStatement(run_, s.text);
         const bool givingUp = run_.giveUp && !run_.finalMode;
         if (run_.debugMode != 0) TraceStatement(s, givingUp);
