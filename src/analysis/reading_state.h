@@ -40,6 +40,7 @@ struct Context {
   bool isVariable = false;  // a local or module variable, parameter or type member
   int32_t kind = 0;         // its reference kind
   std::string name;         // the token that named it
+  bool external = false;    // a member of a control, or of such a member: outside the project
 };
 // Levels 0 to 64 of each context stack.
 constexpr int32_t kContextLevels = 65;

@@ -56,6 +56,7 @@ struct ResolvedToken {
   int32_t typeDetail = 0;
   std::string tag = "?";
   bool giveUp = false;
+  bool external = false;  // a member of a control, or of such a member
   bool isVariable() const {
     return kind == rk::LocalVariable || kind == rk::Parameter || kind == rk::Variable || kind == rk::TypeMember;
   }
@@ -1029,6 +1030,15 @@ void Resolver::Member(ResolvedToken& t, const std::string& name, const Context& 
     if (Infer(t, name, ctx)) return;
     AskToGiveUp(t, name, tag);
   };
+  // What a control's member gives is an object of its library, never one of the
+  // project's: its members are not the project's to credit.
+  if (ctx.external) {
+    t.kind = rk::Unplaced;
+    t.dataType = dt::Object;
+    t.external = true;
+    t.tag = "ext p/m";
+    return;
+  }
   if (ctx.kind == rk::Word && cp1252::EqualsNoCase(ctx.name, "Err")) {
     if (InWords(name, " Number Source Description Clear Raise HelpFile HelpContextID HelpContext LastDllError ")) {
       TypeLibraryName(t, name);
@@ -1114,7 +1124,8 @@ void Resolver::Member(ResolvedToken& t, const std::string& name, const Context& 
       if (cp1252::EqualsNoCase(name, "Add")) word("ide-ctl");
       else if (InWords(name, " Properties Property CreateProperty ")) word("prp-p/m", dt::Property);
       else {
-        TypeLibraryName(t, name);
+        // A member its library does not name leaves the object's class unknown.
+        t.external = !TypeLibraryName(t, name);
         t.tag = "ctl p/m";
       }
       return;
@@ -1374,12 +1385,13 @@ void Resolver::Resolve() {
     // The object of a With block: the last name of the With statement's expression.
     if (withStatement_ && depth_ == 0 && !cp1252::EqualsNoCase(name, "With")) {
       Context& w = run_.withContext[static_cast<size_t>(run_.withDepth)];
-      w = Context{true,        t.component, t.itemClass, t.dataType, t.typeDetail,
-                  t.index,     t.isVariable(), t.kind,   name};
+      w = Context{true,    t.component,    t.itemClass, t.dataType, t.typeDetail,
+                  t.index, t.isVariable(), t.kind,      name,       t.external};
     }
     Context& m = member_[static_cast<size_t>(depth_)];
     if (following == 40 || following == 46) {
-      m = Context{true, t.component, t.itemClass, t.dataType, t.typeDetail, t.index, t.isVariable(), t.kind, name};
+      m = Context{true,    t.component,    t.itemClass, t.dataType, t.typeDetail,
+                  t.index, t.isVariable(), t.kind,      name,       t.external};
     } else if (end < text_.size() && EndsContext(text_[end])) {
       m.active = false;
     }

@@ -133,6 +133,8 @@ TEST_F(CrossReferenceDocumentTest, EachCallIsCreditedToTheProcedureReallyCalledA
       {"items.Count, items As Collection (a parameter, a variable set to a clsList)", "clsList", "Count",
        kReferencedBy, {}},
       {"items.Count", "modMain", "CountItems", kRefersTo, {}},
+      // What a control's member gives is an object of its library: lstNames.Container.Count is no class's.
+      {"lstNames.Container.Count", "frmView", "Form_Load", kRefersTo, {"Tidy"}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Cell(c.component, c.proc, c.column), c.expected)
