@@ -24,9 +24,13 @@ a procedure or Declare Q of the project; the calls of P to Q form the pair
   object: obj.Member where obj's type is known (As Class, As New Class, a
   form's name as its predeclared instance, Me, a With block over such an
   object, a function or property returning such a type, a user control on a
-  form); where it is not known and the member's name is that of a public
+  form; a property read as a value has its Get's type, wherever its Let or Set
+  stands); where it is not known and the member's name is that of a public
   procedure of some class-like component, the occurrence is an unresolved
   member call, reported apart and never counted as a call.
+- ReDim declares a local array only when no local and no name of the
+  component has that name (it resizes the module's array otherwise); ReDim of
+  Module.Array declares nothing.
 - Module.Proc names the module's procedure even when the module has a public
   variable of the module's own name.
 - Conditional compilation: every branch is read. A declaration is seen from a
@@ -555,6 +559,17 @@ def parse_names(toks, k, ctx, comp, kind, scope, line, sink, proc=None):
             continue
         name = t.text
         k += 1
+        if k < n and toks[k].kind == "op" and toks[k].text in (".", "!"):
+            # ReDim of another module's array (HUB.Commands(i)) declares nothing.
+            depth = 0
+            while k < n and not (depth == 0 and toks[k].kind == "op" and toks[k].text == ","):
+                if toks[k].kind == "op" and toks[k].text == "(":
+                    depth += 1
+                elif toks[k].kind == "op" and toks[k].text == ")":
+                    depth -= 1
+                k += 1
+            k += 1
+            continue
         array = False
         if k < n and toks[k].kind == "op" and toks[k].text == "(":
             array = True
@@ -676,8 +691,13 @@ def parse_component(kind, vbpname, path):
                 w0 = words[0]
                 if w0 in ("dim", "static", "const", "redim"):
                     k = 1
-                    parse_names(stmt, k, ctx, comp, "local", "private", line,
-                                lambda d: cur.locals[d.name.lower()].append(d), cur)
+
+                    def add_local(d, redim=(w0 == "redim"), cur=cur):
+                        # ReDim of a name the module declares resizes that array.
+                        if redim and (cur.locals.get(d.name.lower()) or comp.members.get(d.name.lower())):
+                            return
+                        cur.locals[d.name.lower()].append(d)
+                    parse_names(stmt, k, ctx, comp, "local", "private", line, add_local, cur)
                 continue
             if block is not None:
                 if words[0] == "end" and len(words) > 1 and words[1] in ("type", "enum"):
@@ -880,6 +900,12 @@ class Project:
             t = self.resolve_type(d.type, comp) if d.type else None
             return t, (t if d.array else None)
         if d.kind == "proc":
+            if d.pkind in ("set", "let"):
+                # Read as a value, a property is its Get, wherever the Get stands.
+                for g in d.comp.members.get(d.name.lower(), []):
+                    if g.kind == "proc" and g.pkind == "get":
+                        d = g
+                        break
             t = self.resolve_type(d.proc.rettype, comp) if d.proc.rettype else (None if d.pkind in ("function", "get") else LIB)
             return t, t
         if d.kind == "declare":
