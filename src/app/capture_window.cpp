@@ -19,6 +19,7 @@
 #include "app/filechooser.h"
 #include "app/utility_widgets.h"
 #include "app/winpos.h"
+#include "app/unattended_front.h"
 #include "core/errhandl.h"
 #include "core/files.h"
 #include "core/msgbox.h"
@@ -501,6 +502,7 @@ void frmRun::ChooseFile() {
   if (!program.empty()) DialogRequest.InitDir = RemoveBackslash(GetPathPart(program, 0));
   const WindowHandle self = Windows().HandleOf(this);
   if (self != 0) Windows().SetTopmost(self, false);
+  const PersonChooses person;  // the window's button: a person chooses
   const std::string chosen = Kelm_GetDirOrFile(7);
   if (self != 0) Windows().SetTopmost(self, true);
   if (!chosen.empty()) txtPath_->setText(platform::PathToQString(chosen));

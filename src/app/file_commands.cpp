@@ -305,6 +305,8 @@ void BuildFileMenu(QMenu* menu) {
 }
 
 FileCommandOutcome FileMenuCommand(int index, Requester by) {
+  std::optional<PersonChooses> person;
+  if (by == Requester::kPerson) person.emplace();
   if (ProtectUnsavedWork(index, by) == Protection::kStop) return FileCommandOutcome::kDone;
   Steps steps("frmKelm.mnuFile_Click");
   switch (index) {
@@ -337,6 +339,7 @@ void DropFile(const std::string& dropped) {
   const bool open = HasExtension(path, s.Extensions[ext::Data]) || HasExtension(path, s.Extensions[ext::Template]);
   const bool fresh = IsVBProjectName(path);
   if (!open && !fresh) return;
+  const PersonChooses person;
   if (ProtectUnsavedWork(open ? kOpenProject : kNewProject, Requester::kPerson) == Protection::kStop) return;
   if (open)
     LoadFile(path);

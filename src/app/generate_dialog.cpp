@@ -19,6 +19,7 @@
 #include "app/section_picker.h"
 #include "app/tabstrip.h"
 #include "app/winpos.h"
+#include "app/unattended_front.h"
 #include "core/files.h"
 #include "core/progress.h"
 #include "core/shell.h"
@@ -140,6 +141,7 @@ void frmGenerate::BuildFrame(int mode) {
     // The chooser starts at the box's file, or in the mode's output folder when it is empty.
     std::string proposed = OutputFile(mode);
     if (proposed.empty()) proposed = AddBackslash(OutputFolder(mode));
+    const PersonChooses person;  // the dialog's Browse: a person chooses
     const std::string chosen = Kelm_GetDirOrFile(4 + mode, proposed);
     if (!chosen.empty()) box->setText(platform::PathToQString(chosen));
     box->setFocus();

@@ -24,6 +24,7 @@
 #include "app/filechooser.h"
 #include "app/utility_widgets.h"
 #include "app/winpos.h"
+#include "app/unattended_front.h"
 #include "core/files.h"
 #include "core/utility.h"
 #include "core/shell.h"
@@ -480,11 +481,13 @@ void frmGenOpt::imgPath_Click(int index) {
   r.DefaultExt.clear();
   // The programs here carry no ".exe": no name is proposed but the one in the box.
   r.FileName = FileExists(current) ? current : std::string();
+  const PersonChooses person;  // the dialog's button: a person chooses
   frmDialog_Load();
   if (r.Cancelled != -1) txtPath_[index]->setText(platform::PathToQString(r.FileName));
 }
 
 void frmGenOpt::imgVBPath_Click(int index) {
+  const PersonChooses person;  // the dialog's button: a person chooses
   const std::string path = LocateVBExecutable(index, 0);
   if (!path.empty()) txtVBPath_[index]->setText(platform::PathToQString(path));
 }

@@ -9,6 +9,8 @@ namespace kelm {
 
 namespace {
 
+int personChooses = 0;  // PersonChooses scopes open
+
 const char* UnattendedAnswerName(int button) {
   static const char* const kNames[8] = {"", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
   return button >= 1 && button <= 7 ? kNames[button] : "";
@@ -18,8 +20,14 @@ const char* UnattendedAnswerName(int button) {
 
 bool Unattended() { return CurrentSettings().General[gen::NoStop] != 0; }
 
+PersonChooses::PersonChooses() { ++personChooses; }
+PersonChooses::~PersonChooses() { --personChooses; }
+bool PersonChooses::Active() { return personChooses > 0; }
+
 platform::Answer UnattendedFront::Ask(const platform::Question& q) {
-  if (!Unattended() || q.extra.count(kPersonPresent) != 0) return attended_ ? attended_->Ask(q) : platform::Answer{};
+  const bool personChoosing = q.kind == platform::QuestionKind::FileDialog && PersonChooses::Active();
+  if (!Unattended() || q.extra.count(kPersonPresent) != 0 || personChoosing)
+    return attended_ ? attended_->Ask(q) : platform::Answer{};
   platform::Answer a;
   const bool box = q.kind == platform::QuestionKind::Message || q.kind == platform::QuestionKind::MyMessage;
   a.button = box ? platform::EscapeAnswer(q.style) : platform::mb::kCancel;

@@ -16,8 +16,21 @@ bool Unattended();
 // person is there to answer it, so it is shown also while unattended.
 inline constexpr const char* kPersonPresent = "personPresent";
 
+// While a command a person started runs (a File command, a drop, a dialog's
+// button), the choosers it opens are shown also while unattended: choosing the
+// file is the command itself. Scopes nest; a chooser the program opens of its
+// own accord (a batch run, the IDE driver, a step of an analysis) is not in one.
+class PersonChooses {
+ public:
+  PersonChooses();
+  ~PersonChooses();
+  PersonChooses(const PersonChooses&) = delete;
+  PersonChooses& operator=(const PersonChooses&) = delete;
+  static bool Active();
+};
+
 // Attended, every question goes on to the front given, and so does one marked
-// kPersonPresent; unattended, any other message box is answered as its close box
+// kPersonPresent or a chooser within a PersonChooses scope; unattended, any other message box is answered as its close box
 // would answer it, any other question is cancelled, and the question is logged.
 // Never fails.
 class UnattendedFront : public platform::DialogFront {

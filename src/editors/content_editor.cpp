@@ -25,6 +25,7 @@
 #include "app/utility_styles.h"
 #include "app/utility_widgets.h"
 #include "app/winpos.h"
+#include "app/unattended_front.h"
 #include "core/errhandl.h"
 #include "core/files.h"
 #include "core/settings.h"
@@ -445,6 +446,7 @@ void frmEditTopicContent::imgPath_Click() {
   if (!current.empty() && FileExists(current)) {
     DialogRequest.InitDir = std::filesystem::path(current).parent_path().string();
   }
+  const PersonChooses person;  // the editor's button: a person chooses
   const std::string chosen = Kelm_GetDirOrFile(kind_ == contentkind::File ? 12 : 11);
   if (!chosen.empty()) txtPath_->setText(platform::PathToQString(chosen));
 }
@@ -525,6 +527,7 @@ void frmEditTopicContent::mnuEdit_Show() {
 void frmEditTopicContent::mnuFile_Click(int index) {
   switch (index) {
     case filemenu::Insert: {
+      const PersonChooses person;  // the editor's menu: a person chooses
       const std::string path = Kelm_GetDirOrFile(-12);
       if (!path.empty()) InsertFile(path);
       break;

@@ -20,6 +20,7 @@
 #include "app/option_commands.h"
 #include "app/utility_styles.h"
 #include "app/winpos.h"
+#include "app/unattended_front.h"
 #include "core/errhandl.h"
 #include "core/shell.h"
 #include "editors/editor_dialogs.h"
@@ -391,6 +392,7 @@ void frmOptions::BrowseBitmap(int index) {
       const size_t cut = current.find_last_of("\\/");
       if (cut != std::string::npos) DialogRequest.InitDir = current.substr(0, cut);
     }
+    const PersonChooses person;  // the dialog's button: a person chooses
     const std::string chosen = Kelm_GetDirOrFile(kBitmapFileMode);
     if (!chosen.empty()) box->setText(platform::PathToQString(chosen));
   });

@@ -10,6 +10,7 @@
 #include <QPalette>
 
 #include "app/filechooser.h"
+#include "app/unattended_front.h"
 #include "core/settings.h"
 #include "core/shell.h"
 #include "platform/color_values.h"
@@ -125,6 +126,7 @@ int32_t PickLabelColor(QLabel* label, int32_t which) {
   }
   r.Flags = cdl::kColorRGBInit |
             (CurrentSettings().General[gen::AllowCustomColors] != 0 ? kColorFullOpen : kColorPreventFullOpen);
+  const PersonChooses person;  // the editor's button: a person chooses
   frmDialog_Load();
   if (r.Cancelled == -1) return 0;
   int32_t chosen = r.Color;

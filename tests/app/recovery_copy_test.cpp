@@ -20,6 +20,7 @@
 
 #include "analysis/project_state_file.h"
 #include "app/file_commands.h"
+#include "app/filechooser.h"
 #include "app/mainwindow.h"
 #include "app/recovery_copy.h"
 #include "app/unattended_front.h"
@@ -163,6 +164,35 @@ TEST_F(RecoveryCopyTest, APersonWhoStartsACommandIsAskedAlsoWhileUnattended) {
   EXPECT_TRUE(front.queue.empty());
   EXPECT_FALSE(MainForm->Ending());
   EXPECT_EQ(CurrentData.Changed[cat::Styles], 1);
+}
+
+// The chooser of a command a person started is the command itself: it is shown
+// also while unattended, and what is chosen is opened; one the program opens of
+// its own accord is still answered Cancel and logged, and so is an error box
+// within a person's command.
+TEST_F(RecoveryCopyTest, APersonsCommandShowsItsChooserAlsoWhileUnattended) {
+  Unattended(true);
+  ExpectFileDialog("Open", Sample("StockKeeper.kmd"));
+  testing::NamedAction(MainForm, "mnuFile(1)")->trigger();
+  EXPECT_TRUE(front.queue.empty()) << "the chooser was not shown";
+  front.queue.clear();
+  EXPECT_EQ(LoadState, loadstate::kProject);
+  EXPECT_EQ(CurrentData.FileNames[1], Sample("StockKeeper.kmd"));
+
+  RemoveCopiesAndLog();
+  front.asked.clear();
+  EXPECT_EQ(Kelm_GetDirOrFile(-1), "");
+  ExpectNoQuestion();
+  EXPECT_NE(Log().find("Not asked while unattended (NoStop): Open"), std::string::npos) << Log();
+  {
+    const PersonChooses person;
+    platform::Question box;
+    box.title = "Box";
+    box.text = "An error within a person's command";
+    box.style = mb::kAbortRetryIgnore;
+    EXPECT_EQ(platform::Front().Ask(box).button, mb::kAbort);  // as its close box answers
+    ExpectNoQuestion();
+  }
 }
 
 // ---------------------------------------------------------------- the system asks the program to end
