@@ -36,7 +36,7 @@ namespace {
 
 // Whether a statement is a procedure's header: the other header of a procedure
 // that has one under each branch of an #If stands in the body of the first.
-bool IsProcedureHeader(const std::string& text) {
+bool IsProcedureHeader(std::string_view text) {
   size_t at = 0;
   const auto word = [&]() {
     while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
@@ -44,16 +44,9 @@ bool IsProcedureHeader(const std::string& text) {
     while (at < text.size() && text[at] != ' ' && text[at] != '\t' && text[at] != '(') ++at;
     return text.substr(from, at - from);
   };
-  std::string w = word();
-  for (int scopes = 0; scopes < 2; ++scopes) {
-    bool scope = false;
-    for (const char* k : {"Public", "Private", "Friend", "Static", "Global"}) scope = scope || cp1252::EqualsNoCase(w, k);
-    if (!scope) break;
-    w = word();
-  }
-  const bool named = at < text.size();  // a name follows the keyword
-  return named && (cp1252::EqualsNoCase(w, "Sub") || cp1252::EqualsNoCase(w, "Function") ||
-                   cp1252::EqualsNoCase(w, "Property"));
+  std::string_view w = word();
+  for (int scopes = 0; scopes < 2 && IsScopeKeyword(w); ++scopes) w = word();
+  return at < text.size() && IsProcKeyword(w);  // a name follows the keyword
 }
 
 constexpr const char* kReadRoutinesProc = "ReadRoutines";

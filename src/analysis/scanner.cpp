@@ -234,6 +234,16 @@ int32_t ClassifyTypeName(const std::string& name, int32_t component) {
 // ---------------------------------------------------------------------------
 // The scanner.
 
+bool IsScopeKeyword(std::string_view t) {
+  for (const char* k : {"Public", "Private", "Static", "Global", "Dim", "WithEvents", "Friend", "Implements", "Shared"})
+    if (cp1252::EqualsNoCase(t, k)) return true;
+  return false;
+}
+
+bool IsProcKeyword(std::string_view t) {
+  return cp1252::EqualsNoCase(t, "Sub") || cp1252::EqualsNoCase(t, "Function") || cp1252::EqualsNoCase(t, "Property");
+}
+
 namespace {
 
 constexpr const char* kReadProjectProc = "ReadProject";
@@ -251,15 +261,6 @@ bool IsKnownAttribute(const std::string& name) {
   return false;
 }
 
-bool IsScopeKeyword(const std::string& t) {
-  for (const char* k : {"Public", "Private", "Static", "Global", "Dim", "WithEvents", "Friend", "Implements", "Shared"})
-    if (cp1252::EqualsNoCase(t, k)) return true;
-  return false;
-}
-
-bool IsProcKeyword(const std::string& t) {
-  return cp1252::EqualsNoCase(t, "Sub") || cp1252::EqualsNoCase(t, "Function") || cp1252::EqualsNoCase(t, "Property");
-}
 
 // The text before the last "_" of a name ("" when it has none).
 std::string EventPrefix(const std::string& name) {

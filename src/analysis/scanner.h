@@ -14,6 +14,12 @@ namespace kelm {
 // Scans the project's code files (1..CodeFileCount of files).
 void ReadProject(VBProjectRec& project, std::vector<ProjectFileRec>& files);
 
+// A word that stands before a declaration (Public, Private, Static, Global, Dim,
+// WithEvents, Friend, Implements, Shared), and a word that opens a procedure's
+// header after them (Sub, Function, Property); any letter case.
+bool IsScopeKeyword(std::string_view t);
+bool IsProcKeyword(std::string_view t);
+
 // The name without a final type-declaration character ("%&@!#$").
 std::string StripTypeSuffix(const std::string& name);
 // True when position (1-based) stands inside a date literal of text (between

@@ -869,12 +869,7 @@ void Resolver::SpecialWord(ResolvedToken& t, const std::string& name, size_t sta
   auto is = [&](const char* w) { return cp1252::EqualsNoCase(name, w); };
   const int32_t c = run_.component;
   if (is("Me")) {
-    t.kind = rk::Component;
-    t.index = c;
-    t.component = c;
-    t.itemClass = icl::Component;
-    t.dataType = dt::ComponentType + c;
-    t.tag = "cls";
+    ComponentToken(t, c);  // the reading component's own: no reference counted
   } else if (is("Parent")) {
     t.kind = rk::Component;
     t.itemClass = icl::Component;

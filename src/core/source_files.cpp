@@ -48,18 +48,12 @@ bool OpenSourceFile(const std::string& path, int mode, int& fileNumber) {
   const int openMode = mode == kInputMode ? kInputMode : kBinaryMode;
   if (!MyOpen(path, openMode, openMode == kBinaryMode ? kReadAccess : 0, fileNumber)) return false;
   // A failure past the opening leaves no channel open.
-  struct Guard {
-    int number;
-    bool done = false;
-    ~Guard() {
-      if (!done) platform::CloseChannel(number);
-    }
-  } guard{fileNumber};
+  platform::ChannelCloser guard(fileNumber);
   std::string head(kMarkBytes, '\0');
   head.resize(platform::GetBytes(fileNumber, head.data(), head.size()));
   if (platform::MarkOf(head) == platform::ByteOrderMark::None) {
     platform::SeekChannel(fileNumber, 0);
-    guard.done = true;
+    guard.Release();
     return true;
   }
   std::string bytes(static_cast<size_t>(platform::Lof(fileNumber)), '\0');
@@ -70,7 +64,7 @@ bool OpenSourceFile(const std::string& path, int mode, int& fileNumber) {
   Convert(bytes, source);
   platform::OpenTextChannel(fileNumber, path, std::move(source.bytes),
                             openMode == kInputMode ? platform::FileMode::Input : platform::FileMode::Binary);
-  guard.done = true;
+  guard.Release();
   return true;
 }
 

@@ -31,7 +31,8 @@ bool IsChannelOpen(int number);
 std::string ChannelPath(int number);
 
 // Closes a file number when it goes out of scope, however the reading ends (0:
-// no file). For files read: a written file's close is checked by its writer.
+// no file), unless Release let it go. For files read: a written file's close is
+// checked by its writer.
 class ChannelCloser {
  public:
   explicit ChannelCloser(int number) : number_(number) {}
@@ -40,6 +41,8 @@ class ChannelCloser {
   ~ChannelCloser() {
     if (number_ != 0) CloseChannel(number_);
   }
+  // The file number stays open: its owner closes it.
+  void Release() { number_ = 0; }
 
  private:
   int number_;

@@ -546,6 +546,19 @@ def suffix_type(name):
     return "lib" if name and name[-1] in "%&!#@$" else None
 
 
+def past_comma(toks, k):
+    """The index after the next comma of toks[k:] outside parentheses (or past the end)."""
+    n = len(toks)
+    depth = 0
+    while k < n and not (depth == 0 and toks[k].kind == "op" and toks[k].text == ","):
+        if toks[k].kind == "op" and toks[k].text == "(":
+            depth += 1
+        elif toks[k].kind == "op" and toks[k].text == ")":
+            depth -= 1
+        k += 1
+    return k + 1
+
+
 def parse_names(toks, k, ctx, comp, kind, scope, line, sink, proc=None):
     """Declared names from toks[k:]: name [(bounds)] [As [New] T] [= v], ..."""
     n = len(toks)
@@ -561,14 +574,7 @@ def parse_names(toks, k, ctx, comp, kind, scope, line, sink, proc=None):
         k += 1
         if k < n and toks[k].kind == "op" and toks[k].text in (".", "!"):
             # ReDim of another module's array (HUB.Commands(i)) declares nothing.
-            depth = 0
-            while k < n and not (depth == 0 and toks[k].kind == "op" and toks[k].text == ","):
-                if toks[k].kind == "op" and toks[k].text == "(":
-                    depth += 1
-                elif toks[k].kind == "op" and toks[k].text == ")":
-                    depth -= 1
-                k += 1
-            k += 1
+            k = past_comma(toks, k)
             continue
         array = False
         if k < n and toks[k].kind == "op" and toks[k].text == "(":
@@ -586,14 +592,7 @@ def parse_names(toks, k, ctx, comp, kind, scope, line, sink, proc=None):
         typ = None
         if k < n and toks[k].kind == "id" and toks[k].text.lower() == "as":
             typ, k = type_after_as(toks, k)
-        depth = 0
-        while k < n and not (depth == 0 and toks[k].kind == "op" and toks[k].text == ","):
-            if toks[k].kind == "op" and toks[k].text == "(":
-                depth += 1
-            elif toks[k].kind == "op" and toks[k].text == ")":
-                depth -= 1
-            k += 1
-        k += 1
+        k = past_comma(toks, k)
         d = Decl(kind, strip_suffix(name), scope, comp, ctx, line, typ if typ else suffix_type(name), array)
         d.proc = proc
         sink(d)
