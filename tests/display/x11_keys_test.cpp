@@ -1,4 +1,4 @@
-// Keys typed into another program through the X server, the wait for them to be processed, keys typed again when none arrived (and never when some did), and the list boxes and tree views other programs publish.
+// Keys typed into another program through the X server, the wait for them to be processed, keys typed again when none arrived (and never when some did, nor into another program that took the front), and the list boxes and tree views other programs publish.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -137,6 +137,61 @@ TEST_F(X11Keys, KeysToAWindowWithoutCountersAreCountedOnItsProgramsOtherWindows)
   EXPECT_TRUE(Windows().SendKeys("abc", true));
   EXPECT_EQ(GetUtf8(second_, proto::kText), "abc");
   EXPECT_EQ(Seen() - before, 3u);
+}
+
+// Another program (tests/display/key_witness) that takes the front once the key
+// target has thrown the given number of key presses away; it counts the key
+// presses it receives. Ended with the object.
+class KeyWitness {
+ public:
+  explicit KeyWitness(WindowHandle target) {
+    process_.start(QStringLiteral(KELM_KEY_WITNESS), {QString::number(target)});
+    if (!process_.waitForStarted(5000)) return;
+    const auto pid = static_cast<int64_t>(process_.processId());
+    WaitUntil([&] {
+      for (WindowHandle w : Windows().TopLevelWindows())
+        if (Windows().ClassName(w) == "KelmKeyWitness" && Windows().ProcessId(w) == pid && Windows().IsVisible(w))
+          window_ = w;
+      return window_ != 0;
+    }, 30000);
+  }
+  ~KeyWitness() {
+    process_.kill();
+    process_.waitForFinished(5000);
+  }
+  WindowHandle Handle() const { return window_; }
+  void TakeTheFrontAfterDrops(unsigned long presses) const { SetCardinal(window_, "_KELM_TEST_ARMED", presses); }
+  // The key presses received, once the witness has handled every event sent to
+  // it before this call (keys typed before included); ~0 when it does not answer.
+  unsigned long KeysReceived() {
+    SetCardinal(window_, "_KELM_TEST_PING", ++pings_);
+    if (!WaitUntil([&] { return GetCardinal(window_, "_KELM_TEST_PONG") == pings_; }, 30000)) return ~0ul;
+    return GetCardinal(window_, proto::kKeysReceived);
+  }
+
+ private:
+  QProcess process_;
+  WindowHandle window_ = 0;
+  unsigned long pings_ = 0;
+};
+
+// Keys of which none arrived are never typed again into another program's
+// window that took the front meanwhile: the call fails and that program
+// receives nothing. (The target goes on throwing keys away, so that keys typed
+// again into it before the other program is in front are lost as well.)
+TEST_F(X11Keys, LostKeysAreNeverTypedIntoAnotherProgramThatTookTheFront) {
+  KeyWitness witness(top_);
+  ASSERT_NE(witness.Handle(), 0u) << "the other program did not show its window";
+  ASSERT_TRUE(WaitUntil([] { return Windows().Activate(top_); }, 60000));
+  const unsigned long seen = Seen();
+  SetCardinal(top_, kDrop, 100);
+  witness.TakeTheFrontAfterDrops(3);
+  EXPECT_FALSE(Windows().SendKeys("abc", true));
+  ASSERT_EQ(Windows().Foreground(), witness.Handle()) << "the other program did not take the front";
+  EXPECT_EQ(witness.KeysReceived(), 0u);
+  EXPECT_EQ(Seen(), seen);
+  EXPECT_EQ(Text(), "");
+  SetCardinal(top_, kDrop, 0);
 }
 
 TEST_F(X11Keys, CharactersMissingFromTheKeymapGoThroughASpareKeycode) {
