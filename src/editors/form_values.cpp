@@ -119,6 +119,7 @@ int32_t PickLabelColor(QLabel* label, int32_t which) {
   if (!label) return 0;
   DialogRequestRec& r = DialogRequest;
   r.Action = kColorDialogAction;
+  r.DialogTitle.clear();  // the colour chooser has no title of its own
   if (which == kPickBackground) {
     GetPut_ColorToLabel(kFromForm, label, r.Color);
   } else {

@@ -217,6 +217,10 @@ TEST_F(PersonChoosersTest, EveryChooserAPersonOpensIsShownAlsoWhileUnattended) {
     if (front.asked.empty()) continue;
     EXPECT_EQ(front.asked.back().kind, QuestionKind::FileDialog);
     EXPECT_EQ(front.asked.back().extra["action"], std::to_string(place.action));
+    // A colour chooser has no title of its own, never the last file chooser's.
+    if (place.action == kColour) {
+      EXPECT_EQ(front.asked.back().title, "");
+    }
     EXPECT_EQ(Log().find("Not asked while unattended"), std::string::npos) << Log();
   }
 }
