@@ -61,4 +61,11 @@ bool IsOwnObjectMember(std::string_view name, int32_t fileKind) {
   return (fileKind == fk::Form ? sets.form : sets.designed).count(key) != 0;
 }
 
+bool IsBuiltInObjectName(std::string_view name, int32_t fileKind) {
+  if (fileKind < fk::UserControl || fileKind > fk::DocObject) return false;
+  if (cp1252::EqualsNoCase(name, "Ambient") || cp1252::EqualsNoCase(name, "Extender")) return true;
+  static const char* const kObjectWord[] = {"UserControl", "PropertyPage", "UserDocument"};
+  return cp1252::EqualsNoCase(name, kObjectWord[fileKind - fk::UserControl]);
+}
+
 }  // namespace kelm

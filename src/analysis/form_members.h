@@ -13,4 +13,10 @@ namespace kelm {
 // document; false for every other kind).
 bool IsOwnObjectMember(std::string_view name, int32_t fileKind);
 
+// True when the name (any letter case) is a built-in object of the code of a
+// component of the file kind: UserControl, PropertyPage or UserDocument (the
+// object the component is, by its kind's word) and, in all three, Ambient and
+// Extender. Their members are the language's, never the project's.
+bool IsBuiltInObjectName(std::string_view name, int32_t fileKind);
+
 }  // namespace kelm

@@ -239,6 +239,8 @@ class Resolver {
   void ProcedureTwins(int32_t proc, const Context* via);
   void ReferenceVariable(ResolvedToken& t, int32_t v, const Context* via);
   int32_t ChooseAccessor(int32_t proc, size_t start, int following);
+  bool AssignmentTarget() const;
+  bool ResultOfReader(size_t end) const;
 
   // Following types.
   void NoteArgument(const ResolvedToken& t);
@@ -425,8 +427,24 @@ int32_t Resolver::ChooseAccessor(int32_t proc, size_t start, int following) {
   return first({let});
 }
 
+// The token is what the statement assigns to: its first name (or the one after
+// Set, Let, Then or Else) with an "=" after it.
+bool Resolver::AssignmentTarget() const {
+  if (equals_.empty() || equals_.back() < tokenStart_) return false;
+  return prevEnd_ == 0 || InWords(prevWord_, " Set Let Then Else ");
+}
+
+// Inside a Function or Property Get its bare name is its result wherever it
+// stands (read, passed, tested, a member taken of it); it calls itself only
+// through an argument list, Call or Me.
+bool Resolver::ResultOfReader(size_t end) const {
+  if (!HasResult(ProcTable[static_cast<size_t>(run_.proc)])) return false;
+  if (text_[tokenStart_] == '.' || text_[tokenStart_] == '!' || cp1252::EqualsNoCase(prevWord_, "Call")) return false;
+  while (end < text_.size() && (text_[end] == ' ' || text_[end] == '\t')) ++end;
+  return end >= text_.size() || text_[end] != '(';
+}
+
 void Resolver::ReferenceProcedure(ResolvedToken& t, int32_t proc, int following, size_t end, const Context* via) {
-  (void)end;
   proc = ChooseAccessor(proc, tokenStart_, following);
   ProcRec& p = ProcTable[static_cast<size_t>(proc)];
   const ProcRec& reader = Reader();
@@ -437,9 +455,8 @@ void Resolver::ReferenceProcedure(ResolvedToken& t, int32_t proc, int following,
   t.dataType = HasResult(p) ? p.ReturnType : dt::None;
   t.tag = p.Kind >= 1 && p.Kind <= 8 ? kDebugKindNames[p.Kind] : "prc";
   if (HasResult(p)) t.tag += ":" + TypeName(p.ReturnType);
-  const bool assigns = !equals_.empty() && equals_.back() > tokenStart_;
   const bool sameName = p.Component == reader.Component && cp1252::EqualsNoCase(p.Name, reader.Name);
-  if ((proc == run_.proc && assigns) ||
+  if ((proc == run_.proc && (AssignmentTarget() || ResultOfReader(end))) ||
       (sameName && reader.Kind == pk::PropertyGet && (p.Kind == pk::PropertyLet || p.Kind == pk::PropertySet))) {
     t.tag = "Ret";
     return;
@@ -784,6 +801,16 @@ void Resolver::PlainName(ResolvedToken& t, const std::string& name, int followin
   // The component's own names (the properties and methods of a form's or user
   // control's object among them), then the global ones.
   if (ComponentItem(t, name, c, following, Reach::Own, end)) return;
+  // The built-in object a user control, property page or user document is, and
+  // its Ambient and Extender: their members are never the project's.
+  if (IsBuiltInObjectName(name, TokenFileKindOf(c))) {
+    t.kind = rk::Word;
+    t.itemClass = icl::Object;
+    t.dataType = dt::Object;
+    t.external = true;
+    t.tag = "vbo";
+    return;
+  }
   if (May(name, kProjectItemNames) && !IsOwnObjectMember(name, TokenFileKindOf(c)) &&
       ComponentItem(t, name, c, following, Reach::Global, end))
     return;

@@ -1,6 +1,7 @@
 // Call finding: the reached set of the fixture project and its passes, server
 // mode, line ends, cancel, the same reached set as a search for each name on
-// its own, and generated projects of bad shape.
+// its own, generated projects of bad shape, and names that are no calls
+// (named arguments, labels).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -502,6 +503,40 @@ TEST_F(CallFindingBadInputTest, NamesOfAThousandCharacters) {
   std::map<std::string, int32_t> reached = AnalyzeThoroughly(WriteProject(dir, {text}));
   EXPECT_EQ(reached, (std::map<std::string, int32_t>{
                          {"Mod1.Main", -1}, {"Mod1." + shorter, 0}, {"Mod1." + longer, -1}, {"Mod1." + qualified, -1}}));
+}
+
+// ---------------------------------------------------------------------------
+// Names that share another module's procedure name but call nothing: neither
+// the call finding reaches that procedure nor the cross references credit it.
+
+class NamesThatAreNoCallsTest : public CallFindingBadInputTest {};
+
+TEST_F(NamesThatAreNoCallsTest, ANamedArgumentAndALabelCallNoProcedureOfTheirName) {
+  struct Case {
+    const char* what;
+    const char* body;     // Main's body
+    const char* other;    // the other module's procedure of that name
+  } cases[] = {
+      {"a named argument", "    DoWork flag:=True\r\n", "Flag"},
+      {"a label and the jump to it", "    On Error GoTo Failed\r\n    DoWork\r\nFailed:\r\n", "Failed"},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir folder;
+    const std::string main = std::string("Sub Main()\r\n") + c.body +
+                             "End Sub\r\nPublic Sub DoWork(Optional ByVal flag As Boolean)\r\nEnd Sub\r\n";
+    const std::string other = std::string("Public Sub ") + c.other + "()\r\nEnd Sub\r\n";
+    const std::map<std::string, int32_t> reached = AnalyzeThoroughly(WriteProject(folder, {main, other}));
+    EXPECT_EQ(reached, (std::map<std::string, int32_t>{
+                           {"Mod1.Main", -1}, {"Mod1.DoWork", -1}, {std::string("Mod2.") + c.other, 0}}))
+        << c.what;
+    for (size_t i = 1; i < ProcTable.size(); ++i) {
+      if (ProcTable[i].Name == c.other) {
+        EXPECT_EQ(ProcTable[i].RefBy, "") << c.what;
+      } else if (ProcTable[i].Name == "DoWork") {
+        EXPECT_NE(ProcTable[i].RefBy, "") << c.what;  // the call beside it is read
+      }
+    }
+  }
 }
 
 }  // namespace

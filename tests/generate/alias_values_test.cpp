@@ -82,6 +82,14 @@ TEST_F(AliasValuesTest, NamesClassesTypesAndScopes) {
   EXPECT_EQ(Value("ProjName", 0, 0), "Demo.vbp");
 }
 
+// A Friend procedure (CCounter's Increment) is Friend wherever its scope is named.
+TEST_F(AliasValuesTest, AFriendProcedureIsFriendInItsScopeAndClass) {
+  CurrentData.Project.ProcTable[6].Friend = -1;
+  EXPECT_EQ(Value("ProcScope", 4, 6), "Friend");
+  EXPECT_EQ(Value("ProcClass", 4, 6), "Friend MethodSub");
+  EXPECT_EQ(Value("ProcScope", 4, 7), "Public");
+}
+
 TEST_F(AliasValuesTest, DatesSizesAndComments) {
   Check(
       {

@@ -1,5 +1,6 @@
-// The topic table: entries in writing order, contents entries, keywords,
-// context strings, automatic-jump targets, need flags and footnotes.
+// The topic table: entries in writing order, contents entries, keywords (a
+// Friend procedure's among them), context strings, automatic-jump targets,
+// need flags and footnotes.
 #include "generate/topics.h"
 
 #include "generate/genstate.h"
@@ -45,6 +46,20 @@ TEST_F(TopicsTest, DocumentTableListsTopicsInWritingOrder) {
   MakeCIDS();
   EXPECT_EQ(HelpTopics[8].ContextString, "C0008_frmMain");
   EXPECT_EQ(HelpTopics[19].ContextString, "C0019_Main_Summary");
+}
+
+// A Friend procedure's keyword names its scope as Friend (CCounter's Increment, a MethodSub).
+TEST_F(TopicsTest, AFriendProcedureIsKeyedAsFriend) {
+  CurrentData.Project.ProcTable[6].Friend = -1;
+  ASSERT_TRUE(SetSelectedSections());
+  ASSERT_GT(PreprocessRTF(true), 0);
+  int32_t found = 0;
+  for (int32_t k = 1; k <= NumHelpTopics; ++k)
+    if (HelpTopics[k].EnumKind == ek::Procedure && HelpTopics[k].ItemIndex == 6) {
+      EXPECT_EQ(HelpTopics[k].IndexKeywords, "Increment;MethodSub;Friend MethodSub") << Entry(k);
+      ++found;
+    }
+  EXPECT_GT(found, 0);
 }
 
 TEST_F(TopicsTest, SingleContentsTopicStandsBeforeItsSection) {

@@ -1,7 +1,9 @@
 // The cross-reference tables of the default template's document, read cell by
 // cell after LibreOffice converted it: "Refers To" and "Referenced By" name the
 // procedure a call really reaches (the fixture project xref, one case of the
-// language's rules of names each), and the Scope/Type column says Friend.
+// language's rules of names each: a Function's bare name is its result, the
+// built-in objects of a user control are not the control), and the Scope/Type
+// column says Friend.
 #include <filesystem>
 
 #include "analysis/vocabulary.h"
@@ -112,7 +114,8 @@ TEST_F(CrossReferenceDocumentTest, EachCallIsCreditedToTheProcedureReallyCalledA
       {"a module's Tidy", "modCond", "Tidy", kReferencedBy, {}},
       {"a module's Refresh: a form's Refresh is its own method", "modCond", "Refresh", kReferencedBy, {}},
       {"a module's Failed: On Error GoTo Failed names Main's label", "modCond", "Failed", kReferencedBy, {}},
-      {"reached through an object", "clsDoc", "Append", kReferencedBy, {"modMain.Main"}},
+      {"reached through an object (a variable, a Function's result)", "clsDoc", "Append", kReferencedBy,
+       {"modMain.Main", "modResult.Build"}},
       {"the class's own Left", "clsDoc", "Left", kReferencedBy, {"Append"}},
       // Statement keywords and the language's functions are no calls.
       {"Open, Print #, Line Input #, Get #, Put #, Name ... As", "modFiles", "AppendLine", kRefersTo, {}},
@@ -135,6 +138,30 @@ TEST_F(CrossReferenceDocumentTest, EachCallIsCreditedToTheProcedureReallyCalledA
       {"items.Count", "modMain", "CountItems", kRefersTo, {}},
       // What a control's member gives is an object of its library: lstNames.Container.Count is no class's.
       {"lstNames.Container.Count", "frmView", "Form_Load", kRefersTo, {"Tidy"}},
+      // Inside a Function or Property Get its bare name is its result: read,
+      // passed, tested or a member taken of it, it calls nothing; an argument
+      // list or Me calls the procedure itself.
+      {"Fact(n - 1)", "modResult", "Fact", kRefersTo, {"Fact"}},
+      {"Fact(n - 1)", "modResult", "Fact", kReferencedBy, {"Fact"}},
+      {"ReadKey & ..., Consume ReadKey, Call Consume(ReadKey, 2), If ReadKey = ...", "modResult", "ReadKey",
+       kReferencedBy, {}},
+      {"ReadKey passed", "modResult", "ReadKey", kRefersTo, {"Consume"}},
+      {"MakeSlot.Text, a member of its user-defined-type result", "modResult", "MakeSlot", kReferencedBy, {}},
+      {"Set Build = New clsDoc, then Build.Append: the member is the class's", "modResult", "Build", kRefersTo,
+       {"clsDoc.Append"}},
+      {"Me.Walk(depth - 1)", "clsNode", "Walk", kReferencedBy, {"Walk"}},
+      {"Debug.Print Total, Consume ..., Total in its Get", "clsNode", "Total", kReferencedBy, {}},
+      // The built-in UserControl, PropertyPage, UserDocument, Ambient and
+      // Extender objects are not the component; Me.Refresh and the bare Refresh are.
+      {"Enabled = UserControl.Enabled, UserControl.Enabled = v", "ctlBox", "Enabled", kReferencedBy, {}},
+      {"hWnd = UserControl.hWnd", "ctlBox", "hWnd", kReferencedBy, {}},
+      {"Set UserControl.Font = f, Ambient.Font.Name", "ctlBox", "Font", kReferencedBy, {}},
+      {"UserControl.Refresh in Refresh, Refresh and Me.Refresh in UserControl_Resize", "ctlBox", "Refresh",
+       kReferencedBy, {"UserControl_Resize"}},
+      {"Ambient.UserMode, Extender.Name, UserControl.Parent.Caption", "ctlBox", "UserControl_Resize", kRefersTo,
+       {"Refresh"}},
+      {"Caption = PropertyPage.Caption", "ppgBox", "Caption", kReferencedBy, {}},
+      {"Width = UserDocument.Width", "docBox", "Width", kReferencedBy, {}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Cell(c.component, c.proc, c.column), c.expected)

@@ -9,8 +9,10 @@ of procedures and Declares from the RefTo and RefBy lists, and sets them
 beside the pairs vbxref.py finds by the language's rules. Prints the
 procedures and Declares found by both, the pairs agreed, missed (the rules
 find them, the program does not) and false (the program credits them, the
-rules do not), with the agreement |both| / |union|, and the first N
-differences of each kind grouped by their likely cause, each with file:line.
+rules do not), with the agreement |both| / |union|, the calls of a procedure
+to itself among them (the first N the program lists, where the rules find
+them), and the first N differences of each kind grouped by their likely
+cause, each with file:line.
 """
 
 import os
@@ -169,7 +171,7 @@ class ProgramView:
             for ck, ci in lst:
                 if ck == KIND_PROC:
                     out.add((self.key(KIND_PROC, ci), self.key(k, i)))
-        return {(a, b) for a, b in out if a and b and a.lower() != b.lower()}
+        return {(a, b) for a, b in out if a and b}
 
 
 def lowered(pairs):
@@ -269,6 +271,13 @@ def compare(build, vbp, show=5, dump=None, out=sys.stdout, skip=()):
     out.write("calls (pairs) agreed %5d  missed %4d  false %4d  agreement %6.2f%%   "
               "(occurrences in agreed pairs %d of %d)\n"
               % (len(both), len(missed), len(false), percent(len(both), len(union)), occ_both, occ_all))
+    selfs = lambda keys: {k for k in keys if k[0] == k[1]}  # noqa: E731
+    out.write("self-references (calls of a procedure to itself) agreed %d  missed %d  false %d\n"
+              % (len(selfs(both)), len(selfs(missed)), len(selfs(false))))
+    for k in sorted(selfs(lp))[:show]:
+        lines = mine[lm[k]]["lines"] if k in lm else []
+        loc, text = src.where(lp[k][0], lines[0]) if lines else ("?", "")
+        out.write("    %s  at %s\n      | %s\n" % (lp[k][0], loc, text[:150]))
     read = {k for k in set(lm) | set(lp) if prog.caller_reached(k[0])}
     rb = both & read
     out.write("  over the %d callers the program read: agreed %d  missed %d  false %d  agreement %6.2f%%\n"

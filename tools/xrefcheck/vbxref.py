@@ -11,8 +11,16 @@ a procedure or Declare Q of the project; the calls of P to Q form the pair
 
 - Property Get, Let and Set of one name in one component are one node (so are
   two procedures of one name in exclusive #If branches).
-- A procedure naming itself (recursion, or the Function's return value) is
-  not a call: the pair (P, P) is never counted.
+- A procedure naming itself calls itself (the pair (P, P)), except where the
+  name is its result: the target of an assignment (Name = ..., Name(i) = ...,
+  at the statement's start or after Set, Let, Then or Else), and, inside a
+  Function or Property Get, every bare use of the name (read, passed, tested,
+  a member taken of it). There it calls itself only through an argument list
+  (Name(x), Name()), Call Name or Me.Name.
+- In a user control, property page or user document the object it is
+  (UserControl, PropertyPage, UserDocument) and Ambient and Extender are
+  built-in objects, unless the component declares the name: their members
+  are never the project's.
 - AddressOf Proc counts as a call of Proc.
 - Names are looked up in this order: the procedure's parameters, locals and
   local constants; the names of its own component (procedures of any scope,
@@ -67,6 +75,11 @@ with withevents xor object
 
 # Objects of the language whose members never reach the project.
 LANGUAGE_OBJECTS = set("app err screen printer debug clipboard printers forms vb vba global licenses".split())
+
+# The built-in objects of the code of a user control, property page and user document.
+BUILTIN_OBJECTS = {"usercontrol": {"usercontrol", "ambient", "extender"},
+                   "propertypage": {"propertypage", "ambient", "extender"},
+                   "userdocument": {"userdocument", "ambient", "extender"}}
 
 # Members of a form reached by their bare name inside the form's own code.
 FORM_MEMBERS = set("""
@@ -546,6 +559,21 @@ def suffix_type(name):
     return "lib" if name and name[-1] in "%&!#@$" else None
 
 
+def past_parens(toks, k):
+    """The index after the ")" that closes the "(" at toks[k] (or past the end)."""
+    n = len(toks)
+    depth = 0
+    while k < n:
+        if toks[k].kind == "op" and toks[k].text == "(":
+            depth += 1
+        elif toks[k].kind == "op" and toks[k].text == ")":
+            depth -= 1
+            if depth == 0:
+                return k + 1
+        k += 1
+    return k
+
+
 def past_comma(toks, k):
     """The index after the next comma of toks[k:] outside parentheses (or past the end)."""
     n = len(toks)
@@ -579,16 +607,7 @@ def parse_names(toks, k, ctx, comp, kind, scope, line, sink, proc=None):
         array = False
         if k < n and toks[k].kind == "op" and toks[k].text == "(":
             array = True
-            depth = 0
-            while k < n:
-                if toks[k].kind == "op" and toks[k].text == "(":
-                    depth += 1
-                elif toks[k].kind == "op" and toks[k].text == ")":
-                    depth -= 1
-                    if depth == 0:
-                        k += 1
-                        break
-                k += 1
+            k = past_parens(toks, k)
         typ = None
         if k < n and toks[k].kind == "id" and toks[k].text.lower() == "as":
             typ, k = type_after_as(toks, k)
@@ -930,6 +949,8 @@ class Project:
             return own[0]
         if comp.kind == "form" and lname in FORM_MEMBERS:
             return "formmember"
+        if lname in BUILTIN_OBJECTS.get(comp.kind, ()):
+            return "builtin"
         glob = self.pick(self.globals.get(lname, []), ctx)
         if glob:
             comps = {d.comp.name for d in glob}
@@ -1178,8 +1199,14 @@ class Project:
             if lname in LANGUAGE_OBJECTS:
                 return LIB, LIB
             return None, None
+        if r == "builtin":
+            self.record(proc, t, "language", None, "builtin")
+            return LIB, LIB
         if r == "self":
-            self.record(proc, t, "self", proc.key, "plain")
+            if self_call(proc, toks, i):
+                self.record(proc, t, "proc", proc.key, "self")
+            else:
+                self.record(proc, t, "result", proc.key, "plain")
             d = Decl("proc", proc.name, proc.scope, comp, proc.ctx, proc.line)
             d.proc = proc
             d.pkind = proc.pkind
@@ -1237,12 +1264,30 @@ class Project:
         return procs, declares, events
 
     def calls(self):
-        """{(caller, callee): [lines]} of procedures and Declares, without (P, P)."""
+        """{(caller, callee): [lines]} of procedures and Declares, (P, P) the calls of P to itself."""
         out = defaultdict(list)
         for o in self.occurrences:
-            if o.res in ("proc", "declare") and o.target != o.proc:
+            if o.res in ("proc", "declare"):
                 out[(o.proc, o.target)].append(o.line)
         return out
+
+
+def self_call(proc, toks, i):
+    """Whether the name of proc at toks[i], in its own body, calls it (else it is its result)."""
+    n = len(toks)
+    prev = toks[i - 1] if i > 0 else None
+    nxt = toks[i + 1] if i + 1 < n else None
+    if prev is None or (prev.kind == "id" and prev.text.lower() in ("set", "let", "then", "else")):
+        j = i + 1
+        if j < n and toks[j].kind == "op" and toks[j].text == "(":
+            j = past_parens(toks, j)
+        if j < n and toks[j].kind == "op" and toks[j].text == "=":
+            return False     # the target of an assignment
+    if proc.pkind not in ("function", "get"):
+        return True
+    if nxt is not None and nxt.kind == "op" and nxt.text == "(":
+        return True
+    return prev is not None and prev.kind == "id" and prev.text.lower() == "call"
 
 
 def analyse(vbp):
