@@ -72,6 +72,11 @@ bool CommitPendingProjectState(const std::string& file);
 // file. Never fails.
 void DiscardPendingProjectState(const std::string& file);
 
+// Removes what saves of a project killed midway left beside its project file
+// and its VB data file file: the temporary files of their writes (the pending
+// file's too) made by processes that no longer run. Never fails.
+void RemoveKilledSaveLeftovers(const std::string& projectFile, const std::string& file);
+
 // Test aid, as the INI files have one: asked before each step of a paired save
 // of file (writing the pending file, giving it the file's name); answering
 // false fails that step as one that cannot be done. An empty hook (the
