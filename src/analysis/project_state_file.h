@@ -64,9 +64,10 @@ std::string PendingVBDataName(const std::string& file);
 // vbdata::kWritten, or 0 after reporting the failure to the error routine as
 // "GetPut_ProjectStateToDisk" (nothing is left under the pending name).
 int32_t WritePendingProjectState(const ProjectState& state, const std::string& file);
-// Gives the pending contents the name of file. A failure is reported to the
-// error routine as "GetPut_ProjectStateToDisk" (Retry tries again); false when
-// the pending file still stands (a loader then takes it, see below).
+// Gives the pending contents the name of file, and flushes the folder so that
+// the name reaches the disk. A failure is reported to the error routine as
+// "GetPut_ProjectStateToDisk" (Retry tries again); false when the pending file
+// still stands (a loader then takes it, see below).
 bool CommitPendingProjectState(const std::string& file);
 // Removes the pending file of a save that did not get as far as its project
 // file. Never fails.

@@ -62,9 +62,10 @@ std::string ResolveVBPath(std::string_view vbPath, std::string_view baseFolder);
 // from a path resolved before).
 std::string ResolvePathNoCase(std::string_view path, std::string_view baseFolder);
 
-// Writes bytes to a temporary file beside the target and renames it over the
-// target, so a failed write leaves the old file as it was; the new file is
-// synced before the rename and its folder after it. A symbolic link is
+// Writes bytes to a temporary file beside the target (its name followed by
+// ".~kelm" and this process's number) and renames it over the target, so a
+// failed write leaves the old file as it was; the new file is synced before
+// the rename and its folder after it. A symbolic link is
 // followed: the file it points to is replaced in its own folder, the link
 // stays. A read-only target (no write permission for its owner, whoever runs
 // the program) is refused. False with error set when the file is not written.
