@@ -15,6 +15,7 @@
 #include "core/files.h"
 #include "platform/cp1252.h"
 #include "platform/errors.h"
+#include "platform/file_sync.h"
 #include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/system.h"
@@ -870,10 +871,11 @@ bool CommitPendingProjectState(const std::string& file) {
   RunStep(kStateFileProc, [&] {
     CheckPairedStep(PairedSaveStep::Commit, file);
     std::error_code ec;
-    fs::rename(platform::FsPath(PendingVBDataName(file)), platform::FsPath(ReplacedFile(file)), ec);
-    if (ec)
+    const fs::path replaced = platform::FsPath(ReplacedFile(file));
+    if (!platform::RenameFile(platform::FsPath(PendingVBDataName(file)), replaced, ec))
       Raise(err::kPathFileAccess,
             "The VB data file " + platform::PathInMessage(file) + " could not take its new contents: " + ec.message());
+    platform::SyncFolder(replaced.parent_path());
     done = true;
   });
   return done;
@@ -884,6 +886,13 @@ void SetPairedSaveHookForTests(PairedSaveHook hook) { PairedHook() = std::move(h
 void DiscardPendingProjectState(const std::string& file) {
   std::error_code ec;
   fs::remove(platform::FsPath(PendingVBDataName(file)), ec);
+}
+
+void RemoveKilledSaveLeftovers(const std::string& projectFile, const std::string& file) {
+  platform::RemoveWriteLeftovers(projectFile);
+  if (file.empty()) return;
+  platform::RemoveWriteLeftovers(file);
+  platform::RemoveWriteLeftovers(PendingVBDataName(file));
 }
 
 int32_t ReadPairedProjectState(ProjectState& state, const std::string& file, const std::string& stamp,
@@ -906,7 +915,7 @@ int32_t ReadPairedProjectState(ProjectState& state, const std::string& file, con
   n = GetPut_ProjectStateToDisk(vbdata::kRead, waiting, pending, bytesAfter);
   if (n == 0 || waiting.SaveStamp != stamp) return 0;
   // The save is finished now where the folder allows it; the data are read either way.
-  fs::rename(platform::FsPath(pending), platform::FsPath(ReplacedFile(file)), ec);
+  platform::RenameFile(platform::FsPath(pending), platform::FsPath(ReplacedFile(file)), ec);
   foreign = false;
   state = std::move(waiting);
   return n;

@@ -64,13 +64,19 @@ std::string PendingVBDataName(const std::string& file);
 // vbdata::kWritten, or 0 after reporting the failure to the error routine as
 // "GetPut_ProjectStateToDisk" (nothing is left under the pending name).
 int32_t WritePendingProjectState(const ProjectState& state, const std::string& file);
-// Gives the pending contents the name of file. A failure is reported to the
-// error routine as "GetPut_ProjectStateToDisk" (Retry tries again); false when
-// the pending file still stands (a loader then takes it, see below).
+// Gives the pending contents the name of file, and flushes the folder so that
+// the name reaches the disk. A failure is reported to the error routine as
+// "GetPut_ProjectStateToDisk" (Retry tries again); false when the pending file
+// still stands (a loader then takes it, see below).
 bool CommitPendingProjectState(const std::string& file);
 // Removes the pending file of a save that did not get as far as its project
 // file. Never fails.
 void DiscardPendingProjectState(const std::string& file);
+
+// Removes what saves of a project killed midway left beside its project file
+// and its VB data file file: the temporary files of their writes (the pending
+// file's too) made by processes that no longer run. Never fails.
+void RemoveKilledSaveLeftovers(const std::string& projectFile, const std::string& file);
 
 // Test aid, as the INI files have one: asked before each step of a paired save
 // of file (writing the pending file, giving it the file's name); answering

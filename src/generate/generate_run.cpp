@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <system_error>
@@ -77,8 +76,7 @@ std::string FreeNameBeside(const std::string& path, const char* tag) {
 
 bool RenameStagingFile(const std::string& from, const std::string& to) {
   std::error_code ec;
-  fs::rename(platform::FsPath(from), platform::FsPath(to), ec);
-  return !ec;
+  return platform::RenameFile(platform::FsPath(from), platform::FsPath(to), ec);
 }
 
 void RemoveStagingFile(const std::string& path) {
@@ -125,7 +123,7 @@ bool ParseStagingName(const std::string& file, std::string& name, pid_t& pid, bo
 // process that runs. This process has no staging alive while it cleans up.
 bool StagingProcessRunning(pid_t pid) {
   if (pid == getpid()) return ActiveStaging() != nullptr;
-  return ::kill(pid, 0) == 0 || errno == EPERM;
+  return platform::ProcessMayBeRunning(pid);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// fsync of files and folders.
+// fsync of files and folders, and the renames between them.
 #include "platform/file_sync.h"
 
 #include <fcntl.h>
@@ -8,18 +8,45 @@
 
 namespace kelm::platform {
 
+namespace {
+
+SyncTrace& Trace() {
+  static SyncTrace trace;
+  return trace;
+}
+
+void Tell(SyncStep step, const std::filesystem::path& path, const std::filesystem::path& to = {}) {
+  if (Trace()) Trace()(step, path, to);
+}
+
+}  // namespace
+
 bool SyncFile(const std::string& path) {
   const int fd = ::open(FsPath(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
+  const bool synced = SyncOpenFile(fd, FsPath(path));
   return ::close(fd) == 0 && synced;
 }
 
+bool SyncOpenFile(int fd, const std::filesystem::path& path) {
+  Tell(SyncStep::File, path);
+  return ::fsync(fd) == 0;
+}
+
+bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec) {
+  Tell(SyncStep::Rename, from, to);
+  std::filesystem::rename(from, to, ec);
+  return !ec;
+}
+
 void SyncFolder(const std::filesystem::path& folder) {
+  Tell(SyncStep::Folder, folder);
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
 }
+
+void SetSyncTraceForTests(SyncTrace trace) { Trace() = std::move(trace); }
 
 }  // namespace kelm::platform

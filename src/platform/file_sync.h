@@ -1,17 +1,34 @@
 // Making what was written durable: a file's contents and a folder's entries
 // reach the disk before the call returns, so a machine that stops afterwards
-// keeps them.
+// keeps them. The renames that give a written file its name go through here
+// too, so that a test can see the order of the three.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <system_error>
 
 namespace kelm::platform {
 
 // Flushes the file's contents to the disk. False when the file cannot be opened
 // or the disk did not take them (the file may then be incomplete on the disk).
 bool SyncFile(const std::string& path);
+// The same for a file open as fd (named path); false when the disk did not
+// take them, with errno set.
+bool SyncOpenFile(int fd, const std::filesystem::path& path);
+// Gives from the name to, replacing a file of that name. False with ec set when
+// the rename could not be done (nothing changed then).
+bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
 // Flushes the folder's entries (renames, new and removed files) to the disk;
 // a folder that cannot be opened is skipped.
 void SyncFolder(const std::filesystem::path& folder);
+
+// Test aid: told of each flush of a file (path), each rename (path, then its
+// new name as to) and each flush of a folder (path), before it is done. An
+// empty trace (the default) is told nothing.
+enum class SyncStep { File, Rename, Folder };
+using SyncTrace =
+    std::function<void(SyncStep step, const std::filesystem::path& path, const std::filesystem::path& to)>;
+void SetSyncTraceForTests(SyncTrace trace);
 
 }  // namespace kelm::platform

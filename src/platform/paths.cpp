@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 #include <QFile>
@@ -188,6 +191,10 @@ std::string ResolvePathNoCase(std::string_view path, std::string_view baseFolder
 
 namespace {
 
+// The name of an atomic write's temporary file: the target's name, this tag
+// and the writing process's number.
+constexpr std::string_view kWriteTag = ".~kelm";
+
 bool Fail(std::string* error, int errorNumber) {
   if (error) *error = std::strerror(errorNumber);
   return false;
@@ -229,21 +236,22 @@ bool AtomicWriteFile(const std::string& path, std::string_view bytes, std::strin
   // A file without its owner's write permission is read-only, for every user.
   if (exists && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return Fail(error, EACCES);
   fs::path tmp = target;
-  tmp += ".~kelm" + std::to_string(::getpid());
+  tmp += std::string(kWriteTag) + std::to_string(::getpid());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return Fail(error, errno);
   // Keep the permissions of the file being replaced. The new file reaches the
   // disk before it takes the name, and the rename before the call returns.
   if (exists) ::fchmod(fd, st.st_mode & 07777);
-  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  bool ok = WriteAll(fd, bytes) && SyncOpenFile(fd, tmp);
   int e = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
     e = errno;
   }
-  if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
+  std::error_code renamed;
+  if (ok && !RenameFile(tmp, target, renamed)) {
     ok = false;
-    e = errno;
+    e = renamed.value();
   }
   if (!ok) {
     ::unlink(tmp.c_str());
@@ -251,6 +259,36 @@ bool AtomicWriteFile(const std::string& path, std::string_view bytes, std::strin
   }
   SyncFolder(target.parent_path());
   return true;
+}
+
+bool ProcessMayBeRunning(int64_t pid) {
+  if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+  // A process of another user runs too, though this one may not signal it.
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+void RemoveWriteLeftovers(const std::string& path) {
+  fs::path target;
+  if (!FollowLinks(FsPath(path), target)) return;
+  const std::string prefix = FromFsPath(target.filename()) + std::string(kWriteTag);
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  std::vector<fs::path> gone;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = FromFsPath(it->path().filename());
+    if (!name.starts_with(prefix)) continue;
+    const std::string digits = name.substr(prefix.size());
+    int64_t pid = 0;
+    const auto [last, failed] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    if (failed != std::errc() || last != digits.data() + digits.size() || pid <= 0 ||
+        pid > std::numeric_limits<pid_t>::max())
+      continue;
+    std::error_code kind;
+    // This process writes one file at a time, and not now.
+    if (pid == ::getpid() || ProcessMayBeRunning(pid) || !fs::is_regular_file(it->symlink_status(kind))) continue;
+    gone.push_back(it->path());
+  }
+  for (const fs::path& f : gone) fs::remove(f, ec);
 }
 
 namespace {

@@ -647,6 +647,7 @@ bool FindVBProject(ProjectState& state, const Companions& c) {
 bool ReadVBData(TemplateData& data, const std::string& file) {
   data.LocationNote.clear();
   const Companions where = FindVBDataFile(data, file);
+  RemoveKilledSaveLeftovers(file, data.FileNames[3]);
   const std::string stamp = GetINIString("General", kSaveStampKey, file);
   bool chosen = false;
   for (;;) {
@@ -848,6 +849,7 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
               // it read, gets a VB data file of its own; file names are compared
               // exactly, as the file system tells them apart by case.
               vbData = VBDataFileFor(data, file);
+              RemoveKilledSaveLeftovers(file, vbData);
               writeVBData = onlyChanged == 0 || data.Changed[cat::VBProjectData] != 0 || vbData != data.FileNames[3];
               ini::Write(file, "General", kVBDataKey, vbData);
               ini::Write(file, "General", kSavedInKey, GetPathPart(file, 1));

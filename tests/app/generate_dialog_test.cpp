@@ -16,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <filesystem>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/dialog_base.h"
@@ -28,6 +27,7 @@
 #include "app_testing.h"
 #include "core/files.h"
 #include "core/shell.h"
+#include "durable_writes.h"
 #include "generate/generate_run.h"
 #include "generate/genstate.h"
 #include "generate/topics.h"
@@ -363,12 +363,8 @@ TEST_F(GenerateDialogTest, AHelpRunRemovesOnlyWhatRunsWrote) {
 // run puts the document back first and says so, then goes on as usual (here
 // its overwrite question is answered No), and no temporary file is left.
 TEST_F(GenerateDialogTest, TheNextRunPutsBackWhatAKilledRunSetAside) {
-  const pid_t dead = fork();
-  if (dead == 0) _exit(0);
-  ASSERT_GT(dead, 0);
-  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
   const std::string folder = Folder(kDocument);
-  const std::string run = "." + std::to_string(dead) + ".0";
+  const std::string run = "." + std::to_string(testing::NoProcessPid()) + ".0";
   testing::WriteFile(folder + "/.~Stock.rtf" + run + ".old", kOld);
   testing::WriteFile(folder + "/.~Stock.rtf" + run + ".new", "{\\rtf1 half");
   testing::WriteFile(folder + "/notes.txt", kOld);

@@ -5,6 +5,7 @@
 // saves its own; a relative VB data file name means the project file's folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/analyze.h"
@@ -63,8 +64,14 @@ TEST_F(ProjectCopyTest, ACopyUsesItsOwnFilesAndLeavesTheOriginal) {
   ASSERT_EQ(LoadFile(copyDir.File("Saved.kmd")), kProjectFile);
   EXPECT_EQ(CurrentData.FileNames[3], copyDir.File("Saved.kmb"));
   EXPECT_EQ(CurrentData.Project.Project.File.FullPath, copyDir.File("StockKeeper.vbp"));
-  for (size_t i = 1; i < CurrentData.Project.Files.size(); ++i)
+  std::vector<std::string> paths;
+  for (size_t i = 1; i < CurrentData.Project.Files.size(); ++i) {
     EXPECT_EQ(CurrentData.Project.Files[i].File.Directory, copyDir.path()) << i;
+    paths.push_back(CurrentData.Project.Files[i].File.FullPath);
+  }
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(paths, (std::vector<std::string>{copyDir.File("CStock.cls"), copyDir.File("dlgOptions.frm"),
+                                             copyDir.File("frmMain.frm"), copyDir.File("modStock.bas")}));
   // Said once: in the panel and the log, naming the files used.
   const std::string note = "Saved.kmd was saved in " + sampleDir->path() + "; opened in " + copyDir.path() +
                            ", it uses the Visual Basic project " + copyDir.File("StockKeeper.vbp") +

@@ -1,13 +1,15 @@
 // The sample project installed with the program: Windows text files, and a
 // project file made by the program's own save that opens, with its analysis,
-// from wherever the sample was copied. KELM_WRITE_SAMPLE=1 makes the project
-// file again (New Project, Analyze, Save Project As) into data/Sample.
+// from wherever the sample was copied. The aid SampleTest.WriteSample, run
+// with KELM_WRITE_SAMPLE=1, makes the project file again (New Project,
+// Analyze, Save Project As) into data/Sample.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
 #include <cstdlib>
 #include <filesystem>
 
+#include "aids.h"
 #include "analysis/tables.h"
 #include "analysis/user_fields.h"
 #include "app/analyze.h"
@@ -32,9 +34,10 @@ constexpr int kUserFieldsOption = vbap::FirstOption + 1;
 
 class SampleTest : public testing::AppFixture {};
 
-TEST_F(SampleTest, WriteSample) {
+// Not a test: run by hand (see the README), it writes the sample's project file.
+KELM_AID(SampleTest, WriteSample) {
   const char* write = std::getenv("KELM_WRITE_SAMPLE");
-  if (!write || std::string(write) != "1") GTEST_SKIP() << "KELM_WRITE_SAMPLE=1 writes the sample's project file";
+  ASSERT_TRUE(write && std::string(write) == "1") << "KELM_WRITE_SAMPLE=1 writes the sample's project file";
   // The analysis uses the object databases the build installs beside the program.
   const fs::path odf = fs::path(KELM_BIN_DIR) / "odf";
   if (fs::exists(odf)) {

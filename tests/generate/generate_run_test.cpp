@@ -1,17 +1,25 @@
-// The staging of a run's output when the run dies while it puts the output in
-// place: a child process killed (SIGKILL) before each step of a commit, then the
-// next run in the folder removes what it left and puts back what it had set aside.
+// The staging of a run's output: each new file reaches the disk before it takes
+// its name; when the run dies while it puts the output in place (a child
+// process killed before each step of a commit) the next run in the folder
+// removes what it left and puts back what it had set aside, leaving alone the
+// temporary files of a run that goes on (another user's among them).
 #include "generate/generate_run.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 
+#include "durable_writes.h"
 #include "testing.h"
+#include "unprivileged.h"
 
 namespace kelm {
 namespace {
@@ -19,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kStagingFolderVariable = "KELM_TEST_STAGING_FOLDER";
+constexpr const char* kRunningPidVariable = "KELM_TEST_RUNNING_PID";
 // The outputs a run writes anew, and the stale file of an earlier run it removes.
 const std::vector<std::string> kStagedNames = {"Stock.hpj", "Stock.rtf", "Code.rtf"};
 constexpr const char* kStaleName = "Old.rtf";
@@ -64,9 +73,16 @@ TEST(GenerateRunTest, TheNextRunUndoesARunKilledWhileItPutsItsOutputInPlace) {
   // before it reaches its death test.
   setenv(kStagingFolderVariable, dir.File("out").c_str(), 0);
   const std::string folder = std::getenv(kStagingFolderVariable);
-  // A temporary file of a run still going on (a process that runs: init) and a
-  // file of the user's that looks like one are left alone.
-  const std::string running = ".~Code.rtf.1.0.new";
+  // A temporary file of a run still going on (a process of the test's that
+  // runs, the child's too) and a file of the user's that looks like one are
+  // left alone.
+  std::optional<testing::RunningProcess> runningRun;
+  if (!std::getenv(kRunningPidVariable)) {
+    runningRun.emplace();
+    ASSERT_GT(runningRun->pid(), 0);
+    setenv(kRunningPidVariable, std::to_string(runningRun->pid()).c_str(), 1);
+  }
+  const std::string running = ".~Code.rtf." + std::string(std::getenv(kRunningPidVariable)) + ".0.new";
   const std::string usersOwn = ".~notes.txt.new";
   for (const int step : kKillBefore) {
     SCOPED_TRACE("killed before step " + std::to_string(step));
@@ -117,6 +133,46 @@ TEST(GenerateRunTest, TheNextRunUndoesARunKilledWhileItPutsItsOutputInPlace) {
   else
     unsetenv("TMPDIR");
   unsetenv(kStagingFolderVariable);
+  unsetenv(kRunningPidVariable);
+}
+
+// A commit flushes every new file before it takes its name, and the folder
+// after the names are given.
+TEST(GenerateRunTest, EachOutputReachesTheDiskBeforeItTakesItsName) {
+  const testing::TempDir dir;
+  for (const std::string& name : kStagedNames) testing::WriteFile(dir.File(name), OldText(name));
+  testing::WriteFile(dir.File(kStaleName), OldText(kStaleName));
+  const testing::SyncRecorder steps;
+  StageAndCommit(dir.path());
+  for (const std::string& name : kStagedNames) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(testing::ReadFile(dir.File(name)), NewText(name));
+    EXPECT_TRUE(steps.FlushedBeforeNamed(dir.File(name))) << steps.Shown();
+    EXPECT_NE(steps.FolderFlushedAfterNamed(dir.File(name)), std::string::npos) << steps.Shown();
+  }
+}
+
+// The temporary file of another user's run that goes on is left alone: a
+// process this one may not signal runs. As root every process may be signalled,
+// so the cleanup runs as an unprivileged user, the test's own process standing
+// for the other user's run; a file of a process that is gone goes all the same.
+TEST(GenerateRunTest, AnotherUsersRunningStagingIsLeftAlone) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a process of another user needs the test to run as root";
+  const testing::TempDir dir;
+  const testing::RunningProcess othersRun;
+  ASSERT_GT(othersRun.pid(), 0);
+  const std::string others = dir.File(".~Code.rtf." + std::to_string(othersRun.pid()) + ".0.new");
+  const std::string gone = dir.File(".~Stock.rtf." + std::to_string(testing::NoProcessPid()) + ".0.new");
+  testing::WriteFile(others, "another user's run");
+  testing::WriteFile(gone, "a killed run");
+  const auto ran = testing::RunUnprivileged({dir.path()}, [&] {
+    ASSERT_NE(::kill(othersRun.pid(), 0), 0);
+    ASSERT_EQ(errno, EPERM) << "the run is not another user's";
+    RecoverInterruptedOutput(dir.path());
+    EXPECT_EQ(testing::ReadFile(others), "another user's run");
+    EXPECT_FALSE(fs::exists(gone));
+  });
+  if (ran == testing::Unprivileged::Unavailable) GTEST_SKIP() << "no unprivileged user to run as";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // data file with bytes after its end.
 #include <algorithm>
 
+#include "analysis/project_state_file.h"
 #include "core/shell.h"
 #include "platform/ini.h"
 #include "template/converters.h"
@@ -261,17 +262,30 @@ TEST_F(CutLinesTest, RecordsWithFewerFieldsAreReported) {
   }
 }
 
-// A project's VB data file with bytes after its end: read, and reported once.
+// A project's VB data file with bytes after its end: read, and reported once;
+// so are the new VB data of a save stopped before they took their name, read
+// from their pending name (the named file holds the save before).
 TEST_F(CutLinesTest, AVBDataFileWithBytesAfterItsEndIsReported) {
   const std::string kmb = File("Sample/StockKeeper.kmb");
-  testing::WriteFile(kmb, testing::ReadFile(kmb) + "tail");
-  Strings told;
-  const TemplateData d = Load(kProjectFile, testing::ReadFile(File("Sample/StockKeeper.kmd")), told);
-  EXPECT_GT(d.Project.Project.FileCount, 0);
-  ASSERT_EQ(told.size(), 1u) << testing::ShownTexts(told);
-  EXPECT_NE(told[0].find("The VB data file " + kmb + " has 4 bytes after its end; they were ignored"),
-            std::string::npos)
-      << told[0];
+  const std::string whole = testing::ReadFile(kmb);
+  ProjectState before;
+  ASSERT_GT(GetPut_ProjectStateToDisk(vbdata::kRead, before, kmb), 0);
+  before.SaveStamp = "an earlier save";
+  for (const std::string& read : {kmb, PendingVBDataName(kmb)}) {
+    SCOPED_TRACE(read);
+    if (read != kmb) {
+      ASSERT_EQ(GetPut_ProjectStateToDisk(vbdata::kWrite, before, kmb), vbdata::kWritten);
+    }
+    testing::WriteFile(read, whole + "tail");
+    Strings told;
+    const TemplateData d = Load(kProjectFile, testing::ReadFile(File("Sample/StockKeeper.kmd")), told);
+    EXPECT_GT(d.Project.Project.FileCount, 0);
+    EXPECT_NE(d.Project.SaveStamp, before.SaveStamp);
+    ASSERT_EQ(told.size(), 1u) << testing::ShownTexts(told);
+    EXPECT_NE(told[0].find("The VB data file " + kmb + " has 4 bytes after its end; they were ignored"),
+              std::string::npos)
+        << told[0];
+  }
 }
 
 }  // namespace

@@ -1,20 +1,23 @@
 // A project save pairs the project file with its VB data file: a save failing at
 // any step leaves both files as they were, one cut short after the project file
 // loads with its new VB data, VB data of another save are refused, files of older
-// saves load, and a child process killed at several points of a large save
-// leaves a pair that loads together.
+// saves load, each file reaches the disk before it takes its name, a child
+// process killed at several points of a large save leaves a pair that loads
+// together, and what a killed save left beside the pair goes at the next open
+// or save.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
+#include <map>
 
+#include "aids.h"
 #include "analysis/project_state_file.h"
 #include "core/shell.h"
+#include "durable_writes.h"
 #include "platform/ini.h"
 #include "template/files.h"
 #include "template_testing.h"
@@ -152,20 +155,74 @@ TEST_F(PairedSaveTest, VBDataOfAnotherSaveAreRefusedAndOlderFilesLoad) {
   EXPECT_EQ(LoadedGenerations(Kmd()), std::make_pair(3, 3));
 }
 
+// Each file of a save reaches the disk before it takes its name, and its
+// name reaches the disk before the next file relies on it: the new VB data
+// under their pending name before the project file names them, the project
+// file before the VB data take their own name, and that name before the save
+// ends.
+TEST_F(PairedSaveTest, EachFileReachesTheDiskBeforeItTakesItsName) {
+  ASSERT_EQ(Save(1), kProjectFile);
+  testing::SyncRecorder steps;
+  ASSERT_EQ(Save(2), kProjectFile);
+  const std::string order[] = {PendingVBDataName(Kmb()), Kmd(), Kmb()};
+  for (size_t i = 0; i < std::size(order); ++i) {
+    SCOPED_TRACE(order[i]);
+    EXPECT_TRUE(steps.FlushedBeforeNamed(order[i])) << steps.Shown();
+    const size_t flushed = steps.FolderFlushedAfterNamed(order[i]);
+    EXPECT_NE(flushed, std::string::npos) << steps.Shown();
+    if (i + 1 < std::size(order)) {
+      EXPECT_LT(flushed, steps.Named(order[i + 1])) << steps.Shown();
+    }
+  }
+}
+
+// What saves killed midway left beside a project (temporary files of its
+// project file, its VB data file and their pending name, ".~kelm" and the
+// process's number) goes at the next open of the project, and at the next
+// save; the temporary files of a process that runs, of another project and
+// names that only look like them stay, byte for byte.
+TEST_F(PairedSaveTest, LeftoversOfAKilledSaveGoAtTheNextOpenOrSave) {
+  const testing::RunningProcess writer;
+  ASSERT_GT(writer.pid(), 0);
+  const std::string gone = ".~kelm" + std::to_string(testing::NoProcessPid());
+  const std::string running = ".~kelm" + std::to_string(writer.pid());
+  const std::vector<std::string> leftovers = {"P.kmd" + gone, "P.kmb" + gone, "P.kmb.pending" + gone};
+  const std::vector<std::string> kept = {"P.kmd" + running, "P.kmb.pending" + running, "Q.kmd" + gone,
+                                         "P.kmd.~kelm", "P.kmd" + gone + "x", "P.kmd.~kelm-1"};
+  ASSERT_EQ(Save(1), kProjectFile);
+  const std::function<void()> next[] = {[this] { EXPECT_EQ(LoadedGenerations(Kmd()), std::make_pair(1, 1)); },
+                                        [this] { EXPECT_EQ(Save(1), kProjectFile); }};
+  for (const auto& openOrSave : next) {
+    for (const std::string& name : leftovers) testing::WriteFile(File(name), "half of " + name);
+    for (const std::string& name : kept) testing::WriteFile(File(name), "not ours: " + name);
+    std::map<std::string, std::string> before = testing::FolderChecksums(programDir->path());
+    openOrSave();
+    for (const std::string& name : leftovers) EXPECT_EQ(before.erase(name), 1u);
+    std::map<std::string, std::string> after = testing::FolderChecksums(programDir->path());
+    // A save writes the pair anew.
+    for (const char* name : {"P.kmd", "P.kmb"}) {
+      before.erase(name);
+      after.erase(name);
+    }
+    EXPECT_EQ(after, before);
+  }
+}
+
 // ---------------------------------------------------------------- a save killed
 
-// Where the child stops itself for the kill (the stop point kWhileWriting is
-// no stop: the parent kills it once the new VB data are being written).
+// Where the child stops itself for the kill.
 enum StopPoint { kBeforeWriting, kWhileWriting, kBeforeProjectFile, kBeforeRename, kAfterSave };
 
-// The child: saves generation 2 of a large project over generation 1 and stops
-// itself (SIGSTOP) at the point asked for, where the parent kills it.
+// The child of the kill test below: saves generation 2 of a large project over
+// generation 1 and stops itself (SIGSTOP) at the point asked for, where the
+// parent kills it. While writing: once the new VB data stand whole under their
+// temporary name, before they are flushed.
 class PairedSaveChild : public testing::TemplateFixture {};
 
-TEST_F(PairedSaveChild, SavesTheNextGeneration) {
+KELM_AID(PairedSaveChild, SavesTheNextGeneration) {
   const char* folder = std::getenv(kChildFolder);
   const char* stopText = std::getenv(kChildStop);
-  if (!folder || !stopText) GTEST_SKIP() << "run by PairedSaveTest.AKilledSaveLeavesAPairThatLoadsTogether";
+  ASSERT_TRUE(folder && stopText) << "run by PairedSaveTest.AKilledSaveLeavesAPairThatLoadsTogether";
   const int stop = std::atoi(stopText);
   CurrentSettings().General[gen::NoStop] = 1;
   const auto stopAt = [stop](int point) {
@@ -179,8 +236,12 @@ TEST_F(PairedSaveChild, SavesTheNextGeneration) {
     if (s == ini::WriteStep::Save) stopAt(kBeforeProjectFile);
     return true;
   });
-  TemplateData d = Generation(2, 5000);
   const std::string kmd = std::string(folder) + "/P.kmd";
+  const fs::path writing = PendingVBDataName(std::string(folder) + "/P.kmb") + ".~kelm" + std::to_string(getpid());
+  platform::SetSyncTraceForTests([&](platform::SyncStep s, const fs::path& path, const fs::path&) {
+    if (s == platform::SyncStep::File && path == writing) stopAt(kWhileWriting);
+  });
+  TemplateData d = Generation(2, 5000);
   EXPECT_EQ(GetPut_DataToDisk(1, d, kmd, kProjectFile, 0, 0), kProjectFile);
   stopAt(kAfterSave);
 }
@@ -188,17 +249,17 @@ TEST_F(PairedSaveChild, SavesTheNextGeneration) {
 struct KillCase {
   const char* name;
   StopPoint point;
-  int generation;  // the pair on disk after the kill; 0: either
+  int generation;  // the pair on disk after the kill
 };
 
 // A child saving a project of 5 MB over its first save is killed at points of
 // the save; each time the project file and the VB data on disk load together,
-// as one generation.
+// as one generation, and the open leaves nothing of the killed save beside them.
 TEST_F(PairedSaveTest, AKilledSaveLeavesAPairThatLoadsTogether) {
   CurrentSettings().General[gen::NoStop] = 1;
   const KillCase cases[] = {
       {"before the new VB data are written", kBeforeWriting, 1},
-      {"while the new VB data are written", kWhileWriting, 0},
+      {"while the new VB data are written", kWhileWriting, 1},
       {"before the project file is written", kBeforeProjectFile, 1},
       {"before the new VB data take their name", kBeforeRename, 2},
       {"after the save", kAfterSave, 2},
@@ -226,25 +287,19 @@ TEST_F(PairedSaveTest, AKilledSaveLeavesAPairThatLoadsTogether) {
     ASSERT_EQ(spawned, 0);
 
     int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the child ended before its stop point, status " << status;
+    const std::string writing = PendingVBDataName(dir.File("P.kmb")) + ".~kelm" + std::to_string(pid);
     if (c.point == kWhileWriting) {
-      // The pending file's temporary file appears when the child starts writing.
-      const std::string writing = PendingVBDataName(dir.File("P.kmb")) + ".~kelm" + std::to_string(pid);
-      for (int i = 0; i < 6000 && !fs::exists(writing) && ::waitpid(pid, &status, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    } else {
-      ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
-      ASSERT_TRUE(WIFSTOPPED(status)) << "the child ended before its stop point, status " << status;
+      EXPECT_TRUE(fs::exists(writing)) << "not stopped while it writes";
+      EXPECT_FALSE(fs::exists(PendingVBDataName(dir.File("P.kmb"))));
     }
     ::kill(pid, SIGKILL);
     ::waitpid(pid, &status, 0);
 
-    const std::pair<int, int> loaded = LoadedGenerations(dir.File("P.kmd"));
-    EXPECT_EQ(loaded.first, loaded.second) << "the project file and its VB data are of two saves";
-    if (c.generation != 0) {
-      EXPECT_EQ(loaded.first, c.generation);
-    } else {
-      EXPECT_TRUE(loaded.first == 1 || loaded.first == 2) << loaded.first;
-    }
+    EXPECT_EQ(LoadedGenerations(dir.File("P.kmd")), std::make_pair(c.generation, c.generation))
+        << "the project file and its VB data are not of the one save";
+    EXPECT_FALSE(fs::exists(writing)) << "left by the killed save";
   }
 }
 

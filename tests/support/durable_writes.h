@@ -1,0 +1,62 @@
+// What the saving code does to make a file durable, as a test sees it: the
+// flushes of files and folders and the renames between them, in their order,
+// and the questions asked of that record; and processes a test owns, to stand
+// for the writer of a temporary file that runs or is gone.
+#pragma once
+#include <sys/types.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/file_sync.h"
+
+namespace kelm::testing {
+
+struct SyncEvent {
+  platform::SyncStep step;
+  std::filesystem::path path, to;
+};
+
+// Records every step while it lives (platform::SetSyncTraceForTests).
+class SyncRecorder {
+ public:
+  SyncRecorder();
+  ~SyncRecorder();
+  SyncRecorder(const SyncRecorder&) = delete;
+  SyncRecorder& operator=(const SyncRecorder&) = delete;
+  const std::vector<SyncEvent>& events() const { return events_; }
+  // The index of the last rename that gave file its name; npos when none did.
+  size_t Named(const std::string& file) const;
+  // Whether the contents file holds were flushed before it took its name (under
+  // whichever name they had then). False when it never took a name.
+  bool FlushedBeforeNamed(const std::string& file) const;
+  // The index of the first flush of file's folder after its name was given;
+  // npos when there is none (or it never took a name).
+  size_t FolderFlushedAfterNamed(const std::string& file) const;
+  // The steps, one a line, for a failure message.
+  std::string Shown() const;
+
+ private:
+  std::vector<SyncEvent> events_;
+};
+
+// A process the test owns that runs until the object goes: a child waiting on a pipe.
+class RunningProcess {
+ public:
+  RunningProcess();
+  ~RunningProcess();
+  RunningProcess(const RunningProcess&) = delete;
+  RunningProcess& operator=(const RunningProcess&) = delete;
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  int keep_ = -1;
+};
+
+// A process number no process has: one above the system's highest (kernel.pid_max).
+pid_t NoProcessPid();
+
+}  // namespace kelm::testing
