@@ -47,6 +47,8 @@ constexpr int32_t kText = 0, kTable = 1, kFile = 2, kBitmap = 3;
 constexpr int32_t kOtherFile = 6;
 // The SectionStart of a page layout whose section break starts a new column, not a page.
 constexpr int32_t kNewColumn = 1;
+// The header group that names the program as the document's writer.
+const char* const kGeneratorGroup = "{\\*\\generator VB Scrivane;}";
 
 class Renderer {
  public:
@@ -154,6 +156,10 @@ void Renderer::OpenOutput(int32_t index) {
   lastLayout_[static_cast<size_t>(index)] = 0;
   pageNumbers_[static_cast<size_t>(index)] = {};
   Line(RTF_FileHeaderString());
+  // A document names its writer: a word processor that takes an RTF document
+  // without one for Word's lays each blank of a run of blanks out wider, and
+  // the columns of a listing (a form's properties, indented code) drift.
+  if (GenerationMode == kDocument) Line(kGeneratorGroup);
   Line(RTF_SectionInitString(ModeDefault(mdef::PageLayout), 0));
   PageNumbers(index, ModeDefault(mdef::PageLayout));
 }

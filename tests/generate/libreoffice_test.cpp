@@ -3,7 +3,10 @@
 #include <QProcess>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <iomanip>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -80,19 +83,10 @@ std::string PagesWithoutTheirNumber(const std::vector<std::string>& pages, size_
   return missing;
 }
 
-// The lines of a document's text (LibreOffice's text export) that stand at
-// another column than in the sources: a line that starts with blanks and whose
-// text without them is that of a line of one of the Windows source files must be
-// such a line as it stands, tabs set as eight blanks as listings set them (a
-// line without blanks in front may be a table cell that names a procedure).
-// indented counts the lines compared. LibreOffice reads each
-// blank of a run of blanks in an RTF document of another writer as a six-per-em
-// space and a blank: the pair counts as the one blank the document holds.
-std::vector<std::string> MisplacedListingLines(std::string text, const std::vector<std::string>& sources,
-                                               size_t& indented) {
-  const std::string widened = "\xE2\x80\x86 ";
-  for (size_t p = text.find(widened); p != std::string::npos; p = text.find(widened, p + 1)) text.replace(p, 4, " ");
-  std::set<std::string> lines, trimmed;
+// The lines of the Windows source files, tabs set as eight blanks as listings
+// set them, without line ends and trailing blanks; blank lines left out.
+std::vector<std::string> SourceLines(const std::vector<std::string>& sources) {
+  std::vector<std::string> lines;
   for (const std::string& file : sources) {
     std::istringstream in(cp1252::ToUtf8(testing::ReadFile(file)));
     for (std::string line; std::getline(in, line);) {
@@ -101,10 +95,25 @@ std::vector<std::string> MisplacedListingLines(std::string text, const std::vect
         if (c == '\t') expanded += std::string(8, ' ');
         else if (c != '\r') expanded += c;
       expanded.erase(expanded.find_last_not_of(' ') + 1);
-      if (expanded.empty()) continue;
-      lines.insert(expanded);
-      trimmed.insert(Trimmed(expanded));
+      if (!expanded.empty()) lines.push_back(expanded);
     }
+  }
+  return lines;
+}
+
+// The lines of a document's text (LibreOffice's text export) that stand at
+// another column than in the sources: a line that starts with blanks and whose
+// text without them is that of a line of one of the Windows source files must be
+// such a line as it stands (a line without blanks in front may be a table cell
+// that names a procedure). indented counts the lines compared. A blank that
+// LibreOffice lays out wider (a six-per-em space before it) is not the blank of
+// the source.
+std::vector<std::string> MisplacedListingLines(const std::string& text, const std::vector<std::string>& sources,
+                                               size_t& indented) {
+  std::set<std::string> lines, trimmed;
+  for (const std::string& line : SourceLines(sources)) {
+    lines.insert(line);
+    trimmed.insert(Trimmed(line));
   }
   std::vector<std::string> misplaced;
   indented = 0;
@@ -112,6 +121,113 @@ std::vector<std::string> MisplacedListingLines(std::string text, const std::vect
     if (line.front() != ' ' || !trimmed.count(Trimmed(line))) continue;
     ++indented;
     if (!lines.count(line)) misplaced.push_back("[" + line + "]");
+  }
+  return misplaced;
+}
+
+// A word of a PDF page as pdftotext places it: its left and right edge, its top.
+struct PdfWord {
+  double left = 0, right = 0, top = 0;
+  std::string text;
+};
+
+// The words of each page of a PDF (pdftotext -bbox); none when it cannot be read.
+std::vector<std::vector<PdfWord>> PdfPageWords(const std::string& pdf) {
+  QProcess p;
+  p.start(QString::fromStdString(testing::DocumentProgramPath(testing::DocumentProgram::PdfToText)),
+          {"-bbox", QString::fromStdString(pdf), "-"});
+  if (!p.waitForFinished(120000)) return {};
+  std::vector<std::vector<PdfWord>> pages;
+  std::istringstream in(p.readAllStandardOutput().toStdString());
+  const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">(.*)</word>)re");
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (line.find("<page ") != std::string::npos) pages.emplace_back();
+    if (pages.empty() || !std::regex_search(line, m, word)) continue;
+    std::string text = m[4].str();
+    for (const auto& [entity, c] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"&quot;", "\""}, {"&apos;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
+      for (size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1))
+        text.replace(at, std::string(entity).size(), c);
+    pages.back().push_back({std::stod(m[1].str()), std::stod(m[3].str()), std::stod(m[2].str()), text});
+  }
+  return pages;
+}
+
+// The listing lines of the pages of a PDF from the first whose first line ends
+// with "Control Definition" (where the listings start) whose words stand at
+// other places than the columns of the source line they show: a line of a page
+// whose words, joined by one blank, are those of a source line is that line,
+// and each word must start where its column puts it, counted in the width of
+// the listing's characters from the left edge of the page's listing (the column
+// 0 of the line nearest to the left). compared counts the lines compared.
+std::vector<std::string> MisplacedListingWords(const std::string& pdf, const std::vector<std::string>& sources,
+                                               size_t& compared) {
+  // The characters of UTF-8 text: its bytes but those that continue a character.
+  const auto length = [](const std::string& s, size_t end = std::string::npos) {
+    const auto last = end == std::string::npos ? s.end() : s.begin() + static_cast<std::ptrdiff_t>(end);
+    return static_cast<size_t>(std::count_if(s.begin(), last, [](char c) { return (c & 0xC0) != 0x80; }));
+  };
+  std::map<std::string, std::vector<std::vector<size_t>>> columns;  // words joined by a blank: their columns
+  for (const std::string& line : SourceLines(sources)) {
+    std::string words;
+    std::vector<size_t> starts;
+    for (size_t at = line.find_first_not_of(' '); at != std::string::npos; at = line.find_first_not_of(' ', at)) {
+      const size_t end = std::min(line.find(' ', at), line.size());
+      words += (words.empty() ? "" : " ") + line.substr(at, end - at);
+      starts.push_back(length(line, at));
+      at = end;
+    }
+    columns[words].push_back(starts);
+  }
+  std::vector<std::string> misplaced;
+  compared = 0;
+  bool listings = false;
+  for (const std::vector<PdfWord>& words : PdfPageWords(pdf)) {
+    // The page's lines: words of one top, left to right.
+    std::map<long, std::vector<PdfWord>> rows;
+    for (const PdfWord& w : words) rows[std::lround(w.top * 10)].push_back(w);
+    struct Row {
+      std::vector<PdfWord> words;
+      const std::vector<std::vector<size_t>>* columns;
+    };
+    std::vector<Row> shown;
+    for (auto& [top, row] : rows) {
+      std::sort(row.begin(), row.end(), [](const PdfWord& a, const PdfWord& b) { return a.left < b.left; });
+      std::string text;
+      for (const PdfWord& w : row) text += (text.empty() ? "" : " ") + w.text;
+      if (!listings && &row == &rows.begin()->second && text.size() > 18 &&
+          text.compare(text.size() - 18, 18, "Control Definition") == 0)
+        listings = true;
+      const auto found = columns.find(text);
+      if (found != columns.end()) shown.push_back({row, &found->second});
+    }
+    if (!listings || shown.empty()) continue;
+    double width = 0, characters = 0, edge = 1e9;
+    for (const Row& r : shown)
+      for (const PdfWord& w : r.words) width += w.right - w.left, characters += static_cast<double>(length(w.text));
+    width /= characters;
+    // The edge is taken from the lines whose first column is sure (a line of
+    // the sources that stands at one column wherever it is).
+    for (const Row& r : shown) {
+      const size_t first = r.columns->front()[0];
+      if (std::all_of(r.columns->begin(), r.columns->end(), [&](const auto& starts) { return starts[0] == first; }))
+        edge = std::min(edge, r.words[0].left - static_cast<double>(first) * width);
+    }
+    if (edge == 1e9) continue;
+    for (const Row& r : shown) {
+      ++compared;
+      const bool placed = std::any_of(r.columns->begin(), r.columns->end(), [&](const std::vector<size_t>& starts) {
+        for (size_t i = 0; i < starts.size(); ++i)
+          if (std::abs(r.words[i].left - (edge + static_cast<double>(starts[i]) * width)) > width / 3) return false;
+        return true;
+      });
+      if (placed) continue;
+      std::ostringstream at;  // each word with the column it stands at
+      at << std::fixed << std::setprecision(1);
+      for (const PdfWord& w : r.words) at << (&w == &r.words[0] ? "[" : " ") << w.text << "@" << (w.left - edge) / width;
+      misplaced.push_back(at.str() + "]");
+    }
   }
   return misplaced;
 }
@@ -216,6 +332,11 @@ TEST_F(LibreOfficeTest, ListingLinesKeepTheirColumns) {
   size_t indented = 0;
   EXPECT_EQ(MisplacedListingLines(text, sources, indented), std::vector<std::string>{}) << text;
   EXPECT_GT(indented, 10u);  // the bodies of the procedures, the controls of the forms
+  // On the page: each word of a listing line, a form's definition or code, at its column.
+  ASSERT_FALSE(testing::ConvertWithLibreOffice(outDir + "/Demo.rtf", outDir).empty()) << "the conversion failed";
+  size_t compared = 0;
+  EXPECT_EQ(MisplacedListingWords(outDir + "/Demo.pdf", sources, compared), std::vector<std::string>{});
+  EXPECT_GT(compared, 60u);
 }
 
 // Where the page layout numbers pages, every page shows its number where the
@@ -462,6 +583,13 @@ TEST_F(SampleDocumentTest, PurposesInTheTablesAndListingsAsTheSources) {
   size_t indented = 0;
   EXPECT_EQ(MisplacedListingLines(text, sources, indented), std::vector<std::string>{});
   EXPECT_GT(indented, 50u);
+  // On the page: each word of a listing line at its column, as the "=" of the
+  // properties in the forms' definitions, which the sources set in one column.
+  ASSERT_FALSE(testing::ConvertWithLibreOffice(outputs[0], programDir->File("doc")).empty()) << "the conversion failed";
+  size_t compared = 0;
+  EXPECT_EQ(MisplacedListingWords(programDir->File("doc/StockKeeper.pdf"), sources, compared),
+            std::vector<std::string>{});
+  EXPECT_GT(compared, 300u);
 }
 
 }  // namespace

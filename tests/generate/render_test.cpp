@@ -247,6 +247,16 @@ TEST_F(RenderTest, PageNumbersInDocumentsOnly) {
   EXPECT_EQ(Out("Demo.rtf").find("fldinst"), std::string::npos);
 }
 
+// A document names its writer after its style sheet, so that a word processor
+// does not take it for Word's and widen its runs of blanks (the listings'
+// columns); help topics, for the help compiler, do not.
+TEST_F(RenderTest, ADocumentNamesItsWriter) {
+  ASSERT_TRUE(Render(kDocument));
+  EXPECT_NE(Out("Demo.rtf").find("Jump;}\r\n}\r\n{\\*\\generator VB Scrivane;}\r\n\\widowctrl"), std::string::npos);
+  ASSERT_TRUE(Render(kHypertext));
+  EXPECT_EQ(Out("Demo.rtf").find("generator"), std::string::npos);
+}
+
 TEST_F(RenderTest, TheSameInputGivesTheSameOutput) {
   ASSERT_TRUE(Render(kDocument));
   const std::string first = Out("Demo.rtf");

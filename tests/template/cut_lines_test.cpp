@@ -1,8 +1,11 @@
 // Record lines cut short in template, default-template and project files: each
 // cut that changes what loads is reported once, naming its key, and the rest is
-// read as far as it goes; what the program writes loads without a report; a VB
-// data file with bytes after its end.
+// read as far as it goes; a closed record of every kind without its last field
+// is reported; what the program writes loads without a report; a VB data file
+// with bytes after its end.
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 #include "analysis/project_state_file.h"
 #include "core/shell.h"
@@ -210,17 +213,70 @@ TEST_F(CutLinesTest, TheSampleProjectCutAtAnyFieldLoadsAsBeforeOrIsReported) {
   EXPECT_GT(CheckCuts(kProjectFile, saved, base, 16, unseen), 150);
 }
 
-// A flat record nested in line at the brace open, without its last cell.
-std::string WithoutLastCell(std::string line, size_t open) {
-  const size_t close = line.find('}', open);
-  const size_t comma = line.rfind(',', close);
-  return line.erase(comma, close - comma);
+// The span [from, to) of cell number (from 1) of the record text line[from, to):
+// cells are split at the commas outside braces.
+std::pair<size_t, size_t> CellSpan(const std::string& line, size_t from, size_t to, int number) {
+  int depth = 0, cell = 1;
+  size_t start = from;
+  for (size_t p = from; p <= to; ++p) {
+    if (p == to || (line[p] == ',' && depth == 0)) {
+      if (cell++ == number) return {start, p};
+      start = p + 1;
+    } else if (line[p] == '{') {
+      ++depth;
+    } else if (line[p] == '}') {
+      --depth;
+    }
+  }
+  ADD_FAILURE() << "no cell " << number << " in " << line.substr(from, to - from);
+  return {from, from};
 }
 
-// Hand edits that leave the braces closed: a record nested in a line with fewer
-// fields than its kind holds, and user-field lines without their numbers.
+// A key's line without the last cell of one record in it: path numbers the
+// braced cells from the line's own record down to that record (none: the line's
+// own record). Its braces stay closed.
+std::string WithoutLastCell(const std::string& line, std::initializer_list<int> path) {
+  size_t from = line.find('=') + 1, to = line.size();
+  for (int number : path) {
+    const auto [start, end] = CellSpan(line, from, to, number);
+    EXPECT_TRUE(end - start >= 2 && line[start] == '{' && line[end - 1] == '}') << line.substr(start, end - start);
+    from = start + 1, to = end - 1;
+  }
+  size_t last = std::string::npos;
+  int depth = 0;
+  for (size_t p = from; p < to; ++p) {
+    if (line[p] == '{') ++depth;
+    else if (line[p] == '}') --depth;
+    else if (line[p] == ',' && depth == 0) last = p;
+  }
+  EXPECT_NE(last, std::string::npos) << line.substr(from, to - from);
+  return line.substr(0, last) + line.substr(to);
+}
+
+// Hand edits that leave the braces closed: a record of every kind, nested or a
+// line's own, without its last field, and user-field lines without their
+// numbers. Each is reported once, naming the line's key.
 TEST_F(CutLinesTest, RecordsWithFewerFieldsAreReported) {
-  const std::string built = BuiltDefaults();
+  // The default template, its first table definition with a shading and a border of a region.
+  std::string built = BuiltDefaults();
+  TemplateData defaults;
+  GetPut_DefaultData(0, defaults, "");
+  ini::ForgetAll();
+  TableFormat framed = defaults.TableDefs.at(1);
+  framed.Shades[2].Shading.Kind = 1;
+  framed.Shades[2].Shading.Value = 20;
+  framed.Borders[3].Border.Style = 1;
+  framed.Borders[3].Border.Thickness = 15;
+  std::string table;
+  ASSERT_TRUE(WriteTableFormat(framed, table));
+  const size_t table1 = built.find("\r\nTable1=") + 2;
+  built.replace(table1, built.find("\r\n", table1) - table1, "Table1=" + table);
+  // The second without columns: its line ends with its column count.
+  TableFormat bare = defaults.TableDefs.at(2);
+  bare.ColumnCount = 0;
+  ASSERT_TRUE(WriteTableFormat(bare, table));
+  const size_t table2 = built.find("\r\nTable2=") + 2;
+  built.replace(table2, built.find("\r\n", table2) - table2, "Table2=" + table);
   const Strings lines = testing::CrLfLines(built);
   const auto line = [&](const std::string& key) {
     for (const std::string& l : lines)
@@ -228,24 +284,63 @@ TEST_F(CutLinesTest, RecordsWithFewerFieldsAreReported) {
     ADD_FAILURE() << key;
     return std::string();
   };
-  const std::string style2 = line("Style2"), layout1 = line("Layout1");
   const std::string field = "Field1=Author,4,0";
   const std::string fields = "[FileUserFields]\r\nNumFields=1\r\n" + field + "\r\n";
-  struct Case {
+  struct Kind {
     const char* what;
+    const char* key;
+    const char* section;
+    std::initializer_list<int> path;  // the record's cell numbers in the key's line
+  };
+  // A record that ends with a nested one is reported by the nested one's reader
+  // too (it reads an empty record); the records without their last number are
+  // seen by their own reader only: a paragraph's format without tab stops
+  // (Style2), a table definition without columns (Table2), a topic without
+  // content items and subtopics not listed (Section1), an output file.
+  const Kind kinds[] = {
+      {"a style", "Style2", "StyleSheet", {}},
+      {"a style's font", "Style2", "StyleSheet", {6}},
+      {"a paragraph's format", "Style2", "StyleSheet", {7}},
+      {"a paragraph's border", "Style1", "StyleSheet", {7, 16}},
+      {"a paragraph's shading", "Style1", "StyleSheet", {7, 17}},
+      {"a tab stop", "Style1", "StyleSheet", {7, 19}},
+      {"a page layout", "Layout1", "PageLayouts", {}},
+      {"a page", "Layout1", "PageLayouts", {3}},
+      {"a page layout's columns", "Layout1", "PageLayouts", {13}},
+      {"a table definition", "Table2", "TableDefs", {}},
+      {"a table's row format", "Table1", "TableDefs", {8}},
+      {"a table row's font", "Table1", "TableDefs", {7, 7}},
+      {"a region's shading", "Table1", "TableDefs", {10}},
+      {"the shading of a region's shading", "Table1", "TableDefs", {10, 2}},
+      {"a region's border", "Table1", "TableDefs", {12}},
+      {"the border of a region's border", "Table1", "TableDefs", {12, 2}},
+      {"a table column", "Table1", "TableDefs", {14}},
+      {"a section", "Section1", "DocumentLayout", {}},
+      {"a section's subtopics, none listed", "Section1", "DocumentLayout", {5}},
+      {"a section's subtopics, listed", "Section3", "DocumentLayout", {5}},
+      {"a topic", "Section1", "DocumentLayout", {9}},
+      {"a topic's content item", "Section1", "DocumentLayout", {8, 5}},
+      {"a content item's rows", "Section1", "DocumentLayout", {8, 5, 4}},
+      {"a content item's inclusion", "Section1", "DocumentLayout", {8, 5, 9}},
+      {"a section's inclusion", "Section1", "DocumentLayout", {10}},
+      {"an output file", "RTFFile1", "DocumentLayout", {}},
+  };
+  struct Case {
+    std::string what;
     std::string from, to;  // a line of the file, and what it becomes
     std::string told;      // the key and section reported; "" when nothing is due
-  } cases[] = {
-      {"a style's font of 16 cells", style2, WithoutLastCell(style2, style2.find("{Arial,")),
-       "Style2 of [StyleSheet]"},
-      {"a page layout's columns of 2 cells", layout1, WithoutLastCell(layout1, layout1.rfind('{')),
-       "Layout1 of [PageLayouts]"},
-      {"a user field without its value count", field, "Field1=Author,4", "Field1 of [FileUserFields]"},
-      {"a user field with an empty value count", field, "Field1=Author,4,", "Field1 of [FileUserFields]"},
-      {"a user field whole", field, field, ""},
   };
+  std::vector<Case> cases;
+  for (const Kind& k : kinds)
+    cases.push_back({k.what, line(k.key), WithoutLastCell(line(k.key), k.path),
+                     std::string(k.key) + " of [" + k.section + "]"});
+  cases.push_back({"a user field without its value count", field, "Field1=Author,4", "Field1 of [FileUserFields]"});
+  cases.push_back({"a user field with an empty value count", field, "Field1=Author,4,", "Field1 of [FileUserFields]"});
+  cases.push_back({"a user field whole", field, field, ""});
+  cases.push_back({"the table definition with a shading and a border whole", line("Table1"), line("Table1"), ""});
+  cases.push_back({"the table definition without columns whole", line("Table2"), line("Table2"), ""});
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.what + ": " + c.to.substr(0, 300));
     std::string text = built + fields;
     const size_t at = text.find(c.from + "\r\n");
     ASSERT_NE(at, std::string::npos);
