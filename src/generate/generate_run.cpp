@@ -18,7 +18,9 @@
 #include "generate/genstate.h"
 #include "generate/helpproject.h"
 #include "platform/cp1252.h"
+#include "platform/errors.h"
 #include "platform/file_sync.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "template/records.h"
 
@@ -138,6 +140,21 @@ std::string HelpSibling(const std::string& hpjPath, const char* ext) {
   return hpjPath.substr(0, hpjPath.size() - 3) + ext;
 }
 
+OutputCollision FindOutputCollision(int32_t mode, const std::string& output) {
+  if (mode != kHypertext) return {};
+  const std::string hpj = HelpProjectPath(output);
+  const DocumentLayout& layout = CurrentData.Layout;
+  const int32_t last = LastOutputFile();
+  for (const char* ext : {"hpj", "rtf", "cnt"}) {
+    const std::string own = GetFileNamePart(HelpSibling(hpj, ext));
+    for (int32_t i = 2; i <= last; ++i) {
+      const std::string& name = layout.RTFFiles[static_cast<size_t>(i)].FileName;
+      if (IsPlainFileName(name) && SameFileName(TemplateNameOnDisk(name), own)) return {i, own};
+    }
+  }
+  return {};
+}
+
 std::vector<std::string> StaleOutputFiles(int32_t mode, const std::string& output) {
   std::vector<std::string> stale;
   if (mode != kHypertext) return stale;
@@ -164,8 +181,12 @@ OutputStaging::~OutputStaging() {
 }
 
 std::string OutputStaging::Staged(const std::string& finalPath) {
-  for (const auto& [target, temp] : files_)
-    if (target == finalPath) return temp;
+  // Two channels of one run never write one file.
+  for (const auto& entry : files_)
+    if (SameFileName(entry.first, finalPath))
+      Raise(err::kFileAlreadyOpen, platform::PathInMessage(GetFileNamePart(finalPath)) + " names the same file as " +
+                                       platform::PathInMessage(GetFileNamePart(entry.first)) +
+                                       ", already an output file of this run");
   files_.emplace_back(finalPath, FreeNameBeside(finalPath, kNewTag));
   return files_.back().second;
 }
