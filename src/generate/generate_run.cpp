@@ -140,13 +140,18 @@ std::string HelpSibling(const std::string& hpjPath, const char* ext) {
   return hpjPath.substr(0, hpjPath.size() - 3) + ext;
 }
 
+std::vector<std::string> HelpRunOwnFiles(const std::string& output) {
+  const std::string hpj = HelpProjectPath(output);
+  std::vector<std::string> names;
+  for (const char* ext : {"hpj", "rtf", "cnt"}) names.push_back(GetFileNamePart(HelpSibling(hpj, ext)));
+  return names;
+}
+
 OutputCollision FindOutputCollision(int32_t mode, const std::string& output) {
   if (mode != kHypertext) return {};
-  const std::string hpj = HelpProjectPath(output);
   const DocumentLayout& layout = CurrentData.Layout;
   const int32_t last = LastOutputFile();
-  for (const char* ext : {"hpj", "rtf", "cnt"}) {
-    const std::string own = GetFileNamePart(HelpSibling(hpj, ext));
+  for (const std::string& own : HelpRunOwnFiles(output)) {
     for (int32_t i = 2; i <= last; ++i) {
       const std::string& name = layout.RTFFiles[static_cast<size_t>(i)].FileName;
       if (IsPlainFileName(name) && SameFileName(TemplateNameOnDisk(name), own)) return {i, own};

@@ -16,6 +16,11 @@ std::string HelpProjectPath(const std::string& path);
 // must already end in ".hpj" (HelpProjectPath).
 std::string HelpSibling(const std::string& hpjPath, const char* ext);
 
+// The file names (without folder) of a Hypertext run's own files beside its
+// help project output (given ".hpj" when it lacks it): the help project, the
+// ".rtf" and the ".cnt".
+std::vector<std::string> HelpRunOwnFiles(const std::string& output);
+
 // An output file of the template that would share a file with one of the run's
 // own files: in Hypertext mode the help project output (with ".hpj"), the
 // ".rtf" beside it and the ".cnt" against the template's output files 2 to
