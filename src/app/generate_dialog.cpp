@@ -324,6 +324,15 @@ void frmGenerate::Generate() {
     output = HelpProjectPath(output);
     SetOutputFile(mode, output);
   }
+  // Two files of one run never share a file: a name that the template gives one
+  // of its output files is refused before anything is written.
+  if (const OutputCollision clash = FindOutputCollision(mode, output); clash.entry != 0) {
+    platform::MsgBox(platform::PathInMessage(clash.ownFile) + " is also output file " + std::to_string(clash.entry) +
+                         " of the template (\"" + CurrentData.Layout.RTFFiles[static_cast<size_t>(clash.entry)].FileName +
+                         "\"). Choose another name for the help project.",
+                     platform::mb::kExclamation, kProductTitle);
+    return;
+  }
   ToggleButtonState(true);
   const auto stop = [this] { ToggleButtonState(false); };
   const std::string folder = GetPathPart(output, 1);
@@ -362,14 +371,11 @@ void frmGenerate::Generate() {
   {
     // The new output is written under temporary names and replaces the old
     // only when the run completes: a cancelled or failed run changes nothing.
-    OutputStaging staging;
-    completed = RenderSelectedSections(run.Target(), true) && !CancelFlag;
     std::string failed;
-    if (completed && !staging.Commit(StaleOutputFiles(mode, output), failed)) {
+    completed = run.RenderStaged(true, failed);
+    if (!failed.empty())
       platform::MsgBox(platform::PathInMessage(failed) + " cannot be replaced.", platform::mb::kExclamation,
                        kProductTitle);
-      completed = false;
-    }
   }
   GenerateProgress = savedDisplay;
   // The run's last text is shown whenever it came.

@@ -2,6 +2,7 @@
 // passed between users, so a name they give for a file the program writes must
 // stay inside the output folder it is written to.
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace kelm {
@@ -13,5 +14,18 @@ bool IsPlainFileName(const std::string& name);
 // A file name written in a template (1252 text) as the file system names it
 // (UTF-8 bytes). Never fails.
 std::string TemplateNameOnDisk(const std::string& name);
+
+// A folder entry holds at most kFolderEntryBytes bytes, and while a run writes
+// an output file it stands under a temporary name of up to kStagingNameBytes
+// more (".~NAME.PID.N.new"): an output file's name on disk takes at most
+// kMaxOutputNameBytes bytes.
+inline constexpr size_t kFolderEntryBytes = 255;
+inline constexpr size_t kStagingNameBytes = 32;
+inline constexpr size_t kMaxOutputNameBytes = kFolderEntryBytes - kStagingNameBytes;
+
+// Whether two file names as the file system names them (UTF-8 bytes) name one
+// file where case is not told apart (Windows, where help is compiled): equal
+// ignoring case. Never fails.
+bool SameFileName(const std::string& a, const std::string& b);
 
 }  // namespace kelm

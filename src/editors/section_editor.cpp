@@ -25,6 +25,9 @@
 #include "editors/format_refs.h"
 #include "editors/form_values.h"
 #include "editors/layout_refs.h"
+#include "generate/generate_run.h"
+#include "generate/generation_setup.h"
+#include "generate/genstate.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -100,6 +103,25 @@ SectionSubDialogs& SectionDialogs() {
   static SectionSubDialogs dialogs;
   return dialogs;
 }
+
+namespace {
+
+// The file of the list (but entry skip) or the file the Generate command writes
+// beside the project's help project that name also names, ignoring case as
+// Windows does where the help is compiled; "" when none.
+std::string FileNamedAlready(const QComboBox* list, int skip, const std::string& name) {
+  const std::string disk = TemplateNameOnDisk(name);
+  for (int i = 0; i < list->count(); ++i) {
+    const std::string other = S(list->itemText(i));
+    if (i != skip && SameFileName(TemplateNameOnDisk(other), disk)) return other;
+  }
+  if (CurrentData.Project.Project.File.BaseName.empty()) return {};
+  for (const std::string& own : HelpRunOwnFiles(GenerateOutputFiles()[kHypertext]))
+    if (SameFileName(own, disk)) return cp1252::FromUtf8(own);
+  return {};
+}
+
+}  // namespace
 
 std::string FixRTFExtension(const std::string& name) {
   const size_t dot = name.rfind('.');
@@ -339,8 +361,9 @@ void frmEditDocSection::dlstFile_Click() {
 void frmEditDocSection::cmdFile_Click(int index) {
   RunStep("frmEditDocSection.cmdFile_Click", [&] {
     const int selected = dlstFile_->currentIndex();
-    // Asks for a name; empty when there is none to take.
-    auto askName = [&](const std::string& prompt, const std::string& start) -> std::string {
+    // Asks for a name; empty when there is none to take. A name another file
+    // of the list (but entry skip) or of the run already takes is refused.
+    auto askName = [&](const std::string& prompt, const std::string& start, int skip) -> std::string {
       const std::string answer = platform::InputBox(prompt, kProductTitle, start);
       if (answer.empty()) return answer;
       if (!IsPlainFileName(answer)) {
@@ -348,12 +371,26 @@ void frmEditDocSection::cmdFile_Click(int index) {
                          platform::mb::kExclamation, kProductTitle);
         return {};
       }
-      return FixRTFExtension(answer);
+      const std::string name = FixRTFExtension(answer);
+      if (TemplateNameOnDisk(name).size() > kMaxOutputNameBytes) {
+        platform::MsgBox("The name of an RTF file can take at most " + std::to_string(kMaxOutputNameBytes) +
+                             " bytes on the disk.",
+                         platform::mb::kExclamation, kProductTitle);
+        return {};
+      }
+      if (const std::string other = FileNamedAlready(dlstFile_, skip, name); !other.empty()) {
+        platform::MsgBox("\"" + name + "\" names the same file as \"" + other +
+                             "\", already an output file of the run. Each output file needs a name of its own.",
+                         platform::mb::kExclamation, kProductTitle);
+        return {};
+      }
+      return name;
     };
     switch (index) {
       case filecmd::Add: {
         const std::string name = askName(
-            "Enter the name of the RTF file you wish to add (an RTF extension will be supplied if not included):", {});
+            "Enter the name of the RTF file you wish to add (an RTF extension will be supplied if not included):", {},
+            -1);
         if (name.empty()) return;
         dlstFile_->addItem(Q(name), 0);
         dlstFile_->setCurrentIndex(dlstFile_->count() - 1);
@@ -367,7 +404,7 @@ void frmEditDocSection::cmdFile_Click(int index) {
         }
         const std::string name =
             askName("Edit the name of the RTF file as desired (an RTF extension will be supplied if not included):",
-                    S(dlstFile_->itemText(selected)));
+                    S(dlstFile_->itemText(selected)), selected);
         if (name.empty()) return;
         dlstFile_->setItemText(selected, Q(name));
         break;

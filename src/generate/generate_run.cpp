@@ -17,7 +17,9 @@
 #include "generate/genstate.h"
 #include "generate/helpproject.h"
 #include "platform/cp1252.h"
+#include "platform/errors.h"
 #include "platform/file_sync.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "template/records.h"
 
@@ -136,6 +138,26 @@ std::string HelpSibling(const std::string& hpjPath, const char* ext) {
   return hpjPath.substr(0, hpjPath.size() - 3) + ext;
 }
 
+std::vector<std::string> HelpRunOwnFiles(const std::string& output) {
+  const std::string hpj = HelpProjectPath(output);
+  std::vector<std::string> names;
+  for (const char* ext : {"hpj", "rtf", "cnt"}) names.push_back(GetFileNamePart(HelpSibling(hpj, ext)));
+  return names;
+}
+
+OutputCollision FindOutputCollision(int32_t mode, const std::string& output) {
+  if (mode != kHypertext) return {};
+  const DocumentLayout& layout = CurrentData.Layout;
+  const int32_t last = LastOutputFile();
+  for (const std::string& own : HelpRunOwnFiles(output)) {
+    for (int32_t i = 2; i <= last; ++i) {
+      const std::string& name = layout.RTFFiles[static_cast<size_t>(i)].FileName;
+      if (IsPlainFileName(name) && SameFileName(TemplateNameOnDisk(name), own)) return {i, own};
+    }
+  }
+  return {};
+}
+
 std::vector<std::string> StaleOutputFiles(int32_t mode, const std::string& output) {
   std::vector<std::string> stale;
   if (mode != kHypertext) return stale;
@@ -162,8 +184,12 @@ OutputStaging::~OutputStaging() {
 }
 
 std::string OutputStaging::Staged(const std::string& finalPath) {
-  for (const auto& [target, temp] : files_)
-    if (target == finalPath) return temp;
+  // Two channels of one run never write one file.
+  for (const auto& entry : files_)
+    if (SameFileName(entry.first, finalPath))
+      Raise(err::kFileAlreadyOpen, platform::PathInMessage(GetFileNamePart(finalPath)) + " names the same file as " +
+                                       platform::PathInMessage(GetFileNamePart(entry.first)) +
+                                       ", already an output file of this run");
   files_.emplace_back(finalPath, FreeNameBeside(finalPath, kNewTag));
   return files_.back().second;
 }

@@ -16,6 +16,22 @@ std::string HelpProjectPath(const std::string& path);
 // must already end in ".hpj" (HelpProjectPath).
 std::string HelpSibling(const std::string& hpjPath, const char* ext);
 
+// The file names (without folder) of a Hypertext run's own files beside its
+// help project output (given ".hpj" when it lacks it): the help project, the
+// ".rtf" and the ".cnt".
+std::vector<std::string> HelpRunOwnFiles(const std::string& output);
+
+// An output file of the template that would share a file with one of the run's
+// own files: in Hypertext mode the help project output (with ".hpj"), the
+// ".rtf" beside it and the ".cnt" against the template's output files 2 to
+// LastOutputFile by a plain name, compared ignoring case as Windows compares
+// them. None in Document mode, whose one file is the document. Never fails.
+struct OutputCollision {
+  int32_t entry = 0;     // the template's output file (0: none)
+  std::string ownFile;   // the run's own file it names (file name only)
+};
+OutputCollision FindOutputCollision(int32_t mode, const std::string& output);
+
 // The files of an earlier run that a run of the mode into the output box's file
 // removes when it does not write them again: in Hypertext mode those that the
 // help project being replaced lists under [Files] in the output folder by the
@@ -47,7 +63,9 @@ class OutputStaging {
   bool Commit(const std::vector<std::string>& stale, std::string& failed);
   // Removes the temporary files.
   void Discard();
-  // The temporary name finalPath is written under (the same one for every call).
+  // The temporary name finalPath is written under. Raises kFileAlreadyOpen when
+  // the run already writes that file (a name equal ignoring case): each output
+  // file is opened once.
   std::string Staged(const std::string& finalPath);
 
  private:
@@ -55,7 +73,7 @@ class OutputStaging {
   OutputStaging* previous_ = nullptr;
 };
 // The path an output file is opened under: its temporary name while a staging
-// is active, otherwise the path itself.
+// is active (raises as Staged does), otherwise the path itself.
 std::string StagedOutputPath(const std::string& finalPath);
 
 // What a run that ended before it completed (killed, or the machine stopped)

@@ -87,6 +87,16 @@ GenerationRun::~GenerationRun() {
   if (layout.RTFFiles.size() >= 2) layout.RTFFiles[1].FileName = savedName_;
 }
 
-bool GenerationRun::Render(bool showProgress) const { return RenderRTF(target_, "", showProgress); }
+bool GenerationRun::RenderStaged(bool showProgress, std::string& failed) const {
+  failed.clear();
+  OutputStaging staging;
+  if (!RenderSelectedSections(target_, showProgress) || CancelFlag) return false;
+  return staging.Commit(StaleOutputFiles(GenerationMode, output_), failed);
+}
+
+bool GenerationRun::Render(bool showProgress) const {
+  std::string failed;
+  return SetSelectedSections() && RenderStaged(showProgress, failed);
+}
 
 }  // namespace kelm

@@ -45,7 +45,15 @@ class GenerationRun {
   // What RenderRTF takes: the output's folder in Document mode, the help
   // project in Hypertext mode.
   const std::string& Target() const { return target_; }
-  // RenderRTF of the target; true when the run ended normally.
+  // Renders the sections already selected into the target as the Generate
+  // command does: every file under a temporary name (OutputStaging), put in
+  // place with the mode's stale output removed only when the run completed.
+  // True when the run completed and its output is in place; false leaves the
+  // folder as it was, with failed naming the file that could not be replaced
+  // when that was the cause (empty otherwise).
+  bool RenderStaged(bool showProgress, std::string& failed) const;
+  // The section selection (SetSelectedSections), then RenderStaged; true when
+  // the output is in place.
   bool Render(bool showProgress) const;
 
  private:

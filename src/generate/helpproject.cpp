@@ -46,8 +46,10 @@ std::string BaseWithDot(const std::string& hpjPath) {
 // every path. False when it could not be opened, a step was aborted, or its last
 // bytes did not reach the disk (reported as a device error).
 bool WriteLines(const char* proc, const std::string& path, const std::vector<std::function<void(int)>>& steps) {
+  std::string staged;
+  if (!RunStep(proc, [&] { staged = StagedOutputPath(path); }) || staged.empty()) return false;
   int f = 0;
-  if (!MyOpen(StagedOutputPath(path), 2, 0, f)) return false;  // reported by MyOpen
+  if (!MyOpen(staged, 2, 0, f)) return false;  // reported by MyOpen
   Steps run(proc);
   for (const auto& step : steps)
     if (!run.Run([&] { step(f); })) break;
@@ -133,8 +135,9 @@ bool Write_HPJFile(const std::string& hpjPath, int32_t contentsTopic) {
           const RTFFile& file = layout.RTFFiles[static_cast<size_t>(i)];
           if (!IsPlainFileName(file.FileName)) continue;  // refused: never written
           bool listed = i > last;
-          // An output file is listed when a section of this run writes to it.
-          for (int32_t s = 1; s <= SectionUpperBound() && !listed; ++s)
+          // An output file is listed when a section of this run writes to it and
+          // the run has it open (one that could not be opened is not written).
+          for (int32_t s = 1; s <= SectionUpperBound() && !listed && file.FileNumber != 0; ++s)
             listed = SectionAt(s)->Include.Selected != 0 && SectionOutputFile(s) == i;
           if (listed) PrintLine(f, file.FullPath);
         }

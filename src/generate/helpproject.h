@@ -7,6 +7,9 @@
 namespace kelm {
 
 // contentsTopic: the topic number of the first contents topic, 0 when none.
+// The help project lists, under [Files], the run's output files that a section
+// of the run writes to and that the run has open (a FileNumber), and the records
+// beyond LastRTFOutputFile as stored.
 // Both report their failures through the error routine and return false when
 // the file could not be opened or completely written, or a step was aborted.
 bool Write_HPJFile(const std::string& hpjPath, int32_t contentsTopic);

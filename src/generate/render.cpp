@@ -1,6 +1,7 @@
 #include "generate/render.h"
 
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "core/files.h"
@@ -95,6 +96,8 @@ class Renderer {
   std::string TopicLine(const HelpTopic& t) const;
   // Closes every output file; false when one of them could not be completed.
   bool CloseDown();
+  // Whether every output file a section of the run wrote to was opened.
+  bool AllWritten() const { return std::find(unwritten_.begin(), unwritten_.end(), true) == unwritten_.end(); }
 
   std::string target_;
   std::string hpjPath_;
@@ -112,7 +115,7 @@ class Renderer {
   std::vector<int32_t> lastLayout_;  // per output file: the last section-level layout written
   std::vector<bool> started_;        // per output file: a topic was written to it
   std::vector<bool> openTable_;      // per output file: its last output is a table's last row
-  std::vector<bool> refused_;        // per output file: its name was refused
+  std::vector<bool> unwritten_;      // per output file: refused, or could not be opened (told once)
   std::vector<std::array<bool, 2>> pageNumbers_;  // per output file: its header, footer shows a page number
   bool newPage_ = false;             // a section break just started a new page
   bool breakBefore_ = false;         // the paragraph being written has a page break before it
@@ -130,25 +133,29 @@ void Renderer::OpenOutput(int32_t index) {
   RTFFile& rf = CurrentData.Layout.RTFFiles[static_cast<size_t>(index)];
   rf.FileNumber = 0;
   file_ = 0;
+  // A file that could not be written was told once; its sections write nothing
+  // and the run does not complete.
+  std::vector<bool>::reference unwritten = unwritten_[static_cast<size_t>(index)];
+  if (unwritten) return;
+  unwritten = true;
   // Output goes into the output folder only; a name that would leave it is told
-  // once and its file is not written.
+  // and its file is not written.
   if (!IsPlainFileName(rf.FileName)) {
-    if (!refused_[static_cast<size_t>(index)]) {
-      refused_[static_cast<size_t>(index)] = true;
-      const std::string file = "Output file " + std::to_string(index);
-      Step([&] {
-        Raise(err::kBadFileNameOrNumber, rf.FileName.empty() ? file + " has no name; it is not written"
-                                                             : file + " (\"" + rf.FileName +
-                                                                   "\") is not a plain file name; it is not written");
-      });
-    }
+    const std::string file = "Output file " + std::to_string(index);
+    Step([&] {
+      Raise(err::kBadFileNameOrNumber, rf.FileName.empty() ? file + " has no name; it is not written"
+                                                           : file + " (\"" + rf.FileName +
+                                                                 "\") is not a plain file name; it is not written");
+    });
     return;
   }
   // File 1 takes, for the run, the name given in the Generate dialog (a path's
   // bytes); the others are names of the template (1252 text).
   rf.FullPath = AddBackslash(target_) + (index == 1 ? rf.FileName : TemplateNameOnDisk(rf.FileName));
+  std::string staged;
   int f = 0;
-  if (!MyOpen(StagedOutputPath(rf.FullPath), 2, 0, f)) return;
+  if (!Step([&] { staged = StagedOutputPath(rf.FullPath); }) || staged.empty() || !MyOpen(staged, 2, 0, f)) return;
+  unwritten = false;
   rf.FileNumber = static_cast<int16_t>(f);
   file_ = f;
   // Each file starts alone: no orientation and no layout carried over from another.
@@ -545,7 +552,7 @@ bool Renderer::CloseDown() {
   }
   file_ = 0;
   if (progressBar_) ProgBar(progbar::kDestroy, GenerateProgress.form, 0, 0);
-  Action(CancelFlag || !closed ? "Output cancelled" : "Output complete: " + ElapsedTimeString(false));
+  Action(CancelFlag || !closed || !AllWritten() ? "Output cancelled" : "Output complete: " + ElapsedTimeString(false));
   return closed;
 }
 
@@ -565,7 +572,7 @@ bool Renderer::Run() {
   pageNumbers_.assign(layout.RTFFiles.size(), {});
   started_.assign(layout.RTFFiles.size(), false);
   openTable_.assign(layout.RTFFiles.size(), false);
-  refused_.assign(layout.RTFFiles.size(), false);
+  unwritten_.assign(layout.RTFFiles.size(), false);
   newPage_ = false;
   for (RTFFile& rf : layout.RTFFiles) rf.FileNumber = 0;
 
@@ -640,7 +647,7 @@ bool Renderer::Run() {
     completed = true;
   }();
   const bool closed = CloseDown();
-  return completed && closed && !CancelFlag;
+  return completed && closed && !CancelFlag && AllWritten();
 }
 
 }  // namespace

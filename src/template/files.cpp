@@ -237,6 +237,40 @@ Result WriteUserFieldLevel(Steps& steps, const std::string& file, const char* se
 
 // ---------------------------------------------------------------- document layout
 
+std::string OutputFileKey(int32_t j) { return "RTFFile" + std::to_string(j) + " of [" + kDocumentLayout + "] "; }
+
+// What makes an output file entry unusable ("" for nothing): an entry of blanks
+// names no file, as a missing one; a name must stay inside the output folder and
+// fit a folder entry while the run writes it.
+std::string OutputFileProblem(bool blankEntry, const std::string& name) {
+  if (blankEntry) return "holds no file name";
+  if (name.empty()) return {};
+  if (!IsPlainFileName(name)) return "names a file outside the output folder (\"" + name + "\")";
+  const size_t bytes = TemplateNameOnDisk(name).size();
+  if (bytes > kMaxOutputNameBytes)
+    return "names a file whose name is too long (" + std::to_string(bytes) + " bytes; at most " +
+           std::to_string(kMaxOutputNameBytes) + ")";
+  return {};
+}
+
+// Two files a run writes (2 to LastRTFOutputFile; the first takes the run's own
+// name) never share a file, whatever the case of their names: a later entry
+// naming the file of an earlier one is told naming both and left empty, and its
+// sections go to the first file as a missing entry's do.
+void LeaveOneEntryPerFile(DocumentLayout& layout) {
+  const int32_t last = std::min(layout.LastRTFOutputFile, UpperBound(layout.RTFFiles));
+  for (int32_t j = 3; j <= last; ++j) {
+    RTFFile& later = layout.RTFFiles[static_cast<size_t>(j)];
+    for (int32_t k = 2; k < j && !later.FileName.empty(); ++k) {
+      const std::string& earlier = layout.RTFFiles[static_cast<size_t>(k)].FileName;
+      if (earlier.empty() || !SameFileName(TemplateNameOnDisk(earlier), TemplateNameOnDisk(later.FileName))) continue;
+      LoadReport::Add(OutputFileKey(j) + "names the file of RTFFile" + std::to_string(k) + " (\"" + later.FileName +
+                      "\", \"" + earlier + "\"); its item is left empty");
+      later = RTFFile{};
+    }
+  }
+}
+
 Result ReadDocument(const std::string& file, DocumentLayout& layout) {
   Steps steps("GetPut_DocumentToDisk");
   int32_t n = 0;
@@ -295,19 +329,21 @@ Result ReadDocument(const std::string& file, DocumentLayout& layout) {
   for (int32_t j = 1; j <= files; ++j) {
     if (!present[static_cast<size_t>(j)]) continue;
     bool inner = true;
+    bool blank = false;
     if (!steps.Run([&] {
           const std::string key = "RTFFile" + std::to_string(j);
           const std::string value = GetINIString(kDocumentLayout, key, file);
+          blank = vb::Trim(value).empty();
           inner = ReadItemLine(key, kDocumentLayout,
                                [&] { return ReadRTFFile(value, layout.RTFFiles[static_cast<size_t>(j)]); });
         }) ||
         !inner)
       return std::nullopt;
-    // A file someone else wrote names no file outside the output folder.
+    // A file someone else wrote names a file a run can write, inside the output folder.
     RTFFile& read = layout.RTFFiles[static_cast<size_t>(j)];
-    if (!read.FileName.empty() && !IsPlainFileName(read.FileName)) {
-      LoadReport::Add("RTFFile" + std::to_string(j) + " of [" + kDocumentLayout +
-                      "] names a file outside the output folder (\"" + read.FileName + "\"); its item is left empty");
+    const std::string problem = OutputFileProblem(blank, read.FileName);
+    if (!problem.empty()) {
+      LoadReport::Add(OutputFileKey(j) + problem + "; its item is left empty");
       read = RTFFile{};
     }
   }
@@ -317,6 +353,7 @@ Result ReadDocument(const std::string& file, DocumentLayout& layout) {
         if (layout.LastRTFOutputFile != last) conv::In::ReportCount("LastRTFOutputFile", last, 0, files);
       }))
     return std::nullopt;
+  LeaveOneEntryPerFile(layout);
   return n;
 }
 

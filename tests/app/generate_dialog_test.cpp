@@ -1,9 +1,9 @@
 // The Generate dialog on the sample project: the overwrite prompt, the section picker run once before anything
 // is written, the help-project extension, old output replaced only by a completed run and only under this run's
-// names, a template's output names kept inside the output folder, a user's files beside the output kept, what a
-// killed run set aside put back by the next, refused folders, the post-processing program started with an
-// argument list and its exit status shown until the next attempt, and the dialog's own keys, help topic, browse
-// start and options placement.
+// names, a template's output entries a run cannot write refused, help project names the template's output files
+// take refused, a user's files beside the output kept, what a killed run set aside put back by the next, refused
+// folders, the post-processing program started with an argument list and its exit status shown until the next
+// attempt, and the dialog's own keys, help topic, browse start and options placement.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <filesystem>
+#include <map>
+#include <regex>
 #include <unistd.h>
 
 #include "app/dialog_base.h"
@@ -300,33 +302,123 @@ TEST_F(GenerateDialogTest, StoredPathsOutsideTheFolderAreLeftAlone) {
   EXPECT_TRUE(IsRtf(out.File("docs/Stock.rtf")));
 }
 
-// A template passed on by someone else whose output file climbs out of the help
-// folder onto the project's form, with a section sent to it: the name is refused
-// when the template is read (told once), the section goes to the first file, and
-// the form stays as it was.
-TEST_F(GenerateDialogTest, ATemplateSendsNoOutputOutsideTheOutputFolder) {
-  const std::string form = Sample("frmMain.frm");
-  const std::string before = testing::ReadFile(form);
-  ASSERT_FALSE(before.empty());
-  CurrentData.Layout.Sections[1].RTFFile = 2;
+// The topics of an RTF file, each up to its page break (the first with the file's header).
+std::vector<std::string> Topics(const std::string& rtf) {
+  std::vector<std::string> topics;
+  size_t from = 0;
+  for (size_t at; (at = rtf.find("\\page", from)) != std::string::npos; from = at + 5) topics.push_back(rtf.substr(from, at - from));
+  topics.push_back(rtf.substr(from));
+  return topics;
+}
+
+// A template passed on by someone else with an output file entry a run cannot
+// write, and a section sent to it: a name that climbs out of the help folder onto
+// the project's form, one naming the file of another entry in another case, an
+// entry of blanks, a name too long for a folder entry. The entry is refused when
+// the template is read (told once, naming it), its section goes to the first
+// file, and the help output is a clean run's, topic by topic; the project's
+// files and a user's file in the help folder stay byte for byte.
+TEST_F(GenerateDialogTest, ATemplateSendsNoOutputToAFileItCannotWrite) {
+  struct Case {
+    std::string entry;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"../../frmMain.frm,,", "RTFFile3 of [DocumentLayout] names a file outside the output folder (\"../../frmMain.frm\")"},
+      {"formdef.RTF,,", "RTFFile3 of [DocumentLayout] names the file of RTFFile2 (\"formdef.RTF\", \"FormDef.rtf\")"},
+      {"   ", "RTFFile3 of [DocumentLayout] holds no file name"},
+      {std::string(300, 'c') + ".rtf,,", "RTFFile3 of [DocumentLayout] names a file whose name is too long"},
+  };
+  std::map<std::string, std::string> project;
+  for (const auto& entry : std::filesystem::directory_iterator(sampleDir->File("")))
+    if (entry.is_regular_file()) project[entry.path().string()] = testing::ReadFile(entry.path().string());
+  ASSERT_TRUE(project.count(Sample("frmMain.frm")));
+  // The clean run: a section sent to FormDef.rtf, all others to the first file.
+  CurrentData.Layout.Sections[5].RTFFile = 2;
+  const std::string clean = out.File("Clean.kmt");
+  ASSERT_EQ(GetPut_DataToDisk(1, CurrentData, clean, kTemplateFile, 0, 0), kTemplateFile);
+  CurrentData.Layout.Sections[1].RTFFile = 3;
   const std::string shared = out.File("Shared.kmt");
   ASSERT_EQ(GetPut_DataToDisk(1, CurrentData, shared, kTemplateFile, 0, 0), kTemplateFile);
-  std::string text = testing::ReadFile(shared);
-  const std::string entry = "RTFFile2=FormDef.rtf,,";
+  const std::string text = testing::ReadFile(shared);
+  const std::string entry = "RTFFile3=Code.rtf,,";
   ASSERT_NE(text.find(entry), std::string::npos);
-  text.replace(text.find(entry), entry.size(), "RTFFile2=../../frmMain.frm,,");
-  testing::WriteFile(shared, text);
-  front.ExpectButton("RTFFile2 of [DocumentLayout] names a file outside the output folder (\"../../frmMain.frm\")",
-                     platform::mb::kIgnore);
-  ASSERT_EQ(LoadTemplateFile(shared), 2);
-  EXPECT_TRUE(front.queue.empty()) << "the name was not refused";
-  EXPECT_EQ(CurrentData.Layout.Sections[1].RTFFile, 2);
-  const std::string help = Sample("Kelm/Help");
-  std::filesystem::create_directories(help);
-  GenerateThrough(kHypertext, help + "/StockKeeper.hpj");
-  EXPECT_EQ(testing::ReadFile(form), before);
-  EXPECT_NE(testing::ReadFile(help + "/StockKeeper.rtf").find("Technical Documentation"), std::string::npos);
-  EXPECT_EQ(Listing(help), (std::vector<std::string>{"StockKeeper.cnt", "StockKeeper.hpj", "StockKeeper.rtf"}));
+  // Each run writes StockKeeper.hpj two folders below the project, beside a file of the user's.
+  const auto generate = [this](const std::string& folder) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    testing::WriteFile(folder + "/notes.txt", kOld);
+    GenerateThrough(kHypertext, folder + "/StockKeeper.hpj");
+    EXPECT_EQ(testing::ReadFile(folder + "/notes.txt"), kOld);
+  };
+  ASSERT_EQ(LoadTemplateFile(clean), 2);
+  const std::string cleanFolder = Sample("Kelm/Clean");
+  generate(cleanFolder);
+  const std::vector<std::string> files = Listing(cleanFolder);
+  ASSERT_EQ(files, (std::vector<std::string>{"FormDef.rtf", "StockKeeper.cnt", "StockKeeper.hpj", "StockKeeper.rtf",
+                                             "notes.txt"}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.told);
+    std::string edited = text;
+    edited.replace(edited.find(entry), entry.size(), "RTFFile3=" + c.entry);
+    testing::WriteFile(shared, edited);
+    front.ExpectButton(c.told, platform::mb::kIgnore);
+    ASSERT_EQ(LoadTemplateFile(shared), 2);
+    EXPECT_TRUE(front.queue.empty()) << "the entry was not refused";
+    front.queue.clear();
+    EXPECT_EQ(CurrentData.Layout.Sections[1].RTFFile, 3);
+    const std::string help = Sample("Kelm/Help");
+    generate(help);
+    EXPECT_EQ(Listing(help), files);
+    for (const std::string& name : files) {
+      std::string got = testing::ReadFile(help + "/" + name);
+      if (name.ends_with(".hpj")) got = std::regex_replace(got, std::regex(help), cleanFolder);
+      const std::vector<std::string> want = Topics(testing::ReadFile(cleanFolder + "/" + name)), have = Topics(got);
+      ASSERT_EQ(have.size(), want.size()) << name;
+      for (size_t t = 0; t < want.size(); ++t) EXPECT_EQ(have[t], want[t]) << name << ", topic " << t;
+    }
+    for (const auto& [path, bytes] : project) EXPECT_EQ(testing::ReadFile(path), bytes) << path;
+  }
+  EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
+}
+
+// A help project whose own files (the ".hpj", the ".rtf" beside it, the ".cnt")
+// an output file of the template also names, in any case: refused in the dialog
+// before anything is written, naming the file; the folder stays byte for byte.
+// A document writes one file only, so its name shares no file with another.
+TEST_F(GenerateDialogTest, AHelpProjectNamedLikeAnOutputFileIsRefused) {
+  struct Case {
+    int mode;
+    const char* typed;
+    const char* entry3;  // the template's output file 3
+    const char* told;    // "" when the run goes on
+  };
+  const Case cases[] = {
+      {kHypertext, "Code.hpj", "Code.rtf", "Code.rtf is also output file 3 of the template (\"Code.rtf\"). Choose another"},
+      {kHypertext, "FORMDEF", "Code.rtf", "FORMDEF.rtf is also output file 2 of the template (\"FormDef.rtf\")"},
+      {kHypertext, "Code.hpj", "code.CNT", "Code.cnt is also output file 3 of the template (\"code.CNT\")"},
+      {kHypertext, "Help.hpj", "help.HPJ", "Help.hpj is also output file 3 of the template (\"help.HPJ\")"},
+      {kHypertext, "Stock.hpj", "Code.rtf", ""},
+      {kDocument, "Code.rtf", "Code.rtf", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::string folder = Folder(c.mode);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    testing::WriteFile(folder + "/notes.txt", kOld);
+    const std::vector<std::string> old = WriteOldOutput(c.mode);
+    CurrentData.Layout.RTFFiles[3].FileName = c.entry3;
+    if (*c.told) front.ExpectButton(c.told, platform::mb::kOK);
+    GenerateThrough(c.mode, folder + "/" + c.typed);
+    EXPECT_TRUE(front.queue.empty()) << "not refused";
+    front.queue.clear();
+    if (*c.told)
+      ExpectOldOutputOnly(c.mode, old);
+    else
+      EXPECT_TRUE(IsRtf(folder + (c.mode == kDocument ? "/Code.rtf" : "/Stock.rtf")));
+  }
+  EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
 }
 
 // A help run beside files of the same names as the template's output files: a

@@ -1,7 +1,8 @@
 // The document section editor opened from the tree: OK without edits and Cancel
-// after edits, the output files (extension, folder parts, files in use, indexes
-// lowered), the enumeration choice with its tabs, the default jump target, jump
-// codes, the content list's buttons, and a section holding far codes and counts.
+// after edits, the output files (extension, folder parts, names of other output
+// files, files in use, indexes lowered), the enumeration choice with its tabs,
+// the default jump target, jump codes, the content list's buttons, and a section
+// holding far codes and counts.
 #include "editors/section_editor.h"
 
 #include <QCheckBox>
@@ -124,20 +125,35 @@ TEST_F(SectionEditorTest, OutputFileNamesGetTheRtfExtension) {
   for (const auto& [typed, want] : cases) EXPECT_EQ(FixRTFExtension(typed), want) << typed;
 }
 
+// Names Add and Edit refuse: a folder, a name too long for the disk, and the
+// file of another output file or of one of the run's own files beside the
+// project's help project (compared ignoring case, as where help is compiled).
 TEST_F(SectionEditorTest, AddedAndEditedFilesBecomeOutputFiles) {
-  front.ExpectInput("Enter the name", "sub\\Escape");
-  front.ExpectButton("cannot contain a folder", platform::mb::kOK);
-  front.ExpectInput("Enter the name", "..");
-  front.ExpectButton("cannot contain a folder", platform::mb::kOK);
+  CurrentData.Project.Project.File.BaseName = "Stock";
+  const std::pair<std::string, std::string> refused[] = {
+      {"sub\\Escape", "cannot contain a folder"},
+      {"..", "cannot contain a folder"},
+      {std::string(300, 'x'), "can take at most 223 bytes on the disk"},
+      {"formdef", "\"formdef.rtf\" names the same file as \"FormDef.rtf\", already an output file of the run"},
+      {"STOCK.doc", "\"STOCK.rtf\" names the same file as \"Stock.rtf\""},
+  };
+  for (const auto& [typed, told] : refused) {
+    front.ExpectInput("Enter the name", typed);
+    front.ExpectButton(told, platform::mb::kOK);
+  }
   front.ExpectInput("Enter the name", "Appendix.txt");
+  front.ExpectInput("Edit the name", "appendix");
+  front.ExpectButton("\"appendix.rtf\" names the same file as \"Appendix.rtf\"", platform::mb::kOK);
   front.ExpectInput("Edit the name", "Code2");
+  front.ExpectInput("Edit the name", "code2.RTF");  // its own name in another case
   std::vector<std::string> names;
   bool editOnMain = true, deleteOnMain = true;
   EXPECT_TRUE(Edit(kOverview, [&](DialogBase& d) {
-    Press(d, "cmdFile", filecmd::Add);  // refused twice
-    Press(d, "cmdFile", filecmd::Add);
+    for (size_t i = 0; i < std::size(refused); ++i) Press(d, "cmdFile", filecmd::Add);
     Press(d, "cmdFile", filecmd::Add);
     Files(d)->setCurrentIndex(2);
+    Press(d, "cmdFile", filecmd::Edit);  // refused
+    Press(d, "cmdFile", filecmd::Edit);
     Press(d, "cmdFile", filecmd::Edit);
     Files(d)->setCurrentIndex(0);
     editOnMain = ctl<QPushButton>(&d, "cmdFile", filecmd::Edit)->isEnabled();
@@ -147,11 +163,11 @@ TEST_F(SectionEditorTest, AddedAndEditedFilesBecomeOutputFiles) {
   }));
   EXPECT_FALSE(editOnMain);
   EXPECT_FALSE(deleteOnMain);
-  EXPECT_EQ(names, (std::vector<std::string>{"Main", "FormDef.rtf", "Code2.rtf", "Appendix.rtf"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Main", "FormDef.rtf", "code2.RTF", "Appendix.rtf"}));
   const DocumentLayout& l = CurrentData.Layout;
   ASSERT_EQ(l.LastRTFOutputFile, 4);
   EXPECT_EQ(l.RTFFiles[4].FileName, "Appendix.rtf");
-  EXPECT_EQ(l.RTFFiles[3].FileName, "Code2.rtf");
+  EXPECT_EQ(l.RTFFiles[3].FileName, "code2.RTF");
   EXPECT_EQ(Section(kOverview).RTFFile, 4);
 }
 

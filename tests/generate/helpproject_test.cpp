@@ -28,7 +28,9 @@ class HelpProjectTest : public testing::GenerateFixture {
 TEST_F(HelpProjectTest, OptionsWindowsFilesAndConfig) {
   DocumentLayout& l = CurrentData.Layout;
   l.RTFFiles[1].FullPath = outDir + "/Demo.rtf";
+  l.RTFFiles[1].FileNumber = 1;  // the run has it open
   Write_HPJFile(hpj, 0);
+  l.RTFFiles[1].FileNumber = 0;
   EXPECT_EQ(Project(),
             "[Options]\r\n"
             "ErrorLog=Help.Err\r\n"
@@ -75,24 +77,30 @@ TEST_F(HelpProjectTest, FilesOfTheRun) {
   l.RTFFiles.resize(5);
   l.RTFFiles[4].FileName = "Extra.rtf";
   l.RTFFiles[4].FullPath = "/elsewhere/Extra.rtf";
-  for (int i = 1; i <= 3; ++i) l.RTFFiles[static_cast<size_t>(i)].FullPath = outDir + "/F" + std::to_string(i);
+  for (int i = 1; i <= 3; ++i) {
+    l.RTFFiles[static_cast<size_t>(i)].FullPath = outDir + "/F" + std::to_string(i);
+    l.RTFFiles[static_cast<size_t>(i)].FileNumber = static_cast<int16_t>(i);  // the run has them open
+  }
   for (DocSection& s : l.Sections) s.RTFFile = 1;
   l.Sections[7].RTFFile = 3;
   l.Sections[8].RTFFile = 2;
   l.Sections[8].Include.Selected = 0;  // file 2 is named only by a section not in the run
-  Write_HPJFile(hpj, 0);
-  const std::string text = Project();
-  const size_t files = text.find("[Files]\r\n");
-  ASSERT_NE(files, std::string::npos);
-  EXPECT_EQ(text.substr(files, text.find("[CONFIG]") - files),
-            "[Files]\r\n" + outDir + "/F1\r\n" + outDir + "/F3\r\n/elsewhere/Extra.rtf\r\n");
+  const auto files = [this] {
+    Write_HPJFile(hpj, 0);
+    const std::string text = Project();
+    const size_t at = text.find("[Files]\r\n");
+    return at == std::string::npos ? text : text.substr(at, text.find("[CONFIG]") - at);
+  };
+  EXPECT_EQ(files(), "[Files]\r\n" + outDir + "/F1\r\n" + outDir + "/F3\r\n/elsewhere/Extra.rtf\r\n");
+  // A file the run could not open is not written, and not listed.
+  l.RTFFiles[3].FileNumber = 0;
+  EXPECT_EQ(files(), "[Files]\r\n" + outDir + "/F1\r\n/elsewhere/Extra.rtf\r\n");
   // Records beyond the files a run may write are listed as stored; one without a name is not.
+  l.RTFFiles[3].FileNumber = 3;
   l.LastRTFOutputFile = 2;
   l.RTFFiles[3].FileName.clear();
-  Write_HPJFile(hpj, 0);
-  const std::string again = Project();
-  EXPECT_EQ(again.substr(again.find("[Files]"), again.find("[CONFIG]") - again.find("[Files]")),
-            "[Files]\r\n" + outDir + "/F1\r\n/elsewhere/Extra.rtf\r\n");
+  EXPECT_EQ(files(), "[Files]\r\n" + outDir + "/F1\r\n/elsewhere/Extra.rtf\r\n");
+  for (RTFFile& f : l.RTFFiles) f.FileNumber = 0;
 }
 
 TEST_F(HelpProjectTest, ContentsFile) {

@@ -1,7 +1,7 @@
 // The render driver end to end: the default template over the fixture project
 // (golden outputs in both modes), topic breaks, code listings, bitmaps,
-// contents topics, several output files, a cancelled run, bad templates and the
-// open files of a project of 2,000 files.
+// contents topics, several output files, output files a run cannot open, a
+// cancelled run, bad templates and the open files of a project of 2,000 files.
 #include "generate/render.h"
 
 #include <QWidget>
@@ -13,6 +13,7 @@
 #include "core/progress.h"
 #include "core/settings.h"
 #include "core/shell.h"
+#include "generate/generation_setup.h"
 #include "generate/genstate.h"
 #include "generate/topics.h"
 #include "generate_testing.h"
@@ -577,6 +578,52 @@ TEST_F(RenderTest, OutputNamesNeverLeaveTheOutputFolder) {
   Render(kDocument);
   EXPECT_EQ(testing::ReadFile(form), before);
   EXPECT_TRUE(front.queue.empty()) << "the refusal was not told";
+}
+
+// Output files put into the layout past the template reader that the run cannot
+// write: a name longer than a folder entry takes, or the file of another output
+// file of the run (in any case: where the help is compiled they are one file),
+// the main topic file, the help project or the contents file. The open is told,
+// the run is not complete, and no file of the folder changes (not one byte) nor
+// is any temporary file left.
+TEST_F(RenderTest, AnOutputFileTheRunCannotOpenStopsTheRun) {
+  struct Case {
+    int32_t entry;
+    std::string name;
+    const char* told;
+  };
+  const Case cases[] = {{2, std::string(300, 'x') + ".rtf", "Bad file name"},
+                        {3, "formdef.RTF", "formdef.RTF names the same file as FormDef.rtf, already an output"},
+                        {3, "FormDef.rtf", "FormDef.rtf names the same file as FormDef.rtf, already an output"},
+                        {2, "DEMO.rtf", "DEMO.rtf names the same file as Demo.rtf, already an output"},
+                        {3, "Demo.hpj", "Demo.hpj names the same file as Demo.hpj, already an output"},
+                        {3, "demo.cnt", "Demo.cnt names the same file as demo.cnt, already an output"}};
+  DocumentLayout& l = CurrentData.Layout;
+  l.NumRTFFiles = l.LastRTFOutputFile = 3;
+  for (DocSection& s : l.Sections) s.RTFFile = 1;
+  l.Sections[5].RTFFile = 2;
+  l.Sections[9].RTFFile = 3;
+  const std::vector<std::string> old = {"Code.rtf", "Demo.cnt", "Demo.hpj", "Demo.rtf", "FormDef.rtf", "notes.txt"};
+  for (const std::string& name : old) testing::WriteFile(outDir + "/" + name, "old " + name);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    l.RTFFiles[2].FileName = "FormDef.rtf";
+    l.RTFFiles[3].FileName = "Code.rtf";
+    l.RTFFiles[static_cast<size_t>(c.entry)].FileName = c.name;
+    front.ExpectButton(c.told, platform::mb::kIgnore);
+    {
+      const GenerationRun run(kHypertext, outDir + "/Demo.hpj");
+      EXPECT_FALSE(run.Render(false));
+    }
+    EXPECT_TRUE(front.queue.empty()) << "not told";
+    front.queue.clear();
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(outDir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, old);
+    for (const std::string& name : old) EXPECT_EQ(Out(name), "old " + name) << name;
+  }
+  EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
 }
 
 // A template names its files in 1252 text; the file system names them in UTF-8.

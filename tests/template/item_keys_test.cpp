@@ -1,10 +1,11 @@
 // The numbered items of a template file's lists after hand edits: a missing item
 // key, a far key, item lines out of order, a count that disagrees with the keys;
 // what loads and what a save writes. Also the section that would be too long to
-// save, and output file names that would leave the output folder.
+// save, and output file entries a run could not write.
 #include <algorithm>
 #include <functional>
 
+#include "core/plain_names.h"
 #include "core/shell.h"
 #include "platform/ini.h"
 #include "template/converters.h"
@@ -249,30 +250,53 @@ TEST_F(ItemKeysTest, WhatLoadsCanBeSaved) {
   }
 }
 
-// An output file whose name holds a folder, is absolute, "." or "..": refused
-// when read, told once naming the entry, and left empty as a missing one is.
-TEST_F(ItemKeysTest, OutputFileNamesStayInTheOutputFolder) {
+// An output file entry a run cannot write as it stands: a name holding a
+// folder, absolute, "." or ".."; one naming the file of an earlier entry (in any
+// case); an entry of blanks; a name too long for a folder entry while the run
+// writes it (counted in bytes on disk). Refused when read, told once naming the
+// entry (and the other one), and left empty as a missing one is.
+TEST_F(ItemKeysTest, OutputFileEntriesNameFilesARunCanWrite) {
   const Strings lines = testing::CrLfLines(SavedTemplate());
-  const size_t at = LineOf(lines, "DocumentLayout", "RTFFile2");
-  for (const char* name : {"../../frmMain.frm", "/home/user/.profile", "sub\\Code.rtf", "..", ".", "a..b.rtf"}) {
-    SCOPED_TRACE(name);
-    const bool plain = std::string(name) == "a..b.rtf";
+  const std::string outside = "names a file outside the output folder (\"";
+  const std::string tooLong = "names a file whose name is too long (";
+  const std::string longest(kMaxOutputNameBytes - 4, 'x');
+  struct Case {
+    int32_t entry;
+    std::string value;
+    std::string told;  // "" when the entry is kept
+  };
+  const Case cases[] = {
+      {2, "../../frmMain.frm,,", outside + "../../frmMain.frm\")"},
+      {2, "/home/user/.profile,,", outside + "/home/user/.profile\")"},
+      {2, "sub\\Code.rtf,,", outside + "sub\\Code.rtf\")"},
+      {2, "..,,", outside + "..\")"},
+      {2, ".,,", outside + ".\")"},
+      {2, "a..b.rtf,,", ""},
+      {3, "formdef.RTF,,", "names the file of RTFFile2 (\"formdef.RTF\", \"FormDef.rtf\")"},
+      {3, "Main,,", ""},  // the first file takes the run's own name
+      {3, "   ", "holds no file name"},
+      {3, std::string(300, 'x') + ".rtf,,", tooLong + "304 bytes; at most 223)"},
+      {3, longest + ".rtf,,", ""},
+      {3, std::string(110, '\xDC') + ".rtf,,", tooLong + "224 bytes; at most 223)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
     Strings edited = lines;
-    edited[at] = std::string("RTFFile2=") + name + ",,";
+    const std::string key = "RTFFile" + std::to_string(c.entry);
+    edited[LineOf(lines, "DocumentLayout", key)] = key + "=" + c.value;
     Strings told;
     const TemplateData d = Load("names.kmt", testing::CrLfText(edited), told);
-    EXPECT_EQ(d.Layout.RTFFiles[2].FileName, plain ? name : "");
-    EXPECT_EQ(d.Layout.RTFFiles[3].FileName, "Code.rtf");
+    const std::string kept = c.value.substr(0, c.value.find(','));
+    EXPECT_EQ(d.Layout.RTFFiles[static_cast<size_t>(c.entry)].FileName, c.told.empty() ? kept : "");
+    EXPECT_EQ(d.Layout.RTFFiles[static_cast<size_t>(5 - c.entry)].FileName, c.entry == 2 ? "Code.rtf" : "FormDef.rtf");
     EXPECT_EQ(d.Layout.NumRTFFiles, 3);
-    if (plain) {
+    if (c.told.empty()) {
       EXPECT_EQ(told, Strings{});
       continue;
     }
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find(kCountsDisagree), std::string::npos) << told[0];
-    EXPECT_NE(told[0].find(std::string("RTFFile2 of [DocumentLayout] names a file outside the output folder (\"") +
-                           name + "\"); its item is left empty"),
-              std::string::npos)
+    EXPECT_NE(told[0].find(key + " of [DocumentLayout] " + c.told + "; its item is left empty"), std::string::npos)
         << told[0];
   }
 }

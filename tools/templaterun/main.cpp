@@ -1,8 +1,10 @@
 // templaterun: reads a template file as Load Template does (never writing into
 // it), or with --write writes the default template to one; then analyses a
 // project and renders the template in Document and in Hypertext mode, set up as
-// the program's start-up and Generate command set them up: the document is
-// OUTFOLDER/doc/PROJECT.rtf and the help project OUTFOLDER/help/PROJECT.hpj.
+// the program's start-up and Generate command set them up, and writes as that
+// command writes (under temporary names, put in place when a run completes): the
+// document is OUTFOLDER/doc/PROJECT.rtf and the help project
+// OUTFOLDER/help/PROJECT.hpj.
 // OUTFOLDER is the run's program folder (settings, font table, default template,
 // object databases). Every error box is answered Ignore and every other question
 // with its default button, so damaged templates run through as far as they go; a
@@ -18,7 +20,9 @@
 #include <filesystem>
 #include <string>
 
+#include "core/files.h"
 #include "core/shell.h"
+#include "generate/generate_run.h"
 #include "generate/generation_setup.h"
 #include "generate/genstate.h"
 #include "generation_setup.h"
@@ -82,6 +86,9 @@ int main(int argc, char** argv) {
   CurrentSettings().Paths[path::Documents] = fs::absolute(out + "/doc").string();
   CurrentSettings().Paths[path::Hypertext] = fs::absolute(out + "/help").string();
   const std::array<std::string, 2> outputs = GenerateOutputFiles();
+  // Written as the Generate command writes: what a killed run left is cleaned up
+  // first, and each run's files are put in place only when it completes.
+  for (const std::string& output : outputs) RecoverInterruptedOutput(GetPathPart(output, 1));
   bool doc = false, help = false;
   {
     const GenerationRun run(kDocument, outputs[0]);
