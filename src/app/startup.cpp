@@ -76,15 +76,26 @@ std::string SettingsFileBeforeQuestions(const CommandLine& args) {
 }
 
 // Why the file named as the settings file cannot be one, which the settings
-// would be written into at exit ("" when it can): the name of another kind of
-// the program's files, or binary bytes. A file that cannot be read is left to
-// the settings reader, which reports it and never writes over it.
+// would be written into at exit ("" when it can): something that is no file
+// that can be read, the name of another kind of the program's files, or the
+// content of one (whatever its name: a recovery or backup copy keeps the
+// content), or text a settings file never holds.
 std::string NotASettingsFile(const std::string& path) {
+  if (DirExists(path) && !platform::Stamp(path).exists) return "it is a folder";
   if (HasProgramFileExtension(path))
     return "its extension (" + FileExtension(path) + ") is that of another kind of file the program uses";
+  if (!platform::Stamp(path).exists) return {};
   std::string bytes;
-  if (!platform::Stamp(path).exists || !platform::ReadWholeFile(path, bytes)) return {};
-  return HoldsBinaryBytes(bytes) ? "it holds binary data, not the text of a settings file" : std::string();
+  if (!platform::ReadWholeFile(path, bytes)) return "it is not a file that can be read";
+  switch (KindOfText(bytes)) {
+    case TextKind::kBinary: return "it holds binary data, not the text of a settings file";
+    case TextKind::kVBSource: return "it is a Visual Basic source file";
+    case TextKind::kVBProject: return "it is a Visual Basic project file";
+    case TextKind::kOutsideSections: return "it holds text before its first section, which a settings file never does";
+    case TextKind::kIniText: break;
+  }
+  if (HoldsProjectOrTemplateSection(path)) return "it is a project or template file";
+  return {};
 }
 
 }  // namespace
@@ -94,9 +105,9 @@ std::string LocateSettingsFile(const CommandLine& args) {
   // "DEFAULTS" keeps the name given; /INI without a name means the usual file.
   const std::string withDefaults = args.iniFile.empty() ? platform::ProgramFile(kSettingsFileName) : args.iniFile;
   std::string path = args.iniFile;
-  // Any file of that name counts, also one whose name starts with "." (which
-  // FileExists passes over as hidden).
-  while (!platform::Stamp(path).exists) {
+  // Anything of that name counts, also a file whose name starts with "." (which
+  // FileExists passes over as hidden), and a folder or pipe (refused afterwards).
+  while (!DirExists(path)) {
     if (args.noStop) return withDefaults;
     platform::Beep();
     std::string answer = platform::InputPath(

@@ -260,12 +260,13 @@ void GetPut_CFG(int mode, Settings& settings, const std::string& file) {
           double number = SettingsValueNumber(value, key, sec);
           switch (sec) {
             case kGeneral: {
-              // A count that is no number (a typo such as "four") is the default,
-              // so the recent-files list is not emptied by it.
-              if (key - 1 == gen::NumRecentFiles && !StartsWithNumber(value)) number = vb::Val(S.Keys[1][key][sec]);
               int32_t n = vb::CLngSat(number);
               if (key - 1 == gen::NumRecentFiles) {
-                n = std::clamp(n, 0, kMaxRecentFiles);
+                // A count that is no number (a typo such as "four") or is negative
+                // is the default, so the recent-files list is not emptied by it; a
+                // larger one than the list holds is its size.
+                if (!StartsWithNumber(value) || n < 0) n = vb::CLngSat(vb::Val(S.Keys[1][key][sec]));
+                n = std::min(n, kMaxRecentFiles);
                 S.RecentFilesAtStart = n;
               }
               if (key - 1 == gen::TVFraction) n = std::clamp(n, kMinTreePercent, kMaxTreePercent);
@@ -347,6 +348,12 @@ void GetPut_CFG(int mode, Settings& settings, const std::string& file) {
     }
     return steps.Run([&] { GetPut_MsgSuppression(1, settings.MsgState, file); });
   });
+}
+
+bool IsSettingsFileSection(const std::string& name) {
+  for (int sec = 1; sec <= 8; ++sec)
+    if (cp1252::EqualsNoCase(name, kSectionNames[sec])) return true;
+  return false;
 }
 
 void GetPut_MsgSuppression(int mode, std::array<int32_t, 12>& msgState, const std::string& file) {

@@ -10,6 +10,7 @@
 #include "core/files.h"
 #include "core/ini_access.h"
 #include "core/plain_names.h"
+#include "core/settings.h"
 #include "core/shell.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
@@ -600,15 +601,19 @@ bool FlushBatch(ini::Batch& batch, const std::string& file, const char* procName
 
 namespace {
 
-// Whether the file holds at least one section of a project or template file.
-bool HoldsTemplateSection(const std::string& file) {
+// Whether a section of that name belongs to a project or template file.
+bool IsTemplateSection(const std::string& name) {
   static constexpr const char* kPartSections[] = {"General",        "StyleSheet",     "PageLayouts",   "TableDefs",
                                                   "FileUserFields", "ProcUserFields", "DocumentLayout"};
-  for (const std::string& name : ini::SectionNames(file)) {
-    for (const char* part : kPartSections)
-      if (cp1252::EqualsNoCase(name, part)) return true;
-    if (tplfile::IsSettingsSection(name)) return true;
-  }
+  for (const char* part : kPartSections)
+    if (cp1252::EqualsNoCase(name, part)) return true;
+  return tplfile::IsSettingsSection(name);
+}
+
+// Whether the file holds at least one section of a project or template file.
+bool HoldsTemplateSection(const std::string& file) {
+  for (const std::string& name : ini::SectionNames(file))
+    if (IsTemplateSection(name)) return true;
   return false;
 }
 
@@ -734,6 +739,12 @@ bool ReadVBData(TemplateData& data, const std::string& file) {
 }
 
 }  // namespace
+
+bool HoldsProjectOrTemplateSection(const std::string& file) {
+  for (const std::string& name : ini::SectionNames(file))
+    if (IsTemplateSection(name) && !IsSettingsFileSection(name)) return true;
+  return false;
+}
 
 std::string VBDataNameFor(const std::string& projectFile) {
   const std::string& e1 = CurrentSettings().Extensions[ext::Data];

@@ -1,7 +1,8 @@
 // General Options driven through the scripted runner: the Settings shown on
 // load, OK storing a change on every tab (browsed paths too), Cancel storing
-// nothing, a bad folder refusing with nothing stored, help per tab, and the
-// folder boxes and lists following each other.
+// nothing, paths typed in letters beyond Latin stored as UTF-8, a bad folder
+// refusing with nothing stored, help per tab, and the folder boxes and lists
+// following each other.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -232,6 +233,39 @@ class GeneralOptionsTest : public QObject {
     }
     COMPARE_STORED(Of(CurrentSettings()), expected);
     QCOMPARE(QDir(QString::fromStdString(made)).exists(), ok);
+  }
+
+  // Paths typed under a folder of Cyrillic and Polish letters are stored as the
+  // file system's bytes (UTF-8), in the Settings and in the settings file.
+  void typedPathsKeepTheFileSystemsBytes() {
+    const std::string folder = Folder("Проекты/Łódź");
+    QVERIFY(QDir().mkpath(QString::fromStdString(folder)));
+    const std::string tool = folder + "/narzędzie", vb = folder + "/VB6.EXE";
+    ScriptedDialogs runner;
+    ScopedDialogRunner scoped(&runner);
+    runner.Expect("frmGenOpt", [&](DialogBase& d) {
+      const std::pair<QLineEdit*, const std::string*> typed[] = {
+          {Box(d, "txtDir", path::Temp), &folder}, {Box(d, "txtPath", fpath::HelpTool), &tool},
+          {Box(d, "txtVBPath", 4), &vb}};
+      for (const auto& [box, text] : typed) {
+        box->clear();
+        // Typed as a keyboard of those letters sends them: a key each, with its text.
+        for (const QChar c : QString::fromStdString(*text))
+          QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+      }
+      d.PressCommand(cmdidx::OK);
+    });
+    QVERIFY(ShowGenOpt(nullptr));
+    QVERIFY(runner.unexpected.empty());
+    QCOMPARE(CurrentSettings().Paths[path::Temp], folder + "/");
+    QCOMPARE(CurrentSettings().FilePaths[fpath::HelpTool], tool);
+    QCOMPARE(CurrentSettings().VBPaths[4], vb);
+    const std::string ini = Folder("KELM.INI");
+    kelm::testing::WriteFile(ini, "");
+    GetPut_CFG(1, CurrentSettings(), ini);
+    const std::string bytes = kelm::testing::ReadFile(ini);
+    for (const std::string& text : {folder, tool, vb})
+      QVERIFY2(bytes.find("=" + text + "\r\n") != std::string::npos, (text + " in:\n" + bytes).c_str());
   }
 
   // A folder that is not valid: OK keeps the dialog open on the Output Dirs tab

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include <QLockFile>
@@ -220,68 +221,117 @@ TEST_F(StartupTest, ADamagedDefaultTemplateIsNeverWrittenOver) {
   EXPECT_EQ(testing::ReadFile(file), text);
 }
 
-// A file named with /INI that is not a settings file (binary bytes, or the
-// extension of another of the program's files) is refused at the start, with a
-// message (under /NOS in the error log) and exit status 2; nothing is written
-// to it, also not at exit.
+// A file named with /INI that is not a settings file is refused at the start,
+// with a message saying why (under /NOS in the error log) and exit status 2;
+// nothing is written to it, also not at exit. Refused are: the extension of
+// another of the program's files, whatever the content; the content of one
+// (a project, template, analysis file, VB source or project), whatever the name
+// (recovery and backup copies keep the content); text a settings file never
+// holds; and what is no file that can be read.
 TEST_F(StartupTest, AFileThatIsNoSettingsFileIsRefusedUntouched) {
-  const testing::TempDir dir;
-  const std::string settingsText = "[General]\r\nTVFraction=50\r\n";
-  const std::pair<const char*, std::string> files[] = {
-      {"copy.kmb", std::string("\0\0\x05\0analysis", 12)},
-      {"Saved.KMD", "[General]\r\nName=A project\r\n"},
-      {"frmMain.frm", "VERSION 5.00\r\nBegin VB.Form frmMain\r\n"},
-      {"StockKeeper.vbp", "Type=Exe\r\nForm=frmMain.frm\r\n"},
-      {"binary.ini", "[General]\r\nTVFraction=50\r\n\x01\x02\x03"},
-      {"utf16.ini", std::string("[\0G\0]\0", 6)},
-      {"missing.rtf", ""},
+  enum class Stands { kFile, kNothing, kFolder, kPipe };
+  struct Case {
+    std::string name;
+    std::string bytes;
+    const char* why;
+    Stands stands = Stands::kFile;
   };
+  const std::string settingsText = "[General]\r\nTVFraction=50\r\n";
+  const std::string sample = std::string(KELM_DATA_DIR) + "/Sample/";
+  std::vector<Case> cases = {
+      {"StockKeeper.kmd.unsaved", testing::ReadFile(sample + "StockKeeper.kmd"), "it is a project or template file"},
+      {"StockKeeper.bak", testing::ReadFile(sample + "StockKeeper.kmd"), "it is a project or template file"},
+      {"Default.kmt.unsaved", "[General]\r\nName=Default\r\n[StyleSheet]\r\nNumStyles=0\r\n",
+       "it is a project or template file"},
+      {"options.ini", "[General]\r\nName=Options\r\n[AnalysisParameters]\r\nComments=No\r\n",
+       "it is a project or template file"},
+      {"StockKeeper.kmb.unsaved", testing::ReadFile(sample + "StockKeeper.kmb"), "it holds binary data"},
+      {"binary.ini", settingsText + "\x01\x02\x03", "it holds binary data"},
+      {"utf16.ini", std::string("[\0G\0]\0", 6), "it holds binary data"},
+      {"frmMain.txt", testing::ReadFile(sample + "frmMain.frm"), "it is a Visual Basic source file"},
+      {"CStock.cls.old", testing::ReadFile(sample + "CStock.cls"), "it is a Visual Basic source file"},
+      {"modStock", "\xEF\xBB\xBF\r\nAttribute VB_Name = \"modStock\"\r\n", "it is a Visual Basic source file"},
+      {"StockKeeper.vbp.bak", testing::ReadFile(sample + "StockKeeper.vbp"), "it is a Visual Basic project file"},
+      {"OLD.TXT", "GLOBAL.BAS\r\nFORM1.FRM\r\nProjWinSize=152,402,248,215\r\n", "it is a Visual Basic project file"},
+      {"Group.txt", "VBGROUP 5.0\r\nStartupProject=StockKeeper.vbp\r\n", "it is a Visual Basic project file"},
+      {"Workspace.txt", "frmMain = 22, 29, 639, 391, , 0, 0, 639, 391, C\r\n", "it holds text before its first section"},
+      {"missing.rtf", "", "its extension (.rtf)", Stands::kNothing},
+      {"folder", "", "it is a folder", Stands::kFolder},
+      {"pipe", "", "it is not a file that can be read", Stands::kPipe},
+  };
+  // Every extension refuses settings text.
+  for (const char* extension : {".kmd", ".KMT", ".kmb", ".rtf", ".hpj", ".vbp", ".mak", ".vbg", ".vbw", ".frm",
+                                ".bas", ".cls", ".ctl", ".pag", ".dob", ".dsr", ".frx", ".ctx", ".pgx", ".dox",
+                                ".dsx", ".vbx", ".res"})
+    cases.push_back({std::string("settings") + extension, settingsText, "its extension"});
+  const testing::TempDir dir;
   const std::string log = platform::ProgramFile("KELMERR.LOG");
   for (const bool unattended : {false, true}) {
-    for (const auto& [name, bytes] : files) {
-      SCOPED_TRACE(std::string(name) + (unattended ? ", /NOS" : ""));
-      const std::string file = dir.File(name);
-      if (!bytes.empty()) testing::WriteFile(file, bytes);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name + (unattended ? ", /NOS" : ""));
+      const std::string file = dir.File(c.name);
+      if (c.stands == Stands::kFile) testing::WriteFile(file, c.bytes);
+      if (c.stands == Stands::kFolder) {
+        ASSERT_TRUE(mkdir(file.c_str(), 0700) == 0 || errno == EEXIST);
+      } else if (c.stands == Stands::kPipe) {
+        ASSERT_TRUE(mkfifo(file.c_str(), 0600) == 0 || errno == EEXIST);
+      }
+      std::remove(log.c_str());
       std::vector<std::string> args = {"/INI", file};
       if (unattended) args.push_back("/NOS");
       // A missing file is asked about first; "DEFAULTS" would create it at exit.
-      if (!unattended && bytes.empty()) front.ExpectInput(file + " not found", "DEFAULTS");
-      if (!unattended) front.ExpectButton(file + " can't be used as the settings file: ", platform::mb::kOK);
+      if (!unattended && c.stands == Stands::kNothing) front.ExpectInput(file + " not found", "DEFAULTS");
+      const std::string message = file + " can't be used as the settings file: ";
+      if (!unattended) front.ExpectButton(message + c.why, platform::mb::kOK);
       EXPECT_EQ(Main(args, 6), kExitAborted);
       EXPECT_EQ(MainForm, nullptr);
-      if (bytes.empty()) {
-        EXPECT_FALSE(platform::Stamp(file).exists);
-      } else {
-        EXPECT_EQ(testing::ReadFile(file), bytes);
+      struct stat st {};
+      switch (c.stands) {
+        case Stands::kFile: EXPECT_EQ(testing::ReadFile(file), c.bytes); break;
+        case Stands::kNothing: EXPECT_FALSE(platform::Stamp(file).exists); break;
+        case Stands::kFolder: EXPECT_TRUE(stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)); break;
+        case Stands::kPipe: EXPECT_TRUE(stat(file.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)); break;
       }
+      // The one message, and nothing after it (no step of a start that went on).
+      const std::string logged = testing::ReadFile(log);
       if (unattended) {
-        EXPECT_NE(testing::ReadFile(log).find(file + " can't be used as the settings file"), std::string::npos);
+        EXPECT_NE(logged.find(message + c.why), std::string::npos) << logged;
       }
+      EXPECT_EQ(logged.find("reserved words"), std::string::npos) << logged;
       EXPECT_TRUE(front.queue.empty());
       CancelFlag = false;
     }
   }
-  // A settings file of text is taken.
-  testing::WriteFile(dir.File("good.ini"), settingsText);
-  ASSERT_EQ(Main({"/INI", dir.File("good.ini")}, 6), kKeepRunning);
+  // A settings file is taken, also one with a comment first and the sections a
+  // template shares with it.
+  const std::string good = dir.File("good.ini");
+  testing::WriteFile(good, "; my settings\r\n\r\n" + settingsText + "[OutputFolders]\r\n[TypeLibraries]\r\n");
+  ASSERT_EQ(Main({"/INI", good}, 6), kKeepRunning);
   EXPECT_EQ(CurrentData.Settings.General[gen::TVFraction], 50);
   MainForm->FileMenuClick(11);
+  EXPECT_EQ(Value(good, "FileExtensions", "Template"), ".kmt");
 }
 
-// A size of the recent-files list that is no number reads as the default, and
-// the list is still there after the run.
+// A size of the recent-files list that is no number or is negative reads as the
+// default, one larger than the list holds as 10, and the list is still there
+// after the run.
 TEST_F(StartupTest, ATypoInTheRecentFilesSizeKeepsTheList) {
   const std::string ini = platform::ProgramFile("KELM.INI");
   const std::string list =
       "[RecentFiles]\r\nRecentFile1=/p/one.kmd\r\nRecentFile2=/p/two.kmd\r\nRecentFile3=/p/three.kmd\r\n";
-  testing::WriteFile(ini, "[General]\r\nNumRecentFiles=four\r\n" + list);
-  ASSERT_EQ(Main({}, 6), kKeepRunning);
-  EXPECT_EQ(CurrentData.Settings.General[gen::NumRecentFiles], 4);
-  MainForm->FileMenuClick(11);
-  EXPECT_EQ(Value(ini, "General", "NumRecentFiles"), "4");
-  for (const auto& [key, value] : {std::pair{"RecentFile1", "/p/one.kmd"}, {"RecentFile2", "/p/two.kmd"},
-                                   {"RecentFile3", "/p/three.kmd"}})
-    EXPECT_EQ(Value(ini, "RecentFiles", key), value) << key;
+  for (const auto& [size, held] : {std::pair{"four", "4"}, {"-5", "4"}, {"25", "10"}}) {
+    SCOPED_TRACE(size);
+    testing::WriteFile(ini, std::string("[General]\r\nNumRecentFiles=") + size + "\r\n" + list);
+    ASSERT_EQ(Main({}, 6), kKeepRunning);
+    EXPECT_EQ(CurrentData.Settings.General[gen::NumRecentFiles], std::stoi(held));
+    MainForm->FileMenuClick(11);
+    EXPECT_EQ(Value(ini, "General", "NumRecentFiles"), held);
+    for (const auto& [key, value] : {std::pair{"RecentFile1", "/p/one.kmd"}, {"RecentFile2", "/p/two.kmd"},
+                                     {"RecentFile3", "/p/three.kmd"}})
+      EXPECT_EQ(Value(ini, "RecentFiles", key), value) << key;
+    delete MainForm;
+    MainForm = nullptr;
+  }
 }
 
 }  // namespace
