@@ -47,6 +47,12 @@ def main(argv):
         if r.returncode != 0 or "calls (pairs) agreed" not in text or "procedures" not in text:
             print("the comparison did not report its figures:\n" + text)
             failures += 1
+        else:
+            # The analysis and the count agree on every call of the fixture.
+            calls = [x for x in text.splitlines() if x.startswith("calls (pairs) agreed")]
+            if not calls or "missed    0  false    0  agreement 100.00%" not in calls[0]:
+                print("the analysis and the count differ on the fixture:\n" + text)
+                failures += 1
     print("%d passed, %d failed" % (1 if failures == 0 else 0, 1 if failures else 0))
     return 1 if failures else 0
 
