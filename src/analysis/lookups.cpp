@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "analysis/condcomp.h"
+#include "analysis/odf.h"
 #include "analysis/tables.h"
 #include "platform/cp1252.h"
 
@@ -405,7 +406,7 @@ int32_t IsOLEName(const std::string& name, int32_t& kind) {
   int64_t libraries = std::min<int64_t>(NumODFs, static_cast<int64_t>(ODFCatalog.size()) - 1);
   for (int64_t i = 1; i <= libraries; ++i) {
     const ODFCatalogRec& c = ODFCatalog[static_cast<size_t>(i)];
-    if (c.Loaded != 0 && cp1252::EqualsNoCase(c.TypeLib, name)) library = static_cast<int32_t>(i);
+    if (NamesLibrary(c, name)) library = static_cast<int32_t>(i);
   }
   struct Table {
     const std::vector<OLEMemberRec>& table;

@@ -1,5 +1,6 @@
 #include "analysis/name_presence.h"
 
+#include "analysis/odf.h"
 #include "analysis/tables.h"
 #include "analysis/vocabulary.h"
 #include "platform/cp1252.h"
@@ -39,6 +40,7 @@ void NamePresence::Build() {
        {&OLECoClassTable, &OLEDispinterfaceTable, &OLEConstantGroupTable, &OLEConstantTable, &OLEProcedureTable})
     names(*table, kOLENames);
   for (const ODFCatalogRec& c : ODFCatalog) note(c.TypeLib, kOLENames);
+  note(kLanguageLibraryInCode, kOLENames);
   // A name no word of the list equals is no reserved word; the others keep the list's answer.
   for (const std::string& word : ReservedWordList)
     if (!word.empty()) Add(word).reservedWord = IsReservedWord(word);

@@ -228,6 +228,12 @@ bool MakeDatabase(const OLERefRec& r, const std::string& projectFolder, const st
 
 }  // namespace
 
+bool NamesLibrary(const ODFCatalogRec& library, std::string_view name) {
+  if (library.Loaded == 0) return false;
+  return cp1252::EqualsNoCase(library.TypeLib, name) ||
+         (cp1252::EqualsNoCase(name, kLanguageLibraryInCode) && cp1252::EqualsNoCase(library.TypeLib, kLanguageLibrary));
+}
+
 int32_t FindVBVBAIndex() {
   for (int32_t i = 1; i <= NumODFs && i < static_cast<int32_t>(ODFCatalog.size()); ++i)
     if (cp1252::EqualsNoCase(ODFCatalog[static_cast<size_t>(i)].TypeLib, kLanguageLibrary)) return i;

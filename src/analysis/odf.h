@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "analysis/odf_file.h"
 #include "analysis/records.h"
@@ -15,6 +16,12 @@ namespace kelm {
 constexpr const char* kLanguageDatabaseName = "VBVBA.ODF";
 // The library name of the language database.
 constexpr const char* kLanguageLibrary = "vbvba";
+// The name code gives the language library (VBA.Trim$, VBA.Collection).
+constexpr const char* kLanguageLibraryInCode = "VBA";
+
+// True when code names the loaded catalogue entry by name: by its library
+// name, or the language library by kLanguageLibraryInCode (case-insensitive).
+bool NamesLibrary(const ODFCatalogRec& library, std::string_view name);
 
 // Fills ODFCatalog, NumODFs and VBVBAIndex. Mode 0 (start-up) reads the
 // catalogue from the settings file and keeps it when every file it names

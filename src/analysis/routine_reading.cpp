@@ -407,6 +407,7 @@ void RoutineReader::ReadAll() {
   bool stop = false;
   for (int32_t k = 1; !stop; ++k) {
     run_.pass = k;
+    int32_t read = 0;
     StatusAction(k == 1 ? std::string("Reading Procedures") : "Reading Procedures " + std::to_string(k));
     double linesDone = 0;
     if (DisplayUpdating != 0) StatusComplete("0%");
@@ -436,6 +437,7 @@ void RoutineReader::ReadAll() {
             stop = true;
             break;
           }
+          ++read;
         }
         if (file_ != 0) platform::CloseChannel(file_);
         file_ = 0;
@@ -461,13 +463,17 @@ void RoutineReader::ReadAll() {
           TraceLine(object + "." + p.Name);
         }
     }
-    if (count == previous && k > 2 && count != 0) {
+    // In final mode every procedure read is read to its end, so the count left
+    // is what this pass reached behind itself: the loop goes on while a pass
+    // reads anything. A final pass that read nothing leaves only procedures no
+    // file holds, which are given up.
+    if (run_.finalMode && read == 0) std::fill(run_.toRead.begin(), run_.toRead.end(), uint8_t{0});
+    else if (count == previous && k > 2 && count != 0 && !run_.finalMode) {
       if (run_.debugMode != 0) TraceLine(platform::PathText(project.File.NameExt) + ": >> Unresolvable Tokens <<");
-      if (run_.finalMode) break;
       run_.finalMode = true;
     }
     previous = count;
-    if (count == 0 && !ReadUnreached()) break;
+    if (CountToRead() == 0 && !ReadUnreached()) break;
   }
   CutLocalTables(project);
   project.Counts[pc::Conditions] = ConditionCount;

@@ -1187,7 +1187,16 @@ void Resolver::Member(ResolvedToken& t, const std::string& name, const Context& 
       t.tag = "p/m";
       return;
     case icl::TypeLibrary:
-      if (!TypeLibraryName(t, name)) untyped();
+      if (TypeLibraryName(t, name)) return;
+      // What a library named before the dot holds is the library's, never the project's.
+      if (ctx.kind == rk::TypeLibrary + olekind::Library) {
+        t.kind = rk::Unplaced;
+        t.dataType = dt::Object;
+        t.external = true;
+        t.tag = "ext p/m";
+        return;
+      }
+      untyped();
       return;
     default:
       break;

@@ -539,5 +539,37 @@ TEST_F(NamesThatAreNoCallsTest, ANamedArgumentAndALabelCallNoProcedureOfTheirNam
   }
 }
 
+// VBA names the language library: VBA.Trim$ and VBA.Left are its functions, and
+// a name it does not hold (VBA.Wobble) is still its own; none of them is the
+// class's method of that name, which only the object's own calls reach.
+TEST_F(NamesThatAreNoCallsTest, TheLanguageLibraryByItsNameVBAHoldsItsMembers) {
+  testing::TempDir folder;
+  const std::string main = "Sub Main()\r\n    Dim c As New Cls1, s As String\r\n    c.Trim\r\n"
+                           "    s = VBA.Left$(c.Left(2), 1) & VBA.Wobble\r\nEnd Sub\r\n";
+  const std::string cls = "Public Name As String\r\n"
+                          "Public Sub Trim()\r\n    Name = VBA.Trim$(Name)\r\nEnd Sub\r\n"
+                          "Public Function Left(ByVal n As Long) As String\r\n    Left = VBA.Left(Name, n)\r\nEnd Function\r\n"
+                          "Public Sub Wobble()\r\nEnd Sub\r\n";
+  AnalyzeThoroughly(WriteProject(folder, {main}, cls));
+  std::map<std::string, std::string> code, refBy;
+  for (size_t i = 1; i < ProcTable.size(); ++i) code[ProcTable[i].Name] = ItemCode(ik::Procedure, static_cast<int32_t>(i));
+  for (size_t i = 1; i < ProcTable.size(); ++i) refBy[ProcTable[i].Name] = ProcTable[i].RefBy;
+  EXPECT_EQ(refBy, (std::map<std::string, std::string>{
+                       {"Main", ""}, {"Trim", code["Main"]}, {"Left", code["Main"]}, {"Wobble", ""}}));
+  // The language library's Trim and Left are what the class's methods use.
+  int found = 0;
+  for (size_t i = 1; i < OLEProcedureTable.size(); ++i) {
+    const OLEMemberRec& e = OLEProcedureTable[i];
+    if (e.Name == "Trim") {
+      EXPECT_EQ(e.RefBy, code["Trim"]);
+      ++found;
+    } else if (e.Name == "Left") {
+      EXPECT_EQ(e.RefBy, code["Main"] + code["Left"]);
+      ++found;
+    }
+  }
+  EXPECT_EQ(found, 2);
+}
+
 }  // namespace
 }  // namespace kelm

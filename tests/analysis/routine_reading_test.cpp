@@ -50,6 +50,26 @@ TEST_F(RoutineReadingTest, OneProcedurePerBehaviour) { CheckGolden(false, "Read.
 // unplaced, and the procedure it would reach stays unreached.
 TEST_F(RoutineReadingTest, OneProcedurePerBehaviourWithoutInference) { CheckGolden(true, "Read.ir0.thorough.golden"); }
 
+// PostAll is given up until final mode (a member of its String argument), and
+// only its final reading reaches CPosting.Post, in the file read before it: Post
+// is read in the pass after, then Reconcile, which no entry reaches. Each is
+// read once: WriteJournal is referenced once by each of its three callers.
+TEST_F(RoutineReadingTest, WhatTheFinalPassReachesAndTheUnreachedProceduresAreRead) {
+  ASSERT_TRUE(Analyze(testing::FixturePath("projects/passes/Ledger.vbp")));
+  const std::vector<ProcRec>& table = CurrentData.Project.ProcTable;
+  ASSERT_EQ(table.size(), 6u);
+  const std::string writeJournal = ItemCode(ik::Procedure, 4);
+  ASSERT_EQ(table[4].Name, "WriteJournal");
+  EXPECT_EQ(table[4].Referenced, 3);
+  EXPECT_EQ(table[4].RefBy, ItemCode(ik::Procedure, 2) + ItemCode(ik::Procedure, 1) + ItemCode(ik::Procedure, 5));
+  EXPECT_EQ(table[1].Name, "Post");
+  EXPECT_EQ(table[1].RefTo.substr(0, writeJournal.size()), writeJournal);
+  EXPECT_EQ(table[5].Name, "Reconcile");
+  EXPECT_EQ(table[5].RefTo, writeJournal);
+  EXPECT_EQ(CurrentData.Project.ProcReached[1], -1);
+  EXPECT_EQ(CurrentData.Project.ProcReached[5], 0);
+}
+
 // The program's own switch: /IR=0 on the command line (any case) turns the
 // session's inference off (the reading's state, which the golden dump under
 // /IR=0 shows at work).

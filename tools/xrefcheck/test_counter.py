@@ -37,8 +37,8 @@ def main(argv):
     if s["missing"]:
         print("files not found: %s" % s["missing"])
         failures += 1
-    if len(s["procedures"]) != 28 or len(s["declares"]) != 1:
-        print("procedures %d (want 28), declares %d (want 1)" % (len(s["procedures"]), len(s["declares"])))
+    if len(s["procedures"]) != 30 or len(s["declares"]) != 1:
+        print("procedures %d (want 30), declares %d (want 1)" % (len(s["procedures"]), len(s["declares"])))
         failures += 1
     if len(argv) > 1:
         r = subprocess.run([sys.executable, os.path.join(HERE, "compare.py"), argv[1], FIXTURE],
@@ -47,6 +47,12 @@ def main(argv):
         if r.returncode != 0 or "calls (pairs) agreed" not in text or "procedures" not in text:
             print("the comparison did not report its figures:\n" + text)
             failures += 1
+        else:
+            # The analysis and the count agree on every call of the fixture.
+            calls = [x for x in text.splitlines() if x.startswith("calls (pairs) agreed")]
+            if not calls or "missed    0  false    0  agreement 100.00%" not in calls[0]:
+                print("the analysis and the count differ on the fixture:\n" + text)
+                failures += 1
     print("%d passed, %d failed" % (1 if failures == 0 else 0, 1 if failures else 0))
     return 1 if failures else 0
 

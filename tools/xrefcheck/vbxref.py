@@ -47,7 +47,8 @@ a procedure or Declare Q of the project; the calls of P to Q form the pair
 - Statement keywords (Open ... For Append As #1, Name a As b, Print #, Line
   Input #, Get #, Put #, Input #, Write #, Close, Seek, Lock, Unlock, Width #,
   Reset), named arguments (name:=), labels, and the words after As, New and
-  TypeOf ... Is are never names to resolve. RaiseEvent E is a use of event E.
+  TypeOf ... Is are never names to resolve. RaiseEvent E is a use of event E;
+  elsewhere a name an event shares with another member is that member.
 
 Run as a program: vbxref.py PROJECT.vbp [--json] prints what it found.
 """
@@ -944,7 +945,9 @@ class Project:
             return loc[0]
         if lname == proc.name.lower():
             return "self"
-        own = self.pick(comp.members.get(lname, []), ctx)
+        # An event is named only after RaiseEvent: a member of its name is the one meant.
+        own = [d for d in self.pick(comp.members.get(lname, []), ctx) if d.kind != "event"] or \
+            self.pick(comp.members.get(lname, []), ctx)
         if own:
             return own[0]
         if comp.kind == "form" and lname in FORM_MEMBERS:
