@@ -351,7 +351,7 @@ void GetPut_CFG(int mode, Settings& settings, const std::string& file) {
 }
 
 bool IsSettingsFileSection(const std::string& name) {
-  for (int sec = 1; sec <= 8; ++sec)
+  for (int sec = 1; sec <= kWindows; ++sec)
     if (cp1252::EqualsNoCase(name, kSectionNames[sec])) return true;
   return false;
 }
