@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,6 +88,24 @@ class RightRelease : public QObject {
   std::function<void()> handler_;
 };
 
+// The window list. An entry is chosen only by a match or by the person: a list
+// view that takes the focus (window activation, Tab) with no current entry makes
+// its first entry current, which draws the first form as picked beside a window
+// that matched nothing. That current entry is undone; the arrow keys still start
+// at the first entry and select as they move.
+class WindowList : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    const bool hadCurrent = currentIndex().isValid();
+    QListWidget::focusInEvent(event);
+    if (!hadCurrent && currentIndex().isValid() && selectedItems().isEmpty())
+      selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+  }
+};
+
 }  // namespace
 
 std::vector<std::string> SplitCommandLine(const std::string& command) {
@@ -152,7 +171,7 @@ frmCapture::frmCapture(QWidget* parent) : DialogBase(parent, kCaptureForm, slot:
 
   auto* listHeading = new QLabel("Window List", this);
   listHeading->setGeometry(8, 58, 200, 18);
-  lstWindows_ = new QListWidget(this);
+  lstWindows_ = new WindowList(this);
   lstWindows_->setObjectName("lstWindows");
   lstWindows_->setGeometry(8, 76, 364, 120);
   listHeading->setBuddy(lstWindows_);
@@ -369,9 +388,11 @@ void frmCapture::Tick() {
     shown_ = target_;
     if (title.empty()) return;
     for (int row = 0; row < lstWindows_->count(); ++row) {
-      selectedFile_ = EntryFile(lstWindows_->item(row));
-      if (selectedFile_ < 1 || static_cast<size_t>(selectedFile_) >= expectedTitles_.size()) continue;
-      if (!cp1252::EqualsNoCase(expectedTitles_[static_cast<size_t>(selectedFile_)], title)) continue;
+      // Only a match changes the file counted: an entry the person chose stays counted.
+      const int32_t file = EntryFile(lstWindows_->item(row));
+      if (file < 1 || static_cast<size_t>(file) >= expectedTitles_.size()) continue;
+      if (!cp1252::EqualsNoCase(expectedTitles_[static_cast<size_t>(file)], title)) continue;
+      selectedFile_ = file;
       lstWindows_->setCurrentRow(row);
       tmr_->stop();
       platform::WaitMS(25);

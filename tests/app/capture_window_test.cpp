@@ -1,4 +1,4 @@
-// The capture window on a fake desktop: setup through the run dialog, matching the window in front, file names after repeated captures, the refusal to capture an unexpected window, MDI children, removal on capture; command splitting and the schematic kind.
+// The capture window on a fake desktop: setup through the run dialog, matching the window in front, file names after repeated captures, entries chosen only by a match or by the person, the refusal to capture an unexpected window, MDI children, removal on capture; command splitting and the schematic kind.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <filesystem>
 
 #include "analysis/records.h"
@@ -239,6 +240,31 @@ TEST_F(CaptureWindowTest, OnlyTheWindowTheLabelShowsIsEverCaptured) {
   capture->PressCommand(capturecmd::Capture);
   EXPECT_FALSE(fs::exists(dir->File("bmp/R_Items.bmp")));
   EXPECT_FALSE(capture->Unloaded());
+}
+
+TEST_F(CaptureWindowTest, AnEntryIsChosenOnlyByAMatchOrByThePerson) {
+  Open();
+  desk.SetForeground(Form("ThunderRT6FormDC", "Stock Keeper - Untitled", 90, 60, 0x00112233));
+  capture->Tick();
+  // The list taking the focus (as on window activation or Tab) picks no entry.
+  QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(List(), &focus);
+  EXPECT_EQ(List()->currentRow(), -1);
+  EXPECT_EQ(FileBox(), "");
+  EXPECT_FALSE(capture->Command(capturecmd::Capture)->isEnabled());
+  // The arrow keys choose from the first entry on.
+  QTest::keyClick(List(), Qt::Key_Down);
+  EXPECT_EQ(List()->currentRow(), 0);
+  EXPECT_EQ(FileBox(), dir->File("bmp/R_Main.bmp"));
+  EXPECT_TRUE(capture->Command(capturecmd::Capture)->isEnabled());
+  // Ticks that match nothing leave the chosen entry's count alone.
+  capture->Tick();
+  capture->PressCommand(capturecmd::Capture);
+  EXPECT_EQ(BmpWidth("R_Main.bmp"), 90);
+  Select(0);
+  EXPECT_EQ(FileBox(), dir->File("bmp/R_Main_1.bmp"));
+  Select(1);
+  EXPECT_EQ(FileBox(), dir->File("bmp/R_Items.bmp"));
 }
 
 TEST_F(CaptureWindowTest, AutomaticCaptureWithRemovalClosesTheWindowAfterTheLastForm) {
