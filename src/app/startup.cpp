@@ -81,10 +81,11 @@ std::string SettingsFileBeforeQuestions(const CommandLine& args) {
 // content of one (whatever its name: a recovery or backup copy keeps the
 // content), or text a settings file never holds.
 std::string NotASettingsFile(const std::string& path) {
-  if (DirExists(path) && !platform::Stamp(path).exists) return "it is a folder";
+  const bool exists = platform::Stamp(path).exists;  // a file of any kind, not a folder
+  if (!exists && DirExists(path)) return "it is a folder";
   if (HasProgramFileExtension(path))
     return "its extension (" + FileExtension(path) + ") is that of another kind of file the program uses";
-  if (!platform::Stamp(path).exists) return {};
+  if (!exists) return {};
   std::string bytes;
   if (!platform::ReadWholeFile(path, bytes)) return "it is not a file that can be read";
   switch (KindOfText(bytes)) {

@@ -1,8 +1,6 @@
 // The test for output file names that must stay inside their folder.
 #include "core/plain_names.h"
 
-#include <QString>
-
 #include "platform/cp1252.h"
 
 namespace kelm {
@@ -12,10 +10,5 @@ bool IsPlainFileName(const std::string& name) {
 }
 
 std::string TemplateNameOnDisk(const std::string& name) { return cp1252::ToUtf8(name); }
-
-bool SameFileName(const std::string& a, const std::string& b) {
-  return QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size()))
-             .compare(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())), Qt::CaseInsensitive) == 0;
-}
 
 }  // namespace kelm

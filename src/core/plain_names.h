@@ -23,9 +23,4 @@ inline constexpr size_t kFolderEntryBytes = 255;
 inline constexpr size_t kStagingNameBytes = 32;
 inline constexpr size_t kMaxOutputNameBytes = kFolderEntryBytes - kStagingNameBytes;
 
-// Whether two file names as the file system names them (UTF-8 bytes) name one
-// file where case is not told apart (Windows, where help is compiled): equal
-// ignoring case. Never fails.
-bool SameFileName(const std::string& a, const std::string& b);
-
 }  // namespace kelm

@@ -31,6 +31,7 @@
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/paths.h"
 #include "platform/vbrt.h"
 #include "template/converters.h"
 #include "template/defaults.h"
@@ -113,11 +114,11 @@ std::string FileNamedAlready(const QComboBox* list, int skip, const std::string&
   const std::string disk = TemplateNameOnDisk(name);
   for (int i = 0; i < list->count(); ++i) {
     const std::string other = S(list->itemText(i));
-    if (i != skip && SameFileName(TemplateNameOnDisk(other), disk)) return other;
+    if (i != skip && platform::SameFileName(TemplateNameOnDisk(other), disk)) return other;
   }
   if (CurrentData.Project.Project.File.BaseName.empty()) return {};
   for (const std::string& own : HelpRunOwnFiles(GenerateOutputFiles()[kHypertext]))
-    if (SameFileName(own, disk)) return cp1252::FromUtf8(own);
+    if (platform::SameFileName(own, disk)) return cp1252::FromUtf8(own);
   return {};
 }
 

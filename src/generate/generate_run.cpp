@@ -152,7 +152,7 @@ OutputCollision FindOutputCollision(int32_t mode, const std::string& output) {
   for (const std::string& own : HelpRunOwnFiles(output)) {
     for (int32_t i = 2; i <= last; ++i) {
       const std::string& name = layout.RTFFiles[static_cast<size_t>(i)].FileName;
-      if (IsPlainFileName(name) && SameFileName(TemplateNameOnDisk(name), own)) return {i, own};
+      if (IsPlainFileName(name) && platform::SameFileName(TemplateNameOnDisk(name), own)) return {i, own};
     }
   }
   return {};
@@ -186,7 +186,7 @@ OutputStaging::~OutputStaging() {
 std::string OutputStaging::Staged(const std::string& finalPath) {
   // Two channels of one run never write one file.
   for (const auto& entry : files_)
-    if (SameFileName(entry.first, finalPath))
+    if (platform::SameFileName(entry.first, finalPath))
       Raise(err::kFileAlreadyOpen, platform::PathInMessage(GetFileNamePart(finalPath)) + " names the same file as " +
                                        platform::PathInMessage(GetFileNamePart(entry.first)) +
                                        ", already an output file of this run");

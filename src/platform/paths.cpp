@@ -127,6 +127,10 @@ QString NameAsText(std::string_view name) {
 
 }  // namespace
 
+bool SameFileName(std::string_view a, std::string_view b) {
+  return NameAsText(a).compare(NameAsText(b), Qt::CaseInsensitive) == 0;
+}
+
 std::string ResolveVBPath(std::string_view vbPath, std::string_view baseFolder) {
   std::string p(vbPath);
   for (auto& c : p)
@@ -171,11 +175,10 @@ std::string ResolvePathNoCase(std::string_view path, std::string_view baseFolder
       std::error_code ec;
       if (!fs::exists(FsPath(candidate + part), ec)) {
         bool found = false;
-        const QString wanted = NameAsText(part);
         for (fs::directory_iterator it(FsPath(resolved.empty() ? "/" : resolved), ec), endIt; !ec && it != endIt;
              it.increment(ec)) {
           std::string entry = FromFsPath(it->path().filename());
-          if (NameAsText(entry).compare(wanted, Qt::CaseInsensitive) == 0) {
+          if (SameFileName(entry, part)) {
             name = entry;
             found = true;
             break;

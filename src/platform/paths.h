@@ -61,6 +61,10 @@ std::string ResolveVBPath(std::string_view vbPath, std::string_view baseFolder);
 // The same for a path that is already the file system's bytes (a name taken
 // from a path resolved before).
 std::string ResolvePathNoCase(std::string_view path, std::string_view baseFolder);
+// Whether two names of the file system (UTF-8 bytes, or else 1252) name one
+// file where letter case is not told apart (Windows, where help is compiled):
+// equal ignoring case, as ResolvePathNoCase matches names. Never fails.
+bool SameFileName(std::string_view a, std::string_view b);
 
 // Writes bytes to a temporary file beside the target (its name followed by
 // ".~kelm" and this process's number) and renames it over the target, so a

@@ -264,7 +264,7 @@ void LeaveOneEntryPerFile(DocumentLayout& layout) {
     RTFFile& later = layout.RTFFiles[static_cast<size_t>(j)];
     for (int32_t k = 2; k < j && !later.FileName.empty(); ++k) {
       const std::string& earlier = layout.RTFFiles[static_cast<size_t>(k)].FileName;
-      if (earlier.empty() || !SameFileName(TemplateNameOnDisk(earlier), TemplateNameOnDisk(later.FileName))) continue;
+      if (earlier.empty() || !platform::SameFileName(TemplateNameOnDisk(earlier), TemplateNameOnDisk(later.FileName))) continue;
       LoadReport::Add(OutputFileKey(j) + "names the file of RTFFile" + std::to_string(k) + " (\"" + later.FileName +
                       "\", \"" + earlier + "\"); its item is left empty");
       later = RTFFile{};

@@ -1,7 +1,7 @@
 // Paths as the file system's bytes: the UTF-8 test, the 1252 text of a path for
 // messages, the conversion for widgets, the paths an earlier version stored as
-// 1252 text, and the resolution of Visual Basic paths (1252 text) against names
-// on disk in UTF-8 or in 1252.
+// 1252 text, the resolution of Visual Basic paths (1252 text) against names
+// on disk in UTF-8 or in 1252, and when two names name one file.
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -91,6 +91,16 @@ TEST(PathBytes, VisualBasicPathsAreConvertedAndMatchedWithoutRegardToCase) {
   EXPECT_EQ(platform::ResolvePathNoCase("\xD0\x9F\xD0\xA0\xD0\x9E\xD0\x95\xD0\x9A\xD0\xA2\xD0\xAB/shared/CAF\xC3\x89.BAS",
                                         dir.path()),
             folder + "/Shared/Caf\xC3\xA9.bas");
+}
+
+// Names are compared as Windows compares them, where the help is compiled.
+TEST(PathBytes, NamesOfOneFileIgnoringCase) {
+  const std::pair<const char*, const char*> same[] = {
+      {"Code.rtf", "code.RTF"}, {"\xC3\x9C" "bersicht.rtf", "\xC3\xBC" "BERSICHT.rtf"}, {"", ""}};
+  for (const auto& [a, b] : same) EXPECT_TRUE(platform::SameFileName(a, b)) << a << " " << b;
+  const std::pair<const char*, const char*> different[] = {
+      {"Code.rtf", "Code.rtf "}, {"Code.rtf", "Code1.rtf"}, {"\xC3\x9C" "bersicht.rtf", "Ubersicht.rtf"}};
+  for (const auto& [a, b] : different) EXPECT_FALSE(platform::SameFileName(a, b)) << a << " " << b;
 }
 
 }  // namespace
