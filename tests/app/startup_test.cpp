@@ -312,23 +312,31 @@ TEST_F(StartupTest, AFileThatIsNoSettingsFileIsRefusedUntouched) {
   EXPECT_EQ(Value(good, "FileExtensions", "Template"), ".kmt");
 }
 
-// A size of the recent-files list that is no number or is negative reads as the
-// default, one larger than the list holds as 10, and the list is still there
-// after the run.
+// A size of the recent-files list that is no whole number or is negative reads
+// as the default, one larger than the list holds as 10, and the list is still
+// there after the run; a size of 0 keeps no list.
 TEST_F(StartupTest, ATypoInTheRecentFilesSizeKeepsTheList) {
   const std::string ini = platform::ProgramFile("KELM.INI");
   const std::string list =
       "[RecentFiles]\r\nRecentFile1=/p/one.kmd\r\nRecentFile2=/p/two.kmd\r\nRecentFile3=/p/three.kmd\r\n";
-  for (const auto& [size, held] : {std::pair{"four", "4"}, {"-5", "4"}, {"25", "10"}}) {
-    SCOPED_TRACE(size);
-    testing::WriteFile(ini, std::string("[General]\r\nNumRecentFiles=") + size + "\r\n" + list);
+  struct Case {
+    const char* size;
+    const char* held;
+    bool kept;
+  };
+  const Case cases[] = {{"four", "4", true}, {"-5", "4", true},   {"25", "10", true},  {"-0.5", "4", true},
+                        {"0x5", "4", true},  {"0abc", "4", true}, {"0,5", "4", true},  {"4.4", "4", true},
+                        {"  7 ", "7", true}, {"0", "0", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    testing::WriteFile(ini, std::string("[General]\r\nNumRecentFiles=") + c.size + "\r\n" + list);
     ASSERT_EQ(Main({}, 6), kKeepRunning);
-    EXPECT_EQ(CurrentData.Settings.General[gen::NumRecentFiles], std::stoi(held));
+    EXPECT_EQ(CurrentData.Settings.General[gen::NumRecentFiles], std::stoi(c.held));
     MainForm->FileMenuClick(11);
-    EXPECT_EQ(Value(ini, "General", "NumRecentFiles"), held);
+    EXPECT_EQ(Value(ini, "General", "NumRecentFiles"), c.held);
     for (const auto& [key, value] : {std::pair{"RecentFile1", "/p/one.kmd"}, {"RecentFile2", "/p/two.kmd"},
                                      {"RecentFile3", "/p/three.kmd"}})
-      EXPECT_EQ(Value(ini, "RecentFiles", key), value) << key;
+      EXPECT_EQ(Value(ini, "RecentFiles", key), c.kept ? value : "<missing>") << key;
     delete MainForm;
     MainForm = nullptr;
   }
