@@ -98,9 +98,9 @@ void BuildSchema(SettingsSchemaRec& s) {
   n = 1;
   AddCfgKey(kOutputFolders, n, "LastProject", "/", s);
   AddCfgKey(kOutputFolders, n, "Temp", platform::TempFolder(), s);
-  AddCfgKey(kOutputFolders, n, "OLELibrary", platform::ProgramFile("odf"), s);
+  AddCfgKey(kOutputFolders, n, "OLELibrary", platform::ProgramFile(kDatabaseFolderName), s);
   n = 1;
-  AddCfgKey(kFilePaths, n, "ReservedWords", platform::ProgramFile("ResWords.lst"), s);
+  AddCfgKey(kFilePaths, n, "ReservedWords", platform::ProgramFile(kReservedWordsFileName), s);
   for (const char* k : {"MSWord", "HelpCompiler_16", "HelpCompiler_32", "HelpCompiler_HTML", "HelpTool"})
     AddCfgKey(kFilePaths, n, k, "", s);
   n = 1;
@@ -361,8 +361,9 @@ void GetPut_CFG(int mode, Settings& settings, const std::string& file) {
 
 bool IsSettingsFileSection(const std::string& name) {
   for (int sec = 1; sec <= kWindows; ++sec)
-    if (cp1252::EqualsNoCase(name, kSectionNames[sec])) return true;
-  return false;
+    if (ini::SameName(name, kSectionNames[sec])) return true;
+  // The file-extension map, and the catalogue of the object databases.
+  return ini::SameName(name, "FileExtensionMap") || ini::SameName(name, "TypeLibraries");
 }
 
 void GetPut_MsgSuppression(int mode, std::array<int32_t, 12>& msgState, const std::string& file) {
