@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -12,11 +13,11 @@
 #include "analysis/odf.h"
 #include "analysis/project_reader.h"
 #include "analysis/vocabulary.h"
-#include "core/file_kinds.h"
 #include "core/files.h"
 #include "app/absolute_path.h"
 #include "app/file_commands.h"
 #include "app/mainwindow.h"
+#include "app/settings_file_check.h"
 #include "app/services.h"
 #include "app/unattended_front.h"
 #include "core/shell.h"
@@ -75,28 +76,12 @@ std::string SettingsFileBeforeQuestions(const CommandLine& args) {
   return args.hasIni ? args.iniFile : platform::ProgramFile(kSettingsFileName);
 }
 
-// Why the file named as the settings file cannot be one, which the settings
-// would be written into at exit ("" when it can): something that is no file
-// that can be read, the name of another kind of the program's files, or the
-// content of one (whatever its name: a recovery or backup copy keeps the
-// content), or text a settings file never holds.
-std::string NotASettingsFile(const std::string& path) {
-  const bool exists = platform::Stamp(path).exists;  // a file of any kind, not a folder
-  if (!exists && DirExists(path)) return "it is a folder";
-  if (HasProgramFileExtension(path))
-    return "its extension (" + FileExtension(path) + ") is that of another kind of file the program uses";
-  if (!exists) return {};
-  std::string bytes;
-  if (!platform::ReadWholeFile(path, bytes)) return "it is not a file that can be read";
-  switch (KindOfText(bytes)) {
-    case TextKind::kBinary: return "it holds binary data, not the text of a settings file";
-    case TextKind::kVBSource: return "it is a Visual Basic source file";
-    case TextKind::kVBProject: return "it is a Visual Basic project file";
-    case TextKind::kOutsideSections: return "it holds text before its first section, which a settings file never does";
-    case TextKind::kIniText: break;
-  }
-  if (HoldsProjectOrTemplateSection(path)) return "it is a project or template file";
-  return {};
+// Whether anything stands at the name: a file of any kind, a folder, or a
+// symbolic link, also one that leads nowhere (which is refused afterwards, not
+// asked about as a missing file). A name that starts with "." counts too.
+bool SomethingStands(const std::string& path) {
+  struct stat st {};
+  return DirExists(path) || ::lstat(platform::FsPath(path).c_str(), &st) == 0;
 }
 
 }  // namespace
@@ -106,9 +91,8 @@ std::string LocateSettingsFile(const CommandLine& args) {
   // "DEFAULTS" keeps the name given; /INI without a name means the usual file.
   const std::string withDefaults = args.iniFile.empty() ? platform::ProgramFile(kSettingsFileName) : args.iniFile;
   std::string path = args.iniFile;
-  // Anything of that name counts, also a file whose name starts with "." (which
-  // FileExists passes over as hidden), and a folder or pipe (refused afterwards).
-  while (!DirExists(path)) {
+  // Anything of that name counts (what is no settings file is refused afterwards).
+  while (!SomethingStands(path)) {
     if (args.noStop) return withDefaults;
     platform::Beep();
     std::string answer = platform::InputPath(
@@ -163,8 +147,7 @@ int Main(const std::vector<std::string>& arguments, int variant) {
         // The settings are written into the file at exit: a file of another kind is refused untouched.
         if (const std::string why = Args.hasIni ? NotASettingsFile(ini) : std::string(); !why.empty()) {
           if (!Unattended()) platform::Beep();
-          platform::MsgBox(platform::PathInMessage(ini) + " can't be used as the settings file: " + why +
-                               ".\r\n\r\nNothing is written to it; the program ends.",
+          platform::MsgBox(why + ".\r\n\r\nNothing is written to it; the program ends.",
                            platform::mb::kOKOnly | platform::mb::kExclamation, kWhoops);
           refused = true;
           return;
@@ -178,7 +161,7 @@ int Main(const std::vector<std::string>& arguments, int variant) {
     GetWorkArea();
     GetWindowsDirs();
   }) && steps.Run([] { InitAnalysisTables(); }) &&
-       steps.Run([] { DefaultsFile = platform::ProgramFile("Defaults.ini"); }) &&
+       steps.Run([] { DefaultsFile = platform::ProgramFile(kDefaultsFileName); }) &&
        steps.Run([] { InitProjectFileTables(); }) && steps.Run([] { InitChoiceLists(); }) &&
        steps.Run([] { InitRTFCodeTables(); }) && steps.Run([] { InitPaperSizes(); }) &&
        steps.Run([] { InitAliasTable(); }) && steps.Run([] { InitProjectKeyTable(); }) && steps.Run([] {

@@ -1,8 +1,10 @@
 #include "core/settings.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "core/files.h"
 #include "core/ini_access.h"
@@ -96,9 +98,9 @@ void BuildSchema(SettingsSchemaRec& s) {
   n = 1;
   AddCfgKey(kOutputFolders, n, "LastProject", "/", s);
   AddCfgKey(kOutputFolders, n, "Temp", platform::TempFolder(), s);
-  AddCfgKey(kOutputFolders, n, "OLELibrary", platform::ProgramFile("odf"), s);
+  AddCfgKey(kOutputFolders, n, "OLELibrary", platform::ProgramFile(kDatabaseFolderName), s);
   n = 1;
-  AddCfgKey(kFilePaths, n, "ReservedWords", platform::ProgramFile("ResWords.lst"), s);
+  AddCfgKey(kFilePaths, n, "ReservedWords", platform::ProgramFile(kReservedWordsFileName), s);
   for (const char* k : {"MSWord", "HelpCompiler_16", "HelpCompiler_32", "HelpCompiler_HTML", "HelpTool"})
     AddCfgKey(kFilePaths, n, k, "", s);
   n = 1;
@@ -162,18 +164,24 @@ bool FileReadable(Steps& steps, const std::string& file) {
   return read;
 }
 
-// Whether Val finds a number at the start of the text: blanks, a sign, then a
-// digit (or a decimal point and a digit, or a "&H" or "&O" prefix).
-bool StartsWithNumber(std::string_view text) {
-  size_t i = text.find_first_not_of(" \t\n");
-  if (i == std::string_view::npos) return false;
-  if (text[i] == '&') {
-    const char base = i + 1 < text.size() ? text[i + 1] : '\0';
-    return base == 'H' || base == 'h' || base == 'O' || base == 'o';
+// The whole number the text is: blanks, an optional sign, decimal digits and
+// blanks, nothing else; nullopt for any other text. A number beyond the 32-bit
+// range is held at its bound.
+std::optional<int32_t> WholeNumber(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t";
+  const size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+  const bool negative = text[0] == '-';
+  if (text[0] == '+' || text[0] == '-') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  int64_t n = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = std::min<int64_t>(n * 10 + (c - '0'), int64_t{1} << 32);
   }
-  if (text[i] == '+' || text[i] == '-') ++i;
-  if (i < text.size() && text[i] == '.') ++i;
-  return i < text.size() && text[i] >= '0' && text[i] <= '9';
+  n = negative ? -n : n;
+  return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
 }
 
 // The tree takes between a tenth and nine tenths of the main window's width.
@@ -262,10 +270,11 @@ void GetPut_CFG(int mode, Settings& settings, const std::string& file) {
             case kGeneral: {
               int32_t n = vb::CLngSat(number);
               if (key - 1 == gen::NumRecentFiles) {
-                // A count that is no number (a typo such as "four") or is negative
-                // is the default, so the recent-files list is not emptied by it; a
-                // larger one than the list holds is its size.
-                if (!StartsWithNumber(value) || n < 0) n = vb::CLngSat(vb::Val(S.Keys[1][key][sec]));
+                // Only a whole number counts: a typo ("four", "0,5", "0x5") or a
+                // negative count is the default, so the recent-files list is not
+                // emptied by it; a larger one than the list holds is its size.
+                const std::optional<int32_t> count = WholeNumber(value);
+                n = count && *count >= 0 ? *count : WholeNumber(S.Keys[1][key][sec]).value_or(0);
                 n = std::min(n, kMaxRecentFiles);
                 S.RecentFilesAtStart = n;
               }
@@ -352,8 +361,9 @@ void GetPut_CFG(int mode, Settings& settings, const std::string& file) {
 
 bool IsSettingsFileSection(const std::string& name) {
   for (int sec = 1; sec <= kWindows; ++sec)
-    if (cp1252::EqualsNoCase(name, kSectionNames[sec])) return true;
-  return false;
+    if (ini::SameName(name, kSectionNames[sec])) return true;
+  // The file-extension map, and the catalogue of the object databases.
+  return ini::SameName(name, "FileExtensionMap") || ini::SameName(name, "TypeLibraries");
 }
 
 void GetPut_MsgSuppression(int mode, std::array<int32_t, 12>& msgState, const std::string& file) {

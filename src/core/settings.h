@@ -145,7 +145,8 @@ void GetPut_CFG(int mode, Settings& settings, const std::string& file);
 // start-up steps that come before the settings are read. Never fails: false for
 // a file or a key that is missing or cannot be read.
 bool StoredNoStop(const std::string& file);
-// Whether a section of that name (in any letter case) is one GetPut_CFG reads and writes.
+// Whether a settings file holds a section of that name (compared as INI names
+// are): one GetPut_CFG reads and writes, [FileExtensionMap] or [TypeLibraries].
 bool IsSettingsFileSection(const std::string& name);
 // Reading ignores every error; writing raises as PutINIString does.
 void GetPut_MsgSuppression(int mode, std::array<int32_t, 12>& msgState, const std::string& file);

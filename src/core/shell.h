@@ -20,6 +20,11 @@ constexpr const char* kBuildDate = "6/19/2001";
 constexpr const char* kErrorLogName = "KELMERR.LOG";
 constexpr const char* kHelpFileName = "KELM.HLP";
 constexpr const char* kSettingsFileName = "KELM.INI";
+// Data in the program's folder: the default template, the reserved words list
+// and the folder of the object databases that the settings name by default.
+constexpr const char* kDefaultsFileName = "Defaults.ini";
+constexpr const char* kReservedWordsFileName = "ResWords.lst";
+constexpr const char* kDatabaseFolderName = "odf";
 constexpr const char* kWhoops = "Whoops!";
 
 // The command line, as separate arguments. A switch is a whole argument compared

@@ -384,6 +384,36 @@ bool EnsureSection(const std::string& file, const std::string& section) {
   return NoteChange(file, c);
 }
 
+bool SameName(std::string_view a, std::string_view b) { return Fold(a) == Fold(b); }
+
+std::vector<TextPart> PartsOf(const std::string& bytes) {
+  const Document d = Parse(bytes);
+  std::vector<TextPart> parts;
+  for (const Section& s : d.sections) {
+    TextPart& part = parts.emplace_back();
+    part.name = s.name;
+    for (const Line& l : s.lines) {
+      if (l.isKey)
+        part.keys.emplace_back(l.key, ValueOf(l));
+      else if (!Trim(l.raw).empty())
+        part.otherLines.push_back(l.raw);
+    }
+  }
+  return parts;
+}
+
+std::optional<std::string> ReadIn(const std::vector<TextPart>& parts, const std::string& section,
+                                  const std::string& key) {
+  // The first section of that name holds the key, as in a file.
+  for (size_t i = 1; i < parts.size(); ++i) {
+    if (!SameName(parts[i].name, section)) continue;
+    for (const auto& [name, value] : parts[i].keys)
+      if (SameName(name, key)) return value;
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 Batch::Batch() : outermost_(TheCache().batchDepth == 0), editsSeen_(TheCache().edits) { ++TheCache().batchDepth; }
 
 Batch::~Batch() {

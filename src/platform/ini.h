@@ -17,6 +17,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kelm::ini {
@@ -50,6 +52,26 @@ std::vector<std::string> SectionNames(const std::string& file);
 bool HasSection(const std::string& file, const std::string& section);
 // Adds an empty section when the file has none of that name.
 bool EnsureSection(const std::string& file, const std::string& section);
+
+// Whether two section or key names are one name to this engine: equal but for
+// the case of their letters and blanks around them. Never fails.
+bool SameName(std::string_view a, std::string_view b);
+
+// INI text held in memory, read as this engine reads a file: for judging a
+// file's bytes before the file is used as an INI file, without reading it again.
+// Part 0 holds the lines before the first section header (its name is ""); each
+// later part is one section header and its lines, in file order (a section
+// name that comes again makes a part of its own). Never fails.
+struct TextPart {
+  std::string name;  // as in the header, without the brackets and blanks around it
+  std::vector<std::pair<std::string, std::string>> keys;  // each key line: its key, and its value as Read gives it
+  std::vector<std::string> otherLines;  // every other line that is not blank, as written (comments among them)
+};
+std::vector<TextPart> PartsOf(const std::string& bytes);
+// The value of a key in such text, as Read finds it in a file; nullopt when the
+// section or the key is missing.
+std::optional<std::string> ReadIn(const std::vector<TextPart>& parts, const std::string& section,
+                                  const std::string& key);
 
 // While a Batch is alive, writes stay in memory; reads inside it see them.
 // Commit saves every file with pending writes (each atomically); a batch that

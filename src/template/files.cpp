@@ -740,10 +740,8 @@ bool ReadVBData(TemplateData& data, const std::string& file) {
 
 }  // namespace
 
-bool HoldsProjectOrTemplateSection(const std::string& file) {
-  for (const std::string& name : ini::SectionNames(file))
-    if (IsTemplateSection(name) && !IsSettingsFileSection(name)) return true;
-  return false;
+bool IsProjectOrTemplateSection(const std::string& name) {
+  return IsTemplateSection(name) && !IsSettingsFileSection(name);
 }
 
 std::string VBDataNameFor(const std::string& projectFile) {

@@ -15,11 +15,11 @@ namespace kelm {
 constexpr int32_t kProjectFile = 1;
 constexpr int32_t kTemplateFile = 2;
 
-// Whether the file holds a section that a project or template file holds and a
-// settings file never does (formats, document layout, user fields, document and
-// help options): such a file must never be written as a settings file. A file
-// that cannot be read raises as the INI reader does.
-bool HoldsProjectOrTemplateSection(const std::string& file);
+// Whether a section of that name is one that a project or template file holds
+// and a settings file never does (formats, document layout, user fields,
+// document and help options): a file holding one must never be written as a
+// settings file. Never fails.
+bool IsProjectOrTemplateSection(const std::string& name);
 
 // Mode 0 reads file into data, 1 writes data to file (only the changed
 // categories when onlyChanged is non-zero); fillDefaults (reading) builds missing

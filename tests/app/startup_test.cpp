@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 
 #include <QLockFile>
 #include <QStandardPaths>
@@ -16,12 +18,14 @@
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "template/files.h"
+#include "template/fonttable.h"
 #include "template/records.h"
 #include "testing.h"
 
 namespace kelm {
 namespace {
 
+namespace fs = std::filesystem;
 using platform::QuestionKind;
 
 class StartupTest : public testing::ProgramFixture {
@@ -221,28 +225,51 @@ TEST_F(StartupTest, ADamagedDefaultTemplateIsNeverWrittenOver) {
   EXPECT_EQ(testing::ReadFile(file), text);
 }
 
-// A file named with /INI that is not a settings file is refused at the start,
-// with a message saying why (under /NOS in the error log) and exit status 2;
-// nothing is written to it, also not at exit. Refused are: the extension of
-// another of the program's files, whatever the content; the content of one
-// (a project, template, analysis file, VB source or project), whatever the name
-// (recovery and backup copies keep the content); text a settings file never
-// holds; and what is no file that can be read.
+// A file named with /INI is taken only when it is a settings file: its sections
+// are all a settings file's own, and it holds nothing else but blank lines,
+// comments and their keys (an empty file counts; a link to one is followed, and
+// the settings are written through it at exit). Anything else is refused at the start, with a
+// message saying why (under /NOS in the error log) and exit status 2; nothing is
+// written to it, also not at exit, and nothing is created. Refused besides, whatever
+// the content: the extension of another of the program's files, a symbolic link
+// that leads to no file (a link is judged by the file it points to), the
+// program's own data files and what is in its object-database folder, and what
+// is no file that can be read.
 TEST_F(StartupTest, AFileThatIsNoSettingsFileIsRefusedUntouched) {
-  enum class Stands { kFile, kNothing, kFolder, kPipe };
+  enum class Stands { kFile, kNothing, kFolder, kPipe, kLink, kLinkToNothing, kHardLink };
   struct Case {
-    std::string name;
-    std::string bytes;
-    const char* why;
+    std::string name;  // in the test's folder, or a full path
+    std::string bytes;  // the file's, or those of the file a link points to
+    std::string why;
     Stands stands = Stands::kFile;
+    std::string linkTo = {};  // what a link points to: a name in the test's folder, or a full path
   };
+  const testing::TempDir dir;
+  const auto inDir = [&](const std::string& name) { return name[0] == '/' ? name : dir.File(name); };
   const std::string settingsText = "[General]\r\nTVFraction=50\r\n";
   const std::string sample = std::string(KELM_DATA_DIR) + "/Sample/";
+  const std::string templateText = "[General]\r\nName=Default\r\n[StyleSheet]\r\nNumStyles=0\r\n";
+  const std::string helpProject =
+      "[OPTIONS]\r\nTITLE=Stock Keeper\r\nCOMPRESS=0\r\n[FILES]\r\nStockKeeper.rtf\r\n[WINDOWS]\r\n"
+      "main=\"Stock Keeper\",,0\r\n[MAP]\r\n";
+  // The program's own data files, as a run leaves them, and a font table as the program writes it.
+  const std::string defaults = platform::ProgramFile("Defaults.ini");
+  {
+    TemplateData built;
+    GetPut_DefaultData(0, built, defaults);
+    std::vector<SFont> fonts(2);
+    fonts[1].Name = "Arial";
+    GetPut_FontTableToDisk(1, fonts, dir.File("Fontable.ini"));
+  }
+  ini::ForgetAll();
+  const std::string database = platform::ProgramFile("odf/VBVBA.ODF");
+  const std::string inDatabases = "it is in the folder of the program's object databases (" +
+                                  platform::ProgramFile("odf") + ")";
+  const std::string foreign = "it holds a section a settings file never holds ";
   std::vector<Case> cases = {
       {"StockKeeper.kmd.unsaved", testing::ReadFile(sample + "StockKeeper.kmd"), "it is a project or template file"},
       {"StockKeeper.bak", testing::ReadFile(sample + "StockKeeper.kmd"), "it is a project or template file"},
-      {"Default.kmt.unsaved", "[General]\r\nName=Default\r\n[StyleSheet]\r\nNumStyles=0\r\n",
-       "it is a project or template file"},
+      {"Default.kmt.unsaved", templateText, "it is a project or template file"},
       {"options.ini", "[General]\r\nName=Options\r\n[AnalysisParameters]\r\nComments=No\r\n",
        "it is a project or template file"},
       {"StockKeeper.kmb.unsaved", testing::ReadFile(sample + "StockKeeper.kmb"), "it holds binary data"},
@@ -255,6 +282,29 @@ TEST_F(StartupTest, AFileThatIsNoSettingsFileIsRefusedUntouched) {
       {"OLD.TXT", "GLOBAL.BAS\r\nFORM1.FRM\r\nProjWinSize=152,402,248,215\r\n", "it is a Visual Basic project file"},
       {"Group.txt", "VBGROUP 5.0\r\nStartupProject=StockKeeper.vbp\r\n", "it is a Visual Basic project file"},
       {"Workspace.txt", "frmMain = 22, 29, 639, 391, , 0, 0, 639, 391, C\r\n", "it holds text before its first section"},
+      // Other files are refused by what they hold: a section of their own.
+      {"VBVBA copy.odf", testing::ReadFile(std::string(KELM_BIN_DIR) + "/odf/VBVBA.ODF"), foreign + "([CoClasses])"},
+      {"Fontable copy.ini", testing::ReadFile(dir.File("Fontable.ini")), foreign + "([FontTable])"},
+      {"StockKeeper help.bak", helpProject, foreign + "([OPTIONS])"},
+      {"mixed.ini", settingsText + "[Mine]\r\nColour=Blue\r\n[Windows]\r\n", foreign + "([Mine])"},
+      {"stray.ini", settingsText + "TVFraction 50\r\n",
+       "it holds text in its section [General] that is neither a key nor a comment"},
+      // A symbolic link is judged by the file it points to; one that leads nowhere is refused.
+      {"dangling.ini", "", "it is a symbolic link to " + dir.File("x.kmd") + ", which leads to no file",
+       Stands::kLinkToNothing, "x.kmd"},
+      {"loop.ini", "", "it is a symbolic link in a loop of links", Stands::kLinkToNothing, "loop.ini"},
+      {"template link.ini", templateText, "its extension (.kmt)", Stands::kLink, "Linked.kmt"},
+      {"recovery link.ini", templateText, "it is a project or template file", Stands::kLink, "Linked.kmt.old"},
+      {"defaults link.ini", testing::ReadFile(defaults), "it is one of the program's own data files (Defaults.ini)",
+       Stands::kLink, defaults},
+      // The program's own data files, and its object databases.
+      {defaults, testing::ReadFile(defaults), "it is one of the program's own data files (Defaults.ini)"},
+      {database, testing::ReadFile(database), inDatabases},
+      {platform::ProgramFile("odf/new.ini"), "", inDatabases, Stands::kNothing},
+      {"Defaults hard link.ini", testing::ReadFile(defaults),
+       "it is one of the program's own data files (Defaults.ini)", Stands::kHardLink, defaults},
+      {"databases/settings.ini", "[OutputFolders]\r\nOLELibrary=" + dir.File("databases") + "\r\n",
+       "it is in the folder of the program's object databases (" + dir.File("databases") + ")"},
       {"missing.rtf", "", "its extension (.rtf)", Stands::kNothing},
       {"folder", "", "it is a folder", Stands::kFolder},
       {"pipe", "", "it is not a file that can be read", Stands::kPipe},
@@ -264,71 +314,132 @@ TEST_F(StartupTest, AFileThatIsNoSettingsFileIsRefusedUntouched) {
                                 ".bas", ".cls", ".ctl", ".pag", ".dob", ".dsr", ".frx", ".ctx", ".pgx", ".dox",
                                 ".dsx", ".vbx", ".res"})
     cases.push_back({std::string("settings") + extension, settingsText, "its extension"});
-  const testing::TempDir dir;
   const std::string log = platform::ProgramFile("KELMERR.LOG");
   for (const bool unattended : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name + (unattended ? ", /NOS" : ""));
-      const std::string file = dir.File(c.name);
-      if (c.stands == Stands::kFile) testing::WriteFile(file, c.bytes);
-      if (c.stands == Stands::kFolder) {
-        ASSERT_TRUE(mkdir(file.c_str(), 0700) == 0 || errno == EEXIST);
-      } else if (c.stands == Stands::kPipe) {
-        ASSERT_TRUE(mkfifo(file.c_str(), 0600) == 0 || errno == EEXIST);
+      const std::string file = inDir(c.name);
+      const std::string target = c.linkTo.empty() ? std::string() : inDir(c.linkTo);
+      switch (c.stands) {
+        case Stands::kFile:
+          fs::create_directories(fs::path(file).parent_path());
+          testing::WriteFile(file, c.bytes);
+          break;
+        case Stands::kHardLink:
+          std::remove(file.c_str());
+          ASSERT_EQ(link(target.c_str(), file.c_str()), 0);
+          break;
+        case Stands::kNothing: break;
+        case Stands::kFolder: ASSERT_TRUE(mkdir(file.c_str(), 0700) == 0 || errno == EEXIST); break;
+        case Stands::kPipe: ASSERT_TRUE(mkfifo(file.c_str(), 0600) == 0 || errno == EEXIST); break;
+        case Stands::kLink: testing::WriteFile(target, c.bytes); [[fallthrough]];
+        case Stands::kLinkToNothing:
+          std::remove(file.c_str());
+          ASSERT_EQ(symlink(target.c_str(), file.c_str()), 0);
+          break;
       }
       std::remove(log.c_str());
       std::vector<std::string> args = {"/INI", file};
       if (unattended) args.push_back("/NOS");
       // A missing file is asked about first; "DEFAULTS" would create it at exit.
       if (!unattended && c.stands == Stands::kNothing) front.ExpectInput(file + " not found", "DEFAULTS");
-      const std::string message = file + " can't be used as the settings file: ";
-      if (!unattended) front.ExpectButton(message + c.why, platform::mb::kOK);
+      const std::string shown =
+          c.stands == Stands::kLink ? file + " (a symbolic link to " + fs::canonical(target).string() + ")" : file;
+      const std::string message = shown + " can't be used as the settings file: " + c.why;
+      if (!unattended) front.ExpectButton(message, platform::mb::kOK);
       EXPECT_EQ(Main(args, 6), kExitAborted);
       EXPECT_EQ(MainForm, nullptr);
       struct stat st {};
       switch (c.stands) {
-        case Stands::kFile: EXPECT_EQ(testing::ReadFile(file), c.bytes); break;
-        case Stands::kNothing: EXPECT_FALSE(platform::Stamp(file).exists); break;
+        case Stands::kFile:
+        case Stands::kHardLink: EXPECT_EQ(testing::ReadFile(file), c.bytes); break;
+        case Stands::kNothing: EXPECT_NE(lstat(file.c_str(), &st), 0); break;
         case Stands::kFolder: EXPECT_TRUE(stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)); break;
         case Stands::kPipe: EXPECT_TRUE(stat(file.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)); break;
+        case Stands::kLink: EXPECT_EQ(testing::ReadFile(target), c.bytes); [[fallthrough]];
+        case Stands::kLinkToNothing:
+          EXPECT_EQ(fs::read_symlink(file).string(), target);
+          if (c.stands == Stands::kLinkToNothing && target != file) {
+            EXPECT_NE(lstat(target.c_str(), &st), 0);
+          }
+          break;
       }
       // The one message, and nothing after it (no step of a start that went on).
       const std::string logged = testing::ReadFile(log);
       if (unattended) {
-        EXPECT_NE(logged.find(message + c.why), std::string::npos) << logged;
+        EXPECT_NE(logged.find(message), std::string::npos) << logged;
       }
       EXPECT_EQ(logged.find("reserved words"), std::string::npos) << logged;
       EXPECT_TRUE(front.queue.empty());
       CancelFlag = false;
     }
   }
-  // A settings file is taken, also one with a comment first and the sections a
-  // template shares with it.
-  const std::string good = dir.File("good.ini");
-  testing::WriteFile(good, "; my settings\r\n\r\n" + settingsText + "[OutputFolders]\r\n[TypeLibraries]\r\n");
-  ASSERT_EQ(Main({"/INI", good}, 6), kKeepRunning);
-  EXPECT_EQ(CurrentData.Settings.General[gen::TVFraction], 50);
-  MainForm->FileMenuClick(11);
-  EXPECT_EQ(Value(good, "FileExtensions", "Template"), ".kmt");
+
+  // A settings file is taken: one that starts with a comment of either kind, an
+  // empty one, one with every section a settings file holds (also those a
+  // template shares with it), a symbolic link to one, through which the
+  // settings are written into the file it points to, and the program's own
+  // settings file, also where its object databases are kept beside it.
+  fs::copy_file(database, platform::ProgramFile("VBVBA.ODF"));
+  struct Taken {
+    std::string name;
+    std::string bytes;
+    const char* linkTo = nullptr;  // a link: the name of the file it points to
+  };
+  const Taken taken[] = {
+      {"hash.ini", "# my settings\r\n" + settingsText},
+      {"empty.ini", ""},
+      {"every section.ini", "; my settings\r\n\r\n" + settingsText +
+                                "[OutputFolders]\r\n[FilePaths]\r\n[FileExtensions]\r\n[VisualBasic]\r\n[VBKeys]\r\n"
+                                "[RecentFiles]\r\n[windows]\r\n[ FileExtensionMap ]\r\n; kept\r\n[TypeLibraries]\r\n\x1A"},
+      {"link.ini", settingsText, "real settings.ini"},
+      {platform::ProgramFile("KELM.INI"), "[OutputFolders]\r\nOLELibrary=" + programDir->path() + "\r\n" + settingsText},
+  };
+  for (const Taken& c : taken) {
+    SCOPED_TRACE(c.name);
+    const std::string file = inDir(c.name);
+    const std::string target = c.linkTo ? dir.File(c.linkTo) : file;
+    testing::WriteFile(target, c.bytes);
+    if (c.linkTo) {
+      ASSERT_EQ(symlink(target.c_str(), file.c_str()), 0);
+    }
+    ASSERT_EQ(Main({"/INI", file}, 6), kKeepRunning);
+    EXPECT_EQ(CurrentData.Settings.General[gen::TVFraction], c.bytes.empty() ? 39 : 50);
+    MainForm->FileMenuClick(11);
+    EXPECT_EQ(Value(target, "FileExtensions", "Template"), ".kmt");
+    if (c.linkTo) {
+      EXPECT_EQ(fs::read_symlink(file).string(), target);
+    }
+    delete MainForm;
+    MainForm = nullptr;
+  }
 }
 
-// A size of the recent-files list that is no number or is negative reads as the
-// default, one larger than the list holds as 10, and the list is still there
-// after the run.
+// A size of the recent-files list that is no whole number or is negative reads
+// as the default, one larger than the list holds as 10, and the list is still
+// there after the run; a size of 0 keeps no list.
 TEST_F(StartupTest, ATypoInTheRecentFilesSizeKeepsTheList) {
   const std::string ini = platform::ProgramFile("KELM.INI");
   const std::string list =
       "[RecentFiles]\r\nRecentFile1=/p/one.kmd\r\nRecentFile2=/p/two.kmd\r\nRecentFile3=/p/three.kmd\r\n";
-  for (const auto& [size, held] : {std::pair{"four", "4"}, {"-5", "4"}, {"25", "10"}}) {
-    SCOPED_TRACE(size);
-    testing::WriteFile(ini, std::string("[General]\r\nNumRecentFiles=") + size + "\r\n" + list);
+  struct Case {
+    const char* size;
+    const char* held;
+    bool kept;
+  };
+  const Case cases[] = {{"four", "4", true}, {"-5", "4", true},   {"25", "10", true},  {"-0.5", "4", true},
+                        {"0x5", "4", true},  {"0abc", "4", true}, {"0,5", "4", true},  {"4.4", "4", true},
+                        {"  7 ", "7", true}, {"0", "0", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    testing::WriteFile(ini, std::string("[General]\r\nNumRecentFiles=") + c.size + "\r\n" + list);
     ASSERT_EQ(Main({}, 6), kKeepRunning);
-    EXPECT_EQ(CurrentData.Settings.General[gen::NumRecentFiles], std::stoi(held));
+    EXPECT_EQ(CurrentData.Settings.General[gen::NumRecentFiles], std::stoi(c.held));
     MainForm->FileMenuClick(11);
-    EXPECT_EQ(Value(ini, "General", "NumRecentFiles"), held);
+    EXPECT_EQ(Value(ini, "General", "NumRecentFiles"), c.held);
     for (const auto& [key, value] : {std::pair{"RecentFile1", "/p/one.kmd"}, {"RecentFile2", "/p/two.kmd"},
                                      {"RecentFile3", "/p/three.kmd"}})
-      EXPECT_EQ(Value(ini, "RecentFiles", key), value) << key;
+      EXPECT_EQ(Value(ini, "RecentFiles", key), c.kept ? value : "<missing>") << key;
     delete MainForm;
     MainForm = nullptr;
   }

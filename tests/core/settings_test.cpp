@@ -181,13 +181,15 @@ TEST_F(SettingsTest, TVFractionIsHeldInRange) {
   }
 }
 
-// The size of the recent-files list lies between 0 and 10: a larger one is 10, a
-// size that is no number (a typo) or is negative is the default 4. The stored
-// files stay.
+// The size of the recent-files list lies between 0 and 10: a larger one is 10; a
+// size that is no whole number (a typo, a fraction, another base) or is negative
+// is the default 4. The stored files stay.
 TEST_F(SettingsTest, NumRecentFilesIsHeldInRange) {
-  const std::pair<const char*, int32_t> cases[] = {{"4", 4},    {"-5", 4}, {"25", 10}, {"11", 10},    {"-2147483648", 4},
-                                                   {"10", 10},  {"0", 0},  {" 3", 3},  {"7 files", 7}, {"x", 4},
-                                                   {"four", 4}, {"", 4},   {"-", 4}};
+  const std::pair<const char*, int32_t> cases[] = {
+      {"4", 4},      {"-5", 4},  {"25", 10},     {"11", 10},      {"-2147483648", 4}, {"99999999999", 10},
+      {"10", 10},    {"0", 0},   {" 3", 3},      {"  7 ", 7},     {"\" 7 \"", 7},     {"+3", 3},
+      {"7 files", 4}, {"x", 4},  {"four", 4},    {"", 4},         {"-", 4},           {"-0.5", 4},
+      {"0x5", 4},    {"0abc", 4}, {"0,5", 4},    {"4.4", 4},      {"&H5", 4}};
   for (const auto& [text, held] : cases) {
     SCOPED_TRACE(text);
     testing::WriteFile(file, std::string("[General]\r\nNumRecentFiles=") + text +

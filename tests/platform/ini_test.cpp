@@ -54,6 +54,30 @@ TEST_F(IniTest, ReadsCaseInsensitivelyFirstMatchWinsAndTrimsAndUnquotes) {
   EXPECT_FALSE(ini::Read(file, "Main", "LfOnly").has_value());
 }
 
+// Bytes held in memory read as the same bytes in a file: the parts in file order,
+// and each lookup finding what Read finds.
+TEST_F(IniTest, TextHeldInMemoryReadsAsTheFile) {
+  const std::string bytes =
+      "\xEF\xBB\xBF; comment\r\nbefore\r\n[ Main ]\r\nKey = value one \r\nQuoted=\"  padded  \"\r\n"
+      "no equals\r\n\r\n=no key\r\n[main]\r\nKey=from duplicate section\rLfOnly=yes\n[Other\nx=1";
+  dir.Write("t.ini", bytes);
+  const std::vector<ini::TextPart> parts = ini::PartsOf(bytes);
+  ASSERT_EQ(parts.size(), 4u);
+  EXPECT_EQ(parts[0].otherLines, (std::vector<std::string>{"; comment", "before"}));
+  EXPECT_EQ(parts[1].name, "Main");
+  EXPECT_EQ(parts[1].otherLines, (std::vector<std::string>{"no equals", "=no key"}));
+  EXPECT_EQ(parts[2].name, "main");
+  EXPECT_EQ(parts[3].name, "Other");
+  for (const auto& [section, key] : {std::pair{"MAIN", "key"}, {"main", " Quoted"}, {"Main", "LfOnly"},
+                                     {"Main", "Missing"}, {"other", "X"}, {"Nowhere", "Key"}}) {
+    SCOPED_TRACE(std::string(section) + " " + key);
+    EXPECT_EQ(ini::ReadIn(parts, section, key), ini::Read(file, section, key));
+  }
+  EXPECT_EQ(ini::ReadIn(parts, "Main", "Quoted").value(), "  padded  ");
+  EXPECT_TRUE(ini::SameName(" MAIN\t", "main"));
+  EXPECT_FALSE(ini::SameName("Main", "Mains"));
+}
+
 TEST_F(IniTest, WritesInPlaceAppendsAndCreatesWithCrLf) {
   dir.Write("t.ini", "junk line without equals\n[A]\nx=1\n\n[B]\ny=2\n");
   ASSERT_TRUE(ini::Write(file, "a", "X", "10"));
