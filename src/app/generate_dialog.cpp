@@ -367,21 +367,21 @@ void frmGenerate::Generate() {
     if (self) self->SetAction(text);
   };
   actionShown_.invalidate();
-  bool completed = false;
-  {
-    // The new output is written under temporary names and replaces the old
-    // only when the run completes: a cancelled or failed run changes nothing.
-    std::string failed;
-    completed = run.RenderStaged(true, failed);
-    if (!failed.empty())
-      platform::MsgBox(platform::PathInMessage(failed) + " cannot be replaced.", platform::mb::kExclamation,
-                       kProductTitle);
-  }
+  // The new output is written under temporary names and replaces the old only
+  // when the run completes: a cancelled or failed run changes nothing. A file
+  // that could not be opened or written was told during the run; one that
+  // could not be replaced is told here.
+  RunStop why;
+  const bool completed = run.RenderStaged(true, why);
+  if (why.kind == RunStopKind::NotReplaced)
+    platform::MsgBox(RunStopMessage(why) + ".", platform::mb::kExclamation, kProductTitle);
   GenerateProgress = savedDisplay;
   // The run's last text is shown whenever it came.
   SetAction(action_);
   if (!completed) {
-    SetAction("Output cancelled");
+    // A run stopped by a file says which file and why.
+    SetAction(why.kind == RunStopKind::Cancelled ? std::string("Output cancelled")
+                                                 : "Output cancelled: " + RunStopMessage(why));
   } else if (ModeProcessing(mproc::PostProcessing, mode) != postproc::None) {
     PostProcess(mode, output);
   }

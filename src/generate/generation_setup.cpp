@@ -87,16 +87,27 @@ GenerationRun::~GenerationRun() {
   if (layout.RTFFiles.size() >= 2) layout.RTFFiles[1].FileName = savedName_;
 }
 
-bool GenerationRun::RenderStaged(bool showProgress, std::string& failed) const {
-  failed.clear();
+bool GenerationRun::RenderStaged(bool showProgress, RunStop& stop) const {
+  stop = {};
   OutputStaging staging;
-  if (!RenderSelectedSections(target_, showProgress) || CancelFlag) return false;
-  return staging.Commit(StaleOutputFiles(GenerationMode, output_), failed);
+  if (!RenderSelectedSections(target_, showProgress, &stop) || CancelFlag) {
+    NoteRunStop(stop, RunStopKind::Cancelled, {}, {});
+    return false;
+  }
+  std::string failed;
+  if (staging.Commit(StaleOutputFiles(GenerationMode, output_), failed)) return true;
+  NoteRunStop(stop, RunStopKind::NotReplaced, failed, {});
+  return false;
 }
 
-bool GenerationRun::Render(bool showProgress) const {
-  std::string failed;
-  return SetSelectedSections() && RenderStaged(showProgress, failed);
+bool GenerationRun::Render(bool showProgress, RunStop* stop) const {
+  RunStop own;
+  RunStop& told = stop ? *stop : own;
+  if (!SetSelectedSections()) {
+    told = RunStop{RunStopKind::Cancelled, {}, {}};
+    return false;
+  }
+  return RenderStaged(showProgress, told);
 }
 
 }  // namespace kelm

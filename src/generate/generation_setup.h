@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "generate/run_stop.h"
+
 namespace kelm {
 
 // What start-up reads before the main window opens, in its order: the analysis,
@@ -49,12 +51,14 @@ class GenerationRun {
   // command does: every file under a temporary name (OutputStaging), put in
   // place with the mode's stale output removed only when the run completed.
   // True when the run completed and its output is in place; false leaves the
-  // folder as it was, with failed naming the file that could not be replaced
-  // when that was the cause (empty otherwise).
-  bool RenderStaged(bool showProgress, std::string& failed) const;
-  // The section selection (SetSelectedSections), then RenderStaged; true when
-  // the output is in place.
-  bool Render(bool showProgress) const;
+  // folder as it was, with stop saying which file and why (could not be opened
+  // or written, with the system's reason; could not be replaced) or that the
+  // run was cancelled. A file that could not be replaced is told by the caller;
+  // the others were told through the error routine during the run.
+  bool RenderStaged(bool showProgress, RunStop& stop) const;
+  // The section selection (SetSelectedSections; cancelled there, the run is
+  // Cancelled), then RenderStaged; true when the output is in place.
+  bool Render(bool showProgress, RunStop* stop = nullptr) const;
 
  private:
   std::string output_, target_, savedName_;

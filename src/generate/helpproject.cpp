@@ -1,14 +1,15 @@
 #include "generate/helpproject.h"
 
+#include <cerrno>
 #include <functional>
 
 #include "core/files.h"
 #include "core/plain_names.h"
 #include "core/shell.h"
 #include "generate/enumerations.h"
-#include "generate/generate_run.h"
 #include "generate/genstate.h"
 #include "generate/project_view.h"
+#include "generate/run_stop.h"
 #include "generate/textlang.h"
 #include "generate/topics.h"
 #include "platform/channels.h"
@@ -43,18 +44,35 @@ std::string BaseWithDot(const std::string& hpjPath) {
 }
 
 // Writes the lines of a text file under the error routine; the file is closed on
-// every path. False when it could not be opened, a step was aborted, or its last
-// bytes did not reach the disk (reported as a device error).
-bool WriteLines(const char* proc, const std::string& path, const std::vector<std::function<void(int)>>& steps) {
-  std::string staged;
-  if (!RunStep(proc, [&] { staged = StagedOutputPath(path); }) || staged.empty()) return false;
-  int f = 0;
-  if (!MyOpen(staged, 2, 0, f)) return false;  // reported by MyOpen
+// every path. False when it could not be opened, a step was aborted, or a write
+// failed (then, as when its last bytes did not reach the disk, told once with
+// the system's reason and the run stopped).
+bool WriteLines(const char* proc, const std::string& path, const std::vector<std::function<void(int)>>& steps,
+                RunStop* stop) {
+  RunStop unused;
+  RunStop& told = stop ? *stop : unused;
+  const int f = OpenRunOutput(path, proc, told);
+  if (f == 0) return false;  // told
   Steps run(proc);
-  for (const auto& step : steps)
-    if (!run.Run([&] { step(f); })) break;
-  if (!platform::CloseChannel(f)) {
-    if (!run.Aborted()) RunStep(proc, [] { Raise(err::kDeviceIO); });
+  int failedWrite = 0;  // the system's reason of the write that failed
+  for (const auto& step : steps) {
+    const bool went = run.Run([&] {
+      try {
+        step(f);
+      } catch (const platform::FileError& e) {
+        failedWrite = e.SystemError() != 0 ? e.SystemError() : EIO;
+      }
+    });
+    if (!went || failedWrite != 0) break;
+  }
+  int closeError = 0;
+  const bool closed = platform::CloseChannel(f, &closeError);
+  if (failedWrite != 0) {
+    ReportFailedWrite(path, failedWrite, proc, told);
+    return false;
+  }
+  if (!closed) {
+    if (!run.Aborted()) ReportFailedWrite(path, closeError, proc, told);
     return false;
   }
   return !run.Aborted();
@@ -94,7 +112,7 @@ int32_t SectionOutputFile(int32_t section) {
   return s->RTFFile;
 }
 
-bool Write_HPJFile(const std::string& hpjPath, int32_t contentsTopic) {
+bool Write_HPJFile(const std::string& hpjPath, int32_t contentsTopic, RunStop* stop) {
   using platform::PrintLine;
   const OutputOptions& o = CurrentData.Settings.Output;
   const DocumentLayout& layout = CurrentData.Layout;
@@ -145,10 +163,10 @@ bool Write_HPJFile(const std::string& hpjPath, int32_t contentsTopic) {
       [](int f) { PrintLine(f, "[CONFIG]"); },
       [](int f) { PrintLine(f, "BrowseButtons()"); },
   };
-  return WriteLines("Write_HPJFile", hpjPath, steps);
+  return WriteLines("Write_HPJFile", hpjPath, steps, stop);
 }
 
-bool Write_CNTFile(const std::string& hpjPath) {
+bool Write_CNTFile(const std::string& hpjPath, RunStop* stop) {
   using platform::PrintLine;
   const std::string base = BaseWithDot(hpjPath);
   const std::string helpName = GetFileNamePart(base + "hlp");
@@ -170,7 +188,7 @@ bool Write_CNTFile(const std::string& hpjPath) {
         }
       },
   };
-  return WriteLines("Write_CNTFile", base + "cnt", steps);
+  return WriteLines("Write_CNTFile", base + "cnt", steps, stop);
 }
 
 }  // namespace kelm

@@ -21,6 +21,7 @@
 #include "generate/project_view.h"
 #include "generate/rtf_format.h"
 #include "generate/rtf_sections.h"
+#include "generate/run_stop.h"
 #include "generate/tables.h"
 #include "generate/textlang.h"
 #include "generate/topics.h"
@@ -55,15 +56,16 @@ class Renderer {
  public:
   Renderer(const std::string& target, bool showProgress) : target_(target), show_(showProgress) {}
   bool Run();
+  // Why the run did not complete (None when it did).
+  const RunStop& Stop() const { return stop_; }
 
  private:
   // Output.
-  void Line(const std::string& s) {
-    if (file_ != 0) platform::PrintLine(file_, s);
-  }
-  void Text(const std::string& s) {
-    if (file_ != 0) platform::Print(file_, s);
-  }
+  void Line(const std::string& s) { Write(s, true); }
+  void Text(const std::string& s) { Write(s, false); }
+  // Writes to the output file being written, if any. A write that fails is told
+  // once: the file is closed, written no more, and the run ends.
+  void Write(const std::string& s, bool lineEnd);
   void Action(const std::string& text) {
     if (show_ && GenerateProgress.setAction) GenerateProgress.setAction(text);
   }
@@ -102,6 +104,7 @@ class Renderer {
   std::string target_;
   std::string hpjPath_;
   bool show_;
+  RunStop stop_;
   bool progressBar_ = false;
   int32_t topicNumber_ = 0;
   int32_t lastStyle_ = -1;
@@ -129,6 +132,21 @@ std::string BreakWords(int32_t flags) {
   return s;
 }
 
+void Renderer::Write(const std::string& s, bool lineEnd) {
+  if (file_ == 0) return;
+  try {
+    if (lineEnd) platform::PrintLine(file_, s);
+    else platform::Print(file_, s);
+  } catch (const platform::FileError& e) {
+    RTFFile& rf = CurrentData.Layout.RTFFiles[static_cast<size_t>(fileIndex_)];
+    platform::CloseChannel(file_);
+    rf.FileNumber = 0;
+    file_ = 0;
+    unwritten_[static_cast<size_t>(fileIndex_)] = true;
+    ReportFailedWrite(rf.FullPath, e.SystemError(), kRenderProc, stop_);
+  }
+}
+
 void Renderer::OpenOutput(int32_t index) {
   RTFFile& rf = CurrentData.Layout.RTFFiles[static_cast<size_t>(index)];
   rf.FileNumber = 0;
@@ -147,14 +165,15 @@ void Renderer::OpenOutput(int32_t index) {
                                                            : file + " (\"" + rf.FileName +
                                                                  "\") is not a plain file name; it is not written");
     });
+    NoteRunStop(stop_, RunStopKind::NotOpened, AddBackslash(target_) + rf.FileName,
+                rf.FileName.empty() ? "no name" : "not a plain file name");
     return;
   }
   // File 1 takes, for the run, the name given in the Generate dialog (a path's
   // bytes); the others are names of the template (1252 text).
   rf.FullPath = AddBackslash(target_) + (index == 1 ? rf.FileName : TemplateNameOnDisk(rf.FileName));
-  std::string staged;
-  int f = 0;
-  if (!Step([&] { staged = StagedOutputPath(rf.FullPath); }) || staged.empty() || !MyOpen(staged, 2, 0, f)) return;
+  const int f = OpenRunOutput(rf.FullPath, kRenderProc, stop_);
+  if (f == 0) return;
   unwritten = false;
   rf.FileNumber = static_cast<int16_t>(f);
   file_ = f;
@@ -534,18 +553,22 @@ bool Renderer::CloseDown() {
   for (int32_t i = 1; i <= UpperBound(layout.RTFFiles); ++i) {
     RTFFile& rf = layout.RTFFiles[static_cast<size_t>(i)];
     if (rf.FileNumber == 0) continue;
+    int systemError = 0;  // why the file could not be completed
     try {
       // A document does not end inside a table.
       if (static_cast<size_t>(i) < openTable_.size() && openTable_[static_cast<size_t>(i)])
         platform::PrintLine(rf.FileNumber, "\\pard\\plain\\par ");
       platform::PrintLine(rf.FileNumber, "}");
+    } catch (const platform::FileError& e) {
+      systemError = e.SystemError();  // a file that cannot take its last brace is still closed
     } catch (const std::exception&) {
-      // A file that cannot take its last brace is still closed.
     }
-    if (!platform::CloseChannel(rf.FileNumber)) {
-      // The last buffered bytes did not reach the disk: the file is incomplete
-      // (told once, and not after the run was already stopped).
-      if (closed && !CancelFlag) Step([] { Raise(err::kDeviceIO); });
+    int closeError = 0;
+    if (!platform::CloseChannel(rf.FileNumber, &closeError) && systemError == 0) systemError = closeError;
+    if (systemError != 0) {
+      // The last bytes did not reach the disk: the file is incomplete (told
+      // once, and not after the run was already stopped).
+      if (closed && !CancelFlag) ReportFailedWrite(rf.FullPath, systemError, kRenderProc, stop_);
       closed = false;
     }
     rf.FileNumber = 0;
@@ -640,8 +663,8 @@ bool Renderer::Run() {
     }
     if (CancelFlag) return;
     if (GenerationMode == kHypertext) {
-      if (!Write_HPJFile(hpjPath_, ContentsTopicNumber) || CancelFlag) return;
-      if (ContentsOption(cnt::ContentsFile) != 0 && !Write_CNTFile(hpjPath_)) return;
+      if (!Write_HPJFile(hpjPath_, ContentsTopicNumber, &stop_) || CancelFlag) return;
+      if (ContentsOption(cnt::ContentsFile) != 0 && !Write_CNTFile(hpjPath_, &stop_)) return;
       if (CancelFlag) return;
     }
     completed = true;
@@ -705,9 +728,15 @@ bool RenderRTF(const std::string& target, const std::string&, bool showProgress)
   return SetSelectedSections() && RenderSelectedSections(target, showProgress);
 }
 
-bool RenderSelectedSections(const std::string& target, bool showProgress) {
+bool RenderSelectedSections(const std::string& target, bool showProgress, RunStop* stop) {
   Renderer renderer(target, showProgress);
-  return renderer.Run();
+  const bool completed = renderer.Run();
+  if (stop) {
+    *stop = completed ? RunStop{} : renderer.Stop();
+    // Not completed for no file's sake: cancelled, or an error was answered Abort.
+    if (!completed && stop->kind == RunStopKind::None) stop->kind = RunStopKind::Cancelled;
+  }
+  return completed;
 }
 
 }  // namespace kelm

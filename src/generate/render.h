@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "generate/run_stop.h"
 #include "template/records.h"
 
 namespace kelm {
@@ -16,8 +17,11 @@ namespace kelm {
 // or aborted. Every output file it opened is closed with its final brace.
 bool RenderRTF(const std::string& target, const std::string& unused, bool showProgress);
 // The run of RenderRTF after the section selection: the sections whose
-// Include.Selected is set, as they are.
-bool RenderSelectedSections(const std::string& target, bool showProgress);
+// Include.Selected is set, as they are. stop (when given) says why a run that
+// returns false did not complete: the output file that could not be opened or
+// written, with the system's reason, or Cancelled. An output file that fails is
+// told once through the error routine, naming it; a failed write ends the run.
+bool RenderSelectedSections(const std::string& target, bool showProgress, RunStop* stop = nullptr);
 // Sets Style.InUse for a run: character styles, the mode's default styles and
 // the styles the sections name.
 void MarkStylesInUse(std::vector<DocSection>& sections);

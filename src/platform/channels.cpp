@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include "platform/errors.h"
@@ -27,15 +28,21 @@ std::vector<Channel>& Table() {
   return t;
 }
 
-// The write fault of the tests: writes left before it strikes (0 none), and
-// whether it has struck.
+// The write fault of the tests: writes left before it strikes (0 none), whether
+// it has struck, and the system's error it gives.
 int gWritesBeforeFault = 0;
 bool gFaultStruck = false;
 bool gCloseFault = false;
+int gFaultError = ENOSPC;
+
+[[noreturn]] void RaiseWriteError(int e) {
+  if (e == 0) e = EIO;
+  throw FileError(WriteErrorNumber(e), e);
+}
 
 void CheckWriteFault() {
   if (gWritesBeforeFault > 0 && --gWritesBeforeFault == 0) gFaultStruck = true;
-  if (gFaultStruck) Raise(err::kDiskFull);
+  if (gFaultStruck) RaiseWriteError(gFaultError);
 }
 
 Channel& Get(int number) {
@@ -49,23 +56,27 @@ Channel& Get(int number) {
       // A missing folder is "path not found"; a missing file "file not found".
       std::error_code ec;
       auto parent = FsPath(path).parent_path();
-      if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) Raise(err::kPathNotFound);
-      Raise(err::kFileNotFound);
+      if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) throw FileError(err::kPathNotFound, e);
+      throw FileError(err::kFileNotFound, e);
     }
-    case ENOTDIR: Raise(err::kPathNotFound);
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS: Raise(err::kPathFileAccess);
-    case ENOSPC: Raise(err::kDiskFull);
+    case ENOTDIR: throw FileError(err::kPathNotFound, e);
+    case ENOSPC: throw FileError(err::kDiskFull, e);
     case EMFILE:
-    case ENFILE: Raise(err::kTooManyFiles);
-    case ENAMETOOLONG: Raise(err::kBadFileNameOrNumber);
-    default: Raise(err::kPathFileAccess);
+    case ENFILE: throw FileError(err::kTooManyFiles, e);
+    case ENAMETOOLONG: throw FileError(err::kBadFileNameOrNumber, e);
+    default: throw FileError(err::kPathFileAccess, e);  // EACCES, EPERM, EISDIR, EROFS and the rest
   }
 }
 
 }  // namespace
+
+FileError::FileError(int number, int systemError) : VBError(number, ErrorDescription(number)), systemError_(systemError) {}
+
+std::string SystemErrorText(int systemError) { return std::generic_category().message(systemError); }
+
+int WriteErrorNumber(int systemError) {
+  return systemError == ENOSPC || systemError == EDQUOT ? err::kDiskFull : err::kDeviceIO;
+}
 
 int FreeFile() {
   for (int i = 1; i <= kMaxChannels; ++i)
@@ -81,11 +92,11 @@ void OpenChannel(int number, const std::string& path, FileMode mode, FileAccess 
   auto fsPath = FsPath(path);
   struct stat st {};
   bool exists = ::stat(fsPath.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) Raise(err::kPathFileAccess);
+  if (exists && S_ISDIR(st.st_mode)) throw FileError(err::kPathFileAccess, EISDIR);
   // A file without its owner's write permission is read-only, for every user.
   bool writes = mode == FileMode::Output || mode == FileMode::Append ||
                 ((mode == FileMode::Binary || mode == FileMode::Random) && access != FileAccess::Read);
-  if (exists && writes && !(st.st_mode & S_IWUSR)) Raise(err::kPathFileAccess);
+  if (exists && writes && !(st.st_mode & S_IWUSR)) throw FileError(err::kPathFileAccess, EACCES);
   const char* how = "rb";
   switch (mode) {
     case FileMode::Input: how = "rb"; break;
@@ -125,13 +136,19 @@ void OpenTextChannel(int number, const std::string& path, std::string text, File
   c.inText = true;
 }
 
-bool CloseChannel(int number) {
+bool CloseChannel(int number, int* systemError) {
   if (number < 1 || number > kMaxChannels) return true;
   Channel& c = Table()[static_cast<size_t>(number)];
   if (!c.f) return true;
   const bool wrote = c.mode != FileMode::Input;
-  bool ok = !wrote || (std::fflush(c.f) == 0 && !std::ferror(c.f) && !gFaultStruck && !gCloseFault);
-  ok = std::fclose(c.f) == 0 && ok;
+  int error = 0;
+  if (wrote) {
+    errno = 0;
+    if (std::fflush(c.f) != 0 || std::ferror(c.f)) error = errno != 0 ? errno : EIO;
+    if (error == 0 && (gFaultStruck || gCloseFault)) error = gFaultError;
+  }
+  errno = 0;
+  if (std::fclose(c.f) != 0 && error == 0 && wrote) error = errno != 0 ? errno : EIO;
   c.f = nullptr;
   c.path.clear();
   c.buffer.clear();
@@ -139,13 +156,15 @@ bool CloseChannel(int number) {
   c.text.clear();
   c.text.shrink_to_fit();
   c.inText = false;
-  return ok || !wrote;
+  if (systemError) *systemError = error;
+  return error == 0;
 }
 
-void SetChannelWriteFaultForTests(int n) {
+void SetChannelWriteFaultForTests(int n, int systemError) {
   gWritesBeforeFault = n > 0 ? n : 0;
   gFaultStruck = false;
   gCloseFault = n < 0;
+  gFaultError = systemError != 0 ? systemError : ENOSPC;
 }
 
 void CloseAllChannels() {
@@ -188,7 +207,8 @@ void Print(int number, std::string_view text) {
   Channel& c = Get(number);
   if (c.mode == FileMode::Input || c.inText) Raise(err::kBadFileMode);
   CheckWriteFault();
-  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), c.f) != text.size()) Raise(err::kDeviceIO);
+  errno = 0;
+  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), c.f) != text.size()) RaiseWriteError(errno);
 }
 
 void PrintLine(int number, std::string_view text) {
@@ -205,7 +225,8 @@ void PutBytes(int number, const void* buffer, size_t count) {
   Channel& c = Get(number);
   if (c.mode == FileMode::Input || c.inText) Raise(err::kBadFileMode);
   CheckWriteFault();
-  if (count && std::fwrite(buffer, 1, count, c.f) != count) Raise(err::kDeviceIO);
+  errno = 0;
+  if (count && std::fwrite(buffer, 1, count, c.f) != count) RaiseWriteError(errno);
 }
 
 int64_t Lof(int number) {

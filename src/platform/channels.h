@@ -1,13 +1,35 @@
 // Files opened by number, as the program's procedures use them. Text output is
 // written with CR LF; text input accepts CR LF, LF and lone CR. Failures raise
 // VBError with the Visual Basic numbers (53 file not found, 75 path/file access,
-// 76 path not found, 52 bad file number, 55 already open, 62 input past end).
+// 76 path not found, 52 bad file number, 55 already open, 62 input past end);
+// an open or a write the system refused raises a FileError, which carries the
+// system's reason besides (61 disk full, 57 device I/O for a write).
 #pragma once
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/errors.h"
+
 namespace kelm::platform {
+
+// An error of a file operation with the system's reason: an errno value (the
+// reason an open or a write failed; one the program gives where it refuses on
+// its own, EISDIR for a folder, EACCES for a read-only file).
+class FileError : public VBError {
+ public:
+  FileError(int number, int systemError);
+  int SystemError() const { return systemError_; }
+
+ private:
+  int systemError_;
+};
+// The system's text of an errno value ("No space left on device").
+std::string SystemErrorText(int systemError);
+// The Visual Basic error of a write the system refused: 61 disk full for a full
+// disk or quota, 57 device I/O for any other reason.
+int WriteErrorNumber(int systemError);
 
 enum class FileMode { Input = 1, Output = 2, Append = 3, Binary = 4, Random = 5 };
 enum class FileAccess { Default = 0, Read = 1, Write = 2, ReadWrite = 3 };
@@ -24,8 +46,9 @@ void OpenChannel(int number, const std::string& path, FileMode mode, FileAccess 
 void OpenTextChannel(int number, const std::string& path, std::string text, FileMode mode);
 // Closing a number that is not open does nothing. Never throws; false when data
 // written to the channel could not all reach the file (a full disk shows here,
-// when the last buffered bytes are flushed).
-bool CloseChannel(int number);
+// when the last buffered bytes are flushed), with the system's reason in
+// systemError when given.
+bool CloseChannel(int number, int* systemError = nullptr);
 void CloseAllChannels();
 bool IsChannelOpen(int number);
 std::string ChannelPath(int number);
@@ -61,10 +84,11 @@ int64_t Lof(int number);
 int64_t Loc(int number);                // current byte position, 0-based
 void SeekChannel(int number, int64_t position);  // 0-based byte position
 
-// Tests: the n-th write (Print, PrintLine's parts, PutBytes) from now fails as a
-// full disk would, and so does every later write and the flush of every close;
-// -1 fails only the flush of every close of a written channel (the disk filled
-// while the last bytes were buffered); 0 turns the fault off.
-void SetChannelWriteFaultForTests(int n);
+// Tests: the n-th write (Print, PrintLine's parts, PutBytes) from now fails with
+// the system's error systemError (a full disk unless told otherwise), and so
+// does every later write and the flush of every close; -1 fails only the flush
+// of every close of a written channel (the disk filled while the last bytes
+// were buffered); 0 turns the fault off.
+void SetChannelWriteFaultForTests(int n, int systemError = ENOSPC);
 
 }  // namespace kelm::platform

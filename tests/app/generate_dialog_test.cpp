@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -67,17 +69,20 @@ class GenerateDialogTest : public testing::AppFixture {
     CurrentData.Settings.Output.Processing[static_cast<size_t>(key * 2 + mode)] = value;
   }
   // Opens the dialog on the mode's tab with the output file and presses Generate, then Done (the scripts
-  // queued before are those of the dialogs it opens).
-  void GenerateThrough(int mode, const std::string& output) {
+  // queued before are those of the dialogs it opens); the action label after the run.
+  std::string GenerateThrough(int mode, const std::string& output) {
     ScopedDialogRunner runner(&dialogs);
-    dialogs.queue.emplace_front("frmGenerate", [mode](DialogBase& d) {
+    std::string action;
+    dialogs.queue.emplace_front("frmGenerate", [mode, &action](DialogBase& d) {
       d.SelectTab(mode);
       d.PressCommand(gencmd::Generate);
+      action = platform::MessageText(static_cast<frmGenerate&>(d).ActionText());
       d.PressCommand(gencmd::Done);
     });
     std::array<std::string, 2> files{out.File("docs/unused.rtf"), out.File("help/unused.hpj")};
     files[static_cast<size_t>(mode)] = output;
     RunGenerateDialog(files);
+    return action;
   }
   static bool IsRtf(const std::string& path) { return testing::ReadFile(path).rfind("{\\rtf1", 0) == 0; }
   // The names of the files in a folder, sorted.
@@ -168,35 +173,46 @@ TEST_F(GenerateDialogTest, HelpProjectGetsItsExtensionBeforeNamesAreDerived) {
   EXPECT_EQ(HelpProjectPath("a.b/help"), "a.b/help.hpj");
 }
 
-// A disk that fills during the run (at the first write, in the middle, or while
-// the last buffered bytes are flushed): the error is told, the run stops, no
-// output of the run is left and other files of the folder stay.
-TEST_F(GenerateDialogTest, AFullDiskStopsTheRunAndLeavesNoOutput) {
+// A disk that fails during the run (full at the first write, in the middle, or
+// while the last buffered bytes are flushed; a device error): the error is told
+// once, naming the file and the system's reason, whatever the answer; the run
+// stops, the action label says why, no output of the run is left and the old
+// output and other files of the folder stay byte for byte.
+TEST_F(GenerateDialogTest, AFailingDiskIsToldOnceAndLeavesTheOldOutput) {
   struct Case {
     int mode;
-    int failingWrite;
-    const char* error;
+    int failingWrite;  // -1: the flush of a close
+    int error;
+    const char* file;  // the file told
   };
-  const Case cases[] = {{kDocument, 1, "Disk full"},     {kDocument, 300, "Disk full"},
-                        {kDocument, -1, "Device I/O"},   {kHypertext, 1, "Disk full"},
-                        {kHypertext, 300, "Disk full"}, {kHypertext, -1, "Device I/O"}};
+  const Case cases[] = {{kDocument, 1, ENOSPC, "Stock.rtf"},   {kDocument, 300, ENOSPC, "Stock.rtf"},
+                        {kDocument, -1, ENOSPC, "Stock.rtf"},  {kDocument, 300, EIO, "Stock.rtf"},
+                        {kHypertext, 1, ENOSPC, "Stock.rtf"},  {kHypertext, 300, ENOSPC, "Stock.rtf"},
+                        {kHypertext, -1, ENOSPC, "Stock.hpj"}, {kHypertext, 300, EIO, "Stock.rtf"}};
   for (const Case& c : cases) {
-    for (const bool withOldOutput : {false, true}) {
-      SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.failingWrite) + (withOldOutput ? " over old output" : ""));
-      const std::string folder = Folder(c.mode);
-      std::filesystem::remove_all(folder);
-      std::filesystem::create_directories(folder);
-      testing::WriteFile(folder + "/notes.txt", kOld);
-      const std::vector<std::string> old = withOldOutput ? WriteOldOutput(c.mode) : std::vector<std::string>{};
-      front.ExpectButton(c.error, platform::mb::kAbort);
-      platform::SetChannelWriteFaultForTests(c.failingWrite);
-      GenerateThrough(c.mode, Output(c.mode));
-      platform::SetChannelWriteFaultForTests(0);
-      EXPECT_TRUE(front.queue.empty()) << "the error was not told";
-      EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
-      front.queue.clear();
-      front.unexpected.clear();
-      ExpectOldOutputOnly(c.mode, old);
+    for (const int answer : {platform::mb::kAbort, platform::mb::kIgnore, platform::mb::kRetry}) {
+      for (const bool withOldOutput : {false, true}) {
+        SCOPED_TRACE(std::to_string(c.mode) + " write " + std::to_string(c.failingWrite) + " " + std::strerror(c.error) +
+                     " answer " + std::to_string(answer) + (withOldOutput ? " over old output" : ""));
+        const std::string folder = Folder(c.mode);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        testing::WriteFile(folder + "/notes.txt", kOld);
+        const std::vector<std::string> old = withOldOutput ? WriteOldOutput(c.mode) : std::vector<std::string>{};
+        const std::string told = folder + "/" + c.file + " could not be written: " + std::strerror(c.error);
+        front.ExpectButton(told, answer);
+        front.asked.clear();
+        platform::SetChannelWriteFaultForTests(c.failingWrite, c.error);
+        const std::string action = GenerateThrough(c.mode, Output(c.mode));
+        platform::SetChannelWriteFaultForTests(0);
+        EXPECT_TRUE(front.queue.empty()) << "the error was not told";
+        EXPECT_EQ(front.asked.size(), 1u) << "told more than once";
+        EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
+        front.queue.clear();
+        front.unexpected.clear();
+        EXPECT_EQ(action, "Output cancelled: " + told);
+        ExpectOldOutputOnly(c.mode, old);
+      }
     }
   }
 }

@@ -1,12 +1,18 @@
-// The help project file and the contents file.
+// The help project file and the contents file, and a write to them that fails.
 #include "generate/helpproject.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "core/shell.h"
+#include "generate/generate_run.h"
 #include "generate/genstate.h"
+#include "generate/run_stop.h"
 #include "generate/topics.h"
 #include "generate_testing.h"
+#include "platform/channels.h"
+#include "platform/message_text.h"
 
 namespace kelm {
 namespace {
@@ -134,6 +140,47 @@ TEST_F(HelpProjectTest, ContentsFile) {
   std::filesystem::create_directories(outDir + "/v1.2");
   Write_CNTFile(outDir + "/v1.2/Help");
   EXPECT_EQ(testing::ReadFile(outDir + "/v1.2/Help.cnt").substr(0, 21), ":Base Help.hlp\r\n:Titl");
+}
+
+// A write that fails while the help project or the contents file is written (a
+// full disk, a device error; in a line, or in the flush of the close) is told
+// once whatever the answer, naming the file and the system's reason: the writer
+// stops there and stops the run, says which file and why, and under the run's
+// staging leaves no file behind.
+TEST_F(HelpProjectTest, AFailedWriteIsToldOnceAndStopsTheRun) {
+  struct Case {
+    const char* writer;
+    int failingWrite;  // -1: the flush of the close
+    int error;
+  };
+  const Case cases[] = {{"hpj", 3, ENOSPC}, {"hpj", 12, EIO}, {"hpj", -1, ENOSPC}, {"cnt", 3, ENOSPC}, {"cnt", -1, EIO}};
+  for (const Case& c : cases) {
+    for (const int answer : {platform::mb::kAbort, platform::mb::kRetry, platform::mb::kIgnore}) {
+      SCOPED_TRACE(std::string(c.writer) + " write " + std::to_string(c.failingWrite) + " answer " +
+                   std::to_string(answer));
+      const bool hpjWriter = std::string(c.writer) == "hpj";
+      const std::string file = outDir + (hpjWriter ? "/My Help.hpj" : "/My Help.cnt");
+      const std::string told = file + " could not be written: " + std::strerror(c.error);
+      CancelFlag = false;
+      front.asked.clear();
+      front.ExpectButton(told, answer);
+      RunStop stop;
+      {
+        OutputStaging staging;
+        platform::SetChannelWriteFaultForTests(c.failingWrite, c.error);
+        EXPECT_FALSE(hpjWriter ? Write_HPJFile(hpj, 0, &stop) : Write_CNTFile(hpj, &stop));
+        platform::SetChannelWriteFaultForTests(0);
+      }
+      EXPECT_TRUE(front.queue.empty()) << "not told by name and reason";
+      front.queue.clear();
+      EXPECT_EQ(front.asked.size(), 1u) << "told more than once";
+      EXPECT_TRUE(CancelFlag);
+      EXPECT_EQ(stop.kind, RunStopKind::NotWritten);
+      EXPECT_EQ(platform::MessageText(RunStopMessage(stop)), told);
+      EXPECT_TRUE(std::filesystem::is_empty(outDir));
+    }
+  }
+  EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The render driver end to end: the default template over the fixture project
 // (golden outputs in both modes), topic breaks, code listings, bitmaps,
-// contents topics, several output files, output files a run cannot open, a
-// cancelled run, bad templates and the open files of a project of 2,000 files.
+// contents topics, several output files, output files a run cannot open (told
+// by name and reason), a full disk under NoStop, a cancelled run, bad templates
+// and the open files of a project of 2,000 files.
 #include "generate/render.h"
 
 #include <QWidget>
@@ -10,15 +11,19 @@
 #include <filesystem>
 
 #include "analysis/vocabulary.h"
+#include "core/errhandl.h"
 #include "core/progress.h"
 #include "core/settings.h"
 #include "core/shell.h"
 #include "generate/generation_setup.h"
 #include "generate/genstate.h"
+#include "generate/run_stop.h"
 #include "generate/topics.h"
 #include "generate_testing.h"
 #include "platform/channels.h"
+#include "platform/message_text.h"
 #include "template/defaults.h"
+#include "unprivileged.h"
 
 namespace kelm {
 namespace {
@@ -592,7 +597,7 @@ TEST_F(RenderTest, AnOutputFileTheRunCannotOpenStopsTheRun) {
     std::string name;
     const char* told;
   };
-  const Case cases[] = {{2, std::string(300, 'x') + ".rtf", "Bad file name"},
+  const Case cases[] = {{2, std::string(300, 'x') + ".rtf", "x.rtf could not be opened: File name too long"},
                         {3, "formdef.RTF", "formdef.RTF names the same file as FormDef.rtf, already an output"},
                         {3, "FormDef.rtf", "FormDef.rtf names the same file as FormDef.rtf, already an output"},
                         {2, "DEMO.rtf", "DEMO.rtf names the same file as Demo.rtf, already an output"},
@@ -624,6 +629,78 @@ TEST_F(RenderTest, AnOutputFileTheRunCannotOpenStopsTheRun) {
     for (const std::string& name : old) EXPECT_EQ(Out(name), "old " + name) << name;
   }
   EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
+}
+
+// An output file the run cannot open (its folder is missing; its folder is
+// read-only) is told once through the error routine by the name it takes, not
+// the temporary one it is written under, with the system's reason; the run says
+// the same, and the folder keeps what it held.
+TEST_F(RenderTest, AnOutputFileThatCannotBeOpenedIsToldByNameAndReason) {
+  const auto expectToldOnce = [this](int32_t mode, const std::string& output, const std::string& file,
+                                     const std::string& reason, int answer) {
+    const std::string told = file + " could not be opened: " + reason;
+    front.asked.clear();
+    front.ExpectButton(told, answer);
+    RunStop stop;
+    {
+      const GenerationRun run(mode, output);
+      EXPECT_FALSE(run.Render(false, &stop));
+    }
+    EXPECT_TRUE(front.queue.empty()) << "not told by name: " << front.asked.at(0).text;
+    front.queue.clear();
+    EXPECT_EQ(front.asked.size(), 1u);
+    EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
+    EXPECT_EQ(stop.kind, RunStopKind::NotOpened);
+    EXPECT_EQ(stop.file, file);
+    EXPECT_EQ(platform::MessageText(RunStopMessage(stop)), told);
+  };
+  expectToldOnce(kDocument, outDir + "/gone/Demo.rtf", outDir + "/gone/Demo.rtf", "No such file or directory",
+                 platform::mb::kIgnore);
+  EXPECT_FALSE(fs::exists(outDir + "/gone"));
+
+  testing::WriteFile(outDir + "/Demo.hpj", "old Demo.hpj");
+  // Permission bits bind only a user who is not root: as root this part runs as "nobody".
+  const auto ran = testing::RunUnprivileged({programDir->path()}, [&] {
+    fs::permissions(outDir, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    expectToldOnce(kHypertext, outDir + "/Demo.hpj", outDir + "/Demo.rtf", "Permission denied", platform::mb::kAbort);
+    fs::permissions(outDir, fs::perms::owner_write, fs::perm_options::add);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(outDir)) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Demo.hpj"});
+    EXPECT_EQ(Out("Demo.hpj"), "old Demo.hpj");
+  });
+  if (ran == testing::Unprivileged::Unavailable) GTEST_SKIP() << "no unprivileged user to run the read-only case as";
+}
+
+// Under NoStop a disk that fills during the run (in a topic file, or while the
+// last bytes of every file are flushed, the help project's first) is told once,
+// in the error log, naming the file and the reason; the run ends there, says
+// the same, and leaves no file behind.
+TEST_F(RenderTest, UnderNoStopAFullDiskIsLoggedOnce) {
+  CurrentSettings().General[gen::NoStop] = 1;
+  const std::pair<int, std::string> cases[] = {{200, "Demo.rtf"}, {-1, "Demo.hpj"}};
+  for (const auto& [failingWrite, file] : cases) {
+    SCOPED_TRACE(failingWrite);
+    fs::remove(ErrorLogPath());
+    RunStop stop;
+    platform::SetChannelWriteFaultForTests(failingWrite);
+    {
+      const GenerationRun run(kHypertext, outDir + "/Demo.hpj");
+      EXPECT_FALSE(run.Render(false, &stop));
+    }
+    platform::SetChannelWriteFaultForTests(0);
+    EXPECT_TRUE(front.asked.empty());
+    const std::string told = outDir + "/" + file + " could not be written: No space left on device";
+    const std::string log = testing::ReadFile(ErrorLogPath());
+    size_t entries = 0;
+    for (size_t at = 0; (at = log.find("Error trapped in error handler", at)) != std::string::npos; ++at) ++entries;
+    EXPECT_EQ(entries, 1u) << log;
+    EXPECT_NE(log.find("\"" + told + "\", Error Code 61"), std::string::npos) << log;
+    EXPECT_EQ(stop.kind, RunStopKind::NotWritten);
+    EXPECT_EQ(platform::MessageText(RunStopMessage(stop)), told);
+    EXPECT_TRUE(fs::is_empty(outDir));
+  }
 }
 
 // A template names its files in 1252 text; the file system names them in UTF-8.

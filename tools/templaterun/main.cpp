@@ -8,8 +8,9 @@
 // OUTFOLDER is the run's program folder (settings, font table, default template,
 // object databases). Every error box is answered Ignore and every other question
 // with its default button, so damaged templates run through as far as they go; a
-// file the program would not load stops the run. A test aid for bad input; not
-// installed.
+// file the program would not load stops the run. The last line tells how each
+// run ended: "done", or "stopped: " and why (the file it stopped at and the
+// reason, or "cancelled"). A test aid for bad input; not installed.
 //
 //   templaterun [--write] TEMPLATE.kmt PROJECT.vbp OUTFOLDER
 #include <QApplication>
@@ -26,10 +27,19 @@
 #include "generate/generation_setup.h"
 #include "generate/genstate.h"
 #include "generation_setup.h"
+#include "generate/run_stop.h"
 #include "platform/dialogs.h"
+#include "platform/message_text.h"
 #include "template/files.h"
 
 namespace {
+
+// How a run ended, as the last line tells it: "done", or why it stopped (a path
+// in it as the file system names it).
+std::string Outcome(bool done, const kelm::RunStop& stop) {
+  if (done) return "done";
+  return "stopped: " + kelm::platform::MessageToQString(kelm::RunStopMessage(stop)).toStdString();
+}
 
 class IgnoringFront : public kelm::platform::DialogFront {
  public:
@@ -90,15 +100,16 @@ int main(int argc, char** argv) {
   // first, and each run's files are put in place only when it completes.
   for (const std::string& output : outputs) RecoverInterruptedOutput(GetPathPart(output, 1));
   bool doc = false, help = false;
+  RunStop docStop, helpStop;
   {
     const GenerationRun run(kDocument, outputs[0]);
-    doc = run.Render(false);
+    doc = run.Render(false, &docStop);
   }
   {
     const GenerationRun run(kHypertext, outputs[1]);
-    help = run.Render(false);
+    help = run.Render(false, &helpStop);
   }
-  std::printf("read %d, document %s, help %s, %d questions\n", kind, doc ? "done" : "stopped",
-              help ? "done" : "stopped", front.questions);
+  std::printf("read %d, document %s, help %s, %d questions\n", kind, Outcome(doc, docStop).c_str(),
+              Outcome(help, helpStop).c_str(), front.questions);
   return 0;
 }
