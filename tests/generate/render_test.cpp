@@ -631,7 +631,8 @@ TEST_F(RenderTest, AnOutputFileTheRunCannotOpenStopsTheRun) {
 // of an RTF file the project lists as a related document (in another case, with
 // a trailing dot that Windows drops). Each is told once,
 // naming the entry and the file; its sections go to the main topic file, the
-// help project lists none of them, and every file of the project (sources,
+// help project lists none of them, an earlier help project listing the related
+// document does not make it stale output, and every file of the project (sources,
 // project file, VB data file, template, related document, a user's file) stays
 // byte for byte. A run whose own file is a file of the project is refused before
 // anything is written; a document gets ".rtf" when it lacks it.
@@ -670,6 +671,8 @@ TEST_F(RenderTest, ARunWritesNoFileOfTheDocumentedProject) {
     SCOPED_TRACE(c.entry2 + ", " + c.entry3);
     l.RTFFiles[2].FileName = c.entry2;
     l.RTFFiles[3].FileName = c.entry3;
+    // An earlier help project there that lists the related document: never stale output of a run.
+    testing::WriteFile(projectDir + "/Demo.hpj", "[FILES]\r\n" + projectDir + "/Notes.rtf\r\n");
     for (const std::string& told : c.told) front.ExpectButton(told, platform::mb::kIgnore);
     {
       const GenerationRun run(kHypertext, projectDir + "/Demo.hpj");
