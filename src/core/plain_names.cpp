@@ -2,8 +2,6 @@
 // Windows takes them, and RTF files only.
 #include "core/plain_names.h"
 
-#include <array>
-
 #include "platform/cp1252.h"
 #include "platform/paths.h"
 
