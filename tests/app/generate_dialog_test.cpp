@@ -1,9 +1,10 @@
 // The Generate dialog on the sample project: the overwrite prompt, the section picker run once before anything
 // is written, the help-project extension, old output replaced only by a completed run and only under this run's
-// names, a template's output entries a run cannot write refused, help project names the template's output files
-// take refused, a user's files beside the output kept, what a killed run set aside put back by the next, refused
-// folders, the post-processing program started with an argument list and its exit status shown until the next
-// attempt, and the dialog's own keys, help topic, browse start and options placement.
+// names, a template's output entries a run cannot write refused (a received one naming the project's own files
+// beside it among them), help project names the template's output files take refused, a run whose own file is a
+// file of the project refused, a user's files beside the output kept, what a killed run set aside put back by the
+// next, refused folders, the post-processing program started with an argument list and its exit status shown until
+// the next attempt, and the dialog's own keys, help topic, browse start and options placement.
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -3,6 +3,7 @@
 // process killed before each step of a commit) the next run in the folder
 // removes what it left and puts back what it had set aside, leaving alone the
 // temporary files of a run that goes on (another user's among them).
+// Also: a file is staged once, whatever Windows drops of its name.
 #include "generate/generate_run.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 // The render driver end to end: the default template over the fixture project
 // (golden outputs in both modes), topic breaks, code listings, bitmaps,
-// contents topics, several output files, output files a run cannot open, a
-// cancelled run, bad templates and the open files of a project of 2,000 files.
+// contents topics, several output files, output files a run cannot open or
+// refuses (files of the documented project among them), a cancelled run, bad
+// templates and the open files of a project of 2,000 files.
 #include "generate/render.h"
 
 #include <QWidget>
