@@ -24,6 +24,7 @@
 #include "core/progress.h"
 #include "core/shell.h"
 #include "generate/generate_run.h"
+#include "generate/project_files.h"
 #include "generate/generation_setup.h"
 #include "generate/genstate.h"
 #include "generate/render.h"
@@ -320,10 +321,9 @@ void frmGenerate::Generate() {
   const int mode = GenerationMode == kHypertext ? kHypertext : kDocument;
   std::string output = OutputFile(mode);
   if (output.empty()) return;
-  if (mode == kHypertext) {
-    output = HelpProjectPath(output);
-    SetOutputFile(mode, output);
-  }
+  // The program writes only RTF, help project and contents files: the box shows the name used.
+  output = mode == kHypertext ? HelpProjectPath(output) : DocumentOutputPath(output);
+  SetOutputFile(mode, output);
   // Two files of one run never share a file: a name that the template gives one
   // of its output files is refused before anything is written.
   if (const OutputCollision clash = FindOutputCollision(mode, output); clash.entry != 0) {
@@ -331,6 +331,11 @@ void frmGenerate::Generate() {
                          " of the template (\"" + CurrentData.Layout.RTFFiles[static_cast<size_t>(clash.entry)].FileName +
                          "\"). Choose another name for the help project.",
                      platform::mb::kExclamation, kProductTitle);
+    return;
+  }
+  // Nothing of the documented project is written over.
+  if (const std::string refusal = RunOwnFileOfProject(mode, output); !refusal.empty()) {
+    platform::MsgBox(refusal, platform::mb::kExclamation, kProductTitle);
     return;
   }
   ToggleButtonState(true);

@@ -31,7 +31,6 @@
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
-#include "platform/paths.h"
 #include "platform/vbrt.h"
 #include "template/converters.h"
 #include "template/defaults.h"
@@ -108,17 +107,17 @@ SectionSubDialogs& SectionDialogs() {
 namespace {
 
 // The file of the list (but entry skip) or the file the Generate command writes
-// beside the project's help project that name also names, ignoring case as
-// Windows does where the help is compiled; "" when none.
+// beside the project's help project that name also names, as Windows takes
+// names where the help is compiled (SameFileOnWindows); "" when none.
 std::string FileNamedAlready(const QComboBox* list, int skip, const std::string& name) {
   const std::string disk = TemplateNameOnDisk(name);
   for (int i = 0; i < list->count(); ++i) {
     const std::string other = S(list->itemText(i));
-    if (i != skip && platform::SameFileName(TemplateNameOnDisk(other), disk)) return other;
+    if (i != skip && SameFileOnWindows(TemplateNameOnDisk(other), disk)) return other;
   }
   if (CurrentData.Project.Project.File.BaseName.empty()) return {};
   for (const std::string& own : HelpRunOwnFiles(GenerateOutputFiles()[kHypertext]))
-    if (platform::SameFileName(own, disk)) return cp1252::FromUtf8(own);
+    if (SameFileOnWindows(own, disk)) return cp1252::FromUtf8(own);
   return {};
 }
 
@@ -367,6 +366,11 @@ void frmEditDocSection::cmdFile_Click(int index) {
     auto askName = [&](const std::string& prompt, const std::string& start, int skip) -> std::string {
       const std::string answer = platform::InputBox(prompt, kProductTitle, start);
       if (answer.empty()) return answer;
+      const auto refuse = [](const std::string& problem) {
+        platform::MsgBox("The RTF file " + problem + ".", platform::mb::kExclamation, kProductTitle);
+        return std::string();
+      };
+      if (HoldsNoFileName(answer)) return refuse(kHoldsNoFileName);
       if (!IsPlainFileName(answer)) {
         platform::MsgBox("The name of an RTF file cannot contain a folder (\"/\", \"\\\" or \"..\").",
                          platform::mb::kExclamation, kProductTitle);
@@ -379,6 +383,8 @@ void frmEditDocSection::cmdFile_Click(int index) {
                          platform::mb::kExclamation, kProductTitle);
         return {};
       }
+      // The rule every output name follows, as the template reader and the run apply it.
+      if (const std::string problem = OutputFileNameProblem(name); !problem.empty()) return refuse(problem);
       if (const std::string other = FileNamedAlready(dlstFile_, skip, name); !other.empty()) {
         platform::MsgBox("\"" + name + "\" names the same file as \"" + other +
                              "\", already an output file of the run. Each output file needs a name of its own.",

@@ -8,6 +8,7 @@
 #include "core/plain_names.h"
 #include "core/shell.h"
 #include "generate/topics.h"
+#include "platform/cp1252.h"
 #include "template/records.h"
 
 namespace kelm {
@@ -88,10 +89,11 @@ bool BitMapFilePrep(std::array<bool, 3>& needed) {
   const size_t count = BitmapFileTable.size();
   for (int kind = 0; kind < bmpkind::Count; ++kind) {
     if (!needed[static_cast<size_t>(kind)]) continue;
-    // The prefix is template text (1252); the base name is the form file's own
-    // name on disk. A base name with a folder part (a damaged VB data file) gets
-    // no bitmap: every bitmap stays in the bitmap folder.
-    const std::string prefix = TemplateNameOnDisk(BitmapFilePrefix(kind));
+    // The prefix is template text (1252), the start of a name (its trailing
+    // blanks are kept); the base name is the form file's own name on disk. A
+    // base name with a folder part (a damaged VB data file) gets no bitmap:
+    // every bitmap stays in the bitmap folder.
+    const std::string prefix = cp1252::ToUtf8(BitmapFilePrefix(kind));
     for (size_t i = 1; i < count; ++i)
       if (files[i].IsFormLike != 0 && IsPlainFileName(files[i].File.BaseName))
         BitmapFileTable[i][static_cast<size_t>(kind)].FileName = prefix + files[i].File.BaseName;

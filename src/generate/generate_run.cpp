@@ -30,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kHpj = ".hpj";
+constexpr const char* kRtf = ".rtf";
 // The names of a staging's files beside NAME: ".~NAME.PID.N" and one of the tags.
 constexpr const char* kTempPrefix = ".~";
 constexpr const char* kNewTag = ".new";  // the file a run writes
@@ -130,9 +131,20 @@ bool StagingProcessRunning(pid_t pid) {
 
 }  // namespace
 
-std::string HelpProjectPath(const std::string& path) {
-  return cp1252::EndsWithNoCase(path, kHpj) ? path : path + kHpj;
+namespace {
+// The path with its file name in its Windows form, followed by ext unless that
+// form ends in it (any case).
+std::string PathWithExtension(const std::string& path, const char* ext) {
+  const size_t slash = path.rfind('/');
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  const std::string named = path.substr(0, start) + WindowsFileName(std::string_view(path).substr(start));
+  return cp1252::EndsWithNoCase(named, ext) ? named : named + ext;
 }
+}  // namespace
+
+std::string HelpProjectPath(const std::string& path) { return PathWithExtension(path, kHpj); }
+
+std::string DocumentOutputPath(const std::string& path) { return PathWithExtension(path, kRtf); }
 
 std::string HelpSibling(const std::string& hpjPath, const char* ext) {
   return hpjPath.substr(0, hpjPath.size() - 3) + ext;
@@ -152,7 +164,7 @@ OutputCollision FindOutputCollision(int32_t mode, const std::string& output) {
   for (const std::string& own : HelpRunOwnFiles(output)) {
     for (int32_t i = 2; i <= last; ++i) {
       const std::string& name = layout.RTFFiles[static_cast<size_t>(i)].FileName;
-      if (IsPlainFileName(name) && platform::SameFileName(TemplateNameOnDisk(name), own)) return {i, own};
+      if (OutputFileNameProblem(name).empty() && SameFileOnWindows(TemplateNameOnDisk(name), own)) return {i, own};
     }
   }
   return {};
@@ -165,7 +177,13 @@ std::vector<std::string> StaleOutputFiles(int32_t mode, const std::string& outpu
   std::vector<std::string> names{GetFileNamePart(HelpSibling(output, "rtf"))};
   const DocumentLayout& layout = CurrentData.Layout;
   const int32_t last = LastOutputFile();
-  for (int32_t i = 2; i <= last; ++i) names.push_back(TemplateNameOnDisk(layout.RTFFiles[static_cast<size_t>(i)].FileName));
+  // Only the files this run writes: a name the run refused is none of them.
+  for (int32_t i = 2; i <= last; ++i) {
+    const std::string& name = layout.RTFFiles[static_cast<size_t>(i)].FileName;
+    if (OutputFileNameProblem(name).empty() &&
+        std::find(RefusedOutputFiles.begin(), RefusedOutputFiles.end(), i) == RefusedOutputFiles.end())
+      names.push_back(TemplateNameOnDisk(name));
+  }
   for (const std::string& listed : HelpProjectFileList(output)) {
     if (listed.size() <= folder.size() || listed.compare(0, folder.size(), folder) != 0) continue;
     const std::string name = listed.substr(folder.size());
@@ -186,7 +204,7 @@ OutputStaging::~OutputStaging() {
 std::string OutputStaging::Staged(const std::string& finalPath) {
   // Two channels of one run never write one file.
   for (const auto& entry : files_)
-    if (platform::SameFileName(entry.first, finalPath))
+    if (SameFileOnWindows(entry.first, finalPath))
       Raise(err::kFileAlreadyOpen, platform::PathInMessage(GetFileNamePart(finalPath)) + " names the same file as " +
                                        platform::PathInMessage(GetFileNamePart(entry.first)) +
                                        ", already an output file of this run");

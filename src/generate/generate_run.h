@@ -9,9 +9,13 @@
 
 namespace kelm {
 
-// A help project path with the ".hpj" extension: one without it (any case) gets
-// ".hpj" appended, so the ".rtf" and ".cnt" names derived from it stay beside it.
+// A help project path with the ".hpj" extension: its file name in its Windows
+// form (WindowsFileName), followed by ".hpj" unless that ends in it (any case),
+// so the ".rtf" and ".cnt" names derived from it stay beside it.
 std::string HelpProjectPath(const std::string& path);
+// The path of a document the same way, with ".rtf": a run writes only RTF,
+// help project and contents files.
+std::string DocumentOutputPath(const std::string& path);
 // The path with its ".hpj" extension replaced by ext ("rtf", "cnt"); the path
 // must already end in ".hpj" (HelpProjectPath).
 std::string HelpSibling(const std::string& hpjPath, const char* ext);
@@ -24,8 +28,9 @@ std::vector<std::string> HelpRunOwnFiles(const std::string& output);
 // An output file of the template that would share a file with one of the run's
 // own files: in Hypertext mode the help project output (with ".hpj"), the
 // ".rtf" beside it and the ".cnt" against the template's output files 2 to
-// LastOutputFile by a plain name, compared ignoring case as Windows compares
-// them. None in Document mode, whose one file is the document. Never fails.
+// LastOutputFile whose names the rule allows (OutputFileNameProblem), compared
+// as Windows compares them (SameFileOnWindows). None in Document mode, whose
+// one file is the document. Never fails.
 struct OutputCollision {
   int32_t entry = 0;     // the template's output file (0: none)
   std::string ownFile;   // the run's own file it names (file name only)
@@ -36,10 +41,10 @@ OutputCollision FindOutputCollision(int32_t mode, const std::string& output);
 // removes when it does not write them again: in Hypertext mode those that the
 // help project being replaced lists under [Files] in the output folder by the
 // name of one of this run's output files (the ".rtf" beside the help project and
-// output files 2..LastRTFOutputFile), stale output of that run; none in Document
-// mode. A file the run does not write and the old help project does not list
-// (a user's own file of the same name, the ".cnt" of a run that writes none) is
-// never removed.
+// the output files 2..LastRTFOutputFile it may write: none the rule or the run
+// refused), stale output of that run; none in Document mode. A file the run
+// does not write and the old help project does not list (a user's own file of
+// the same name, the ".cnt" of a run that writes none) is never removed.
 std::vector<std::string> StaleOutputFiles(int32_t mode, const std::string& output);
 
 // The output of a run written under temporary names: while an OutputStaging
@@ -64,8 +69,8 @@ class OutputStaging {
   // Removes the temporary files.
   void Discard();
   // The temporary name finalPath is written under. Raises kFileAlreadyOpen when
-  // the run already writes that file (a name equal ignoring case): each output
-  // file is opened once.
+  // the run already writes that file (SameFileOnWindows): each output file is
+  // opened once.
   std::string Staged(const std::string& finalPath);
 
  private:

@@ -3,14 +3,20 @@
 #include "analysis/odf.h"
 #include "analysis/project_reader.h"
 #include "analysis/vocabulary.h"
+#include "core/errhandl.h"
 #include "core/files.h"
 #include "core/plain_names.h"
 #include "core/settings.h"
 #include "core/shell.h"
 #include "generate/generate_run.h"
 #include "generate/genstate.h"
+#include "generate/helpproject.h"
+#include "generate/project_files.h"
 #include "generate/render.h"
 #include "platform/channels.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "template/aliases.h"
 #include "template/files.h"
@@ -23,6 +29,47 @@ namespace kelm {
 namespace {
 // The name of the output files of a project whose name cannot be used.
 constexpr const char* kUnnamedOutput = "Project";
+// The procedure the run's reports name.
+constexpr const char* kRenderProcedure = "RenderRTF";
+
+// The template's output files 2..LastRTFOutputFile that a Hypertext run into
+// folder does not write: a name the rule for output names does not allow, or
+// the name of a file of the documented project there. Each is told once through
+// the error routine, naming the entry and the file; an Abort stops the judging
+// (CancelFlag is set).
+std::vector<int32_t> OutputFilesRefusedForTheRun(const std::string& folder) {
+  std::vector<int32_t> refused;
+  if (GenerationMode != kHypertext) return refused;
+  const DocumentLayout& layout = CurrentData.Layout;
+  const int32_t last = LastOutputFile();
+  const std::vector<std::string> project = DocumentedProjectFiles();
+  for (int32_t i = 2; i <= last && !CancelFlag; ++i) {
+    const std::string& name = layout.RTFFiles[static_cast<size_t>(i)].FileName;
+    if (name.empty()) continue;  // a missing entry: its sections go to file 1
+    std::string problem = OutputFileNameProblem(name);
+    if (problem.empty()) {
+      const std::string file = FileReplacedAmong(project, AddBackslash(folder) + TemplateNameOnDisk(name));
+      if (!file.empty())
+        problem = "names a file of the documented project (\"" + name + "\", " + platform::PathInMessage(file) + ")";
+    }
+    if (problem.empty()) continue;
+    refused.push_back(i);
+    RunStep(kRenderProcedure, [&] {
+      Raise(err::kBadFileNameOrNumber, "Output file " + std::to_string(i) + " " + problem +
+                                           "; it is not written, and its sections go to the main topic file");
+    });
+  }
+  return refused;
+}
+
+// The output files refused for the run, for as long as it lasts.
+class RefusedForTheRun {
+ public:
+  explicit RefusedForTheRun(std::vector<int32_t> refused) { RefusedOutputFiles = std::move(refused); }
+  ~RefusedForTheRun() { RefusedOutputFiles.clear(); }
+  RefusedForTheRun(const RefusedForTheRun&) = delete;
+  RefusedForTheRun& operator=(const RefusedForTheRun&) = delete;
+};
 }  // namespace
 
 bool PrepareProgramForGeneration(const std::string& defaultsFile) {
@@ -68,7 +115,7 @@ std::array<std::string, 2> GenerateOutputFiles() {
 
 GenerationRun::GenerationRun(int32_t mode, const std::string& output) {
   GenerationMode = mode == kHypertext ? kHypertext : kDocument;
-  output_ = GenerationMode == kHypertext ? HelpProjectPath(output) : output;
+  output_ = GenerationMode == kHypertext ? HelpProjectPath(output) : DocumentOutputPath(output);
   target_ = GenerationMode == kHypertext ? output_ : RemoveBackslash(GetPathPart(output_, 1));
   DocumentLayout& layout = CurrentData.Layout;
   for (RTFFile& f : layout.RTFFiles) {
@@ -89,6 +136,19 @@ GenerationRun::~GenerationRun() {
 
 bool GenerationRun::RenderStaged(bool showProgress, RunStop& stop) const {
   stop = {};
+  // Nothing of the documented project is written over: a run whose own file is
+  // one of its files is refused, and an output file of the template naming one
+  // (or breaking the rule for output names) is not written.
+  if (const std::string refusal = RunOwnFileOfProject(GenerationMode, output_); !refusal.empty()) {
+    platform::MsgBox(refusal, platform::mb::kExclamation, kProductTitle);
+    NoteRunStop(stop, RunStopKind::Refused, {}, refusal);
+    return false;
+  }
+  const RefusedForTheRun refused(OutputFilesRefusedForTheRun(GetPathPart(output_, 1)));
+  if (CancelFlag) {
+    NoteRunStop(stop, RunStopKind::Cancelled, {}, {});
+    return false;
+  }
   OutputStaging staging;
   if (!RenderSelectedSections(target_, showProgress, &stop) || CancelFlag) {
     NoteRunStop(stop, RunStopKind::Cancelled, {}, {});

@@ -34,7 +34,8 @@ std::array<std::string, 2> GenerateOutputFiles();
 // it: GenerationMode set, no output file of the layout left open, CancelFlag
 // cleared, and the layout's first output file named after the output (in
 // Hypertext mode the ".rtf" beside the help project; a Hypertext output gets
-// ".hpj" when it lacks it). The layout's own name comes back when the run goes.
+// ".hpj" and a document ".rtf" when it lacks it: HelpProjectPath,
+// DocumentOutputPath). The layout's own name comes back when the run goes.
 class GenerationRun {
  public:
   GenerationRun(int32_t mode, const std::string& output);
@@ -50,6 +51,13 @@ class GenerationRun {
   // Renders the sections already selected into the target as the Generate
   // command does: every file under a temporary name (OutputStaging), put in
   // place with the mode's stale output removed only when the run completed.
+  // Nothing of the documented project (DocumentedProjectFiles) is written over:
+  // a run one of whose own files is such a file is refused with a message
+  // naming it (RunOwnFileOfProject), before anything is written; in Hypertext
+  // mode each output file 2..LastRTFOutputFile whose name the rule for output
+  // names does not allow (OutputFileNameProblem) or that names such a file in
+  // the output folder is told once through the error routine and not written,
+  // its sections going to file 1 (RefusedOutputFiles), and the run goes on.
   // True when the run completed and its output is in place; false leaves the
   // folder as it was, with stop saying which file and why (could not be opened
   // or written, with the system's reason; could not be replaced) or that the

@@ -9,6 +9,7 @@ namespace kelm {
 int32_t GenerationMode = kDocument;
 int32_t CurrentTopicNumber = 0;
 std::string CurrentItemName;
+std::vector<int32_t> RefusedOutputFiles;
 GenerateDisplay GenerateProgress;
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "template/records.h"
 
@@ -20,6 +21,10 @@ extern int32_t GenerationMode;
 extern int32_t CurrentTopicNumber;
 // The name of the enumeration item whose topic or table row is being written.
 extern std::string CurrentItemName;
+// The output files (RTFFile indexes 2 and up) that the run in progress was
+// refused when it started (GenerationRun): it writes none of them, and their
+// sections go to file 1. Empty outside a run.
+extern std::vector<int32_t> RefusedOutputFiles;
 
 // Keys of the mode's defaults section ([DocumentDefaults] / [HypertextDefaults]).
 namespace mdef {

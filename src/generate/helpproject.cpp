@@ -1,5 +1,6 @@
 #include "generate/helpproject.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 
@@ -107,8 +108,11 @@ int32_t LastOutputFile() {
 int32_t SectionOutputFile(int32_t section) {
   const DocSection* s = SectionAt(section);
   if (GenerationMode != kHypertext || !s || s->RTFFile < 1 || s->RTFFile > LastOutputFile()) return 1;
-  // A file whose name would leave the output folder is no output file.
-  if (!IsPlainFileName(CurrentData.Layout.RTFFiles[static_cast<size_t>(s->RTFFile)].FileName)) return 1;
+  // A file whose name the rule for output names does not allow, or that the run
+  // refused, is no output file.
+  if (!OutputFileNameProblem(CurrentData.Layout.RTFFiles[static_cast<size_t>(s->RTFFile)].FileName).empty() ||
+      std::find(RefusedOutputFiles.begin(), RefusedOutputFiles.end(), s->RTFFile) != RefusedOutputFiles.end())
+    return 1;
   return s->RTFFile;
 }
 

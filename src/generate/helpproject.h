@@ -24,8 +24,9 @@ bool Write_CNTFile(const std::string& hpjPath, RunStop* stop = nullptr);
 std::vector<std::string> HelpProjectFileList(const std::string& hpjPath);
 
 // The RTF output file a section writes to in Hypertext mode: its RTFFile index
-// when that names an output file of the run (1..LastRTFOutputFile, with a plain
-// file name), else file 1.
+// when that names an output file of the run (1..LastRTFOutputFile; 2 and up with
+// a name OutputFileNameProblem allows that the run did not refuse,
+// RefusedOutputFiles), else file 1.
 int32_t SectionOutputFile(int32_t section);
 // The number of output files a run may open: LastRTFOutputFile, at least 1 and
 // at most the number of RTFFile records.

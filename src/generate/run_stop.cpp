@@ -21,6 +21,7 @@ std::string RunStopMessage(const RunStop& stop) {
   switch (stop.kind) {
     case RunStopKind::None: return {};
     case RunStopKind::Cancelled: return "cancelled";
+    case RunStopKind::Refused: return stop.reason;
     case RunStopKind::NotOpened: what = " could not be opened"; break;
     case RunStopKind::NotWritten: what = " could not be written"; break;
     case RunStopKind::NotReplaced: what = " cannot be replaced"; break;

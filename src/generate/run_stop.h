@@ -13,6 +13,7 @@ enum class RunStopKind {
   NotOpened,    // an output file could not be opened (or was refused)
   NotWritten,   // a write to an output file failed
   NotReplaced,  // the run's output could not take the place of the old one
+  Refused,      // the run was refused before anything was written (reason: the whole refusal)
 };
 
 struct RunStop {
@@ -26,7 +27,8 @@ void NoteRunStop(RunStop& stop, RunStopKind kind, const std::string& file, const
 
 // The stop as a person reads it, the path as platform::PathInMessage embeds it:
 // "PATH could not be opened: Permission denied", "PATH could not be written: No
-// space left on device", "PATH cannot be replaced", "cancelled"; "" for None.
+// space left on device", "PATH cannot be replaced", "cancelled"; a refusal as it
+// was told; "" for None.
 std::string RunStopMessage(const RunStop& stop);
 
 // Opens an output file of the run under the name it is written under

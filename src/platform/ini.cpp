@@ -312,6 +312,14 @@ std::optional<std::string> ReadExact(const std::string& file, const std::string&
   return std::nullopt;
 }
 
+std::optional<std::string> ReadAsWritten(const std::string& file, const std::string& section, const std::string& key) {
+  Cached& c = Load(file);
+  const Section* s = c.doc.Find(section);
+  const Line* l = s ? s->Find(key) : nullptr;
+  if (!l) return std::nullopt;
+  return l->raw.substr(l->raw.find('=') + 1);
+}
+
 bool AppendKey(const std::string& file, const std::string& section, const std::string& key, const std::string& value) {
   CheckKeyAndValue(section, key, value);
   BeginEdit(file);

@@ -42,6 +42,10 @@ bool Write(const std::string& file, const std::string& section, const std::strin
 // exact name; AppendKey adds key=value at the end of the section without
 // replacing any key. Same errors as Write.
 std::optional<std::string> ReadExact(const std::string& file, const std::string& section, const std::string& key);
+// The value of a key as its line holds it after the "=": nothing trimmed, no
+// quotes removed (a hand edit can tell there what Read leaves out). nullopt as
+// Read.
+std::optional<std::string> ReadAsWritten(const std::string& file, const std::string& section, const std::string& key);
 bool AppendKey(const std::string& file, const std::string& section, const std::string& key, const std::string& value);
 bool DeleteKey(const std::string& file, const std::string& section, const std::string& key);
 bool DeleteSection(const std::string& file, const std::string& section);

@@ -240,11 +240,11 @@ Result WriteUserFieldLevel(Steps& steps, const std::string& file, const char* se
 
 std::string OutputFileKey(int32_t j) { return "RTFFile" + std::to_string(j) + " of [" + kDocumentLayout + "] "; }
 
-// What makes an output file entry unusable ("" for nothing): an entry of blanks
-// names no file, as a missing one; a name must stay inside the output folder and
-// fit a folder entry while the run writes it.
+// What makes an output file entry unusable ("" for nothing): an entry of white
+// space names no file, as a missing one; a name must stay inside the output
+// folder and fit a folder entry while the run writes it.
 std::string OutputFileProblem(bool blankEntry, const std::string& name) {
-  if (blankEntry) return "holds no file name";
+  if (blankEntry) return kHoldsNoFileName;
   if (name.empty()) return {};
   if (!IsPlainFileName(name)) return "names a file outside the output folder (\"" + name + "\")";
   const size_t bytes = TemplateNameOnDisk(name).size();
@@ -254,8 +254,24 @@ std::string OutputFileProblem(bool blankEntry, const std::string& name) {
   return {};
 }
 
-// Two files a run writes (2 to LastRTFOutputFile; the first takes the run's own
-// name) never share a file, whatever the case of their names: a later entry
+// The files a run writes (2 to LastRTFOutputFile; the first takes the run's own
+// name) are RTF files that Windows takes by their names (OutputFileNameProblem):
+// an entry naming another is told naming it and left empty, and its sections go
+// to the first file as a missing entry's do.
+void LeaveOnlyRTFFilesToWrite(DocumentLayout& layout) {
+  const int32_t last = std::min(layout.LastRTFOutputFile, UpperBound(layout.RTFFiles));
+  for (int32_t j = 2; j <= last; ++j) {
+    RTFFile& entry = layout.RTFFiles[static_cast<size_t>(j)];
+    if (entry.FileName.empty()) continue;
+    const std::string problem = OutputFileNameProblem(entry.FileName);
+    if (problem.empty()) continue;
+    LoadReport::Add(OutputFileKey(j) + problem + "; its item is left empty");
+    entry = RTFFile{};
+  }
+}
+
+// Two files a run writes never share a file, whatever the case of their names
+// and with the trailing dots and blanks that Windows drops: a later entry
 // naming the file of an earlier one is told naming both and left empty, and its
 // sections go to the first file as a missing entry's do.
 void LeaveOneEntryPerFile(DocumentLayout& layout) {
@@ -264,7 +280,8 @@ void LeaveOneEntryPerFile(DocumentLayout& layout) {
     RTFFile& later = layout.RTFFiles[static_cast<size_t>(j)];
     for (int32_t k = 2; k < j && !later.FileName.empty(); ++k) {
       const std::string& earlier = layout.RTFFiles[static_cast<size_t>(k)].FileName;
-      if (earlier.empty() || !platform::SameFileName(TemplateNameOnDisk(earlier), TemplateNameOnDisk(later.FileName))) continue;
+      if (earlier.empty() || !SameFileOnWindows(TemplateNameOnDisk(earlier), TemplateNameOnDisk(later.FileName)))
+        continue;
       LoadReport::Add(OutputFileKey(j) + "names the file of RTFFile" + std::to_string(k) + " (\"" + later.FileName +
                       "\", \"" + earlier + "\"); its item is left empty");
       later = RTFFile{};
@@ -334,7 +351,12 @@ Result ReadDocument(const std::string& file, DocumentLayout& layout) {
     if (!steps.Run([&] {
           const std::string key = "RTFFile" + std::to_string(j);
           const std::string value = GetINIString(kDocumentLayout, key, file);
-          blank = vb::Trim(value).empty();
+          // A name of white space holds no file name, whatever follows it; the
+          // reading trims it away, so it is looked for as written too. An
+          // emptied item (",,", as the program writes one) names no file silently.
+          const std::string written = ini::ReadAsWritten(file, kDocumentLayout, key).value_or(std::string());
+          const std::string nameWritten = written.substr(0, written.find(','));
+          blank = HoldsNoFileName(value) || (!nameWritten.empty() && HoldsNoFileName(nameWritten));
           inner = ReadItemLine(key, kDocumentLayout,
                                [&] { return ReadRTFFile(value, layout.RTFFiles[static_cast<size_t>(j)]); });
         }) ||
@@ -342,6 +364,7 @@ Result ReadDocument(const std::string& file, DocumentLayout& layout) {
       return std::nullopt;
     // A file someone else wrote names a file a run can write, inside the output folder.
     RTFFile& read = layout.RTFFiles[static_cast<size_t>(j)];
+    blank = blank || (!read.FileName.empty() && HoldsNoFileName(read.FileName));
     const std::string problem = OutputFileProblem(blank, read.FileName);
     if (!problem.empty()) {
       LoadReport::Add(OutputFileKey(j) + problem + "; its item is left empty");
@@ -354,6 +377,7 @@ Result ReadDocument(const std::string& file, DocumentLayout& layout) {
         if (layout.LastRTFOutputFile != last) conv::In::ReportCount("LastRTFOutputFile", last, 0, files);
       }))
     return std::nullopt;
+  LeaveOnlyRTFFilesToWrite(layout);
   LeaveOneEntryPerFile(layout);
   return n;
 }

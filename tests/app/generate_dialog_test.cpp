@@ -1,9 +1,10 @@
 // The Generate dialog on the sample project: the overwrite prompt, the section picker run once before anything
 // is written, the help-project extension, old output replaced only by a completed run and only under this run's
-// names, a template's output entries a run cannot write refused, help project names the template's output files
-// take refused, a user's files beside the output kept, what a killed run set aside put back by the next, refused
-// folders, the post-processing program started with an argument list and its exit status shown until the next
-// attempt, and the dialog's own keys, help topic, browse start and options placement.
+// names, a template's output entries a run cannot write refused (a received one naming the project's own files
+// beside it among them), help project names the template's output files take refused, a run whose own file is a
+// file of the project refused, a user's files beside the output kept, what a killed run set aside put back by the
+// next, refused folders, the post-processing program started with an argument list and its exit status shown until
+// the next attempt, and the dialog's own keys, help topic, browse start and options placement.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -34,6 +35,8 @@
 #include "durable_writes.h"
 #include "generate/generate_run.h"
 #include "generate/genstate.h"
+#include "generate/generation_setup.h"
+#include "generate/helpproject.h"
 #include "generate/topics.h"
 #include "template/files.h"
 #include "platform/message_text.h"
@@ -312,6 +315,8 @@ TEST_F(GenerateDialogTest, StoredPathsOutsideTheFolderAreLeftAlone) {
   testing::WriteFile(stored, kOld);
   for (RTFFile& f : CurrentData.Layout.RTFFiles) f.FullPath = stored;
   if (CurrentData.Layout.RTFFiles.size() > 2) CurrentData.Layout.RTFFiles[2].FileName = "../../precious.rtf";
+  front.ExpectButton("Output file 2 names a file outside the output folder (\"../../precious.rtf\")",
+                     platform::mb::kIgnore);
   GenerateThrough(kHypertext, out.File("help/Stock.hpj"));
   GenerateThrough(kDocument, out.File("docs/Stock.rtf"));
   EXPECT_EQ(testing::ReadFile(stored), kOld);
@@ -398,24 +403,33 @@ TEST_F(GenerateDialogTest, ATemplateSendsNoOutputToAFileItCannotWrite) {
   EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
 }
 
-// A help project whose own files (the ".hpj", the ".rtf" beside it, the ".cnt")
-// an output file of the template also names, in any case: refused in the dialog
-// before anything is written, naming the file; the folder stays byte for byte.
-// A document writes one file only, so its name shares no file with another.
+// A help project whose own ".rtf" beside it an output file of the template also
+// names, as Windows takes names (in any case, trailing dots and blanks dropped):
+// refused in the dialog before anything is written, naming the file; the folder
+// stays byte for byte. An output file of the template named like the help
+// project or the contents file is no RTF file: the run tells it, writes its
+// sections to the main topic file and goes on. A document writes one file only,
+// so its name shares no file with another.
 TEST_F(GenerateDialogTest, AHelpProjectNamedLikeAnOutputFileIsRefused) {
   struct Case {
     int mode;
     const char* typed;
-    const char* entry3;  // the template's output file 3
-    const char* told;    // "" when the run goes on
+    const char* entry3;   // the template's output file 3
+    const char* refused;  // "" when the run goes on
+    const char* told;     // by the run that goes on
+    const char* written;  // its main file
   };
   const Case cases[] = {
-      {kHypertext, "Code.hpj", "Code.rtf", "Code.rtf is also output file 3 of the template (\"Code.rtf\"). Choose another"},
-      {kHypertext, "FORMDEF", "Code.rtf", "FORMDEF.rtf is also output file 2 of the template (\"FormDef.rtf\")"},
-      {kHypertext, "Code.hpj", "code.CNT", "Code.cnt is also output file 3 of the template (\"code.CNT\")"},
-      {kHypertext, "Help.hpj", "help.HPJ", "Help.hpj is also output file 3 of the template (\"help.HPJ\")"},
-      {kHypertext, "Stock.hpj", "Code.rtf", ""},
-      {kDocument, "Code.rtf", "Code.rtf", ""},
+      {kHypertext, "Code.hpj", "Code.rtf", "Code.rtf is also output file 3 of the template (\"Code.rtf\"). Choose another", "", ""},
+      {kHypertext, "FORMDEF", "Code.rtf", "FORMDEF.rtf is also output file 2 of the template (\"FormDef.rtf\")", "", ""},
+      {kHypertext, "Code.hpj.", "Code.rtf", "Code.rtf is also output file 3 of the template (\"Code.rtf\")", "", ""},
+      {kHypertext, "Code.hpj", "code.RTF. ", "Code.rtf is also output file 3 of the template (\"code.RTF. \")", "", ""},
+      {kHypertext, "Code.hpj", "code.CNT", "", "Output file 3 names a file that is not an RTF file (\"code.CNT\")",
+       "Code.rtf"},
+      {kHypertext, "Help.hpj", "help.HPJ", "", "Output file 3 names a file that is not an RTF file (\"help.HPJ\")",
+       "Help.rtf"},
+      {kHypertext, "Stock.hpj", "Code.rtf", "", "", "Stock.rtf"},
+      {kDocument, "Code.rtf", "Code.rtf", "", "", "Code.rtf"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -425,15 +439,115 @@ TEST_F(GenerateDialogTest, AHelpProjectNamedLikeAnOutputFileIsRefused) {
     testing::WriteFile(folder + "/notes.txt", kOld);
     const std::vector<std::string> old = WriteOldOutput(c.mode);
     CurrentData.Layout.RTFFiles[3].FileName = c.entry3;
-    if (*c.told) front.ExpectButton(c.told, platform::mb::kOK);
+    if (*c.refused) front.ExpectButton(c.refused, platform::mb::kOK);
+    if (*c.told) front.ExpectButton(c.told, platform::mb::kIgnore);
     GenerateThrough(c.mode, folder + "/" + c.typed);
     EXPECT_TRUE(front.queue.empty()) << "not refused";
     front.queue.clear();
-    if (*c.told)
+    if (*c.refused)
       ExpectOldOutputOnly(c.mode, old);
     else
-      EXPECT_TRUE(IsRtf(folder + (c.mode == kDocument ? "/Code.rtf" : "/Stock.rtf")));
+      EXPECT_TRUE(IsRtf(folder + "/" + c.written));
   }
+  EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
+}
+
+// The project's own folder as the help folder (%Project%) and a template passed
+// on by someone else whose output files name files of the project (a module,
+// the Visual Basic project file, the project file), names Windows takes for the
+// file of another output file (a trailing dot or blank), a name Windows takes
+// for no file of that name (a drive prefix), or a name of white space followed
+// by more of the entry. Each entry is told when the template is read, naming
+// it and the file, and left empty: its section goes to the main topic file,
+// the help project lists the files the run wrote, once each, and every file of
+// the project (sources, ".vbp", ".kmd", ".kmb", the template, a user's file)
+// stays byte for byte.
+TEST_F(GenerateDialogTest, AReceivedTemplateWritesNoFileOfTheProjectBesideIt) {
+  CurrentSettings().Paths[path::Hypertext] = "%Project%";
+  const std::string folder = Sample("");
+  testing::WriteFile(Sample("notes.txt"), kOld);
+  CurrentData.Layout.Sections[5].RTFFile = 2;
+  CurrentData.Layout.Sections[1].RTFFile = 3;
+  const std::string received = Sample("Received.kmt");
+  ASSERT_EQ(GetPut_DataToDisk(1, CurrentData, received, kTemplateFile, 0, 0), kTemplateFile);
+  const std::string text = testing::ReadFile(received);
+  const std::string notRtf = "names a file that is not an RTF file (\"";
+  const std::string fileOf2 = "names the file of RTFFile2 (\"";
+  struct Case {
+    std::string line;  // the edited entry
+    std::string told;
+    std::vector<std::string> files;  // what the help project lists beside its topic file
+  };
+  const Case cases[] = {
+      {"RTFFile3=modStock.bas,,", "RTFFile3 of [DocumentLayout] " + notRtf + "modStock.bas\")", {"FormDef.rtf"}},
+      {"RTFFile2=StockKeeper.vbp,,", "RTFFile2 of [DocumentLayout] " + notRtf + "StockKeeper.vbp\")", {"Code.rtf"}},
+      {"RTFFile3=StockKeeper.kmd,,", "RTFFile3 of [DocumentLayout] " + notRtf + "StockKeeper.kmd\")", {"FormDef.rtf"}},
+      {"RTFFile3=FormDef.rtf.,,", "RTFFile3 of [DocumentLayout] " + fileOf2 + "FormDef.rtf.\", \"FormDef.rtf\")",
+       {"FormDef.rtf"}},
+      {"RTFFile3=FormDef.rtf ,,", "RTFFile3 of [DocumentLayout] " + fileOf2 + "FormDef.rtf \", \"FormDef.rtf\")",
+       {"FormDef.rtf"}},
+      {"RTFFile3=C:FormDef.rtf,,", "RTFFile3 of [DocumentLayout] names no file Windows takes (\"C:FormDef.rtf\")",
+       {"FormDef.rtf"}},
+      {"RTFFile3=   ,,", "RTFFile3 of [DocumentLayout] holds no file name", {"FormDef.rtf"}},
+      {"RTFFile3=\t\t,,", "RTFFile3 of [DocumentLayout] holds no file name", {"FormDef.rtf"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string edited = text;
+    const std::string key = c.line.substr(0, c.line.find('=') + 1);
+    const size_t at = edited.find(key);
+    ASSERT_NE(at, std::string::npos);
+    edited.replace(at, edited.find("\r\n", at) - at, c.line);
+    testing::WriteFile(received, edited);
+    const std::map<std::string, std::string> project = testing::FolderChecksums(folder);
+    front.ExpectButton(c.told, platform::mb::kIgnore);
+    ASSERT_EQ(LoadTemplateFile(received), 2);
+    EXPECT_TRUE(front.queue.empty()) << "the entry was not refused";
+    front.queue.clear();
+    GenerateThrough(kHypertext, GenerateOutputFiles()[kHypertext]);
+    std::map<std::string, std::string> now = testing::FolderChecksums(folder);
+    std::vector<std::string> listed = {folder + "StockKeeper.rtf"};
+    for (const std::string& name : c.files) listed.push_back(folder + name);
+    for (const char* name : {"StockKeeper.hpj", "StockKeeper.cnt"}) EXPECT_EQ(now.erase(name), 1u) << name;
+    for (const std::string& path : listed) {
+      EXPECT_TRUE(IsRtf(path)) << path;
+      now.erase(GetFileNamePart(path));
+    }
+    EXPECT_EQ(now, project);
+    EXPECT_EQ(HelpProjectFileList(Sample("StockKeeper.hpj")), listed);
+    for (const char* name : {"StockKeeper.hpj", "StockKeeper.rtf", "StockKeeper.cnt", "FormDef.rtf", "Code.rtf"})
+      std::filesystem::remove(Sample(name));
+  }
+  EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
+}
+
+// A run one of whose own files is a file of the documented project (here an
+// RTF file the project lists as a related document) is refused in the dialog
+// before anything is written or asked (no overwrite question), naming it; a
+// document named without ".rtf" gets it, so a run never writes over a project
+// file by its name either.
+TEST_F(GenerateDialogTest, ARunWhoseOwnFileIsAFileOfTheProjectIsRefused) {
+  testing::WriteFile(Sample("StockKeeper.vbp"), testing::ReadFile(Sample("StockKeeper.vbp")) + "RelatedDoc=Manual.rtf\r\n");
+  testing::WriteFile(Sample("Manual.rtf"), "{\\rtf1 the manual}");
+  for (int mode = kDocument; mode <= kHypertext; ++mode) SetProcessing(mproc::OverwritePrompt, mode, 1);
+  const std::map<std::string, std::string> project = testing::FolderChecksums(Sample(""));
+  const std::pair<int, std::string> refused[] = {{kHypertext, "manual.HPJ"}, {kDocument, "Manual"}};
+  for (const auto& [mode, typed] : refused) {
+    SCOPED_TRACE(typed);
+    front.ExpectButton(Sample(mode == kHypertext ? "manual.rtf" : "Manual.rtf") +
+                           " is a file of the documented project, which a run never writes over. Choose another "
+                           "name for the " + (mode == kHypertext ? "help project." : "document."),
+                       platform::mb::kOK);
+    GenerateThrough(mode, Sample(typed));
+    EXPECT_TRUE(front.queue.empty()) << "not refused";
+    front.queue.clear();
+    EXPECT_EQ(testing::FolderChecksums(Sample("")), project);
+  }
+  GenerateThrough(kDocument, Sample("StockKeeper.vbp"));
+  std::map<std::string, std::string> now = testing::FolderChecksums(Sample(""));
+  EXPECT_EQ(now.erase("StockKeeper.vbp.rtf"), 1u);
+  EXPECT_EQ(now, project);
+  EXPECT_TRUE(IsRtf(Sample("StockKeeper.vbp.rtf")));
   EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
 }
 

@@ -125,16 +125,25 @@ TEST_F(SectionEditorTest, OutputFileNamesGetTheRtfExtension) {
   for (const auto& [typed, want] : cases) EXPECT_EQ(FixRTFExtension(typed), want) << typed;
 }
 
-// Names Add and Edit refuse: a folder, a name too long for the disk, and the
-// file of another output file or of one of the run's own files beside the
-// project's help project (compared ignoring case, as where help is compiled).
+// Names Add and Edit refuse: a folder, a name too long for the disk, a name of
+// blanks, one Windows takes for no file of that name (a drive prefix, a tab, a
+// device), and the file of another output file or of one of the run's own files
+// beside the project's help project (compared as Windows takes names where help
+// is compiled: in any case, trailing dots dropped).
 TEST_F(SectionEditorTest, AddedAndEditedFilesBecomeOutputFiles) {
   CurrentData.Project.Project.File.BaseName = "Stock";
+  CurrentData.Layout.RTFFiles[3].FileName = "Code.rtf.";
   const std::pair<std::string, std::string> refused[] = {
       {"sub\\Escape", "cannot contain a folder"},
       {"..", "cannot contain a folder"},
       {std::string(300, 'x'), "can take at most 223 bytes on the disk"},
+      {"   ", "The RTF file holds no file name."},
+      {"C:Notes", "The RTF file names no file Windows takes (\"C:Notes.rtf\"): a file name holds none of"},
+      {"Tab\there", "The RTF file names no file Windows takes (\"Tab\there.rtf\")"},
+      {"NUL", "The RTF file names the Windows device NUL, not a file (\"NUL.rtf\")."},
+      {"com1.txt", "The RTF file names the Windows device COM1"},
       {"formdef", "\"formdef.rtf\" names the same file as \"FormDef.rtf\", already an output file of the run"},
+      {"CODE", "\"CODE.rtf\" names the same file as \"Code.rtf.\""},
       {"STOCK.doc", "\"STOCK.rtf\" names the same file as \"Stock.rtf\""},
   };
   for (const auto& [typed, told] : refused) {

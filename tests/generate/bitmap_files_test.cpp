@@ -136,16 +136,19 @@ TEST_F(BitmapFilesTest, HandEditedPrefixesDoNotBreakTheNames) {
 }
 
 // A form's base name from a damaged VB data file never leads out of the bitmap
-// folder, and a 1252 prefix names the file as the file system does.
+// folder, and a 1252 prefix names the file as the file system does, with the
+// dots and blanks it ends in (it is the start of a name).
 TEST_F(BitmapFilesTest, NamesStayInTheBitmapFolder) {
   files[1].File.BaseName = "../../Main";
   files[3].File.BaseName = "..";
   CurrentData.Project.Files = files;
   CurrentSettings().Output.FilePrefix[0] = "\xC4_";
-  std::array<bool, 3> need{true, false, false};
+  CurrentSettings().Output.FilePrefix[1] = "Run. ";
+  std::array<bool, 3> need{true, true, false};
   BitMapFilePrep(need);
   EXPECT_EQ(BitmapFileName(1, 0), "");
   EXPECT_EQ(BitmapFileName(2, 0), "\xC3\x84_Main.bmp");
+  EXPECT_EQ(BitmapFileName(2, 1), "Run. Main.bmp");
   EXPECT_EQ(BitmapFileName(3, 0), "");
 }
 

@@ -3,6 +3,7 @@
 // process killed before each step of a commit) the next run in the folder
 // removes what it left and puts back what it had set aside, leaving alone the
 // temporary files of a run that goes on (another user's among them).
+// Also: a file is staged once, whatever Windows drops of its name.
 #include "generate/generate_run.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <optional>
 
 #include "durable_writes.h"
+#include "platform/errors.h"
 #include "testing.h"
 #include "unprivileged.h"
 
@@ -57,6 +59,23 @@ void StageAndCommit(const std::string& folder) {
   for (const std::string& name : kStagedNames) testing::WriteFile(StagedOutputPath(folder + "/" + name), NewText(name));
   std::string failed;
   staging.Commit({folder + "/" + kStaleName}, failed);
+}
+
+// Two channels of a run never write one file as Windows takes names: in any
+// case, with trailing dots and blanks dropped.
+TEST(GenerateRunTest, AFileIsStagedOnceWhateverWindowsDropsOfItsName) {
+  testing::TempDir dir;
+  OutputStaging staging;
+  EXPECT_NE(staging.Staged(dir.File("FormDef.rtf")), dir.File("FormDef.rtf"));
+  for (const char* same : {"FormDef.rtf", "formdef.RTF", "FormDef.rtf.", "FormDef.rtf . "}) {
+    try {
+      staging.Staged(dir.File(same));
+      ADD_FAILURE() << same << " was staged twice";
+    } catch (const VBError& e) {
+      EXPECT_EQ(e.Number(), err::kFileAlreadyOpen) << same;
+    }
+  }
+  EXPECT_NO_THROW(staging.Staged(dir.File("FormDef.rtf2")));
 }
 
 TEST(GenerateRunTest, TheNextRunUndoesARunKilledWhileItPutsItsOutputInPlace) {

@@ -1,14 +1,16 @@
 // The render driver end to end: the default template over the fixture project
 // (golden outputs in both modes), topic breaks, code listings, bitmaps,
 // contents topics, several output files, output files a run cannot open (told
-// by name and reason), a full disk under NoStop, a cancelled run, bad templates
-// and the open files of a project of 2,000 files.
+// by name and reason) or refuses (files of the documented project among them),
+// a full disk under NoStop, a cancelled run, bad templates and the open files
+// of a project of 2,000 files.
 #include "generate/render.h"
 
 #include <QWidget>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "analysis/vocabulary.h"
 #include "core/errhandl.h"
@@ -586,23 +588,20 @@ TEST_F(RenderTest, OutputNamesNeverLeaveTheOutputFolder) {
 }
 
 // Output files put into the layout past the template reader that the run cannot
-// write: a name longer than a folder entry takes, or the file of another output
-// file of the run (in any case: where the help is compiled they are one file),
-// the main topic file, the help project or the contents file. The open is told,
-// the run is not complete, and no file of the folder changes (not one byte) nor
-// is any temporary file left.
+// write: the file of another output file of the run (in any case, or with a
+// trailing dot: where the help is compiled they are one file) or the main topic
+// file. The open is told, the run is not complete, and no file of
+// the folder changes (not one byte) nor is any temporary file left.
 TEST_F(RenderTest, AnOutputFileTheRunCannotOpenStopsTheRun) {
   struct Case {
     int32_t entry;
     std::string name;
     const char* told;
   };
-  const Case cases[] = {{2, std::string(300, 'x') + ".rtf", "x.rtf could not be opened: File name too long"},
-                        {3, "formdef.RTF", "formdef.RTF names the same file as FormDef.rtf, already an output"},
+  const Case cases[] = {{3, "formdef.RTF", "formdef.RTF names the same file as FormDef.rtf, already an output"},
                         {3, "FormDef.rtf", "FormDef.rtf names the same file as FormDef.rtf, already an output"},
-                        {2, "DEMO.rtf", "DEMO.rtf names the same file as Demo.rtf, already an output"},
-                        {3, "Demo.hpj", "Demo.hpj names the same file as Demo.hpj, already an output"},
-                        {3, "demo.cnt", "Demo.cnt names the same file as demo.cnt, already an output"}};
+                        {3, "Formdef.rtf.", "Formdef.rtf names the same file as FormDef.rtf, already an output"},
+                        {2, "DEMO.rtf", "DEMO.rtf names the same file as Demo.rtf, already an output"}};
   DocumentLayout& l = CurrentData.Layout;
   l.NumRTFFiles = l.LastRTFOutputFile = 3;
   for (DocSection& s : l.Sections) s.RTFFile = 1;
@@ -701,6 +700,101 @@ TEST_F(RenderTest, UnderNoStopAFullDiskIsLoggedOnce) {
     EXPECT_EQ(platform::MessageText(RunStopMessage(stop)), told);
     EXPECT_TRUE(fs::is_empty(outDir));
   }
+}
+
+// A Hypertext run into the documented project's own folder, with output files
+// put into the layout past the template reader: a name that is no RTF file (a
+// source of the project, a name like the run's own help project or contents
+// file), one too long for a folder entry while the run writes it, and the name
+// of an RTF file the project lists as a related document (in another case, with
+// a trailing dot that Windows drops). Each is told once,
+// naming the entry and the file; its sections go to the main topic file, the
+// help project lists none of them, an earlier help project listing the related
+// document does not make it stale output, and every file of the project (sources,
+// project file, VB data file, template, related document, a user's file) stays
+// byte for byte. A run whose own file is a file of the project is refused before
+// anything is written; a document gets ".rtf" when it lacks it.
+TEST_F(RenderTest, ARunWritesNoFileOfTheDocumentedProject) {
+  testing::WriteFile(projectDir + "/Demo.vbp", testing::ReadFile(projectDir + "/Demo.vbp") + "RelatedDoc=Notes.rtf\r\n");
+  testing::WriteFile(projectDir + "/Notes.rtf", "{\\rtf1 the user's notes}");
+  testing::WriteFile(projectDir + "/notes.txt", "a file of the user's");
+  for (const char* file : {"Demo.kmd", "Demo.kmb", "Demo.kmt"}) testing::WriteFile(projectDir + "/" + file, file);
+  CurrentData.FileNames = {"", projectDir + "/Demo.kmd", projectDir + "/Demo.kmt", projectDir + "/Demo.kmb"};
+  const std::map<std::string, std::string> project = testing::FolderChecksums(projectDir);
+  DocumentLayout& l = CurrentData.Layout;
+  l.NumRTFFiles = l.LastRTFOutputFile = 3;
+  for (DocSection& s : l.Sections) s.RTFFile = 1;
+  l.Sections[5].RTFFile = 2;
+  l.Sections[9].RTFFile = 3;
+  const std::string notRtf = "names a file that is not an RTF file (\"";
+  const std::string ofProject = "names a file of the documented project (\"";
+  const std::string going = "; it is not written, and its sections go to the main topic file";
+  struct Case {
+    std::string entry2, entry3;
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {
+      {"frmMain.frm", "NOTES.RTF",
+       {"Output file 2 " + notRtf + "frmMain.frm\"): a run writes its topics only to RTF files",
+        "Output file 3 " + ofProject + "NOTES.RTF\", " + projectDir + "/Notes.rtf)" + going}},
+      {"Notes.rtf.", "modMain.bas",
+       {"Output file 2 " + ofProject + "Notes.rtf.\", " + projectDir + "/Notes.rtf)" + going,
+        "Output file 3 " + notRtf + "modMain.bas\")"}},
+      {"Demo.hpj", "demo.cnt", {"Output file 2 " + notRtf + "Demo.hpj\")", "Output file 3 " + notRtf + "demo.cnt\")"}},
+      {std::string(300, 'x') + ".rtf", "",
+       {"Output file 2 names a file whose name is too long (304 bytes; at most 223)" + going}},
+  };
+  const std::vector<std::string> written = {"Demo.cnt", "Demo.hpj", "Demo.rtf"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry2 + ", " + c.entry3);
+    l.RTFFiles[2].FileName = c.entry2;
+    l.RTFFiles[3].FileName = c.entry3;
+    // An earlier help project there that lists the related document: never stale output of a run.
+    testing::WriteFile(projectDir + "/Demo.hpj", "[FILES]\r\n" + projectDir + "/Notes.rtf\r\n");
+    for (const std::string& told : c.told) front.ExpectButton(told, platform::mb::kIgnore);
+    {
+      const GenerationRun run(kHypertext, projectDir + "/Demo.hpj");
+      EXPECT_TRUE(run.Render(false));
+    }
+    EXPECT_TRUE(front.queue.empty()) << "not told";
+    front.queue.clear();
+    std::map<std::string, std::string> now = testing::FolderChecksums(projectDir);
+    for (const std::string& name : written) EXPECT_EQ(now.erase(name), 1u) << name;
+    EXPECT_EQ(now, project);
+    const std::string hpj = testing::ReadFile(projectDir + "/Demo.hpj");
+    const size_t files = hpj.find("[Files]\r\n");
+    EXPECT_EQ(hpj.substr(files, hpj.find("[CONFIG]") - files), "[Files]\r\n" + projectDir + "/Demo.rtf\r\n");
+    EXPECT_NE(testing::ReadFile(projectDir + "/Demo.rtf").find("Procedure Summaries"), std::string::npos);
+    for (const std::string& name : written) fs::remove(projectDir + "/" + name);
+  }
+
+  // The run's own files: the ".rtf" beside the help project, the document.
+  l.RTFFiles[2].FileName = "FormDef.rtf";
+  l.RTFFiles[3].FileName = "Code.rtf";
+  const std::pair<int32_t, std::string> refused[] = {{kHypertext, "Notes.hpj"}, {kDocument, "notes"}};
+  for (const auto& [mode, output] : refused) {
+    SCOPED_TRACE(output);
+    front.ExpectButton((mode == kHypertext ? projectDir + "/Notes.rtf" : projectDir + "/notes.rtf") +
+                           " is a file of the documented project, which a run never writes over. Choose another "
+                           "name for the " + (mode == kHypertext ? "help project." : "document."),
+                       platform::mb::kOK);
+    {
+      const GenerationRun run(mode, projectDir + "/" + output);
+      EXPECT_FALSE(run.Render(false));
+    }
+    EXPECT_TRUE(front.queue.empty()) << "not refused";
+    front.queue.clear();
+    EXPECT_EQ(testing::FolderChecksums(projectDir), project);
+  }
+  {
+    const GenerationRun run(kDocument, projectDir + "/frmMain.frm");
+    EXPECT_EQ(run.Output(), projectDir + "/frmMain.frm.rtf");
+    EXPECT_TRUE(run.Render(false));
+  }
+  std::map<std::string, std::string> now = testing::FolderChecksums(projectDir);
+  EXPECT_EQ(now.erase("frmMain.frm.rtf"), 1u);
+  EXPECT_EQ(now, project);
+  EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
 }
 
 // A template names its files in 1252 text; the file system names them in UTF-8.

@@ -78,6 +78,17 @@ TEST_F(IniTest, TextHeldInMemoryReadsAsTheFile) {
   EXPECT_FALSE(ini::SameName("Main", "Mains"));
 }
 
+// A hand edit shows in the value as written: blanks kept, quotes too.
+TEST_F(IniTest, AValueAsWrittenKeepsItsBlanksAndQuotes) {
+  dir.Write("t.ini", "[Main]\r\nKey =   ,, \r\nkey=second\r\nQuoted=\"\t,,\"\r\nEmpty=\r\n");
+  EXPECT_EQ(ini::Read(file, "Main", "Key").value(), ",,");
+  EXPECT_EQ(ini::ReadAsWritten(file, "MAIN", "KEY").value(), "   ,, ");
+  EXPECT_EQ(ini::ReadAsWritten(file, "Main", "Quoted").value(), "\"\t,,\"");
+  EXPECT_EQ(ini::ReadAsWritten(file, "Main", "Empty").value(), "");
+  EXPECT_FALSE(ini::ReadAsWritten(file, "Main", "Missing").has_value());
+  EXPECT_FALSE(ini::ReadAsWritten(file, "Nowhere", "Key").has_value());
+}
+
 TEST_F(IniTest, WritesInPlaceAppendsAndCreatesWithCrLf) {
   dir.Write("t.ini", "junk line without equals\n[A]\nx=1\n\n[B]\ny=2\n");
   ASSERT_TRUE(ini::Write(file, "a", "X", "10"));

@@ -251,14 +251,19 @@ TEST_F(ItemKeysTest, WhatLoadsCanBeSaved) {
 }
 
 // An output file entry a run cannot write as it stands: a name holding a
-// folder, absolute, "." or ".."; one naming the file of an earlier entry (in any
-// case); an entry of blanks; a name too long for a folder entry while the run
-// writes it (counted in bytes on disk). Refused when read, told once naming the
-// entry (and the other one), and left empty as a missing one is.
+// folder, absolute, "." or ".."; one naming the file of an earlier entry as
+// Windows takes names (in any case, trailing dots and blanks dropped); an entry
+// whose name is white space, whatever follows it (an emptied item, ",", is
+// none); a name too long for a folder entry while the run writes it (counted in
+// bytes on disk); a name that is no RTF file Windows takes by that name (a
+// drive prefix, a tab, a device, a project's file). Refused when read, told
+// once naming the entry (and the other one), and left empty as a missing one is.
 TEST_F(ItemKeysTest, OutputFileEntriesNameFilesARunCanWrite) {
   const Strings lines = testing::CrLfLines(SavedTemplate());
   const std::string outside = "names a file outside the output folder (\"";
   const std::string tooLong = "names a file whose name is too long (";
+  const std::string notRtf = "names a file that is not an RTF file (\"";
+  const std::string onlyRtf = "\"): a run writes its topics only to RTF files, named NAME.rtf";
   const std::string longest(kMaxOutputNameBytes - 4, 'x');
   struct Case {
     int32_t entry;
@@ -273,8 +278,21 @@ TEST_F(ItemKeysTest, OutputFileEntriesNameFilesARunCanWrite) {
       {2, ".,,", outside + ".\")"},
       {2, "a..b.rtf,,", ""},
       {3, "formdef.RTF,,", "names the file of RTFFile2 (\"formdef.RTF\", \"FormDef.rtf\")"},
-      {3, "Main,,", ""},  // the first file takes the run's own name
+      {3, "FormDef.rtf.,,", "names the file of RTFFile2 (\"FormDef.rtf.\", \"FormDef.rtf\")"},
+      {3, "FormDef.rtf ,,", "names the file of RTFFile2 (\"FormDef.rtf \", \"FormDef.rtf\")"},
+      {3, "x.RTF,,", ""},
+      {3, "Main,,", notRtf + "Main" + onlyRtf},  // only the first file takes the run's own name
+      {3, "modStock.bas,,", notRtf + "modStock.bas" + onlyRtf},
+      {2, "StockKeeper.vbp,,", notRtf + "StockKeeper.vbp" + onlyRtf},
+      {3, "StockKeeper.kmd,,", notRtf + "StockKeeper.kmd" + onlyRtf},
+      {3, "C:FormDef.rtf,,", "names no file Windows takes (\"C:FormDef.rtf\"): a file name holds none of"},
+      {3, "NUL.rtf,,", "names the Windows device NUL, not a file (\"NUL.rtf\")"},
       {3, "   ", "holds no file name"},
+      {3, "   ,,", "holds no file name"},
+      {3, "\t\t,,", "holds no file name"},
+      {3, "\t", "holds no file name"},
+      {3, "\"\t,,\"", "holds no file name"},
+      {3, ",,", ""},  // an emptied item, as the program writes one
       {3, std::string(300, 'x') + ".rtf,,", tooLong + "304 bytes; at most 223)"},
       {3, longest + ".rtf,,", ""},
       {3, std::string(110, '\xDC') + ".rtf,,", tooLong + "224 bytes; at most 223)"},
@@ -296,9 +314,21 @@ TEST_F(ItemKeysTest, OutputFileEntriesNameFilesARunCanWrite) {
     }
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find(kCountsDisagree), std::string::npos) << told[0];
-    EXPECT_NE(told[0].find(key + " of [DocumentLayout] " + c.told + "; its item is left empty"), std::string::npos)
-        << told[0];
+    const size_t at = told[0].find(key + " of [DocumentLayout] " + c.told);
+    EXPECT_NE(at, std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("; its item is left empty", at), std::string::npos) << told[0];
   }
+
+  // Entries past LastRTFOutputFile, which a run never writes (a help project
+  // lists them as they stand), keep any plain name; LastRTFOutputFile is read
+  // after the entries.
+  Strings edited = lines;
+  edited[LineOf(lines, "DocumentLayout", "LastRTFOutputFile")] = "LastRTFOutputFile=2";
+  edited[LineOf(lines, "DocumentLayout", "RTFFile3")] = "RTFFile3=Help.hlp,,";
+  Strings told;
+  const TemplateData d = Load("past.kmt", testing::CrLfText(edited), told);
+  EXPECT_EQ(told, Strings{});
+  EXPECT_EQ(d.Layout.RTFFiles[3].FileName, "Help.hlp");
 }
 
 }  // namespace
