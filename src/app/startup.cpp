@@ -18,6 +18,7 @@
 #include "app/file_commands.h"
 #include "app/mainwindow.h"
 #include "app/services.h"
+#include "app/startup_cleanup.h"
 #include "app/unattended_front.h"
 #include "core/shell.h"
 #include "core/utility.h"
@@ -195,7 +196,8 @@ int Main(const std::vector<std::string>& arguments, int variant) {
          s.Output.AnalysisParameters[7] = -1;
          s.RunState[runstate::VBVersionSlot] = -1;
          SetFormPosFlags(s);
-       }) && steps.Run([] { InitSessionOptions(CurrentData.Settings); }) && steps.Run([&] {
+       }) && steps.Run([] { InitSessionOptions(CurrentData.Settings); }) &&
+       steps.Run([] { RemoveStartUpTemporaries(); }) && steps.Run([&] {
          if (!LoadODFCatalog(0, CurrentData.IniFile)) quit = true;
        });
   if (quit) {

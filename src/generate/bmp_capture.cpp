@@ -14,12 +14,12 @@
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "platform/system.h"
+#include "platform/temporary_names.h"
 
 namespace kelm {
 namespace {
 
 constexpr const char* kBmpFileProc = "WinBMPToFile";
-constexpr const char* kTempSuffix = ".kelmtmp";  // the file being written, beside its final name
 
 constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;
@@ -219,7 +219,10 @@ bool WinBMPToFile(platform::WindowHandle window, int32_t& depth, const std::stri
 
   // Written beside the final name and renamed when complete: a failed write never
   // leaves a short file, and an existing file is replaced only by a whole one.
-  const std::string temp = fileName + kTempSuffix;
+  // What a killed capture left there goes first.
+  platform::RemoveTemporaries(GetPathPart(fileName, 1));
+  const platform::TemporaryWriting writing;
+  const std::string temp = platform::FreeTemporaryPath(fileName, platform::TemporaryKind::Written);
   const auto removeTemp = [&] {
     std::error_code ec;
     std::filesystem::remove(platform::FsPath(temp), ec);
