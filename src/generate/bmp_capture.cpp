@@ -12,6 +12,7 @@
 #include "core/files.h"
 #include "platform/channels.h"
 #include "platform/errors.h"
+#include "platform/file_sync.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "platform/temporary_names.h"
@@ -244,7 +245,7 @@ bool WinBMPToFile(platform::WindowHandle window, int32_t& depth, const std::stri
   if (written && !run.Aborted()) {
     run.Run([&] {
       std::error_code ec;
-      std::filesystem::rename(platform::FsPath(temp), platform::FsPath(fileName), ec);
+      platform::RenameFile(platform::FsPath(temp), platform::FsPath(fileName), ec);
       if (ec) Raise(err::kPathFileAccess);
       renamed = true;
     });

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -25,8 +26,8 @@ constexpr std::string_view kEarlierWriteTag = ".~kelm";
 // The most digits a process number or N may have.
 constexpr size_t kMostDigits = 9;
 
-int& WritersAlive() {
-  static int writers = 0;
+std::atomic<int>& WritersAlive() {
+  static std::atomic<int> writers = 0;
   return writers;
 }
 

@@ -30,6 +30,8 @@
 #include "core/settings.h"
 #include "core/shell.h"
 #include "durable_writes.h"
+#include "fake_windows.h"
+#include "generate/bmp_capture.h"
 #include "generate/generate_run.h"
 #include "platform/ini.h"
 #include "platform/temporary_names.h"
@@ -47,9 +49,10 @@ namespace fs = std::filesystem;
 using platform::TemporaryKind;
 
 // Where a writer's temporary name shows in the record of its flushes and
-// renames: flushed under it (a file being written), or a file renamed to it
-// (a copy set aside, a work file written whole).
-enum class Seen { Flushed, RenamedTo };
+// renames: flushed under it (a file being written), a file renamed to it (a
+// copy set aside, a work file written whole), or renamed from it (a file
+// written whole that is not flushed).
+enum class Seen { Flushed, RenamedTo, RenamedFrom };
 
 struct WriterRow {
   const char* kind;
@@ -68,14 +71,15 @@ class TemporariesTest : public testing::AppFixture {
     AppFixture::TearDown();
   }
   // The temporary name the write gave target, as the record of its steps shows it.
-  static std::optional<platform::TemporaryName> Written(const testing::SyncRecorder& steps, const WriterRow& row) {
+  static std::optional<std::string> Written(const testing::SyncRecorder& steps, const WriterRow& row) {
     for (const testing::SyncEvent& e : steps.events()) {
       const bool shows = row.seen == Seen::Flushed ? e.step == platform::SyncStep::File
                                                     : e.step == platform::SyncStep::Rename;
-      const fs::path& name = row.seen == Seen::Flushed ? e.path : e.to;
+      const fs::path& name = row.seen == Seen::RenamedTo ? e.to : e.path;
       if (!shows) continue;
       std::optional<platform::TemporaryName> parts = platform::ParseTemporaryName(name.filename().string());
-      if (parts && parts->target == row.target && parts->kind == row.temporary) return parts;
+      if (parts && parts->target == row.target && parts->kind == row.temporary && parts->pid == ::getpid())
+        return name.filename().string();
     }
     return std::nullopt;
   }
@@ -139,6 +143,14 @@ TEST_F(TemporariesTest, WhatAGoneWriterLeftGoesAtTheNextOpenGenerationOrStartUp)
     ASSERT_TRUE(fs::exists(programDir->File("odf/TLB0001.odf")));
   };
   const std::vector<OLERefRec> objects = ObjectRefs, references = ReferenceRefs;
+  // A window captured into a bitmap of the output folder.
+  const auto capture = [&] {
+    testing::FakeWindowSystem desktop;
+    testing::FakeWindow form;
+    form.Rect = {0, 0, 4, 2};
+    int32_t depth = 24;
+    ASSERT_TRUE(WinBMPToFile(desktop.Add(form), depth, out.File("Form.bmp")));
+  };
   const WriterRow rows[] = {
       {"project file", "StockKeeper.kmd", TemporaryKind::Written, Seen::Flushed, sample, saveProject, openProject},
       {"pending VB data file", "StockKeeper.kmb.pending", TemporaryKind::Written, Seen::Flushed, sample,
@@ -177,6 +189,8 @@ TEST_F(TemporariesTest, WhatAGoneWriterLeftGoesAtTheNextOpenGenerationOrStartUp)
        generate, nextGeneration},
       {"output file set aside by a run", "Doc.rtf", TemporaryKind::SetAside, Seen::RenamedTo,
        [&] { return out.path(); }, generate, nextGeneration},
+      {"window bitmap", "Form.bmp", TemporaryKind::Written, Seen::RenamedFrom, [&] { return out.path(); }, capture,
+       capture},
       {"user registry", "HKCU.reg", TemporaryKind::Written, Seen::Flushed, [&] { return config.path(); },
        [] { ASSERT_TRUE(platform::userregistry::WriteValue("Software\\Kelm", "Test", "1")); },
        [] { ASSERT_TRUE(platform::userregistry::WriteValue("Software\\Kelm", "Test", "1")); }},
@@ -187,9 +201,10 @@ TEST_F(TemporariesTest, WhatAGoneWriterLeftGoesAtTheNextOpenGenerationOrStartUp)
     {
       const testing::SyncRecorder steps;
       row.write();
-      const std::optional<platform::TemporaryName> written = Written(steps, row);
-      ASSERT_TRUE(written) << "not written under the temporary form:\n" << steps.Shown();
-      EXPECT_EQ(written->pid, ::getpid());
+      const std::optional<std::string> written = Written(steps, row);
+      ASSERT_TRUE(written) << "not written under a temporary name:\n" << steps.Shown();
+      // The form of this version, not an earlier one's.
+      EXPECT_EQ(written->rfind(".~" + row.target + ".", 0), 0u) << *written;
     }
     ObjectRefs = objects;
     ReferenceRefs = references;
