@@ -185,7 +185,9 @@ TEST_F(PairedSaveTest, LeftoversOfAKilledSaveGoAtTheNextOpenOrSave) {
   const testing::RunningProcess writer;
   ASSERT_GT(writer.pid(), 0);
   const pid_t gone = testing::ReapedProcessPid();
-  const auto of = [](const char* name, pid_t pid) { return fs::path(testing::TemporaryOf(name, pid)).filename().string(); };
+  const auto of = [](const char* name, pid_t pid) {
+    return fs::path(testing::TemporaryOf(name, pid)).filename().string();
+  };
   const std::vector<std::string> leftovers = {of("P.kmd", gone), of("P.kmb", gone), of("P.kmb.pending", gone),
                                               of("Q.kmd", gone), "P.kmb.pending.~kelm" + std::to_string(gone)};
   const std::vector<std::string> kept = {of("P.kmd", writer.pid()), of("P.kmb.pending", writer.pid()),
