@@ -228,8 +228,8 @@ TEST_F(TemporariesTest, WhatAGoneWriterLeftGoesAtTheNextOpenGenerationOrStartUp)
 
 // ---------------------------------------------------------------- a recovery copy killed
 
-constexpr const char* kChildSample = "KELM_TEMPORARIES_SAMPLE";
-constexpr const char* kChildStop = "KELM_TEMPORARIES_STOP";
+constexpr const char* kRecoveryChildSample = "KELM_TEMPORARIES_SAMPLE";
+constexpr const char* kRecoveryChildStop = "KELM_TEMPORARIES_STOP";
 constexpr const char* kCopy = "StockKeeper.kmd.unsaved";
 constexpr const char* kCopyAnalysis = "StockKeeper.kmb.unsaved";
 
@@ -242,8 +242,8 @@ class RecoveryKillChild : public testing::AppFixture {};
 // large analysis (about 5 MB) and an edit, and writes its recovery copy,
 // stopping itself (SIGSTOP) at the point asked for, where the parent kills it.
 KELM_AID(RecoveryKillChild, WritesARecoveryCopy) {
-  const char* sample = std::getenv(kChildSample);
-  const char* stopText = std::getenv(kChildStop);
+  const char* sample = std::getenv(kRecoveryChildSample);
+  const char* stopText = std::getenv(kRecoveryChildStop);
   ASSERT_TRUE(sample && stopText) << "run by TemporariesTest.AKilledRecoveryCopyLeavesNothingTheNextOpenKeeps";
   const int stop = std::atoi(stopText);
   const std::string folder = sample;
@@ -307,8 +307,8 @@ TEST_F(TemporariesTest, AKilledRecoveryCopyLeavesNothingTheNextOpenKeeps) {
         {"StockKeeper.kmd", testing::Checksum(testing::ReadFile(Sample("StockKeeper.kmd")))},
         {"StockKeeper.kmb", testing::Checksum(testing::ReadFile(Sample("StockKeeper.kmb")))}};
 
-    setenv(kChildSample, sampleDir->path().c_str(), 1);
-    setenv(kChildStop, std::to_string(c.stop).c_str(), 1);
+    setenv(kRecoveryChildSample, sampleDir->path().c_str(), 1);
+    setenv(kRecoveryChildStop, std::to_string(c.stop).c_str(), 1);
     const std::string previousTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
     setenv("TMPDIR", childTemp.path().c_str(), 1);
     std::string self = fs::read_symlink("/proc/self/exe").string();
@@ -316,8 +316,8 @@ TEST_F(TemporariesTest, AKilledRecoveryCopyLeavesNothingTheNextOpenKeeps) {
     char* argv[] = {self.data(), filter.data(), nullptr};
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ);
-    unsetenv(kChildSample);
-    unsetenv(kChildStop);
+    unsetenv(kRecoveryChildSample);
+    unsetenv(kRecoveryChildStop);
     if (previousTmp.empty())
       unsetenv("TMPDIR");
     else
