@@ -19,6 +19,7 @@
 #include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/system.h"
+#include "platform/temporary_names.h"
 #include "platform/typelib.h"
 #include "platform/vbrt.h"
 
@@ -31,13 +32,6 @@ namespace fs = std::filesystem;
 constexpr const char* kCatalogSection = "TypeLibraries";
 constexpr int kLocateDatabaseMode = 8;  // the file chooser's mode for the language database
 constexpr int kFirstDatabaseNumber = 1, kLastDatabaseNumber = 9999;
-
-// The folder of the database files, without a trailing separator.
-std::string DatabaseFolder() {
-  std::string folder = CurrentSettings().Paths[path::OLELibrary];
-  if (folder.empty()) folder = platform::ProgramFile("odf");
-  return RemoveBackslash(folder);
-}
 
 // A file name that can stand as a key of the catalogue section.
 bool CanBeKey(const std::string& name) {
@@ -195,8 +189,10 @@ bool MakeDatabase(const OLERefRec& r, const std::string& projectFolder, const st
   StatusAction("Creating OLE Libraries");
   if (target.empty()) target = NextDatabaseName(folder);
   if (target.empty()) return false;
-  // The description goes to a name of its own: the old database stays until its successor is complete.
-  std::string raw = folder + platform::kSep + "~" + GetFileNamePart(target) + ".tmp";
+  // The description goes to a temporary name beside the database: the old
+  // database stays until its successor is complete.
+  const platform::TemporaryWriting writing;
+  const std::string raw = platform::FreeTemporaryPath(target, platform::TemporaryKind::Written);
   if (platform::CreateODF(library, raw) == 0) {
     RemoveQuietly(raw);
     return false;
@@ -228,6 +224,12 @@ bool MakeDatabase(const OLERefRec& r, const std::string& projectFolder, const st
 
 }  // namespace
 
+std::string ObjectDatabaseFolder() {
+  std::string folder = CurrentSettings().Paths[path::OLELibrary];
+  if (folder.empty()) folder = platform::ProgramFile("odf");
+  return RemoveBackslash(folder);
+}
+
 bool NamesLibrary(const ODFCatalogRec& library, std::string_view name) {
   if (library.Loaded == 0) return false;
   return cp1252::EqualsNoCase(library.TypeLib, name) ||
@@ -253,7 +255,7 @@ int32_t FindCatalogEntry(const std::string& libId, const std::string& version) {
 }
 
 bool LoadODFCatalog(int mode, const std::string& file) {
-  std::string folder = DatabaseFolder();
+  std::string folder = ObjectDatabaseFolder();
   ClearCatalog();
   if (mode == 0 && !file.empty()) {
     bool kept = false;
@@ -283,7 +285,9 @@ bool LoadODFCatalog(int mode, const std::string& file) {
 }
 
 void CreateMissingODFs(const VBProjectRec& project) {
-  const std::string folder = DatabaseFolder();
+  const std::string folder = ObjectDatabaseFolder();
+  // What a killed analysis left there goes before new databases are written.
+  platform::RemoveTemporaries(folder);
   std::vector<std::string> made;
   bool created = false;
   auto each = [&](const std::vector<OLERefRec>& refs, int32_t count) {

@@ -23,6 +23,10 @@ constexpr const char* kLanguageLibraryInCode = "VBA";
 // name, or the language library by kLanguageLibraryInCode (case-insensitive).
 bool NamesLibrary(const ODFCatalogRec& library, std::string_view name);
 
+// The folder of the object databases: the OLE library path setting, or else the
+// "odf" folder in the program's folder; no trailing separator. Never fails.
+std::string ObjectDatabaseFolder();
+
 // Fills ODFCatalog, NumODFs and VBVBAIndex. Mode 0 (start-up) reads the
 // catalogue from the settings file and keeps it when every file it names
 // exists and one of them is the language library; otherwise, and always for a
@@ -53,7 +57,9 @@ int32_t FindCatalogEntry(const std::string& libId, const std::string& version);
 // CreateODF cannot read keeps its old database, and a description whose GUID
 // is not the item's LIBID gives none. The language database is never renewed.
 // When any file was written, the OLE tables are emptied and the catalogue is
-// rebuilt. Errors go to the error routine; Abort sets CancelFlag.
+// rebuilt. The temporary files that an ended process left in the folder go
+// first (platform::RemoveTemporaries). Errors go to the error routine; Abort
+// sets CancelFlag.
 void CreateMissingODFs(const VBProjectRec& project);
 
 }  // namespace kelm

@@ -19,6 +19,7 @@
 #include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/system.h"
+#include "platform/temporary_names.h"
 
 namespace kelm {
 
@@ -889,10 +890,41 @@ void DiscardPendingProjectState(const std::string& file) {
 }
 
 void RemoveKilledSaveLeftovers(const std::string& projectFile, const std::string& file) {
-  platform::RemoveWriteLeftovers(projectFile);
-  if (file.empty()) return;
-  platform::RemoveWriteLeftovers(file);
-  platform::RemoveWriteLeftovers(PendingVBDataName(file));
+  // The writes go beside the files that links point to.
+  std::vector<std::string> folders;
+  for (const std::string* f : {&projectFile, &file}) {
+    if (f->empty()) continue;
+    const std::string folder = platform::FromFsPath(platform::FsPath(ReplacedFile(*f)).parent_path());
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  for (const std::string& folder : folders) platform::RemoveTemporaries(folder);
+}
+
+namespace {
+
+// The save stamp the VB data in file carry; nothing when the file cannot be
+// read or holds no ProjectState. Reports nothing.
+std::optional<std::string> StampInFile(const std::string& file) {
+  std::string bytes;
+  if (!platform::ReadWholeFile(file, bytes)) return std::nullopt;
+  try {
+    return DecodeProjectState(bytes).SaveStamp;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+void SettlePendingProjectState(const std::string& file, const std::string& stamp) {
+  const fs::path pending = platform::FsPath(PendingVBDataName(file));
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(pending, ec))) return;
+  const fs::path replaced = platform::FsPath(ReplacedFile(file));
+  const bool named = !stamp.empty() && StampInFile(platform::FromFsPath(pending)) == stamp &&
+                     StampInFile(platform::FromFsPath(replaced)) != stamp;
+  if (named ? platform::RenameFile(pending, replaced, ec) : fs::remove(pending, ec))
+    platform::SyncFolder(replaced.parent_path());
 }
 
 int32_t ReadPairedProjectState(ProjectState& state, const std::string& file, const std::string& stamp,

@@ -73,10 +73,22 @@ bool CommitPendingProjectState(const std::string& file);
 // file. Never fails.
 void DiscardPendingProjectState(const std::string& file);
 
-// Removes what saves of a project killed midway left beside its project file
-// and its VB data file file: the temporary files of their writes (the pending
-// file's too) made by processes that no longer run. Never fails.
+// Removes what saves of a project killed midway left in the folders of its
+// project file and of its VB data file file (each link followed): the temporary
+// files of processes that no longer run, as platform::RemoveTemporaries does
+// (those of the pending file's write too; the pending file itself is the
+// save's, see ReadPairedProjectState). Never fails.
 void RemoveKilledSaveLeftovers(const std::string& projectFile, const std::string& file);
+
+// Settles the pending file of file that a save which will not go on left (a
+// recovery copy's, whose process was killed before its project file named the
+// new VB data or before they took their name): when the pending contents carry
+// stamp, the save stamp of the project file that names file, and file does
+// not, they take file's name, as ReadPairedProjectState would do; otherwise no
+// project file can use them and the pending file is removed. Nothing happens
+// when there is no pending file. Reports nothing and never fails (a file that
+// cannot be renamed or removed stays).
+void SettlePendingProjectState(const std::string& file, const std::string& stamp);
 
 // Test aid, as the INI files have one: asked before each step of a paired save
 // of file (writing the pending file, giving it the file's name); answering

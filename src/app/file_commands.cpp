@@ -170,6 +170,7 @@ SaveOutcome SaveProject(bool saveAs) {
   int32_t result = 0;
   Steps steps("frmKelm.mnuFile_Click");
   steps.Run([&] {
+    SettleRecoveryCopy(d.FileNames[1]);
     d.Project.DateSaved = platform::Now();
     result = GetPut_DataToDisk(1, d, d.FileNames[1], kProjectFile, CurrentSettings().General[gen::IncrementalSave], 0);
   }) && result != 0 && steps.Run([&] {
@@ -430,6 +431,7 @@ int32_t LoadFile(const std::string& fileName) {
   TemplateData scratch;
   bool ok = steps.Run(
       [&] {
+        SettleRecoveryCopy(fileName);
         scratch = CurrentData;
         scratch.FileNames[1] = fileName;
         result = GetPut_DataToDisk(0, scratch, fileName, kProjectFile, 0, 0);

@@ -1,5 +1,6 @@
 #include "app/recovery_copy.h"
 
+#include "analysis/project_state_file.h"
 #include "core/errhandl.h"
 #include "core/files.h"
 #include "core/shell.h"
@@ -26,6 +27,12 @@ std::string RecoveryAnalysisName(const std::string& projectFile) {
 }
 
 }  // namespace
+
+void SettleRecoveryCopy(const std::string& projectFile) {
+  if (projectFile.empty()) return;
+  const std::string copy = projectFile + kRecoverySuffix;
+  SettlePendingProjectState(RecoveryAnalysisName(projectFile), SavedVBDataStamp(copy));
+}
 
 std::string WriteRecoveryCopy() {
   std::string written;

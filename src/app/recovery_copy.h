@@ -20,4 +20,12 @@ inline constexpr const char* kRecoverySuffix = ".unsaved";
 // name, or the write failed). Never fails.
 std::string WriteRecoveryCopy();
 
+// Settles what a recovery copy of the project projectFile left when its
+// process was killed while writing it: the copy's analysis under its pending
+// name ("Stock.kmb.unsaved.pending") takes its name when the copy names it,
+// and is removed otherwise (the copy was not written, or names an earlier
+// analysis). Its temporary files go with the cleanup of the folder
+// (GetPut_DataToDisk). Never fails.
+void SettleRecoveryCopy(const std::string& projectFile);
+
 }  // namespace kelm

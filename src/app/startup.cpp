@@ -19,6 +19,7 @@
 #include "app/mainwindow.h"
 #include "app/settings_file_check.h"
 #include "app/services.h"
+#include "app/startup_cleanup.h"
 #include "app/unattended_front.h"
 #include "core/shell.h"
 #include "core/utility.h"
@@ -178,7 +179,8 @@ int Main(const std::vector<std::string>& arguments, int variant) {
          s.Output.AnalysisParameters[7] = -1;
          s.RunState[runstate::VBVersionSlot] = -1;
          SetFormPosFlags(s);
-       }) && steps.Run([] { InitSessionOptions(CurrentData.Settings); }) && steps.Run([&] {
+       }) && steps.Run([] { InitSessionOptions(CurrentData.Settings); }) &&
+       steps.Run([] { RemoveStartUpTemporaries(); }) && steps.Run([&] {
          if (!LoadODFCatalog(0, CurrentData.IniFile)) quit = true;
        });
   if (quit) {

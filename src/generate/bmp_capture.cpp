@@ -12,14 +12,15 @@
 #include "core/files.h"
 #include "platform/channels.h"
 #include "platform/errors.h"
+#include "platform/file_sync.h"
 #include "platform/paths.h"
 #include "platform/system.h"
+#include "platform/temporary_names.h"
 
 namespace kelm {
 namespace {
 
 constexpr const char* kBmpFileProc = "WinBMPToFile";
-constexpr const char* kTempSuffix = ".kelmtmp";  // the file being written, beside its final name
 
 constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;
@@ -219,7 +220,10 @@ bool WinBMPToFile(platform::WindowHandle window, int32_t& depth, const std::stri
 
   // Written beside the final name and renamed when complete: a failed write never
   // leaves a short file, and an existing file is replaced only by a whole one.
-  const std::string temp = fileName + kTempSuffix;
+  // What a killed capture left there goes first.
+  platform::RemoveTemporaries(GetPathPart(fileName, 1));
+  const platform::TemporaryWriting writing;
+  const std::string temp = platform::FreeTemporaryPath(fileName, platform::TemporaryKind::Written);
   const auto removeTemp = [&] {
     std::error_code ec;
     std::filesystem::remove(platform::FsPath(temp), ec);
@@ -241,7 +245,7 @@ bool WinBMPToFile(platform::WindowHandle window, int32_t& depth, const std::stri
   if (written && !run.Aborted()) {
     run.Run([&] {
       std::error_code ec;
-      std::filesystem::rename(platform::FsPath(temp), platform::FsPath(fileName), ec);
+      platform::RenameFile(platform::FsPath(temp), platform::FsPath(fileName), ec);
       if (ec) Raise(err::kPathFileAccess);
       renamed = true;
     });

@@ -23,8 +23,10 @@ std::string EncodeBmp(const platform::WindowPixels& pixels, int32_t depth,
 
 // Captures window (0: the foreground window) into fileName at depth bits per
 // pixel; a depth below 1 (System) is taken as 8 and written back. The file is
-// written under a temporary name in the same folder and renamed when complete,
-// so a failed write leaves no short file and an existing file stays as it was.
+// written under a temporary name in the same folder (platform/temporary_names.h)
+// and renamed when complete, so a failed write leaves no short file and an
+// existing file stays as it was; the temporary files that ended processes left
+// in the folder go first.
 // False when the window is gone, its pixels cannot be read or the file cannot be
 // written (write errors go to the error routine as "WinBMPToFile"; on Abort
 // CancelFlag is set).

@@ -21,6 +21,7 @@
 #include "platform/file_sync.h"
 #include "platform/message_text.h"
 #include "platform/paths.h"
+#include "platform/temporary_names.h"
 #include "template/records.h"
 
 namespace kelm {
@@ -31,10 +32,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kHpj = ".hpj";
 constexpr const char* kRtf = ".rtf";
-// The names of a staging's files beside NAME: ".~NAME.PID.N" and one of the tags.
-constexpr const char* kTempPrefix = ".~";
-constexpr const char* kNewTag = ".new";  // the file a run writes
-constexpr const char* kOldTag = ".old";  // the file it replaces, set aside
 
 SectionPicker& InstalledPicker() {
   static SectionPicker picker;
@@ -65,18 +62,6 @@ bool CommitStepAllowed(bool mayFail) {
   return false;
 }
 
-// A name beside path that no file holds yet: ".~name.pid.n.tag".
-std::string FreeNameBeside(const std::string& path, const char* tag) {
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  const std::string stem = folder + kTempPrefix + GetFileNamePart(path) + "." + std::to_string(getpid()) + ".";
-  std::error_code ec;
-  for (int n = 0;; ++n) {
-    std::string candidate = stem + std::to_string(n) + tag;
-    if (!fs::exists(fs::symlink_status(platform::FsPath(candidate), ec))) return candidate;
-  }
-}
-
 bool RenameStagingFile(const std::string& from, const std::string& to) {
   std::error_code ec;
   return platform::RenameFile(platform::FsPath(from), platform::FsPath(to), ec);
@@ -90,43 +75,6 @@ void RemoveStagingFile(const std::string& path) {
 bool IsRegularStagingFile(const std::string& path) {
   std::error_code ec;
   return fs::is_regular_file(platform::FsPath(path), ec);
-}
-
-// A decimal number of digits only; -1 for anything else.
-int64_t StagingNameNumber(const std::string& text) {
-  if (text.empty() || text.size() > 9) return -1;
-  int64_t v = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return -1;
-    v = v * 10 + (c - '0');
-  }
-  return v;
-}
-
-// A staging file's parts: the name of the file it stands beside, the process
-// that made it and whether it is a set-aside copy. False for any other name.
-bool ParseStagingName(const std::string& file, std::string& name, pid_t& pid, bool& old) {
-  const bool isNew = file.ends_with(kNewTag);
-  old = !isNew && file.ends_with(kOldTag);
-  const size_t prefix = std::string_view(kTempPrefix).size();
-  const size_t affixes = prefix + std::string_view(kNewTag).size();
-  if (!file.starts_with(kTempPrefix) || (!isNew && !old) || file.size() <= affixes) return false;
-  const std::string middle = file.substr(prefix, file.size() - affixes);  // NAME.PID.N
-  const size_t dotN = middle.rfind('.');
-  if (dotN == std::string::npos || dotN == 0 || StagingNameNumber(middle.substr(dotN + 1)) < 0) return false;
-  const size_t dotPid = middle.rfind('.', dotN - 1);
-  if (dotPid == std::string::npos) return false;
-  const int64_t number = StagingNameNumber(middle.substr(dotPid + 1, dotN - dotPid - 1));
-  name = middle.substr(0, dotPid);
-  pid = static_cast<pid_t>(number);
-  return number > 0 && IsPlainFileName(name);
-}
-
-// Whether the process that made a staging file may still be writing: another
-// process that runs. This process has no staging alive while it cleans up.
-bool StagingProcessRunning(pid_t pid) {
-  if (pid == getpid()) return ActiveStaging() != nullptr;
-  return platform::ProcessMayBeRunning(pid);
 }
 
 }  // namespace
@@ -208,7 +156,7 @@ std::string OutputStaging::Staged(const std::string& finalPath) {
       Raise(err::kFileAlreadyOpen, platform::PathInMessage(GetFileNamePart(finalPath)) + " names the same file as " +
                                        platform::PathInMessage(GetFileNamePart(entry.first)) +
                                        ", already an output file of this run");
-  files_.emplace_back(finalPath, FreeNameBeside(finalPath, kNewTag));
+  files_.emplace_back(finalPath, platform::FreeTemporaryPath(finalPath, platform::TemporaryKind::Written));
   return files_.back().second;
 }
 
@@ -246,7 +194,7 @@ bool OutputStaging::Commit(const std::vector<std::string>& stale, std::string& f
   };
   for (const std::string& f : aside) {
     if (!IsRegularStagingFile(f)) continue;
-    const std::string copy = FreeNameBeside(f, kOldTag);
+    const std::string copy = platform::FreeTemporaryPath(f, platform::TemporaryKind::SetAside);
     if (!CommitStepAllowed(true) || !RenameStagingFile(f, copy)) return undo(f);
     moved.emplace_back(f, copy);
   }
@@ -273,37 +221,8 @@ std::string StagedOutputPath(const std::string& finalPath) {
 }
 
 RecoveredOutput RecoverInterruptedOutput(const std::string& folder) {
-  RecoveredOutput result;
-  std::vector<std::pair<std::string, std::string>> copies;  // file, copy
-  std::vector<std::string> leftovers;
-  std::error_code ec;
-  for (fs::directory_iterator it(platform::FsPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string file = platform::FromFsPath(it->path().filename());
-    std::string name;
-    pid_t pid = 0;
-    bool old = false;
-    if (!ParseStagingName(file, name, pid, old) || StagingProcessRunning(pid)) continue;
-    const std::string path = AddBackslash(folder) + file;
-    if (old)
-      copies.emplace_back(AddBackslash(folder) + name, path);
-    else
-      leftovers.push_back(path);
-  }
-  // Copies first: a file set aside and never replaced comes back before anything goes.
-  std::sort(copies.begin(), copies.end());
-  for (const auto& [original, copy] : copies) {
-    if (fs::exists(fs::symlink_status(platform::FsPath(original), ec))) {
-      leftovers.push_back(copy);
-    } else if (RenameStagingFile(copy, original)) {
-      result.restored.push_back(original);
-    } else if (result.notRestored.empty()) {
-      result.notRestored = original;
-      result.copy = copy;
-    }
-  }
-  for (const std::string& f : leftovers) RemoveStagingFile(f);
-  if (!copies.empty() || !leftovers.empty()) platform::SyncFolder(platform::FsPath(folder));
-  return result;
+  platform::TemporaryCleanup cleanup = platform::RemoveTemporaries(folder);
+  return {std::move(cleanup.restored), std::move(cleanup.notRestored), std::move(cleanup.copy)};
 }
 
 void SetStagingFaultForTests(int n, StagingFault kind) {

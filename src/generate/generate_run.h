@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/temporary_names.h"
+
 namespace kelm {
 
 // A help project path with the ".hpj" extension: its file name in its Windows
@@ -49,12 +51,13 @@ std::vector<std::string> StaleOutputFiles(int32_t mode, const std::string& outpu
 
 // The output of a run written under temporary names: while an OutputStaging
 // lives, every output file of a run is opened under a temporary name in its own
-// folder (StagedOutputPath), ".~NAME.PID.N.new" beside NAME. Commit puts the
-// files in place; a run that is not committed (cancelled, failed, or a Commit
-// that fails) leaves every file it would have replaced or removed as it was, and
-// no temporary file behind. A run that is killed leaves its temporary files and
-// the copies of the files it had set aside (".~NAME.PID.N.old") for the next run
-// in the folder (RecoverInterruptedOutput).
+// folder (StagedOutputPath), ".~NAME.PID.N.new" beside NAME
+// (platform/temporary_names.h). Commit puts the files in place; a run that is
+// not committed (cancelled, failed, or a Commit that fails) leaves every file it
+// would have replaced or removed as it was, and no temporary file behind. A run
+// that is killed leaves its temporary files and the copies of the files it had
+// set aside (".~NAME.PID.N.old") for the next run in the folder
+// (RecoverInterruptedOutput), or the next cleanup there.
 class OutputStaging {
  public:
   OutputStaging();
@@ -76,15 +79,18 @@ class OutputStaging {
  private:
   std::vector<std::pair<std::string, std::string>> files_;  // final path, temporary path
   OutputStaging* previous_ = nullptr;
+  platform::TemporaryWriting writing_;  // the cleanup keeps this run's files
 };
 // The path an output file is opened under: its temporary name while a staging
 // is active (raises as Staged does), otherwise the path itself.
 std::string StagedOutputPath(const std::string& finalPath);
 
 // What a run that ended before it completed (killed, or the machine stopped)
-// left in a folder, cleaned up by the next run there: the temporary files and
-// set-aside copies of runs that no longer run are removed, and a file whose copy
-// is there while the file itself is missing is first put back from it.
+// left in a folder, cleaned up by the next run there with every other temporary
+// file of the program's that an ended process left (platform::RemoveTemporaries):
+// the temporary files and set-aside copies of runs that no longer run are
+// removed, and a file whose copy is there while the file itself is missing is
+// first put back from it.
 struct RecoveredOutput {
   std::vector<std::string> restored;  // the files put back
   std::string notRestored;            // a file that could not be put back ...

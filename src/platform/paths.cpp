@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +17,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/file_sync.h"
+#include "platform/temporary_names.h"
 
 namespace fs = std::filesystem;
 
@@ -194,10 +194,6 @@ std::string ResolvePathNoCase(std::string_view path, std::string_view baseFolder
 
 namespace {
 
-// The name of an atomic write's temporary file: the target's name, this tag
-// and the writing process's number.
-constexpr std::string_view kWriteTag = ".~kelm";
-
 bool Fail(std::string* error, int errorNumber) {
   if (error) *error = std::strerror(errorNumber);
   return false;
@@ -238,10 +234,16 @@ bool AtomicWriteFile(const std::string& path, std::string_view bytes, std::strin
   const bool exists = ::stat(target.c_str(), &st) == 0;
   // A file without its owner's write permission is read-only, for every user.
   if (exists && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return Fail(error, EACCES);
-  fs::path tmp = target;
-  tmp += std::string(kWriteTag) + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return Fail(error, errno);
+  // The new contents stand under a temporary name of their own until they take
+  // the target's name; the cleanup leaves them alone while this process writes.
+  const TemporaryWriting writing;
+  fs::path tmp;
+  int fd = -1;
+  for (int n = 0; fd < 0; ++n) {
+    tmp = FsPath(TemporaryPath(FromFsPath(target), TemporaryKind::Written, n));
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return Fail(error, errno);
+  }
   // Keep the permissions of the file being replaced. The new file reaches the
   // disk before it takes the name, and the rename before the call returns.
   if (exists) ::fchmod(fd, st.st_mode & 07777);
@@ -268,30 +270,6 @@ bool ProcessMayBeRunning(int64_t pid) {
   if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
   // A process of another user runs too, though this one may not signal it.
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
-
-void RemoveWriteLeftovers(const std::string& path) {
-  fs::path target;
-  if (!FollowLinks(FsPath(path), target)) return;
-  const std::string prefix = FromFsPath(target.filename()) + std::string(kWriteTag);
-  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  std::vector<fs::path> gone;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = FromFsPath(it->path().filename());
-    if (!name.starts_with(prefix)) continue;
-    const std::string digits = name.substr(prefix.size());
-    int64_t pid = 0;
-    const auto [last, failed] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
-    if (failed != std::errc() || last != digits.data() + digits.size() || pid <= 0 ||
-        pid > std::numeric_limits<pid_t>::max())
-      continue;
-    std::error_code kind;
-    // This process writes one file at a time, and not now.
-    if (pid == ::getpid() || ProcessMayBeRunning(pid) || !fs::is_regular_file(it->symlink_status(kind))) continue;
-    gone.push_back(it->path());
-  }
-  for (const fs::path& f : gone) fs::remove(f, ec);
 }
 
 namespace {

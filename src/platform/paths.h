@@ -66,10 +66,11 @@ std::string ResolvePathNoCase(std::string_view path, std::string_view baseFolder
 // equal ignoring case, as ResolvePathNoCase matches names. Never fails.
 bool SameFileName(std::string_view a, std::string_view b);
 
-// Writes bytes to a temporary file beside the target (its name followed by
-// ".~kelm" and this process's number) and renames it over the target, so a
-// failed write leaves the old file as it was; the new file is synced before
-// the rename and its folder after it. A symbolic link is
+// Writes bytes to a temporary file beside the target (".~NAME.PID.N.new",
+// platform/temporary_names.h) and renames it over the target, so a failed
+// write leaves the old file as it was and a killed one leaves a temporary that
+// the cleanup of the folder removes; the new file is synced before the rename
+// and its folder after it. A symbolic link is
 // followed: the file it points to is replaced in its own folder, the link
 // stays. A read-only target (no write permission for its owner, whoever runs
 // the program) is refused. False with error set when the file is not written.
@@ -78,10 +79,6 @@ bool AtomicWriteFile(const std::string& path, std::string_view bytes, std::strin
 // to another user (this process may not ask it anything). False for a number
 // no process has.
 bool ProcessMayBeRunning(int64_t pid);
-// Removes what atomic writes of path (its link followed) left beside it when
-// their process was killed: its temporary files, of processes no longer
-// running. Those of a process that runs (this one among them) stay. Never fails.
-void RemoveWriteLeftovers(const std::string& path);
 // Appends bytes to a file, creating it when missing, through a handle of its
 // own that is closed before the call returns: it needs no file number, so it
 // works when every number is in use. A read-only file (no write permission for

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/cp1252.h"
+#include "platform/paths.h"
+#include "platform/temporary_names.h"
 
 namespace kelm::platform::userregistry {
 
@@ -78,20 +80,11 @@ bool Save(const std::vector<Key>& keys) {
   }
   const std::string path = FilePath();
   std::error_code ec;
-  fs::create_directories(fs::path(path).parent_path(), ec);
-  const std::string temp = path + ".kelmtmp";
-  {
-    std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-    f << out.str();
-    f.flush();
-    if (!f) {
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
-  fs::rename(temp, path, ec);
-  if (ec) fs::remove(temp, ec);
-  return !ec;
+  const fs::path folder = FsPath(path).parent_path();
+  fs::create_directories(folder, ec);
+  // What a killed write left beside the file goes first.
+  RemoveTemporaries(FromFsPath(folder));
+  return AtomicWriteFile(path, out.str());
 }
 
 Key* Find(std::vector<Key>& keys, const std::string& path) {

@@ -16,8 +16,9 @@ std::string FilePath();
 // A string value; nothing when the file, the key or the value is missing.
 std::optional<std::string> ReadValue(const std::string& keyPath, const std::string& name);
 // Sets a string value, creating the key and the file as needed. The file is
-// written under a temporary name and renamed, so a failed write changes nothing.
-// False when it cannot be written.
+// written as AtomicWriteFile writes (a read-only file is refused), so a failed
+// write changes nothing; what killed writes left beside it goes first
+// (RemoveTemporaries). False when it cannot be written.
 bool WriteValue(const std::string& keyPath, const std::string& name, const std::string& value);
 // Removes a value; true when it is gone afterwards.
 bool DeleteValue(const std::string& keyPath, const std::string& name);

@@ -782,6 +782,14 @@ std::string VBDataFileFor(const TemplateData& data, const std::string& projectFi
   return VBDataNameFor(projectFile);
 }
 
+std::string SavedVBDataStamp(const std::string& projectFile) {
+  try {
+    return FileExists(projectFile) ? GetINIString("General", kSaveStampKey, projectFile) : std::string();
+  } catch (...) {
+    return {};
+  }
+}
+
 bool IsValidUserFieldName(const std::string& name) {
   if (name.empty() || name.find_first_of(",=[]\r\n") != std::string::npos) return false;
   if (name[0] == ';' || name[0] == ' ' || name[0] == '\t') return false;
@@ -795,6 +803,8 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
                           int32_t fillDefaults) {
   using namespace tplfile;
   if (mode != 0 && mode != 1) return 0;
+  // What killed writes left in the file's folder goes first.
+  RemoveKilledSaveLeftovers(file, std::string());
   Steps steps("GetPut_DataToDisk");
   int32_t result = kind;
   if (mode == 0) {

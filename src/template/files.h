@@ -33,7 +33,9 @@ bool IsProjectOrTemplateSection(const std::string& name);
 // is ignored. An item line cut short (braces that do not close, fewer fields
 // than its record holds) is read as far as it goes. Such problems, and bytes
 // after the end of a project's VB data file, are reported once per load. A section whose text
-// would be too long to save is not read (and reported).
+// would be too long to save is not read (and reported). Reading and writing
+// first remove the temporary files that ended processes left in the file's
+// folder (RemoveKilledSaveLeftovers).
 int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file, int32_t kind, int32_t onlyChanged,
                           int32_t fillDefaults);
 
@@ -56,6 +58,10 @@ std::string VBDataFileFor(const TemplateData& data, const std::string& projectFi
 // extension appended when it has another one or none (a copy "P.bak" gets
 // "P.bak.kmb", never the original's "P.kmb").
 std::string VBDataNameFor(const std::string& projectFile);
+
+// The save stamp a project file names for its VB data file: "" when it names
+// none, or when the file is missing or cannot be read. Never fails.
+std::string SavedVBDataStamp(const std::string& projectFile);
 
 // The part routines: on reading they return the number of items read, on writing
 // -1; 0 after an Abort.

@@ -87,12 +87,15 @@ TEST_F(SdiModeTest, AFailedSwitchAnswersFalseWithABoxUnlessUnattended) {
   for (int noStop : {0, 1}) {
     SCOPED_TRACE(noStop);
     ASSERT_TRUE(reg::WriteValue(Key(6), "SDI", "0"));
-    std::filesystem::create_directory(dir.File("HKCU.reg.kelmtmp"));  // the file can no longer be written
+    // The file can no longer be written: it is read-only.
+    std::filesystem::permissions(dir.File("HKCU.reg"), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
     CurrentSettings().General[gen::NoStop] = noStop;
     if (!noStop) front.ExpectButton("The IDE for VB6 is configured to run in MDI mode", platform::mb::kOK);
     EXPECT_FALSE(SetIDESDIMode(1, 6));
     EXPECT_EQ(front.asked.size(), 1u);
-    std::filesystem::remove(dir.File("HKCU.reg.kelmtmp"));
+    std::filesystem::permissions(dir.File("HKCU.reg"), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
     EXPECT_EQ(SDI(6), "0");
     EXPECT_FALSE(reg::ReadValue(Key(6), "KelmSavedSDI"));
   }

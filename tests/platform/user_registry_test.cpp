@@ -36,8 +36,9 @@ TEST_F(UserRegistryTest, ValuesAreSetReadReplacedAndDeleted) {
 TEST_F(UserRegistryTest, AFileThatCannotBeWrittenStaysAsItWas) {
   ASSERT_TRUE(WriteValue("K", "A", "1"));
   const std::string before = dir.Read("conf/HKCU.reg");
-  // The temporary file cannot be made: a folder holds its name.
-  std::filesystem::create_directories(dir.File("conf/HKCU.reg.kelmtmp/x"));
+  // The file is read-only.
+  std::filesystem::permissions(dir.File("conf/HKCU.reg"), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
   EXPECT_FALSE(WriteValue("K", "A", "2"));
   EXPECT_EQ(dir.Read("conf/HKCU.reg"), before);
   EXPECT_EQ(ReadValue("K", "A"), "1");

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 
@@ -98,6 +99,30 @@ RunningProcess::RunningProcess() {
 RunningProcess::~RunningProcess() {
   if (keep_ >= 0) ::close(keep_);
   if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+}
+
+pid_t ReapedProcessPid() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  if (pid > 0) ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+std::string TemporaryOf(const std::string& target, pid_t pid, platform::TemporaryKind kind) {
+  std::string path = platform::TemporaryPath(target, kind, 0);
+  const std::string own = "." + std::to_string(::getpid()) + ".0.";
+  const size_t at = path.rfind(own);
+  return path.replace(at, own.size(), "." + std::to_string(pid) + ".0.");
+}
+
+std::vector<std::string> TemporariesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (platform::ParseTemporaryName(name)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 pid_t NoProcessPid() {

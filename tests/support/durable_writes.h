@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/file_sync.h"
+#include "platform/temporary_names.h"
 
 namespace kelm::testing {
 
@@ -58,5 +59,17 @@ class RunningProcess {
 
 // A process number no process has: one above the system's highest (kernel.pid_max).
 pid_t NoProcessPid();
+// The number of a process that ran and is gone: a child started, ended and
+// reaped by this call. The system gives numbers out in turn, so it names no
+// process until the numbers come round again.
+pid_t ReapedProcessPid();
+
+// The temporary name (a path) that process pid gives target first
+// (platform::TemporaryPath as that process makes it).
+std::string TemporaryOf(const std::string& target, pid_t pid,
+                        platform::TemporaryKind kind = platform::TemporaryKind::Written);
+// The names of the folder's entries that are temporary names
+// (platform::ParseTemporaryName), in name order.
+std::vector<std::string> TemporariesIn(const std::string& folder);
 
 }  // namespace kelm::testing

@@ -177,18 +177,21 @@ TEST_F(PairedSaveTest, EachFileReachesTheDiskBeforeItTakesItsName) {
 }
 
 // What saves killed midway left beside a project (temporary files of its
-// project file, its VB data file and their pending name, ".~kelm" and the
-// process's number) goes at the next open of the project, and at the next
-// save; the temporary files of a process that runs, of another project and
-// names that only look like them stay, byte for byte.
+// project file, its VB data file and their pending name, of another file in
+// the folder, and of an earlier version's form) goes at the next open of the
+// project, and at the next save; the temporary files of a process that runs
+// and names that only look like them stay, byte for byte.
 TEST_F(PairedSaveTest, LeftoversOfAKilledSaveGoAtTheNextOpenOrSave) {
   const testing::RunningProcess writer;
   ASSERT_GT(writer.pid(), 0);
-  const std::string gone = ".~kelm" + std::to_string(testing::NoProcessPid());
-  const std::string running = ".~kelm" + std::to_string(writer.pid());
-  const std::vector<std::string> leftovers = {"P.kmd" + gone, "P.kmb" + gone, "P.kmb.pending" + gone};
-  const std::vector<std::string> kept = {"P.kmd" + running, "P.kmb.pending" + running, "Q.kmd" + gone,
-                                         "P.kmd.~kelm", "P.kmd" + gone + "x", "P.kmd.~kelm-1"};
+  const pid_t gone = testing::ReapedProcessPid();
+  const auto of = [](const char* name, pid_t pid) {
+    return fs::path(testing::TemporaryOf(name, pid)).filename().string();
+  };
+  const std::vector<std::string> leftovers = {of("P.kmd", gone), of("P.kmb", gone), of("P.kmb.pending", gone),
+                                              of("Q.kmd", gone), "P.kmb.pending.~kelm" + std::to_string(gone)};
+  const std::vector<std::string> kept = {of("P.kmd", writer.pid()), of("P.kmb.pending", writer.pid()),
+                                         "P.kmd.~kelm", of("P.kmd", gone) + "x", ".~P.kmd.0.0.new"};
   ASSERT_EQ(Save(1), kProjectFile);
   const std::function<void()> next[] = {[this] { EXPECT_EQ(LoadedGenerations(Kmd()), std::make_pair(1, 1)); },
                                         [this] { EXPECT_EQ(Save(1), kProjectFile); }};
@@ -237,7 +240,7 @@ KELM_AID(PairedSaveChild, SavesTheNextGeneration) {
     return true;
   });
   const std::string kmd = std::string(folder) + "/P.kmd";
-  const fs::path writing = PendingVBDataName(std::string(folder) + "/P.kmb") + ".~kelm" + std::to_string(getpid());
+  const fs::path writing = testing::TemporaryOf(PendingVBDataName(std::string(folder) + "/P.kmb"), getpid());
   platform::SetSyncTraceForTests([&](platform::SyncStep s, const fs::path& path, const fs::path&) {
     if (s == platform::SyncStep::File && path == writing) stopAt(kWhileWriting);
   });
@@ -289,7 +292,7 @@ TEST_F(PairedSaveTest, AKilledSaveLeavesAPairThatLoadsTogether) {
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
     ASSERT_TRUE(WIFSTOPPED(status)) << "the child ended before its stop point, status " << status;
-    const std::string writing = PendingVBDataName(dir.File("P.kmb")) + ".~kelm" + std::to_string(pid);
+    const std::string writing = testing::TemporaryOf(PendingVBDataName(dir.File("P.kmb")), pid);
     if (c.point == kWhileWriting) {
       EXPECT_TRUE(fs::exists(writing)) << "not stopped while it writes";
       EXPECT_FALSE(fs::exists(PendingVBDataName(dir.File("P.kmb"))));
@@ -300,6 +303,7 @@ TEST_F(PairedSaveTest, AKilledSaveLeavesAPairThatLoadsTogether) {
     EXPECT_EQ(LoadedGenerations(dir.File("P.kmd")), std::make_pair(c.generation, c.generation))
         << "the project file and its VB data are not of the one save";
     EXPECT_FALSE(fs::exists(writing)) << "left by the killed save";
+    EXPECT_EQ(testing::TemporariesIn(dir.path()), std::vector<std::string>{});
   }
 }
 
