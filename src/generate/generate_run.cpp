@@ -10,7 +10,6 @@
 #include <csignal>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 #include "core/files.h"
 #include "core/plain_names.h"
