@@ -101,7 +101,9 @@ std::string RTF_SectionInitString(int32_t layoutIndex, int32_t level) {
     const auto& ln = layout->LineNumbering;
     if (ln[0] != 0) {
       if (ln[1] != 0 && ln[1] != 1) s += std::string(section ? "\\linestarts" : "\\linestart") + std::to_string(ln[1]);
-      if (ln[2] != 0 && ln[2] != 1) s += "\\linemod" + std::to_string(ln[2]);
+      // The count-by is always written: a reader numbers a section's lines only
+      // when it sees it, 1 included.
+      s += "\\linemod" + std::to_string(std::max<int32_t>(ln[2], 1));
       if (ln[3] != 0 && ln[3] != 360) s += "\\linex" + std::to_string(ln[3]);
       s += NameAt(RTF_LineNumberRestartWords, ln[4]);
     }

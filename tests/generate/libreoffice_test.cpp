@@ -31,11 +31,25 @@ size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-// The pages of a converted document (pdftotext ends each page with a form feed).
+// A line of a converted page without the number LibreOffice sets before it.
+// Its line numbering is one setting of the whole document: once a section asks
+// for line numbers, every line of every page gets one (its header and footer
+// lines too), set at the left edge two or more blanks before the line's text.
+std::string WithoutLineNumber(const std::string& line) {
+  static const std::regex number(R"(^ *\d+ {2,}(?=\S))");
+  return std::regex_replace(line, number, "", std::regex_constants::format_first_only);
+}
+
+// The pages of a converted document (pdftotext ends each page with a form feed),
+// each line without the number LibreOffice sets before it.
 std::vector<std::string> Pages(const std::string& text) {
   std::vector<std::string> pages;
-  for (size_t from = 0, end; (end = text.find('\f', from)) != std::string::npos; from = end + 1)
-    pages.push_back(text.substr(from, end - from));
+  for (size_t from = 0, end; (end = text.find('\f', from)) != std::string::npos; from = end + 1) {
+    std::istringstream in(text.substr(from, end - from));
+    std::string page;
+    for (std::string line; std::getline(in, line);) page += WithoutLineNumber(line) + "\n";
+    pages.push_back(page);
+  }
   return pages;
 }
 
@@ -230,6 +244,61 @@ std::vector<std::string> MisplacedListingWords(const std::string& pdf, const std
     }
   }
   return misplaced;
+}
+
+// The lines of the listings in a PDF that the reader does not number: from the
+// first page whose first line ends with "Declarations" (where the listings of
+// the sections whose page layout numbers their lines start), a line of a page
+// whose words are those of a source line must have a number in the margin
+// beside it (at its height, left of the text), greater than that of the listing
+// line above it on the page. numbered counts the lines that have their number.
+std::vector<std::string> UnnumberedListingLines(const std::string& pdf, const std::vector<std::string>& sources,
+                                                size_t& numbered) {
+  std::set<std::string> lines;
+  for (const std::string& line : SourceLines(sources)) {
+    std::string words;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) words += (words.empty() ? "" : " ") + w;
+    lines.insert(words);
+  }
+  const auto isNumber = [](const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  std::vector<std::string> unnumbered;
+  numbered = 0;
+  bool listings = false;
+  for (const std::vector<PdfWord>& words : PdfPageWords(pdf)) {
+    // The text's left edge, and the numbers in the margin left of it.
+    double textLeft = 1e9;
+    for (const PdfWord& w : words)
+      if (!isNumber(w.text)) textLeft = std::min(textLeft, w.left);
+    std::vector<PdfWord> margin;
+    std::map<long, std::vector<PdfWord>> rows;  // the text's lines: words of one top
+    for (const PdfWord& w : words) {
+      if (isNumber(w.text) && w.right < textLeft - 4) margin.push_back(w);
+      else rows[std::lround(w.top * 10)].push_back(w);
+    }
+    long last = 0;  // the number of the listing line above
+    bool first = true;
+    for (auto& [top, row] : rows) {
+      std::sort(row.begin(), row.end(), [](const PdfWord& a, const PdfWord& b) { return a.left < b.left; });
+      std::string text;
+      for (const PdfWord& w : row) text += (text.empty() ? "" : " ") + w.text;
+      if (first && text.size() > 12 && text.compare(text.size() - 12, 12, "Declarations") == 0) listings = true;
+      first = false;
+      if (!listings || !lines.count(text)) continue;
+      const auto beside = std::find_if(margin.begin(), margin.end(),
+                                       [&](const PdfWord& n) { return std::abs(n.top - row[0].top) < 4; });
+      const long number = beside == margin.end() ? 0 : std::stol(beside->text);
+      if (number <= last) {
+        unnumbered.push_back("[" + (number > 0 ? beside->text + " " : std::string()) + text + "]");
+      } else {
+        ++numbered;
+        last = number;
+      }
+    }
+  }
+  return unnumbered;
 }
 
 class LibreOfficeTest : public testing::GenerateFixture {
@@ -590,6 +659,12 @@ TEST_F(SampleDocumentTest, PurposesInTheTablesAndListingsAsTheSources) {
   EXPECT_EQ(MisplacedListingWords(programDir->File("doc/StockKeeper.pdf"), sources, compared),
             std::vector<std::string>{});
   EXPECT_GT(compared, 300u);
+  // The listings of the declarations and the code, whose page layout numbers
+  // its lines, show a number beside each line, counting by one.
+  size_t numbered = 0;
+  EXPECT_EQ(UnnumberedListingLines(programDir->File("doc/StockKeeper.pdf"), sources, numbered),
+            std::vector<std::string>{});
+  EXPECT_GT(numbered, 200u);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST_F(RtfSectionsTest, SectionLevelFormattingAgainstTheDefaultLayout) {
   EXPECT_EQ(RTF_SectionInitString(1, 1), "\\sectd" + title + "\\psz1\\pgny15120\\pgnx6120\\vertalt");
   EXPECT_EQ(RTF_SectionInitString(1, 1), "\\sectd" + title + "\\psz1\\pgny15120\\pgnx6120\\vertalt");
   EXPECT_EQ(RTF_SectionInitString(3, 1), "{\\sect}\\sectd" + title +
-                                             "\\linerestart\\pgwsxn15840\\pghsxn12240\\lndscpsxn\\pgny11520"
+                                             "\\linemod1\\linerestart\\pgwsxn15840\\pghsxn12240\\lndscpsxn\\pgny11520"
                                              "\\pgnx7920\\vertalt");
   EXPECT_EQ(LastOrientation, 1);
   EXPECT_EQ(RTF_SectionInitString(1, 1).substr(0, 13), "{\\sect}\\sectd");
@@ -86,7 +86,7 @@ TEST_F(RtfSectionsTest, LineNumbersColumnsAndPageNumbers) {
   p.Page.PageNumberHPos = 2;
   p.Page.StartNumber = 3;
   EXPECT_EQ(RTF_SectionInitString(AddLayout(p), 1),
-            "\\sectd\\sbkcol\\cols2\\linebetcol\\linecont\\psz1\\pgnstarts3\\pgny360\\pgnx720\\vertalt");
+            "\\sectd\\sbkcol\\cols2\\linebetcol\\linemod1\\linecont\\psz1\\pgnstarts3\\pgny360\\pgnx720\\vertalt");
   p.LineNumbering = {-1, 5, 10, 400, 2};
   p.Columns = {3, 500, 0};
   p.Page.PageNumberHPos = 0;
