@@ -180,8 +180,13 @@ void AppendReference(Run& run, const std::string& code, std::string& list) {
 
 class Resolver {
  public:
-  Resolver(Run& run, const std::string& text)
-      : run_(run), text_(text), member_(run.memberContext), equals_(run.equalSigns), dates_(run.dateLiterals) {
+  Resolver(Run& run, const std::string& text, bool label)
+      : run_(run),
+        text_(text),
+        labelStatement_(label),
+        member_(run.memberContext),
+        equals_(run.equalSigns),
+        dates_(run.dateLiterals) {
     member_[0] = Context{};
     equals_.clear();
     dates_.clear();
@@ -218,7 +223,7 @@ class Resolver {
 
   // Name resolution.
   void PlainName(ResolvedToken& t, const std::string& name, int following, size_t end);
-  bool LocalName(ResolvedToken& t, const std::string& name);
+  bool LocalName(ResolvedToken& t, const std::string& name, bool labelPlace);
   bool ComponentItem(ResolvedToken& t, const std::string& name, int32_t component, int following, Reach reach,
                      size_t end);
   void ComponentToken(ResolvedToken& t, int32_t component);
@@ -252,6 +257,7 @@ class Resolver {
 
   Run& run_;
   const std::string& text_;
+  const bool labelStatement_;  // the statement is a label of the procedure
   int32_t depth_ = 0;
   // The member contexts by parenthesis depth: the run's, which each statement
   // takes over (a level is emptied when the statement opens it).
@@ -512,12 +518,21 @@ void Resolver::ReferenceVariable(ResolvedToken& t, int32_t v, const Context* via
 // ---------------------------------------------------------------------------
 // Plain names.
 
-bool Resolver::LocalName(ResolvedToken& t, const std::string& name) {
+// A label is named only where a label stands (its own statement, given as
+// labelPlace, and the target of a jump), and there before any other local name;
+// elsewhere its name is another item's.
+bool Resolver::LocalName(ResolvedToken& t, const std::string& name, bool labelPlace) {
   auto it = run_.locals.find(ScratchKey(run_, name));
   if (it == run_.locals.end()) return false;
   const LocalNames& n = it->second;
   t.component = run_.component;
-  if (n.variable != 0) {
+  if (n.label != 0 && (labelPlace || IsJumpTargetAt(text_, tokenStart_))) {
+    LabelRec& l = LabelTable[static_cast<size_t>(n.label)];
+    run_.journal.Use(l.UseCount);
+    t.kind = rk::Label;
+    t.index = n.label;
+    t.tag = "lbl";
+  } else if (n.variable != 0) {
     VarRec& v = LocalVariableTable[static_cast<size_t>(n.variable)];
     run_.journal.Use(v.UseCount);
     t.kind = rk::LocalVariable;
@@ -533,12 +548,6 @@ bool Resolver::LocalName(ResolvedToken& t, const std::string& name) {
     t.itemClass = icl::Parameter;
     t.dataType = p.Type;
     t.tag = "arg:" + TypeName(p.Type);
-  } else if (n.label != 0) {
-    LabelRec& l = LabelTable[static_cast<size_t>(n.label)];
-    run_.journal.Use(l.UseCount);
-    t.kind = rk::Label;
-    t.index = n.label;
-    t.tag = "lbl";
   } else if (n.constant != 0) {
     ConstRec& c = LocalConstantTable[static_cast<size_t>(n.constant)];
     run_.journal.Use(c.UseCount);
@@ -632,11 +641,14 @@ bool Resolver::ComponentItem(ResolvedToken& t, const std::string& name, int32_t 
   int32_t p = May(name, kProcedureNames) ? IsProcedure(name, component, run_.block, reach) : 0;
   // A procedure that cannot be compiled together with the reading statement is not the one it names.
   if (p != 0 && EquivCompilation(ProcTable[static_cast<size_t>(p)].CondBlock, run_.block) == 0) p = 0;
+  // The target of a jump names a label of the procedure, never a procedure or Declare.
+  if (p != 0 && IsJumpTargetAt(text_, tokenStart_)) return false;
   if (p != 0) {
     ReferenceProcedure(t, p, following, end, nullptr);
     return true;
   }
-  if (int32_t d = May(name, kDeclareNames) ? IsDeclare(name, component, run_.block, reach) : 0) {
+  if (int32_t d = May(name, kDeclareNames) ? IsDeclare(name, component, run_.block, reach) : 0;
+      d != 0 && !IsJumpTargetAt(text_, tokenStart_)) {
     DeclareRec& decl = DeclareTable[static_cast<size_t>(d)];
     t.kind = rk::Declare;
     t.index = d;
@@ -782,7 +794,7 @@ void Resolver::PlainName(ResolvedToken& t, const std::string& name, int followin
     t.tag = "vb";
     return;
   }
-  if (LocalName(t, name)) return;
+  if (LocalName(t, name, labelStatement_)) return;
   if (eventNext_) {
     if (ProjectFileRec* f = c >= 1 && static_cast<size_t>(c) < run_.files.size() ? &run_.files[static_cast<size_t>(c)]
                                                                                 : nullptr) {
@@ -1365,7 +1377,7 @@ void Resolver::Resolve() {
     const bool labelNumber =
         IsDigit(static_cast<char>(c0)) &&
         (token.size() == text_.size() || InWords(prevWord_, " GoTo GoSub Resume Then Else ")) &&
-        LocalName(t, token);
+        LocalName(t, token, true);
     if (labelNumber) {
     } else if (literal) {
       t.kind = RecordLiteral(run_, token);
@@ -1501,12 +1513,12 @@ void BeginReferences(Run& run) {
   run.withContext.fill(Context{});
 }
 
-void ResolveStatement(Run& run, const std::string& statement) {
+void ResolveStatement(Run& run, const std::string& statement, bool label) {
   run.giveUp = false;
   run.unusual = false;
   run.trace.clear();
   run.notes.clear();
-  Resolver(run, statement).Resolve();
+  Resolver(run, statement, label).Resolve();
 }
 
 }  // namespace kelm::reading
