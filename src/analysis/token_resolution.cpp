@@ -244,8 +244,10 @@ class Resolver {
   void ProcedureTwins(int32_t proc, const Context* via);
   void ReferenceVariable(ResolvedToken& t, int32_t v, const Context* via);
   int32_t ChooseAccessor(int32_t proc, size_t start, int following);
-  bool AssignmentTarget() const;
-  bool ResultOfReader(size_t end) const;
+  char NextAfterName(size_t end, int following) const;
+  bool StatementStart() const;
+  bool AssignmentTarget(size_t end, int following) const;
+  bool ResultOfReader(size_t end, int following) const;
 
   // Following types.
   void NoteArgument(const ResolvedToken& t);
@@ -433,21 +435,40 @@ int32_t Resolver::ChooseAccessor(int32_t proc, size_t start, int following) {
   return first({let});
 }
 
-// The token is what the statement assigns to: its first name (or the one after
-// Set, Let, Then or Else) with an "=" after it.
-bool Resolver::AssignmentTarget() const {
+// The first character after the name that ends at end, past its type suffix
+// and blanks ('\0' at the end of the statement); following is 46 when a member
+// follows it.
+char Resolver::NextAfterName(size_t end, int following) const {
+  if (end < text_.size() && following != 46 && std::string_view("%&@!#$").find(text_[end]) != std::string_view::npos)
+    ++end;
+  while (end < text_.size() && (text_[end] == ' ' || text_[end] == '\t')) ++end;
+  return end < text_.size() ? text_[end] : '\0';
+}
+
+// The token begins a statement: the statement's first, or the first after the
+// Then or Else of a one-line If.
+bool Resolver::StatementStart() const { return prevEnd_ == 0 || InWords(prevWord_, " Then Else "); }
+
+// The token is what the statement assigns to: a name that begins a statement
+// (or follows Set or Let) with the "=" right after it.
+bool Resolver::AssignmentTarget(size_t end, int following) const {
   if (equals_.empty() || equals_.back() < tokenStart_) return false;
-  return prevEnd_ == 0 || InWords(prevWord_, " Set Let Then Else ");
+  if (!StatementStart() && !InWords(prevWord_, " Set Let ")) return false;
+  return NextAfterName(end, following) == '=';
 }
 
 // Inside a Function or Property Get its bare name is its result wherever it
-// stands (read, passed, tested, a member taken of it); it calls itself only
-// through an argument list, Call or Me.
-bool Resolver::ResultOfReader(size_t end) const {
+// stands (read, passed, tested, a member taken of it, also after Call); it
+// calls itself through an argument list, Call or Me, and as a statement of its
+// own (Walk n - 1, or the name alone): the result is never a statement.
+bool Resolver::ResultOfReader(size_t end, int following) const {
   if (!HasResult(ProcTable[static_cast<size_t>(run_.proc)])) return false;
-  if (text_[tokenStart_] == '.' || text_[tokenStart_] == '!' || cp1252::EqualsNoCase(prevWord_, "Call")) return false;
-  while (end < text_.size() && (text_[end] == ' ' || text_[end] == '\t')) ++end;
-  return end >= text_.size() || text_[end] != '(';
+  if (text_[tokenStart_] == '.' || text_[tokenStart_] == '!') return false;
+  const char next = NextAfterName(end, following);
+  if (next == '(') return false;
+  const bool member = following == 46;
+  if (cp1252::EqualsNoCase(prevWord_, "Call")) return member;
+  return member || next == '=' || !StatementStart();
 }
 
 void Resolver::ReferenceProcedure(ResolvedToken& t, int32_t proc, int following, size_t end, const Context* via) {
@@ -462,7 +483,7 @@ void Resolver::ReferenceProcedure(ResolvedToken& t, int32_t proc, int following,
   t.tag = p.Kind >= 1 && p.Kind <= 8 ? kDebugKindNames[p.Kind] : "prc";
   if (HasResult(p)) t.tag += ":" + TypeName(p.ReturnType);
   const bool sameName = p.Component == reader.Component && cp1252::EqualsNoCase(p.Name, reader.Name);
-  if ((proc == run_.proc && (AssignmentTarget() || ResultOfReader(end))) ||
+  if ((proc == run_.proc && (AssignmentTarget(end, following) || ResultOfReader(end, following))) ||
       (sameName && reader.Kind == pk::PropertyGet && (p.Kind == pk::PropertyLet || p.Kind == pk::PropertySet))) {
     t.tag = "Ret";
     return;

@@ -327,6 +327,46 @@ TEST_F(RoutineReadingRecordsTest, FileNumbersAndDoubleSuffixesAreNoDateLiterals)
   EXPECT_EQ(Local("d")->UseCount, 2);
 }
 
+// Inside a Function its bare name is its result (assigned, read, a member taken
+// of it, also after Call); it calls itself through an argument list, Call, and
+// as a statement of its own: the result is never a statement.
+TEST_F(RoutineReadingRecordsTest, AFunctionsOwnNameCallsItWhereACallStands) {
+  struct Case {
+    const char* header;
+    const char* statement;
+    bool calls;
+  } cases[] = {
+      {"Walk(ByVal n As Long) As Collection", "Walk n - 1", true},
+      {"Walk(ByVal n As Long) As Collection", "Walk", true},
+      {"Walk(ByVal n As Long) As Collection", "Walk (n - 1)", true},
+      {"Walk(ByVal n As Long) As Collection", "Walk n = 1", true},  // a comparison passed
+      {"Walk(ByVal n As Long) As Collection", "If n > 1 Then Walk n - 1", true},
+      {"Walk(ByVal n As Long) As Collection", "If n > 1 Then Set Walk = Nothing Else Walk", true},
+      {"Walk(ByVal n As Long) As Collection", "Call Walk(n - 1)", true},
+      {"Walk(ByVal n As Long) As Collection", "Call Walk", true},
+      {"Walk(ByVal n As Long) As Collection", "Debug.Print Walk(n - 1).Count", true},
+      {"Walk(ByVal n As Long) As Collection", "Set Walk = New Collection", false},
+      {"Walk(ByVal n As Long) As Collection", "Walk.Add n", false},
+      {"Walk(ByVal n As Long) As Collection", "Call Walk.Add(n)", false},
+      {"Walk(ByVal n As Long) As Collection", "With Walk: .Add n: End With", false},
+      {"Walk(ByVal n As Long) As Collection", "If Walk Is Nothing Then Set Walk = New Collection", false},
+      {"Walk(ByVal n As Long) As Collection", "Debug.Print Walk.Count", false},
+      {"Tag$(ByVal n As Long)", "Tag$ = \"x\"", false},
+      {"Tag$(ByVal n As Long)", "Tag$ = Tag$ & n", false},
+      {"Tag$(ByVal n As Long)", "Tag$ n - 1", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    ASSERT_TRUE(Analyze(Project("", std::string("Public Function ") + c.header + "\r\n    " + c.statement +
+                                        "\r\nEnd Function\r\n")));
+    const ProcRec& f = CurrentData.Project.ProcTable.at(2);
+    const std::string own = ItemCode(ik::Procedure, 2);
+    EXPECT_EQ(f.RefTo.find(own) != std::string::npos, c.calls);
+    EXPECT_EQ(f.RefBy, c.calls ? own : "");
+    EXPECT_EQ(f.Referenced, c.calls ? 1 : 0);
+  }
+}
+
 // Assigning an object to an element of an array declared As Variant leaves
 // the array's type as declared.
 TEST_F(RoutineReadingRecordsTest, AnArrayKeepsItsDeclaredType) {
