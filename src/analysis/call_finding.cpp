@@ -19,6 +19,7 @@
 #include "analysis/scanner.h"
 #include "analysis/statement_words.h"
 #include "analysis/tables.h"
+#include "analysis/vocabulary.h"
 #include "core/files.h"
 #include "core/lexers.h"
 #include "core/settings.h"
@@ -284,7 +285,8 @@ class CallFinder {
   void SearchChunk(std::string_view text, int32_t p);
   // The candidates of form reached by p when judge() says the form is a call.
   // Where an occurrence stands: after a "." (a member of an object), or at a
-  // line's start before a ":" (a label, unless the reading component declares the name).
+  // line's start before a ":" as a qualified name or a word of the language
+  // (only the reading component's own; any other name there is a label).
   enum class Place { Plain, Member, Label };
   template <class Judge>
   void Consider(int32_t form, int32_t p, Place place, Judge&& judge);
@@ -555,9 +557,15 @@ void CallFinder::SearchChunk(std::string_view text, int32_t p) {
     size_t code = std::string::npos;  // the line's length without its comment, once needed
     index_.FirstOccurrences(line, [&](int32_t form, size_t at, int32_t quotes) {
       const size_t end = at + index_.Length(form);
-      const Place place = at > 0 && line[at - 1] == '.'                                          ? Place::Member
-                          : at == 0 && end < line.size() && line[end] == ':' && !IsNamedArgumentAt(line, end) ? Place::Label
-                                                                                                 : Place::Plain;
+      const bool labelPlace = at == 0 && IsLabelColonAt(line, end);
+      // A name at the first column before a ":" is a label, whatever else has
+      // that name; a word of the language there is its statement.
+      if (labelPlace && qualifiedForm_[static_cast<size_t>(form)] == 0 &&
+          IsReservedWord(std::string(line.substr(0, end))) == 0)
+        return;
+      const Place place = at > 0 && line[at - 1] == '.' ? Place::Member
+                          : labelPlace                  ? Place::Label
+                                                        : Place::Plain;
       Consider(form, p, place, [&] {
         if (code == std::string::npos) code = StripComment(std::string(line)).size();
         return end <= code && quotes % 2 == 0 &&

@@ -21,6 +21,7 @@ struct Statement {
   std::string text;
   int32_t line = 0;           // its first physical line, counted from the procedure's first body line
   int32_t physicalLines = 1;  // lines joined by " _"
+  bool label = false;         // the statement is a label (a line number, or a name at its line's start, before a ":")
 };
 
 // What the local tables hold under one name for the procedure being read

@@ -8,7 +8,6 @@
 #include "analysis/condcomp.h"
 #include "analysis/evaluate_frame.h"
 #include "analysis/local_tables.h"
-#include "analysis/lookups.h"
 #include "analysis/passes.h"
 #include "analysis/scanner.h"
 #include "analysis/tables.h"
@@ -176,13 +175,16 @@ bool StatementSource::Next(Statement& statement) {
       restAt_ = current_.size();
     }
     if (piece.empty()) continue;
+    statement.label = false;
     if (colon != std::string::npos && piece.find_first_of(" \t.") == std::string::npos) {
       const bool number = piece[0] >= '0' && piece[0] <= '9';
-      // A name the component declares itself may be a call before the ":";
-      // another component's public procedure is no name there.
-      if ((atStart || number) && IsProcedure(piece, run_.component, run_.block, Reach::Own) == 0 &&
-          IsDeclare(piece, run_.component, run_.block, Reach::Own) == 0 && run_.names.ReservedWord(piece) == 0)
+      // A line number, or a name at the first column, before a ":" is a label,
+      // whatever procedure or Declare has that name (a word of the language
+      // there is its statement); a name further in is no label.
+      if ((atStart || number) && run_.names.ReservedWord(piece) == 0) {
         AddLabel(run_, piece, line_);
+        statement.label = true;
+      }
     }
     if (piece[0] == '#') {
       const int16_t before = run_.block;
@@ -370,7 +372,7 @@ bool RoutineReader::ReadProcedure(int32_t proc, int32_t component) {
   bool gaveUp = false;
   if (!readAll(Reading::References, [&](const Statement& s) {
         if (IsProcedureHeader(s.text)) return true;
-        ResolveStatement(run_, s.text);
+        ResolveStatement(run_, s.text, s.label);
         const bool givingUp = run_.giveUp && !run_.finalMode;
         if (run_.debugMode != 0) TraceStatement(s, givingUp);
         if (givingUp) {

@@ -1507,9 +1507,12 @@ void Scanner::Header(const Statement& s, const std::string& t, const std::string
       p.Referenced = server && p.Public != 0 && exposedOrForm ? -1 : 0;
   }
 
-  size_t at = s.text.find(" " + rawName + " ");
-  if (at == std::string::npos) at = s.text.find(" " + rawName + "(");
-  if (at != std::string::npos) p.DeclText = s.text.substr(at + 1);
+  // The declaration text starts at the name that follows the keyword, never at
+  // a parameter of the same name further on (Property Let item(i As Long, item As Variant)).
+  const size_t nameEnd = position == 0 ? s.text.size() : static_cast<size_t>(position) - 1;
+  if (!rawName.empty() && nameEnd >= rawName.size() && nameEnd <= s.text.size() &&
+      s.text.compare(nameEnd - rawName.size(), rawName.size(), rawName) == 0)
+    p.DeclText = s.text.substr(nameEnd - rawName.size());
   else if (size_t w = FindWord(s.text, rawName, 0); w != std::string::npos && !rawName.empty())
     p.DeclText = s.text.substr(w);
   if (DisplayUpdating > 1) StatusRoutine(p.Name);

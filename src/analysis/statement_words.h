@@ -27,6 +27,17 @@ bool IsStatementKeywordAt(std::string_view text, size_t at);
 // label or line number of the procedure, never a procedure.
 bool IsJumpTargetAt(std::string_view text, size_t at);
 
+// True when a ":" that separates statements follows the name that ends before
+// position end of text (blanks allowed before and after it, no "=" after it):
+// at the start of a line such a name is a label of the procedure.
+inline bool IsLabelColonAt(std::string_view text, size_t end) {
+  while (end < text.size() && (text[end] == ' ' || text[end] == '\t')) ++end;
+  if (end >= text.size() || text[end] != ':') return false;
+  ++end;
+  while (end < text.size() && (text[end] == ' ' || text[end] == '\t')) ++end;
+  return end >= text.size() || text[end] != '=';
+}
+
 // True when the name that ends before position end of text is a named
 // argument: ":=" follows it (blanks allowed between).
 inline bool IsNamedArgumentAt(std::string_view text, size_t end) {

@@ -180,8 +180,13 @@ void AppendReference(Run& run, const std::string& code, std::string& list) {
 
 class Resolver {
  public:
-  Resolver(Run& run, const std::string& text)
-      : run_(run), text_(text), member_(run.memberContext), equals_(run.equalSigns), dates_(run.dateLiterals) {
+  Resolver(Run& run, const std::string& text, bool label)
+      : run_(run),
+        text_(text),
+        labelStatement_(label),
+        member_(run.memberContext),
+        equals_(run.equalSigns),
+        dates_(run.dateLiterals) {
     member_[0] = Context{};
     equals_.clear();
     dates_.clear();
@@ -218,7 +223,7 @@ class Resolver {
 
   // Name resolution.
   void PlainName(ResolvedToken& t, const std::string& name, int following, size_t end);
-  bool LocalName(ResolvedToken& t, const std::string& name);
+  bool LocalName(ResolvedToken& t, const std::string& name, bool labelPlace);
   bool ComponentItem(ResolvedToken& t, const std::string& name, int32_t component, int following, Reach reach,
                      size_t end);
   void ComponentToken(ResolvedToken& t, int32_t component);
@@ -239,8 +244,10 @@ class Resolver {
   void ProcedureTwins(int32_t proc, const Context* via);
   void ReferenceVariable(ResolvedToken& t, int32_t v, const Context* via);
   int32_t ChooseAccessor(int32_t proc, size_t start, int following);
-  bool AssignmentTarget() const;
-  bool ResultOfReader(size_t end) const;
+  char NextAfterName(size_t end, int following) const;
+  bool StatementStart() const;
+  bool AssignmentTarget(size_t end, int following) const;
+  bool ResultOfReader(size_t end, int following) const;
 
   // Following types.
   void NoteArgument(const ResolvedToken& t);
@@ -252,6 +259,7 @@ class Resolver {
 
   Run& run_;
   const std::string& text_;
+  const bool labelStatement_;  // the statement is a label of the procedure
   int32_t depth_ = 0;
   // The member contexts by parenthesis depth: the run's, which each statement
   // takes over (a level is emptied when the statement opens it).
@@ -427,21 +435,40 @@ int32_t Resolver::ChooseAccessor(int32_t proc, size_t start, int following) {
   return first({let});
 }
 
-// The token is what the statement assigns to: its first name (or the one after
-// Set, Let, Then or Else) with an "=" after it.
-bool Resolver::AssignmentTarget() const {
+// The first character after the name that ends at end, past its type suffix
+// and blanks ('\0' at the end of the statement); following is 46 when a member
+// follows it.
+char Resolver::NextAfterName(size_t end, int following) const {
+  if (end < text_.size() && following != 46 && std::string_view("%&@!#$").find(text_[end]) != std::string_view::npos)
+    ++end;
+  while (end < text_.size() && (text_[end] == ' ' || text_[end] == '\t')) ++end;
+  return end < text_.size() ? text_[end] : '\0';
+}
+
+// The token begins a statement: the statement's first, or the first after the
+// Then or Else of a one-line If.
+bool Resolver::StatementStart() const { return prevEnd_ == 0 || InWords(prevWord_, " Then Else "); }
+
+// The token is what the statement assigns to: a name that begins a statement
+// (or follows Set or Let) with the "=" right after it.
+bool Resolver::AssignmentTarget(size_t end, int following) const {
   if (equals_.empty() || equals_.back() < tokenStart_) return false;
-  return prevEnd_ == 0 || InWords(prevWord_, " Set Let Then Else ");
+  if (!StatementStart() && !InWords(prevWord_, " Set Let ")) return false;
+  return NextAfterName(end, following) == '=';
 }
 
 // Inside a Function or Property Get its bare name is its result wherever it
-// stands (read, passed, tested, a member taken of it); it calls itself only
-// through an argument list, Call or Me.
-bool Resolver::ResultOfReader(size_t end) const {
+// stands (read, passed, tested, a member taken of it, also after Call); it
+// calls itself through an argument list, Call or Me, and as a statement of its
+// own (Walk n - 1, or the name alone): the result is never a statement.
+bool Resolver::ResultOfReader(size_t end, int following) const {
   if (!HasResult(ProcTable[static_cast<size_t>(run_.proc)])) return false;
-  if (text_[tokenStart_] == '.' || text_[tokenStart_] == '!' || cp1252::EqualsNoCase(prevWord_, "Call")) return false;
-  while (end < text_.size() && (text_[end] == ' ' || text_[end] == '\t')) ++end;
-  return end >= text_.size() || text_[end] != '(';
+  if (text_[tokenStart_] == '.' || text_[tokenStart_] == '!') return false;
+  const char next = NextAfterName(end, following);
+  if (next == '(') return false;
+  const bool member = following == 46;
+  if (cp1252::EqualsNoCase(prevWord_, "Call")) return member;
+  return member || next == '=' || !StatementStart();
 }
 
 void Resolver::ReferenceProcedure(ResolvedToken& t, int32_t proc, int following, size_t end, const Context* via) {
@@ -456,7 +483,7 @@ void Resolver::ReferenceProcedure(ResolvedToken& t, int32_t proc, int following,
   t.tag = p.Kind >= 1 && p.Kind <= 8 ? kDebugKindNames[p.Kind] : "prc";
   if (HasResult(p)) t.tag += ":" + TypeName(p.ReturnType);
   const bool sameName = p.Component == reader.Component && cp1252::EqualsNoCase(p.Name, reader.Name);
-  if ((proc == run_.proc && (AssignmentTarget() || ResultOfReader(end))) ||
+  if ((proc == run_.proc && (AssignmentTarget(end, following) || ResultOfReader(end, following))) ||
       (sameName && reader.Kind == pk::PropertyGet && (p.Kind == pk::PropertyLet || p.Kind == pk::PropertySet))) {
     t.tag = "Ret";
     return;
@@ -512,12 +539,21 @@ void Resolver::ReferenceVariable(ResolvedToken& t, int32_t v, const Context* via
 // ---------------------------------------------------------------------------
 // Plain names.
 
-bool Resolver::LocalName(ResolvedToken& t, const std::string& name) {
+// A label is named only where a label stands (its own statement, given as
+// labelPlace, and the target of a jump), and there before any other local name;
+// elsewhere its name is another item's.
+bool Resolver::LocalName(ResolvedToken& t, const std::string& name, bool labelPlace) {
   auto it = run_.locals.find(ScratchKey(run_, name));
   if (it == run_.locals.end()) return false;
   const LocalNames& n = it->second;
   t.component = run_.component;
-  if (n.variable != 0) {
+  if (n.label != 0 && (labelPlace || IsJumpTargetAt(text_, tokenStart_))) {
+    LabelRec& l = LabelTable[static_cast<size_t>(n.label)];
+    run_.journal.Use(l.UseCount);
+    t.kind = rk::Label;
+    t.index = n.label;
+    t.tag = "lbl";
+  } else if (n.variable != 0) {
     VarRec& v = LocalVariableTable[static_cast<size_t>(n.variable)];
     run_.journal.Use(v.UseCount);
     t.kind = rk::LocalVariable;
@@ -533,12 +569,6 @@ bool Resolver::LocalName(ResolvedToken& t, const std::string& name) {
     t.itemClass = icl::Parameter;
     t.dataType = p.Type;
     t.tag = "arg:" + TypeName(p.Type);
-  } else if (n.label != 0) {
-    LabelRec& l = LabelTable[static_cast<size_t>(n.label)];
-    run_.journal.Use(l.UseCount);
-    t.kind = rk::Label;
-    t.index = n.label;
-    t.tag = "lbl";
   } else if (n.constant != 0) {
     ConstRec& c = LocalConstantTable[static_cast<size_t>(n.constant)];
     run_.journal.Use(c.UseCount);
@@ -632,11 +662,14 @@ bool Resolver::ComponentItem(ResolvedToken& t, const std::string& name, int32_t 
   int32_t p = May(name, kProcedureNames) ? IsProcedure(name, component, run_.block, reach) : 0;
   // A procedure that cannot be compiled together with the reading statement is not the one it names.
   if (p != 0 && EquivCompilation(ProcTable[static_cast<size_t>(p)].CondBlock, run_.block) == 0) p = 0;
+  // The target of a jump names a label of the procedure, never a procedure or Declare.
+  if (p != 0 && IsJumpTargetAt(text_, tokenStart_)) return false;
   if (p != 0) {
     ReferenceProcedure(t, p, following, end, nullptr);
     return true;
   }
-  if (int32_t d = May(name, kDeclareNames) ? IsDeclare(name, component, run_.block, reach) : 0) {
+  if (int32_t d = May(name, kDeclareNames) ? IsDeclare(name, component, run_.block, reach) : 0;
+      d != 0 && !IsJumpTargetAt(text_, tokenStart_)) {
     DeclareRec& decl = DeclareTable[static_cast<size_t>(d)];
     t.kind = rk::Declare;
     t.index = d;
@@ -782,7 +815,7 @@ void Resolver::PlainName(ResolvedToken& t, const std::string& name, int followin
     t.tag = "vb";
     return;
   }
-  if (LocalName(t, name)) return;
+  if (LocalName(t, name, labelStatement_)) return;
   if (eventNext_) {
     if (ProjectFileRec* f = c >= 1 && static_cast<size_t>(c) < run_.files.size() ? &run_.files[static_cast<size_t>(c)]
                                                                                 : nullptr) {
@@ -1365,7 +1398,7 @@ void Resolver::Resolve() {
     const bool labelNumber =
         IsDigit(static_cast<char>(c0)) &&
         (token.size() == text_.size() || InWords(prevWord_, " GoTo GoSub Resume Then Else ")) &&
-        LocalName(t, token);
+        LocalName(t, token, true);
     if (labelNumber) {
     } else if (literal) {
       t.kind = RecordLiteral(run_, token);
@@ -1501,12 +1534,12 @@ void BeginReferences(Run& run) {
   run.withContext.fill(Context{});
 }
 
-void ResolveStatement(Run& run, const std::string& statement) {
+void ResolveStatement(Run& run, const std::string& statement, bool label) {
   run.giveUp = false;
   run.unusual = false;
   run.trace.clear();
   run.notes.clear();
-  Resolver(run, statement).Resolve();
+  Resolver(run, statement, label).Resolve();
 }
 
 }  // namespace kelm::reading

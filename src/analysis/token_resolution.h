@@ -19,9 +19,10 @@ void PrepareResolution(Run& run);
 // Empties the context stacks before a procedure's second reading.
 void BeginReferences(Run& run);
 
-// Resolves the tokens of one statement. run.giveUp is set when a token asked to
-// give up on the procedure (never in final mode); run.trace receives the
-// token tags and run.notes the unusual events while debug mode is on.
-void ResolveStatement(Run& run, const std::string& statement);
+// Resolves the tokens of one statement (label: the statement is a label of the
+// procedure). run.giveUp is set when a token asked to give up on the procedure
+// (never in final mode); run.trace receives the token tags and run.notes the
+// unusual events while debug mode is on.
+void ResolveStatement(Run& run, const std::string& statement, bool label);
 
 }  // namespace kelm::reading

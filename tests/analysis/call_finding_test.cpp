@@ -13,6 +13,7 @@
 #include "analysis/passes.h"
 #include "analysis/scanner.h"
 #include "analysis/statement_words.h"
+#include "analysis/vocabulary.h"
 #include "analysis_testing.h"
 #include "core/lexers.h"
 #include "core/settings.h"
@@ -58,7 +59,7 @@ std::vector<int32_t> SearchNameByName(const VBProjectRec& project, const std::ve
     return in(ProcTable) || in(VariableTable) || in(ConstantTable) || in(DeclareTable) || in(ControlTable);
   };
   // dotted: the occurrence that decides follows a "."; label: it starts the
-  // line and a ":" follows it.
+  // line and a ":" that separates follows it.
   auto judge = [&](const std::string& chunk, const std::string& form, size_t o, bool& dotted, bool& label) {
     size_t start = o;
     if (o > 1) {
@@ -80,8 +81,7 @@ std::vector<int32_t> SearchNameByName(const VBProjectRec& project, const std::ve
     if (f == std::string::npos || IsInsideQuotes(static_cast<int32_t>(f) + 1, line)) return false;
     if (f > 0 && before.find(line[f - 1]) == std::string::npos) return false;
     dotted = f > 0 && line[f - 1] == '.';
-    label = f == 0 && f + form.size() < line.size() && line[f + form.size()] == ':' &&
-            !IsNamedArgumentAt(line, f + form.size());
+    label = f == 0 && IsLabelColonAt(line, f + form.size());
     const std::string whole = chunk.substr(start, end - start);
     if (IsNamedArgumentAt(whole, f + form.size()) || IsStatementKeywordAt(whole, f) || IsJumpTargetAt(whole, f))
       return false;
@@ -130,6 +130,8 @@ std::vector<int32_t> SearchNameByName(const VBProjectRec& project, const std::ve
                 bool dotted = false, label = false;
                 call = judge(chunk, form, o, dotted, label) && EquivCompilation(caller.CondBlock, r.CondBlock) != 0 &&
                        (own || (!label && (&form != &forms.back() || (memberOnly ? dotted : !dotted && !hidden))));
+                // A plain name at a line's start before its ":" is a label, a word of the language excepted.
+                if (label && &form == &forms.back() && IsReservedWord(form) == 0) call = false;
               }
             if (call) reached[static_cast<size_t>(q)] = -1;
           }
@@ -536,6 +538,45 @@ TEST_F(NamesThatAreNoCallsTest, ANamedArgumentAndALabelCallNoProcedureOfTheirNam
         EXPECT_NE(ProcTable[i].RefBy, "") << c.what;  // the call beside it is read
       }
     }
+  }
+}
+
+// A name at the first column before a colon is a label of the procedure,
+// whatever procedure or Declare of the module has that name: the label, and
+// GoTo, GoSub, Resume and On ... GoTo naming it, reach and credit nothing; a
+// call of that name beside it still calls, and an indented name before a
+// colon keeps being a call.
+TEST_F(NamesThatAreNoCallsTest, ALabelNamedLikeTheModulesProcedureIsALabel) {
+  struct Case {
+    const char* what;
+    const char* body;  // Main's body
+    bool calls;        // Main calls Tidy
+    int32_t labels;    // Main's labels
+  } cases[] = {
+      {"the label", "    n = 1\r\nTidy:\r\n    n = 2\r\n", false, 1},
+      {"the label and a statement after it", "Tidy: n = 2\r\n", false, 1},
+      {"On Error GoTo", "    On Error GoTo Tidy\r\n    Exit Sub\r\nTidy:\r\n", false, 1},
+      {"GoSub", "    GoSub Tidy\r\n    Exit Sub\r\nTidy:\r\n    Return\r\n", false, 1},
+      {"Resume", "    On Error GoTo Failed\r\n    Exit Sub\r\nFailed:\r\n    Resume Tidy\r\nTidy:\r\n", false, 2},
+      {"On ... GoTo", "    On n GoTo Other, Tidy\r\nOther:\r\nTidy:\r\n", false, 2},
+      {"a jump to a label the procedure lacks", "    GoTo Tidy\r\n", false, 0},
+      {"a label of the Declare's name", "Sleep:\r\n    n = 1\r\n", false, 1},
+      {"a label, then a call", "Done: Tidy\r\n", true, 1},
+      {"a call after the label of its name", "Tidy:\r\n    Tidy\r\n", true, 1},
+      {"an indented name before a colon", "    Tidy: n = 1\r\n", true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir folder;
+    const std::string main = std::string("Private Declare Sub Sleep Lib \"kernel32\" (ByVal ms As Long)\r\n"
+                                         "Sub Main()\r\n    Dim n As Long\r\n") +
+                             c.body + "End Sub\r\nPrivate Sub Tidy()\r\nEnd Sub\r\n";
+    const std::map<std::string, int32_t> reached = AnalyzeThoroughly(WriteProject(folder, {main}));
+    EXPECT_EQ(reached.at("Mod1.Tidy"), c.calls ? -1 : 0);
+    ASSERT_EQ(ProcTable.size(), 3u);
+    EXPECT_EQ(ProcTable[2].RefBy, c.calls ? ItemCode(ik::Procedure, 1) : "");
+    EXPECT_EQ(ProcIndexTable[1].LabelCount, c.labels);
+    EXPECT_EQ(DeclareTable.at(1).RefBy, "");
   }
 }
 

@@ -103,6 +103,108 @@ TEST(RoutineReadingRoundTrip, TheVBDataFileKeepsWhatTheReadingFound) {
   EXPECT_EQ(run({"--thorough", "--load-kmb", kmb}), saved);
 }
 
+// The procedures a cross-reference list names, in its order, as "Component.Name".
+std::vector<std::string> ProceduresOf(const std::string& list) {
+  const ProjectState& st = CurrentData.Project;
+  std::vector<std::string> names;
+  for (size_t at = 0; at + 3 <= list.size(); at += 3)
+    for (size_t i = 1; i < st.ProcTable.size(); ++i)
+      if (list.compare(at, 3, ItemCode(ik::Procedure, static_cast<int32_t>(i))) == 0)
+        names.push_back(st.Files[static_cast<size_t>(st.ProcTable[i].Component)].ObjectName + "." +
+                        st.ProcTable[i].Name);
+  return names;
+}
+
+// The index of the procedure "Component.Name" (of that kind, when one is given); 0 when none.
+size_t ProcedureNamed(const std::string& name, int32_t kind = 0) {
+  const ProjectState& st = CurrentData.Project;
+  for (size_t i = 1; i < st.ProcTable.size(); ++i) {
+    const ProcRec& p = st.ProcTable[i];
+    if (st.Files[static_cast<size_t>(p.Component)].ObjectName + "." + p.Name == name && (kind == 0 || p.Kind == kind))
+      return i;
+  }
+  return 0;
+}
+
+// The cross-reference fixture's names of a procedure itself that are no call
+// (a member of a Function's result after Call, a parameter of the procedure's
+// name, a label of a procedure's name at the first column) and its calls of
+// itself as a statement, beside the cases that stay as they were (the document
+// test shows the same rows through LibreOffice).
+TEST_F(RoutineReadingTest, SelfReferencesAreRecursionOnly) {
+  ASSERT_TRUE(Analyze(testing::FixturePath("projects/xref/Xref.vbp")));
+  using Names = std::vector<std::string>;
+  struct Case {
+    const char* why;
+    const char* proc;
+    int32_t kind;
+    Names refersTo, referencedBy;
+  } cases[] = {
+      {"Call parseObject.Add(...), parseObject.Add ..., With parseObject", "modJson.parseObject", 0,
+       {"modJson.skipChar", "modJson.parseString", "modJson.parseValue"}, {"modJson.parseValue"}},
+      {"Call parseArray.Add(...)", "modJson.parseArray", 0, {"modJson.skipChar", "modJson.parseValue"},
+       {"modJson.parseValue"}},
+      {"m(curitem) = item: the parameter item", "clsVector.item", pk::PropertyLet, {}, {"frmMail.Form_Load"}},
+      {"Set m(curitem) = item: the parameter item", "clsVector.item", pk::PropertySet, {}, {}},
+      {"read through an object only", "clsVector.item", pk::PropertyGet, {}, {"frmMail.cmdSend_Click"}},
+      {"Sub Store(ByVal Total As Long): the parameter Total", "clsVector.Store", 0, {}, {"clsVector.Resize"}},
+      {"the property Total", "clsVector.Total", 0, {}, {}},
+      {"GoSub StartTls, Resume StartTls and the label StartTls:; Done: Cleanup", "modMail.SendMail", 0,
+       {"modMail.Connect", "modMail.SendLine", "modMail.Cleanup"}, {"frmMail.cmdSend_Click", "modMail.FlushQueue"}},
+      {"On Error GoTo StartTls, GoTo StartTls and the label StartTls:", "modMail.Reconnect", 0,
+       {"modMail.CloseSocket", "modMail.Connect", "modMail.SendLine"}, {}},
+      {"only labels have its name", "modMail.StartTls", 0, {"modMail.SendLine"}, {}},
+      {"On Error GoTo Cleanup and the label Cleanup:", "modMail.Disconnect", 0,
+       {"modMail.SendLine", "modMail.CloseSocket"}, {"frmMail.cmdSend_Click"}},
+      {"an indented Cleanup: is a call", "modMail.ClearQueue", 0, {"modMail.Cleanup"}, {"frmMail.cmdSend_Click"}},
+      {"called after Done: and from ClearQueue", "modMail.Cleanup", 0, {"modMail.CloseSocket"},
+       {"modMail.SendMail", "modMail.ClearQueue"}},
+      {"Connect tries - 1", "modMail.Connect", 0, {"modMail.OpenSocket", "modMail.Connect"},
+       {"modMail.SendMail", "modMail.Connect", "modMail.Reconnect"}},
+      {"FlushQueue alone", "modMail.FlushQueue", 0, {"modMail.SendMail", "modMail.FlushQueue"},
+       {"frmMail.cmdSend_Click", "modMail.FlushQueue"}},
+      {"Fact(n - 1)", "modResult.Fact", 0, {"modResult.Fact"}, {"modResult.Fact"}},
+  };
+  const ProjectState& st = CurrentData.Project;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.proc) + ": " + c.why);
+    const size_t i = ProcedureNamed(c.proc, c.kind);
+    ASSERT_NE(i, 0u);
+    EXPECT_EQ(ProceduresOf(st.ProcTable[i].RefTo), c.refersTo);
+    EXPECT_EQ(ProceduresOf(st.ProcTable[i].RefBy), c.referencedBy);
+  }
+  // Only labels name StartTls: the call finding does not reach it.
+  EXPECT_EQ(ProcReached[ProcedureNamed("modMail.StartTls")], 0);
+  EXPECT_NE(ProcReached[ProcedureNamed("modMail.Cleanup")], 0);
+
+  // The declaration starts at the procedure's name and holds its parameters.
+  for (int32_t kind : {pk::PropertyLet, pk::PropertySet}) {
+    const size_t i = ProcedureNamed("clsVector.item", kind);
+    EXPECT_EQ(st.ProcTable[i].DeclText, "item(curitem As Long, item As Variant)");
+    EXPECT_EQ(ProcIndexTable[i].ParamCount, 2);
+  }
+  EXPECT_EQ(st.ProcTable[ProcedureNamed("clsVector.Store")].DeclText, "Store(ByVal Total As Long)");
+
+  // A name at the first column before a colon is a label, counted with the jumps to it.
+  struct Labels {
+    const char* proc;
+    std::map<std::string, int32_t> uses;  // label -> jumps to it
+  } labels[] = {
+      {"modMail.SendMail", {{"Done", 1}, {"StartTls", 2}, {"Failed", 2}}},
+      {"modMail.Reconnect", {{"StartTls", 2}}},
+      {"modMail.Disconnect", {{"Cleanup", 1}}},
+      {"modMail.ClearQueue", {}},
+  };
+  for (const Labels& l : labels) {
+    const ProcIndexRec& pi = ProcIndexTable[ProcedureNamed(l.proc)];
+    std::map<std::string, int32_t> uses;
+    for (int32_t k = 0; k < pi.LabelCount; ++k)
+      uses[LabelTable[static_cast<size_t>(pi.FirstLabel + k)].Name] =
+          LabelTable[static_cast<size_t>(pi.FirstLabel + k)].UseCount;
+    EXPECT_EQ(uses, l.uses) << l.proc;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Generated bad input.
 
@@ -325,6 +427,46 @@ TEST_F(RoutineReadingRecordsTest, FileNumbersAndDoubleSuffixesAreNoDateLiterals)
   EXPECT_EQ(Number("#1: Print #"), nullptr);
   EXPECT_EQ(Local("s")->UseCount, 1);
   EXPECT_EQ(Local("d")->UseCount, 2);
+}
+
+// Inside a Function its bare name is its result (assigned, read, a member taken
+// of it, also after Call); it calls itself through an argument list, Call, and
+// as a statement of its own: the result is never a statement.
+TEST_F(RoutineReadingRecordsTest, AFunctionsOwnNameCallsItWhereACallStands) {
+  struct Case {
+    const char* header;
+    const char* statement;
+    bool calls;
+  } cases[] = {
+      {"Walk(ByVal n As Long) As Collection", "Walk n - 1", true},
+      {"Walk(ByVal n As Long) As Collection", "Walk", true},
+      {"Walk(ByVal n As Long) As Collection", "Walk (n - 1)", true},
+      {"Walk(ByVal n As Long) As Collection", "Walk n = 1", true},  // a comparison passed
+      {"Walk(ByVal n As Long) As Collection", "If n > 1 Then Walk n - 1", true},
+      {"Walk(ByVal n As Long) As Collection", "If n > 1 Then Set Walk = Nothing Else Walk", true},
+      {"Walk(ByVal n As Long) As Collection", "Call Walk(n - 1)", true},
+      {"Walk(ByVal n As Long) As Collection", "Call Walk", true},
+      {"Walk(ByVal n As Long) As Collection", "Debug.Print Walk(n - 1).Count", true},
+      {"Walk(ByVal n As Long) As Collection", "Set Walk = New Collection", false},
+      {"Walk(ByVal n As Long) As Collection", "Walk.Add n", false},
+      {"Walk(ByVal n As Long) As Collection", "Call Walk.Add(n)", false},
+      {"Walk(ByVal n As Long) As Collection", "With Walk: .Add n: End With", false},
+      {"Walk(ByVal n As Long) As Collection", "If Walk Is Nothing Then Set Walk = New Collection", false},
+      {"Walk(ByVal n As Long) As Collection", "Debug.Print Walk.Count", false},
+      {"Tag$(ByVal n As Long)", "Tag$ = \"x\"", false},
+      {"Tag$(ByVal n As Long)", "Tag$ = Tag$ & n", false},
+      {"Tag$(ByVal n As Long)", "Tag$ n - 1", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    ASSERT_TRUE(Analyze(Project("", std::string("Public Function ") + c.header + "\r\n    " + c.statement +
+                                        "\r\nEnd Function\r\n")));
+    const ProcRec& f = CurrentData.Project.ProcTable.at(2);
+    const std::string own = ItemCode(ik::Procedure, 2);
+    EXPECT_EQ(f.RefTo.find(own) != std::string::npos, c.calls);
+    EXPECT_EQ(f.RefBy, c.calls ? own : "");
+    EXPECT_EQ(f.Referenced, c.calls ? 1 : 0);
+  }
 }
 
 // Assigning an object to an element of an array declared As Variant leaves

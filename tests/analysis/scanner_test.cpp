@@ -321,6 +321,32 @@ TEST_F(ScanTest, OneLineProceduresEndOnTheirLine) {
   EXPECT_EQ(s.Files[1].Counts[pc::Procs], static_cast<int32_t>(std::size(cases)) + 2);
 }
 
+// The declaration text starts at the name that follows Sub, Function or
+// Property Get/Let/Set, also where a parameter has the procedure's name
+// (the parameters are then read from it).
+TEST_F(ScanTest, TheDeclarationStartsAtTheProceduresName) {
+  struct Case {
+    const char* header;
+    const char* end;
+    const char* decl;
+  } cases[] = {
+      {"Public Property Let item(curitem As Long, item As Variant)", "End Property",
+       "item(curitem As Long, item As Variant)"},
+      {"Public Property Set Item(ByVal Index As Long, ByVal Item As Object)", "End Property",
+       "Item(ByVal Index As Long, ByVal Item As Object)"},
+      {"Private Sub Store(ByVal Store As Long)", "End Sub", "Store(ByVal Store As Long)"},
+      {"Friend Function Total (ByVal Total As Long) As Long", "End Function", "Total (ByVal Total As Long) As Long"},
+      {"Public Function Title$(ByVal Title$)", "End Function", "Title$(ByVal Title$)"},
+      {"Sub Main", "End Sub", "Main"},
+  };
+  std::string text;
+  for (const Case& c : cases) text += std::string(c.header) + "\r\n" + c.end + "\r\n";
+  Scan(text);
+  ASSERT_EQ(S().ProcTable.size(), std::size(cases) + 1);
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(S().ProcTable[i + 1].DeclText, cases[i].decl) << cases[i].header;
+}
+
 // VBA7 declarations (inside #If Win64 branches of VB6 code) name their routine
 // after PtrSafe.
 TEST_F(ScanTest, PtrSafeDeclares) {

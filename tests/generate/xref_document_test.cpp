@@ -1,10 +1,14 @@
 // The cross-reference tables of the default template's document, read cell by
 // cell after LibreOffice converted it: "Refers To" and "Referenced By" name the
 // procedure a call really reaches (the fixture project xref, one case of the
-// language's rules of names each: a Function's bare name is its result, the
-// built-in objects of a user control are not the control), and the Scope/Type
-// column says Friend.
+// language's rules of names each: a Function's bare name is its result, also
+// before a member after Call, and calls it as a statement of its own; a
+// parameter of the procedure's name is the parameter; a name at the first
+// column before a colon is a label; the built-in objects of a user control are
+// not the control), the Scope/Type column says Friend, and the procedure
+// summaries show the whole declaration and the labels.
 #include <filesystem>
+#include <map>
 
 #include "analysis/vocabulary.h"
 #include "core/shell.h"
@@ -41,6 +45,8 @@ class CrossReferenceDocumentTest : public testing::ProgramFixture {
     }
     tables = testing::DocumentTablesByLibreOffice(outputs[0], programDir->File("doc"));
     ASSERT_FALSE(tables.empty()) << "the conversion failed";
+    text = testing::ConvertToTextWithLibreOffice(outputs[0], programDir->File("doc"));
+    ASSERT_FALSE(text.empty()) << "the conversion to text failed";
   }
   void TearDown() override {
     ReservedWordList.assign(1, std::string());
@@ -50,19 +56,21 @@ class CrossReferenceDocumentTest : public testing::ProgramFixture {
   }
 
   // The row of a procedure in the cross-reference table of a component (the
-  // table whose heading names the component), or nothing.
-  const std::vector<std::string>* XRefRow(const std::string& component, const std::string& proc) const {
+  // table whose heading names the component; of procedures of one name, the
+  // one after as many others), or nothing.
+  const std::vector<std::string>* XRefRow(const std::string& component, const std::string& proc, size_t after) const {
     for (const testing::DocumentTable& t : tables) {
       if (t.rows.empty() || t.rows[0] != std::vector<std::string>{"Procedure", "Refers To", "Referenced By"}) continue;
       if (t.before.rfind(component + " ", 0) != 0) continue;
       for (const auto& row : t.rows)
-        if (row.size() == 3 && row[0] == proc) return &row;
+        if (row.size() == 3 && row[0] == proc && after-- == 0) return &row;
     }
     return nullptr;
   }
   // The lines of one cell of that row: 1 Refers To, 2 Referenced By.
-  std::vector<std::string> Cell(const std::string& component, const std::string& proc, size_t column) const {
-    const std::vector<std::string>* row = XRefRow(component, proc);
+  std::vector<std::string> Cell(const std::string& component, const std::string& proc, size_t column,
+                                size_t after = 0) const {
+    const std::vector<std::string>* row = XRefRow(component, proc, after);
     if (row == nullptr) return {"<no row " + component + "." + proc + ">"};
     std::vector<std::string> lines;
     const std::string& text = (*row)[column];
@@ -73,6 +81,29 @@ class CrossReferenceDocumentTest : public testing::ProgramFixture {
       from = end + 1;
     }
     return lines;
+  }
+  // The fields ("Labels", "Dec", ...) of the summary of the procedure of that
+  // name and type ("PropertyLet", "Sub", ...); empty when there is none.
+  std::map<std::string, std::string> Summary(const std::string& proc, const std::string& type) const {
+    std::map<std::string, std::string> fields;
+    bool inside = false;
+    for (size_t from = 0; from < text.size();) {
+      size_t end = text.find('\n', from);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(from, end - from);
+      from = end + 1;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.size() > 8 && line.compare(line.size() - 8, 8, " Summary") == 0) {
+        if (inside && fields["Type"] == type) return fields;
+        fields.clear();
+        inside = line == proc + " Summary";
+        continue;
+      }
+      const size_t tab = line.find(":\t");
+      if (inside && tab != std::string::npos) fields[line.substr(0, tab)] = line.substr(tab + 2);
+    }
+    if (inside && fields["Type"] == type) return fields;
+    return {};
   }
   std::string Dump() const {
     std::string out;
@@ -87,6 +118,7 @@ class CrossReferenceDocumentTest : public testing::ProgramFixture {
   }
 
   std::vector<testing::DocumentTable> tables;
+  std::string text;  // the document as text
 };
 
 using Lines = std::vector<std::string>;
@@ -99,6 +131,7 @@ TEST_F(CrossReferenceDocumentTest, EachCallIsCreditedToTheProcedureReallyCalledA
     const char* proc;
     size_t column;
     Lines expected;
+    size_t after = 0;  // the row after as many of the same name (a property's Get, Let, Set)
   } cases[] = {
       // An unqualified name reaches a standard module's public procedure, never
       // a class's or a form's member; the class's own members call each other.
@@ -162,10 +195,59 @@ TEST_F(CrossReferenceDocumentTest, EachCallIsCreditedToTheProcedureReallyCalledA
        {"Refresh"}},
       {"Caption = PropertyPage.Caption", "ppgBox", "Caption", kReferencedBy, {}},
       {"Width = UserDocument.Width", "docBox", "Width", kReferencedBy, {}},
+      // A Function's bare name before a member is its result, also after Call.
+      {"Call parseObject.Add(...), parseObject.Add ..., With parseObject", "modJson", "parseObject", kRefersTo,
+       {"skipChar", "parseString", "parseValue"}},
+      {"called by parseValue only", "modJson", "parseObject", kReferencedBy, {"parseValue"}},
+      {"Call parseArray.Add(...)", "modJson", "parseArray", kRefersTo, {"skipChar", "parseValue"}},
+      {"called by parseValue only", "modJson", "parseArray", kReferencedBy, {"parseValue"}},
+      // A parameter of the procedure's name is the parameter.
+      {"the Get, read through an object", "clsVector", "item", kReferencedBy, {"frmMail.cmdSend_Click"}},
+      {"the Let: m(curitem) = item", "clsVector", "item", kRefersTo, {}, 1},
+      {"the Let, assigned through an object", "clsVector", "item", kReferencedBy, {"frmMail.Form_Load"}, 1},
+      {"the Set: Set m(curitem) = item", "clsVector", "item", kRefersTo, {}, 2},
+      {"Sub Store(ByVal Total As Long): Total is its parameter", "clsVector", "Store", kRefersTo, {}},
+      {"the class's Total", "clsVector", "Total", kReferencedBy, {}},
+      // A name at the first column before a colon is a label; jumps to it call nothing.
+      {"GoSub StartTls, Resume StartTls, StartTls:, Done: Cleanup", "modMail", "SendMail", kRefersTo,
+       {"Connect", "SendLine", "Cleanup"}},
+      {"On Error GoTo StartTls, GoTo StartTls, StartTls:", "modMail", "Reconnect", kRefersTo,
+       {"CloseSocket", "Connect", "SendLine"}},
+      {"only labels have its name", "modMail", "StartTls", kReferencedBy, {}},
+      {"On Error GoTo Cleanup, Cleanup:", "modMail", "Disconnect", kRefersTo, {"SendLine", "CloseSocket"}},
+      {"an indented Cleanup: is a call", "modMail", "ClearQueue", kRefersTo, {"Cleanup"}},
+      {"Done: Cleanup and the indented Cleanup:", "modMail", "Cleanup", kReferencedBy, {"SendMail", "ClearQueue"}},
+      // A Function called as a statement calls itself.
+      {"Connect tries - 1", "modMail", "Connect", kRefersTo, {"OpenSocket", "Connect"}},
+      {"Connect tries - 1", "modMail", "Connect", kReferencedBy, {"SendMail", "Reconnect", "Connect"}},
+      {"FlushQueue alone", "modMail", "FlushQueue", kRefersTo, {"SendMail", "FlushQueue"}},
+      {"FlushQueue alone", "modMail", "FlushQueue", kReferencedBy, {"frmMail.cmdSend_Click", "FlushQueue"}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Cell(c.component, c.proc, c.column), c.expected)
+    EXPECT_EQ(Cell(c.component, c.proc, c.column, c.after), c.expected)
         << c.why << ": " << c.component << "." << c.proc << "\n" << Dump();
+
+  // The summaries: the declaration from the procedure's name on with its
+  // parameters, and the labels a name at the first column makes.
+  struct Field {
+    const char* proc;
+    const char* type;
+    const char* field;
+    const char* expected;
+  } fields[] = {
+      {"item", "PropertyLet", "Dec", "item(curitem As Long, item As Variant)"},
+      {"item", "PropertyLet", "Args", "2"},
+      {"item", "PropertySet", "Dec", "item(curitem As Long, item As Variant)"},
+      {"Store", "Sub", "Dec", "Store(ByVal Total As Long)"},
+      {"SendMail", "Function", "Labels", "3"},
+      {"Reconnect", "Sub", "Labels", "1"},
+      {"Disconnect", "Sub", "Labels", "1"},
+      {"ClearQueue", "Sub", "Labels", "0"},
+  };
+  for (const Field& f : fields) {
+    std::map<std::string, std::string> summary = Summary(f.proc, f.type);
+    EXPECT_EQ(summary[f.field], f.expected) << f.proc << " (" << f.type << ") " << f.field << "\n" << text;
+  }
 
   // The Procedures table's Scope/Type column of a Friend procedure.
   bool found = false;
