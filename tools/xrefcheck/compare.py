@@ -10,9 +10,10 @@ beside the pairs vbxref.py finds by the language's rules. Prints the
 procedures and Declares found by both, the pairs agreed, missed (the rules
 find them, the program does not) and false (the program credits them, the
 rules do not), with the agreement |both| / |union|, the calls of a procedure
-to itself among them (the first N the program lists, where the rules find
-them), and the first N differences of each kind grouped by their likely
-cause, each with file:line.
+to itself among them (the first N the program lists, with the line where the
+rules find the call, or else the lines where they read the name otherwise),
+and the first N differences of each kind grouped by their likely cause, each
+with file:line.
 """
 
 import os
@@ -274,10 +275,38 @@ def compare(build, vbp, show=5, dump=None, out=sys.stdout, skip=()):
     selfs = lambda keys: {k for k in keys if k[0] == k[1]}  # noqa: E731
     out.write("self-references (calls of a procedure to itself) agreed %d  missed %d  false %d\n"
               % (len(selfs(both)), len(selfs(missed)), len(selfs(false))))
+    occs = defaultdict(list)
+    for o in proj.occurrences:
+        occs[(o.proc.lower(), o.name.lower())].append(o)
+
+    def text_line(caller, name):
+        """The first line of caller's code whose text holds name (0 when none does)."""
+        path, lines = src.proc_lines(caller)
+        if path:
+            phys = vbxref.physical_lines(path)
+            for ln in range(min(lines or [0]) or 1, (max(lines or [0]) or 0) + 1):
+                if re.search(r"(?<![\w.])" + re.escape(name) + r"(?!\w)", phys[ln - 1], re.I):
+                    return ln
+        return 0
+
     for k in sorted(selfs(lp))[:show]:
-        lines = mine[lm[k]]["lines"] if k in lm else []
-        loc, text = src.where(lp[k][0], lines[0]) if lines else ("?", "")
-        out.write("    %s  at %s\n      | %s\n" % (lp[k][0], loc, text[:150]))
+        caller = lp[k][0]
+        if k in lm:
+            places = [(mine[lm[k]]["lines"][0], "rules: a call")]
+        else:
+            # The uses the rules read otherwise, those that assign no result first.
+            name = caller.split(".", 1)[1]
+            found = sorted((o for o in occs.get((k[0], name.lower()), []) if o.res not in ("proc", "declare")),
+                           key=lambda o: (o.how == "target", o.line))
+            places = [(o.line, "rules: %s (%s)" % (o.res, o.how)) for o in found[:3]]
+            if not places:
+                ln = text_line(caller, name)
+                places = [(ln, "rules: no name there (label, comment, string)")] if ln else []
+        if not places:
+            out.write("    %s  at ?\n" % caller)
+        for line, what in places:
+            loc, text = src.where(caller, line)
+            out.write("    %s  at %s  %s\n      | %s\n" % (caller, loc, what, text[:150]))
     read = {k for k in set(lm) | set(lp) if prog.caller_reached(k[0])}
     rb = both & read
     out.write("  over the %d callers the program read: agreed %d  missed %d  false %d  agreement %6.2f%%\n"
@@ -317,9 +346,6 @@ def compare(build, vbp, show=5, dump=None, out=sys.stdout, skip=()):
     by_caller_prog = defaultdict(set)
     for a, b in lp:
         by_caller_prog[a].add(b)
-    occs = defaultdict(list)
-    for o in proj.occurrences:
-        occs[(o.proc.lower(), o.name.lower())].append(o)
     groups = defaultdict(list)
     for k in missed:
         a, b = lm[k]
@@ -347,7 +373,7 @@ def compare(build, vbp, show=5, dump=None, out=sys.stdout, skip=()):
     for k in false:
         a, b = lp[k]
         bname = b.split(".", 1)[1]
-        found = occs.get((k[0], bname.lower()), [])
+        found = sorted(occs.get((k[0], bname.lower()), []), key=lambda o: (o.how == "target", o.line))
         if found:
             o = found[0]
             res = o.res
@@ -358,18 +384,12 @@ def compare(build, vbp, show=5, dump=None, out=sys.stdout, skip=()):
                 cause = "rules: the name is %s (%s)" % (o.res, o.how)
             groups[cause].append((a, b, o.line, "rules: " + res))
         else:
-            path, lines = src.proc_lines(a)
-            hit = 0
-            if path:
-                phys = vbxref.physical_lines(path)
-                for ln in range(min(lines or [0]) or 1, (max(lines or [0]) or 0) + 1):
-                    if re.search(r"(?<![\w.])" + re.escape(bname) + r"(?!\w)", phys[ln - 1], re.I):
-                        hit = ln
-                        break
+            hit = text_line(a, bname)
             if hit:
                 groups["rules: the name is no name there (comment, string, keyword, label, declaration)"].append(
                     (a, b, hit, "text holds the name"))
             else:
+                lines = src.proc_lines(a)[1]
                 groups["the caller's code does not hold the name"].append((a, b, lines[0] if lines else 0, ""))
     write_groups(out, "FALSE (the program credits a call the rules do not find)", groups, src, show)
     return percent(len(both), len(union))

@@ -15,8 +15,12 @@ a procedure or Declare Q of the project; the calls of P to Q form the pair
   name is its result: the target of an assignment (Name = ..., Name(i) = ...,
   at the statement's start or after Set, Let, Then or Else), and, inside a
   Function or Property Get, every bare use of the name (read, passed, tested,
-  a member taken of it). There it calls itself only through an argument list
-  (Name(x), Name()), Call Name or Me.Name.
+  a member taken of it, with Call before it too: Call Name.Add x is a member
+  of the result). There it calls itself only through an argument list
+  (Name(x), Name()), Call Name, Me.Name, and, in a Function, as a statement of
+  its own: Name x, y or Name alone (a result is never a statement).
+- A parameter or local with the procedure's own name is that parameter or
+  local (Property Let Item(i, Item): Item there is the parameter).
 - In a user control, property page or user document the object it is
   (UserControl, PropertyPage, UserDocument) and Ambient and Extender are
   built-in objects, unless the component declares the name: their members
@@ -44,6 +48,10 @@ a procedure or Declare Q of the project; the calls of P to Q form the pair
 - Conditional compilation: every branch is read. A declaration is seen from a
   use unless the two lie in different branches of one #If chain, or their
   conditions contradict (X against Not X; Win16 against Win32).
+- A line label is a name (or number) followed by a colon that begins a line,
+  at the first column or indented, whatever else has that name: Done: Cleanup
+  is the label Done and a call of Cleanup. The name after GoTo, GoSub, Resume,
+  On Error GoTo and On n GoTo/GoSub is a label, never a call.
 - Statement keywords (Open ... For Append As #1, Name a As b, Print #, Line
   Input #, Get #, Put #, Input #, Write #, Close, Seek, Lock, Unlock, Width #,
   Reset), named arguments (name:=), labels, and the words after As, New and
@@ -1206,10 +1214,11 @@ class Project:
             self.record(proc, t, "language", None, "builtin")
             return LIB, LIB
         if r == "self":
-            if self_call(proc, toks, i):
+            use = self_use(proc, toks, i)
+            if use == "call":
                 self.record(proc, t, "proc", proc.key, "self")
             else:
-                self.record(proc, t, "result", proc.key, "plain")
+                self.record(proc, t, "result", proc.key, use)
             d = Decl("proc", proc.name, proc.scope, comp, proc.ctx, proc.line)
             d.proc = proc
             d.pkind = proc.pkind
@@ -1275,22 +1284,34 @@ class Project:
         return out
 
 
-def self_call(proc, toks, i):
-    """Whether the name of proc at toks[i], in its own body, calls it (else it is its result)."""
+def statement_begins(prev):
+    """Whether a token after prev (None at the start) begins a statement."""
+    return prev is None or (prev.kind == "id" and prev.text.lower() in ("then", "else"))
+
+
+def self_use(proc, toks, i):
+    """What the name of proc at toks[i], in its own body, is: "call" (it calls
+    itself), "target" (its result assigned) or "result" (its result used)."""
     n = len(toks)
     prev = toks[i - 1] if i > 0 else None
     nxt = toks[i + 1] if i + 1 < n else None
-    if prev is None or (prev.kind == "id" and prev.text.lower() in ("set", "let", "then", "else")):
+    if statement_begins(prev) or (prev.kind == "id" and prev.text.lower() in ("set", "let")):
         j = i + 1
         if j < n and toks[j].kind == "op" and toks[j].text == "(":
             j = past_parens(toks, j)
         if j < n and toks[j].kind == "op" and toks[j].text == "=":
-            return False     # the target of an assignment
+            return "target"
     if proc.pkind not in ("function", "get"):
-        return True
+        return "call"
     if nxt is not None and nxt.kind == "op" and nxt.text == "(":
-        return True
-    return prev is not None and prev.kind == "id" and prev.text.lower() == "call"
+        return "call"
+    if nxt is not None and nxt.kind == "op" and nxt.text in (".", "!"):
+        return "result"      # a member of the result, after Call too
+    if prev is not None and prev.kind == "id" and prev.text.lower() == "call":
+        return "call"
+    # A Function's name that begins a statement (and is no assignment's target)
+    # is a call, its arguments unbracketed or none: a result is never a statement.
+    return "call" if proc.pkind == "function" and statement_begins(prev) else "result"
 
 
 def analyse(vbp):
