@@ -409,7 +409,8 @@ TEST_F(GenerateDialogTest, ATemplateSendsNoOutputToAFileItCannotWrite) {
 // stays byte for byte. An output file of the template named like the help
 // project or the contents file is no RTF file: the run tells it, writes its
 // sections to the main topic file and goes on. A document writes one file only,
-// so its name shares no file with another.
+// so its name shares no file with another: one called Code or FORMDEF is written
+// as Code.rtf or FORMDEF.rtf without a question.
 TEST_F(GenerateDialogTest, AHelpProjectNamedLikeAnOutputFileIsRefused) {
   struct Case {
     int mode;
@@ -429,7 +430,8 @@ TEST_F(GenerateDialogTest, AHelpProjectNamedLikeAnOutputFileIsRefused) {
       {kHypertext, "Help.hpj", "help.HPJ", "", "Output file 3 names a file that is not an RTF file (\"help.HPJ\")",
        "Help.rtf"},
       {kHypertext, "Stock.hpj", "Code.rtf", "", "", "Stock.rtf"},
-      {kDocument, "Code.rtf", "Code.rtf", "", "", "Code.rtf"},
+      {kDocument, "Code", "Code.rtf", "", "", "Code.rtf"},
+      {kDocument, "FORMDEF", "Code.rtf", "", "", "FORMDEF.rtf"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
