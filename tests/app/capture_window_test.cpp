@@ -1,4 +1,4 @@
-// The capture window on a fake desktop: setup through the run dialog, matching the window in front, file names after repeated captures, entries chosen only by a match or by the person, the refusal to capture an unexpected window, MDI children, removal on capture; command splitting and the schematic kind.
+// The capture window on a fake desktop: setup through the run dialog, matching the window in front, file names after repeated captures, entries chosen only by a match or by the person (and left by a Ctrl+click), the refusal to capture an unexpected window, MDI children, removal on capture; command splitting and the schematic kind.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -130,6 +130,10 @@ class CaptureWindowTest : public testing::ProgramFixture {
   QListWidget* List() { return ctl<QListWidget>(capture.get(), "lstWindows"); }
   std::string FileBox() { return ctl<QLineEdit>(capture.get(), "txtFileName")->text().toStdString(); }
   void Select(int row) { List()->setCurrentRow(row); }
+  void CtrlClick(int row) {
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      List()->visualItemRect(List()->item(row)).center());
+  }
   int32_t BmpWidth(const std::string& file) {
     const std::string b = dir->Read("bmp/" + file);
     return b.size() < 26 ? -1 : static_cast<unsigned char>(b[18]) | static_cast<unsigned char>(b[19]) << 8;
@@ -265,6 +269,15 @@ TEST_F(CaptureWindowTest, AnEntryIsChosenOnlyByAMatchOrByThePerson) {
   EXPECT_EQ(FileBox(), dir->File("bmp/R_Main_1.bmp"));
   Select(1);
   EXPECT_EQ(FileBox(), dir->File("bmp/R_Items.bmp"));
+  // Ctrl+click on another entry chooses it; on the chosen one it leaves none chosen.
+  CtrlClick(0);
+  EXPECT_EQ(FileBox(), dir->File("bmp/R_Main_1.bmp"));
+  EXPECT_TRUE(capture->Command(capturecmd::Capture)->isEnabled());
+  CtrlClick(0);
+  EXPECT_EQ(List()->currentRow(), 0);
+  EXPECT_TRUE(List()->selectedItems().isEmpty());
+  EXPECT_EQ(FileBox(), "");
+  EXPECT_FALSE(capture->Command(capturecmd::Capture)->isEnabled());
 }
 
 TEST_F(CaptureWindowTest, AutomaticCaptureWithRemovalClosesTheWindowAfterTheLastForm) {

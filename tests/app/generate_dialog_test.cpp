@@ -1,6 +1,6 @@
 // The Generate dialog on the sample project: the overwrite prompt, the section picker run once before anything
 // is written, the help-project extension, old output replaced only by a completed run and only under this run's
-// names, a template's output entries a run cannot write refused (a received one naming the project's own files
+// names, a file the run could not open or write named on the action label, a template's output entries a run cannot write refused (a received one naming the project's own files
 // beside it among them), help project names the template's output files take refused, a run whose own file is a
 // file of the project refused, a user's files beside the output kept, what a killed run set aside put back by the
 // next, refused folders, the post-processing program started with an argument list and its exit status shown until
@@ -220,6 +220,28 @@ TEST_F(GenerateDialogTest, AFailingDiskIsToldOnceAndLeavesTheOldOutput) {
   }
 }
 
+// An output file the run cannot open (put into the layout past the template
+// reader: output file 2 naming, in another case, the file of output file 3,
+// which a section before it opened) is told; the run goes on when told to but
+// is not complete: nothing is put in place, and the action label says which
+// file and why.
+TEST_F(GenerateDialogTest, AnOutputFileTheRunCannotOpenIsNamedOnTheActionLabel) {
+  DocumentLayout& layout = CurrentData.Layout;
+  layout.Sections[1].RTFFile = 3;
+  layout.Sections[5].RTFFile = 2;
+  layout.RTFFiles[2].FileName = "CODE.rtf";
+  const std::string folder = Folder(kHypertext);
+  testing::WriteFile(folder + "/notes.txt", kOld);
+  const std::vector<std::string> old = WriteOldOutput(kHypertext);
+  const std::string refusal = "CODE.rtf names the same file as Code.rtf, already an output file of this run";
+  front.ExpectButton(refusal, platform::mb::kIgnore);
+  const std::string action = GenerateThrough(kHypertext, Output(kHypertext));
+  EXPECT_TRUE(front.queue.empty()) << "not told";
+  EXPECT_EQ(action, "Output cancelled: " + folder + "/CODE.rtf could not be opened: " + refusal);
+  ExpectOldOutputOnly(kHypertext, old);
+  EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
+}
+
 // The new output takes the place of the old one file by file; when one of those
 // steps fails, every file is put back as it was.
 TEST_F(GenerateDialogTest, AFailureWhilePuttingTheOutputInPlaceKeepsTheOldOutput) {
@@ -409,7 +431,8 @@ TEST_F(GenerateDialogTest, ATemplateSendsNoOutputToAFileItCannotWrite) {
 // stays byte for byte. An output file of the template named like the help
 // project or the contents file is no RTF file: the run tells it, writes its
 // sections to the main topic file and goes on. A document writes one file only,
-// so its name shares no file with another.
+// so its name shares no file with another: one called Code or FORMDEF is written
+// as Code.rtf or FORMDEF.rtf without a question.
 TEST_F(GenerateDialogTest, AHelpProjectNamedLikeAnOutputFileIsRefused) {
   struct Case {
     int mode;
@@ -429,7 +452,8 @@ TEST_F(GenerateDialogTest, AHelpProjectNamedLikeAnOutputFileIsRefused) {
       {kHypertext, "Help.hpj", "help.HPJ", "", "Output file 3 names a file that is not an RTF file (\"help.HPJ\")",
        "Help.rtf"},
       {kHypertext, "Stock.hpj", "Code.rtf", "", "", "Stock.rtf"},
-      {kDocument, "Code.rtf", "Code.rtf", "", "", "Code.rtf"},
+      {kDocument, "Code", "Code.rtf", "", "", "Code.rtf"},
+      {kDocument, "FORMDEF", "Code.rtf", "", "", "FORMDEF.rtf"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -3,7 +3,8 @@
 // process killed before each step of a commit) the next run in the folder
 // removes what it left and puts back what it had set aside, leaving alone the
 // temporary files of a run that goes on (another user's among them).
-// Also: a file is staged once, whatever Windows drops of its name.
+// Also: a file is staged once, whatever Windows drops of its name; only a help
+// project's own files can be files the template's output files name.
 #include "generate/generate_run.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <optional>
 
 #include "durable_writes.h"
+#include "generate_testing.h"
 #include "platform/errors.h"
 #include "testing.h"
 #include "unprivileged.h"
@@ -76,6 +78,30 @@ TEST(GenerateRunTest, AFileIsStagedOnceWhateverWindowsDropsOfItsName) {
     }
   }
   EXPECT_NO_THROW(staging.Staged(dir.File("FormDef.rtf2")));
+}
+
+// A help project has files of its own beside it (NAME.hpj, NAME.rtf, NAME.cnt)
+// that an output file of the template may name; a document is its one file.
+// With the default template (FormDef.rtf, Code.rtf) a help project called Code
+// or FORMDEF shares a file with it, a document of that name (as typed, or with
+// the ".rtf" the Generate dialog gives it) none.
+class OutputCollisionTest : public testing::GenerateFixture {};
+
+TEST_F(OutputCollisionTest, OnlyAHelpProjectSharesItsFilesWithTheTemplatesOutputFiles) {
+  struct Case {
+    const char* name;
+    int32_t entry;
+    const char* ownFile;
+  };
+  for (const Case& c : {Case{"Code", 3, "Code.rtf"}, Case{"FORMDEF", 2, "FORMDEF.rtf"}}) {
+    SCOPED_TRACE(c.name);
+    const std::string output = outDir + "/" + c.name;
+    const OutputCollision help = FindOutputCollision(kHypertext, output);
+    EXPECT_EQ(help.entry, c.entry);
+    EXPECT_EQ(help.ownFile, c.ownFile);
+    EXPECT_EQ(FindOutputCollision(kDocument, output).entry, 0);
+    EXPECT_EQ(FindOutputCollision(kDocument, DocumentOutputPath(output)).entry, 0);
+  }
 }
 
 TEST(GenerateRunTest, TheNextRunUndoesARunKilledWhileItPutsItsOutputInPlace) {

@@ -3,7 +3,10 @@
 # section sent to it, into output folders where links stand at the names of the
 # document and the main topic file; checks that the form and the links' files
 # are byte for byte what they were, that the links were replaced by the output,
-# and that the help output stays in its folder.
+# and that the help output stays in its folder. Both output folders hold the
+# temporary files of a killed run and of one that goes on: the run removes the
+# killed run's file being written and its set-aside copy of a file that stands,
+# puts back its copy of a file that is missing, and leaves the other run's be.
 #   cmake -DTOOL=templaterun -DPROJECT=dir/Name.vbp -DWORK=folder -P keeps_output_test.cmake
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/project")
@@ -41,6 +44,24 @@ foreach(link ${links})
   file(SHA256 "${WORK}/outside/${target}" sum_${target})
   file(CREATE_LINK "${WORK}/outside/${target}" "${WORK}/out/${link}" SYMBOLIC)
 endforeach()
+# The killed run's process number is one no process has (above pid_max); the
+# run that goes on is this script's own process, which waits for templaterun.
+file(READ "/proc/sys/kernel/pid_max" pidMax)
+string(STRIP "${pidMax}" pidMax)
+math(EXPR dead "${pidMax} + 1")
+execute_process(COMMAND sh -c "echo $PPID" OUTPUT_VARIABLE running OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT IS_DIRECTORY "/proc/${running}")
+  message(FATAL_ERROR "no running process stands for the run that goes on (${running})")
+endif()
+set(removed ".~${base}.rtf.${dead}.0.new" ".~Kept.rtf.${dead}.1.old")
+set(restored ".~Lost.rtf.${dead}.2.old")
+set(goingOn ".~${base}.rtf.${running}.0.new" ".~${base}.rtf.${running}.1.old")
+foreach(folder doc help)
+  foreach(temporary ${removed} ${restored} ${goingOn})
+    file(WRITE "${WORK}/out/${folder}/${temporary}" "${temporary}")
+  endforeach()
+  file(WRITE "${WORK}/out/${folder}/Kept.rtf" "a file of the user's")
+endforeach()
 execute_process(COMMAND "${TOOL}" "${WORK}/Shared.kmt" "${WORK}/project/${name}" "${WORK}/out"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "help done")
@@ -62,8 +83,28 @@ foreach(link ${links})
     message(FATAL_ERROR "${link} was not replaced by the output")
   endif()
 endforeach()
-file(GLOB_RECURSE written RELATIVE "${WORK}/out" "${WORK}/out/help/*")
+foreach(folder doc help)
+  foreach(temporary ${removed} ${restored})
+    if(EXISTS "${WORK}/out/${folder}/${temporary}")
+      message(FATAL_ERROR "the killed run's ${folder}/${temporary} was left")
+    endif()
+  endforeach()
+  foreach(temporary ${goingOn})
+    file(READ "${WORK}/out/${folder}/${temporary}" held)
+    if(NOT held STREQUAL temporary)
+      message(FATAL_ERROR "the running run's ${folder}/${temporary} was not left alone")
+    endif()
+  endforeach()
+  file(READ "${WORK}/out/${folder}/Kept.rtf" kept)
+  file(READ "${WORK}/out/${folder}/Lost.rtf" lost)
+  if(NOT kept STREQUAL "a file of the user's" OR NOT lost STREQUAL restored)
+    message(FATAL_ERROR "${folder}/Kept.rtf holds \"${kept}\", ${folder}/Lost.rtf \"${lost}\"")
+  endif()
+endforeach()
+file(GLOB_RECURSE written RELATIVE "${WORK}/out/help" "${WORK}/out/help/*")
+set(want ${base}.cnt ${base}.hpj ${base}.rtf Kept.rtf Lost.rtf ${goingOn})
 list(SORT written)
-if(NOT written STREQUAL "help/${base}.cnt;help/${base}.hpj;help/${base}.rtf")
+list(SORT want)
+if(NOT written STREQUAL want)
   message(FATAL_ERROR "the help folder holds: ${written}")
 endif()
