@@ -4,6 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+
 #include "platform/paths.h"
 
 namespace kelm::platform {
@@ -19,6 +22,20 @@ void Tell(SyncStep step, const std::filesystem::path& path, const std::filesyste
   if (Trace()) Trace()(step, path, to);
 }
 
+std::atomic<int>& FlushesBeforeFault() {
+  static std::atomic<int> left{0};
+  return left;
+}
+
+// Counts a flush of a file for the fault set for tests; true when it is to fail.
+bool FlushFaultDue() {
+  std::atomic<int>& left = FlushesBeforeFault();
+  int now = left.load();
+  while (now > 0 && !left.compare_exchange_weak(now, now - 1)) {
+  }
+  return now == 1;
+}
+
 }  // namespace
 
 bool SyncFile(const std::string& path) {
@@ -30,6 +47,10 @@ bool SyncFile(const std::string& path) {
 
 bool SyncOpenFile(int fd, const std::filesystem::path& path) {
   Tell(SyncStep::File, path);
+  if (FlushFaultDue()) {
+    errno = EIO;
+    return false;
+  }
   return ::fsync(fd) == 0;
 }
 
@@ -48,5 +69,7 @@ void SyncFolder(const std::filesystem::path& folder) {
 }
 
 void SetSyncTraceForTests(SyncTrace trace) { Trace() = std::move(trace); }
+
+void SetSyncFaultForTests(int n) { FlushesBeforeFault() = n > 0 ? n : 0; }
 
 }  // namespace kelm::platform

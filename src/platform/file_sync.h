@@ -30,5 +30,9 @@ enum class SyncStep { File, Rename, Folder };
 using SyncTrace =
     std::function<void(SyncStep step, const std::filesystem::path& path, const std::filesystem::path& to)>;
 void SetSyncTraceForTests(SyncTrace trace);
+// Tests: the n-th flush of a file from now (SyncFile, SyncOpenFile) fails as on
+// a failing disk (EIO) and the ones after it are done; 0 turns the fault off.
+// The trace is told of the failing flush too.
+void SetSyncFaultForTests(int n);
 
 }  // namespace kelm::platform

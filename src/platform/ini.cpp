@@ -295,7 +295,9 @@ bool Write(const std::string& file, const std::string& section, const std::strin
   auto it = s->keyIndex.find(Fold(key));
   if (it != s->keyIndex.end()) {
     Line& l = s->lines[it->second];
-    if (l.raw == raw) return true;
+    // A line that holds the value already stays as it is written (quotes and
+    // blanks a person typed among them).
+    if (l.raw == raw || ValueOf(l) == value) return true;
     l = ParseLine(raw);
   } else {
     AppendLine(*s, key, raw);

@@ -32,9 +32,12 @@ std::string ReadString(const std::string& file, const std::string& section, cons
 
 // Writes key=value (an empty value is written as "key="). A value whose first or
 // last character is a blank, a tab or a double quote is enclosed in double quotes
-// so that it reads back unchanged. Raises a VBError (5) for a key or value that
-// cannot be stored in an INI line (line breaks, "=" in a key, a key starting with
-// "[" or ";"), and 75 when the file cannot be written. Returns true on success.
+// so that it reads back unchanged. A key whose line reads as value already is
+// left as it is written (the quotes and blanks a person typed, the key's
+// spelling), and the file is not saved for it. Raises a VBError (5) for a key or
+// value that cannot be stored in an INI line (line breaks, "=" in a key, a key
+// starting with "[" or ";"), and 75 when the file cannot be written. Returns
+// true on success.
 bool Write(const std::string& file, const std::string& section, const std::string& key, const std::string& value);
 // Keys that differ only in the case of their letters are one key above. These two
 // treat them as different keys (matching the key name exactly), for keys that a

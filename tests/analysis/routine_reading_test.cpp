@@ -129,8 +129,9 @@ size_t ProcedureNamed(const std::string& name, int32_t kind = 0) {
 // The cross-reference fixture's names of a procedure itself that are no call
 // (a member of a Function's result after Call, a parameter of the procedure's
 // name, a label of a procedure's name at the first column) and its calls of
-// itself as a statement, beside the cases that stay as they were (the document
-// test shows the same rows through LibreOffice).
+// itself as a statement and without an argument list (after Call, as the
+// member of another object or of Me), beside the cases that stay as they were
+// (the document test shows the same rows through LibreOffice).
 TEST_F(RoutineReadingTest, SelfReferencesAreRecursionOnly) {
   ASSERT_TRUE(Analyze(testing::FixturePath("projects/xref/Xref.vbp")));
   using Names = std::vector<std::string>;
@@ -164,6 +165,11 @@ TEST_F(RoutineReadingTest, SelfReferencesAreRecursionOnly) {
       {"FlushQueue alone", "modMail.FlushQueue", 0, {"modMail.SendMail", "modMail.FlushQueue"},
        {"frmMail.cmdSend_Click", "modMail.FlushQueue"}},
       {"Fact(n - 1)", "modResult.Fact", 0, {"modResult.Fact"}, {"modResult.Fact"}},
+      // Recursions without an argument list.
+      {"Call Again", "modResult.Again", 0, {"modResult.Again"}, {"modResult.Again"}},
+      {"Count = Count + mNext.Count: the next node's Count", "clsNode.Count", 0, {"clsNode.Count"},
+       {"clsNode.Count"}},
+      {"Settled = Me.Settled", "clsNode.Settled", 0, {"clsNode.Settled"}, {"clsNode.Settled"}},
   };
   const ProjectState& st = CurrentData.Project;
   for (const Case& c : cases) {
@@ -446,6 +452,7 @@ TEST_F(RoutineReadingRecordsTest, AFunctionsOwnNameCallsItWhereACallStands) {
       {"Walk(ByVal n As Long) As Collection", "If n > 1 Then Set Walk = Nothing Else Walk", true},
       {"Walk(ByVal n As Long) As Collection", "Call Walk(n - 1)", true},
       {"Walk(ByVal n As Long) As Collection", "Call Walk", true},
+      {"Again() As Long", "Call Again", true},
       {"Walk(ByVal n As Long) As Collection", "Debug.Print Walk(n - 1).Count", true},
       {"Walk(ByVal n As Long) As Collection", "Set Walk = New Collection", false},
       {"Walk(ByVal n As Long) As Collection", "Walk.Add n", false},

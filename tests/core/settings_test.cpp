@@ -135,6 +135,32 @@ TEST_F(SettingsTest, RoundTripKeepsEverySetting) {
   EXPECT_EQ(Value("General", "BinaryFiles"), "Convert&Leave");
 }
 
+// Quotes a person typed in a value: only a pair around the whole value (blanks
+// outside it too) is taken off; any other quote is part of the value. Left as
+// it was, the value stands in the file after the save at exit byte for byte.
+TEST_F(SettingsTest, QuotesTypedInAValueReadAsTypedAndStayAtExit) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"\"/opt/help tools/hc\" -q", "\"/opt/help tools/hc\" -q"},  // a quote at the start only
+      {"/opt/hc -t \"Help\" -q", "/opt/hc -t \"Help\" -q"},        // quotes in the middle
+      {"/opt/hc -t \"Help\"", "/opt/hc -t \"Help\""},              // a quote at the end only
+      {"\"/opt/help tools/hc\"", "/opt/help tools/hc"},            // quotes around the whole value
+      {"  \"/opt/help tools/hc\"\t ", "/opt/help tools/hc"},       // ... with blanks outside them
+      {"\"", "\""},                                                // a lone quote
+  };
+  for (const auto& [typed, value] : cases) {
+    SCOPED_TRACE(typed);
+    const std::string line = std::string("HelpTool=") + typed + "\r\n";
+    testing::WriteFile(file, "[FilePaths]\r\n" + line);
+    ini::ForgetAll();
+    Settings s = Read();
+    EXPECT_EQ(s.FilePaths[fpath::HelpTool], value);
+    GetPut_CFG(1, s, file);
+    const std::string saved = testing::ReadFile(file);
+    EXPECT_NE(saved.find("[FilePaths]\r\n" + line), std::string::npos) << saved;
+    EXPECT_EQ(Value("FilePaths", "HelpTool"), value);
+  }
+}
+
 TEST_F(SettingsTest, RetainRulesAndAShrinkingRecentList) {
   testing::WriteFile(file,
                      "[General]\r\nRetainWindowPos=DuringSession\r\nNumRecentFiles=6\r\n[RecentFiles]\r\n"

@@ -2,8 +2,8 @@
 // (golden outputs in both modes), topic breaks, code listings, bitmaps,
 // contents topics, several output files, output files a run cannot open (told
 // by name and reason) or refuses (files of the documented project among them),
-// a full disk under NoStop, a cancelled run, bad templates and the open files
-// of a project of 2,000 files.
+// a full disk under NoStop, a disk that does not take an output, a cancelled
+// run, bad templates and the open files of a project of 2,000 files.
 #include "generate/render.h"
 
 #include <QWidget>
@@ -23,6 +23,7 @@
 #include "generate/topics.h"
 #include "generate_testing.h"
 #include "platform/channels.h"
+#include "platform/file_sync.h"
 #include "platform/message_text.h"
 #include "template/defaults.h"
 #include "unprivileged.h"
@@ -700,6 +701,33 @@ TEST_F(RenderTest, UnderNoStopAFullDiskIsLoggedOnce) {
     EXPECT_EQ(platform::MessageText(RunStopMessage(stop)), told);
     EXPECT_TRUE(fs::is_empty(outDir));
   }
+}
+
+// The disk fails to take an output file (its flush fails: the first file's, or
+// a later one's after others were taken): the run stops and names the file that
+// cannot be replaced; the old output stays byte for byte and no temporary file
+// is left.
+TEST_F(RenderTest, AnOutputTheDiskDoesNotTakeStopsTheRunAndLeavesTheOldOutput) {
+  const std::vector<std::string> old = {"Demo.cnt", "Demo.hpj", "Demo.rtf"};
+  for (const std::string& name : old) testing::WriteFile(outDir + "/" + name, "old " + name);
+  for (const int failingFlush : {1, 2}) {
+    SCOPED_TRACE(failingFlush);
+    RunStop stop;
+    platform::SetSyncFaultForTests(failingFlush);
+    {
+      const GenerationRun run(kHypertext, outDir + "/Demo.hpj");
+      EXPECT_FALSE(run.Render(false, &stop));
+    }
+    platform::SetSyncFaultForTests(0);
+    EXPECT_EQ(stop.kind, RunStopKind::NotReplaced);
+    EXPECT_EQ(stop.file.rfind(outDir + "/Demo.", 0), 0u) << stop.file;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(outDir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, old);
+    for (const std::string& name : old) EXPECT_EQ(Out(name), "old " + name) << name;
+  }
+  EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
 }
 
 // A Hypertext run into the documented project's own folder, with output files

@@ -42,9 +42,12 @@ class IniTest : public ::testing::Test {
 TEST_F(IniTest, ReadsCaseInsensitivelyFirstMatchWinsAndTrimsAndUnquotes) {
   dir.Write("t.ini",
             "; comment\r\n[Main]\r\nKey = value one \r\nkey=second\r\nQuoted=\"  padded  \"\r\nEmpty=\r\n"
-            "[main]\r\nKey=from duplicate section\nLfOnly=yes\n");
+            "Opened=\"a b\" -q\r\nLone=\"\r\n[main]\r\nKey=from duplicate section\nLfOnly=yes\n");
   EXPECT_EQ(ini::Read(file, "MAIN", "KEY").value(), "value one");
   EXPECT_EQ(ini::Read(file, "main", "quoted").value(), "  padded  ");
+  // Only a pair around the whole value is taken off.
+  EXPECT_EQ(ini::Read(file, "Main", "Opened").value(), "\"a b\" -q");
+  EXPECT_EQ(ini::Read(file, "Main", "Lone").value(), "\"");
   EXPECT_EQ(ini::Read(file, "Main", "Empty").value(), "");
   EXPECT_FALSE(ini::Read(file, "Main", "Missing").has_value());
   EXPECT_FALSE(ini::Read(file, "Nowhere", "Key").has_value());

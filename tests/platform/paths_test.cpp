@@ -93,13 +93,44 @@ TEST(PathBytes, VisualBasicPathsAreConvertedAndMatchedWithoutRegardToCase) {
             folder + "/Shared/Caf\xC3\xA9.bas");
 }
 
+// The letters that 1252 holds at 0x80-0x9F (where Latin-1 has control
+// characters) match their other case too: a name a project writes finds the
+// file on disk whether its name there is UTF-8 or 1252 bytes.
+TEST(PathBytes, Windows1252LettersOfEitherCaseMatch) {
+  testing::TempDir dir;
+  const std::string utf8 = dir.File("utf8"), bytes1252 = dir.File("cp1252");
+  fs::create_directories(utf8);
+  fs::create_directories(bytes1252);
+  struct Case {
+    const char* letters;
+    std::string vbName;  // 1252 text
+    std::string onDiskUtf8, onDisk1252;
+  };
+  const Case cases[] = {
+      {"\xC5\xA0 written, \xC5\xA1 on disk", "X\x8AKODA.BAS", "x\xC5\xA1koda.bas", "x\x9Akoda.bas"},
+      {"\xC5\xBD written, \xC5\xBE on disk", "\x8E" "ABA.CLS", "\xC5\xBE" "aba.cls", "\x9E" "aba.cls"},
+      {"\xC5\x93 written, \xC5\x92 on disk", "c\x9Cur.frm", "C\xC5\x92UR.FRM", "C\x8CUR.FRM"},
+      {"\xC3\xBF written, \xC5\xB8 on disk", "ha\xFF.bas", "HA\xC5\xB8.BAS", "HA\x9F.BAS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.letters);
+    testing::WriteFile(utf8 + "/" + c.onDiskUtf8, "x");
+    testing::WriteFile(bytes1252 + "/" + c.onDisk1252, "x");
+    EXPECT_EQ(platform::ResolveVBPath(c.vbName, utf8), utf8 + "/" + c.onDiskUtf8);
+    EXPECT_EQ(platform::ResolveVBPath(c.vbName, bytes1252), bytes1252 + "/" + c.onDisk1252);
+  }
+}
+
 // Names are compared as Windows compares them, where the help is compiled.
 TEST(PathBytes, NamesOfOneFileIgnoringCase) {
   const std::pair<const char*, const char*> same[] = {
-      {"Code.rtf", "code.RTF"}, {"\xC3\x9C" "bersicht.rtf", "\xC3\xBC" "BERSICHT.rtf"}, {"", ""}};
+      {"Code.rtf", "code.RTF"}, {"\xC3\x9C" "bersicht.rtf", "\xC3\xBC" "BERSICHT.rtf"}, {"", ""},
+      {"\xC5\xA0koda.rtf", "\x9Akoda.RTF"}};  // UTF-8 beside 1252 bytes
   for (const auto& [a, b] : same) EXPECT_TRUE(platform::SameFileName(a, b)) << a << " " << b;
+  // 1252's 0x8A is no control character U+008A, as it would be in Latin-1.
   const std::pair<const char*, const char*> different[] = {
-      {"Code.rtf", "Code.rtf "}, {"Code.rtf", "Code1.rtf"}, {"\xC3\x9C" "bersicht.rtf", "Ubersicht.rtf"}};
+      {"Code.rtf", "Code.rtf "}, {"Code.rtf", "Code1.rtf"}, {"\xC3\x9C" "bersicht.rtf", "Ubersicht.rtf"},
+      {"\x8Akoda.rtf", "\xC2\x8Akoda.rtf"}};
   for (const auto& [a, b] : different) EXPECT_FALSE(platform::SameFileName(a, b)) << a << " " << b;
 }
 

@@ -63,6 +63,7 @@ class PairedSaveTest : public testing::TemplateFixture {
   void TearDown() override {
     SetPairedSaveHookForTests({});
     ini::SetWriteFaultHook({});
+    platform::SetSyncFaultForTests(0);
     TemplateFixture::TearDown();
   }
   std::string Kmd() const { return File("P.kmd"); }
@@ -74,14 +75,16 @@ class PairedSaveTest : public testing::TemplateFixture {
   }
 };
 
-// Each step of a save fails in turn: both files stay byte for byte as they were,
-// nothing is left beside them, and the error is reported once.
+// Each step of a save fails in turn (the disk failing to take a file among
+// them): both files stay byte for byte as they were, nothing is left beside
+// them, and the error is reported once.
 TEST_F(PairedSaveTest, ASaveFailingAtAnyStepLeavesBothFiles) {
   ASSERT_EQ(Save(1), kProjectFile);
   const std::string kmd = testing::ReadFile(Kmd()), kmb = testing::ReadFile(Kmb());
   struct Step {
     const char* name;
     std::function<void()> fail;
+    const char* told = "";  // what the error says
   };
   const Step steps[] = {
       {"writing the new VB data",
@@ -91,18 +94,23 @@ TEST_F(PairedSaveTest, ASaveFailingAtAnyStepLeavesBothFiles) {
        }},
       {"saving the project file",
        [] { ini::SetWriteFaultHook([](ini::WriteStep s, const std::string&) { return s != ini::WriteStep::Save; }); }},
+      // The disk fails to take a file: the flush of the new VB data, then the project file's.
+      {"flushing the new VB data", [] { platform::SetSyncFaultForTests(1); }, "Input/output error"},
+      {"flushing the project file", [] { platform::SetSyncFaultForTests(2); }, "P.kmd could not be written"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     step.fail();
-    testing::ExpectError(front, "", mb::kAbort);
+    testing::ExpectError(front, step.told, mb::kAbort);
     EXPECT_EQ(Save(2), 0);
     SetPairedSaveHookForTests({});
     ini::SetWriteFaultHook({});
+    platform::SetSyncFaultForTests(0);
     CancelFlag = false;
     EXPECT_TRUE(testing::ReadFile(Kmd()) == kmd) << "the project file changed";
     EXPECT_TRUE(testing::ReadFile(Kmb()) == kmb) << "the VB data file changed";
     EXPECT_FALSE(fs::exists(PendingVBDataName(Kmb())));
+    EXPECT_EQ(testing::TemporariesIn(fs::path(Kmd()).parent_path().string()), std::vector<std::string>{});
     EXPECT_TRUE(front.queue.empty());
     EXPECT_EQ(LoadedGenerations(Kmd()), std::make_pair(1, 1));
   }

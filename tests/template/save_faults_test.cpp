@@ -1,11 +1,13 @@
 // Saves that fail part-way: each step of a template, default-template, template
-// settings, font table and settings-file save fails in turn; the file on disk
-// stays as it was and the error is reported once. Retry at a failed step saves
-// everything.
+// settings, font table and settings-file save fails in turn, and the disk fails
+// to take the saved file; the file on disk stays as it was and the error is
+// reported once. Retry at a failed step saves everything.
+#include <filesystem>
 #include <functional>
 
 #include "core/settings.h"
 #include "core/shell.h"
+#include "durable_writes.h"
 #include "template/fonttable.h"
 #include "platform/ini.h"
 #include "template/files.h"
@@ -71,6 +73,7 @@ class SaveFaultsTest : public testing::TemplateFixture {
  protected:
   void TearDown() override {
     ini::SetWriteFaultHook(nullptr);
+    platform::SetSyncFaultForTests(0);
     TemplateFixture::TearDown();
   }
   // The edited save with its step failAt (counting the changes to file and its
@@ -123,6 +126,29 @@ TEST_F(SaveFaultsTest, EveryFailedStepLeavesTheFileAsItWasAndIsReportedOnce) {
       EXPECT_TRUE(testing::ReadFile(file) == saved) << "Retry at step " << n;
       EXPECT_EQ(front.asked.size(), 1u) << "Retry at step " << n;
     }
+  }
+}
+
+// The disk fails to take the saved file (its flush fails): the save is told
+// once, the old file stays byte for byte and no temporary file is left beside
+// it.
+TEST_F(SaveFaultsTest, AFileTheDiskDoesNotTakeLeavesTheOldFile) {
+  for (const Saver& s : Savers()) {
+    SCOPED_TRACE(s.name);
+    const std::string file = File(s.fileName);
+    s.save(file, false);
+    ini::ForgetAll();
+    const std::string original = testing::ReadFile(file);
+    front.asked.clear();
+    testing::ExpectError(front, "Error Code 75", mb::kAbort);
+    platform::SetSyncFaultForTests(1);
+    s.save(file, true);
+    platform::SetSyncFaultForTests(0);
+    ini::ForgetAll();
+    CancelFlag = false;
+    EXPECT_TRUE(testing::ReadFile(file) == original) << "the file changed";
+    EXPECT_EQ(front.asked.size(), 1u);
+    EXPECT_EQ(testing::TemporariesIn(std::filesystem::path(file).parent_path().string()), std::vector<std::string>{});
   }
 }
 

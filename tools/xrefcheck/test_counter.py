@@ -37,8 +37,8 @@ def main(argv):
     if s["missing"]:
         print("files not found: %s" % s["missing"])
         failures += 1
-    if len(s["procedures"]) != 39 or len(s["declares"]) != 1:
-        print("procedures %d (want 39), declares %d (want 1)" % (len(s["procedures"]), len(s["declares"])))
+    if len(s["procedures"]) != 42 or len(s["declares"]) != 1:
+        print("procedures %d (want 42), declares %d (want 1)" % (len(s["procedures"]), len(s["declares"])))
         failures += 1
     if len(argv) > 1:
         r = subprocess.run([sys.executable, os.path.join(HERE, "compare.py"), argv[1], FIXTURE],
