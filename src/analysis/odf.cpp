@@ -215,7 +215,8 @@ bool MakeDatabase(const OLERefRec& r, const std::string& projectFolder, const st
   std::string database = ODFText(contents);
   if (database.empty()) return false;
   std::string error;
-  if (!platform::AtomicWriteFile(target, database, &error)) Raise(err::kPathFileAccess, error);
+  if (!platform::AtomicWriteFile(target, database, &error))
+    Raise(err::kPathFileAccess, platform::PathInMessage(target) + " could not be written: " + error);
   WriteDebugLog(platform::PathText(CurProjectName) + "> " + platform::PathText(target) + " Created: " + contents.GUID +
                 " " + contents.TypeLib + " " + contents.Version);
   made.push_back(r.LIBID);

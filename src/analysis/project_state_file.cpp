@@ -792,7 +792,8 @@ int32_t GetPut_ProjectStateToDisk(int mode, ProjectState& state, const std::stri
   bool written = false;
   steps.Run([&] {
     std::string error;
-    if (!platform::AtomicWriteFile(file, EncodeProjectState(state), &error)) Raise(err::kPathFileAccess, error);
+    if (!platform::AtomicWriteFile(file, EncodeProjectState(state), &error))
+      Raise(err::kPathFileAccess, platform::PathInMessage(file) + " could not be written: " + error);
     written = true;
   });
   return written ? vbdata::kWritten : 0;
@@ -861,7 +862,8 @@ int32_t WritePendingProjectState(const ProjectState& state, const std::string& f
     CheckReplaceable(ReplacedFile(file));
     CheckPairedStep(PairedSaveStep::WritePending, file);
     std::string error;
-    if (!platform::AtomicWriteFile(pending, EncodeProjectState(state), &error)) Raise(err::kPathFileAccess, error);
+    if (!platform::AtomicWriteFile(pending, EncodeProjectState(state), &error))
+      Raise(err::kPathFileAccess, platform::PathInMessage(pending) + " could not be written: " + error);
     written = true;
   });
   return written ? vbdata::kWritten : 0;

@@ -101,7 +101,8 @@ void WriteReservedWords(const std::string& path) {
     bytes += "\r\n";
   }
   std::string error;
-  if (!platform::AtomicWriteFile(path, bytes, &error)) Raise(err::kPathFileAccess, error);
+  if (!platform::AtomicWriteFile(path, bytes, &error))
+    Raise(err::kPathFileAccess, platform::PathInMessage(path) + " could not be written: " + error);
 }
 
 }  // namespace

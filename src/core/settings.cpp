@@ -143,8 +143,10 @@ void ReadWindowValue(const std::string& value, WindowStatus& w, const Settings& 
 bool SaveWrites(const std::string& procedureName, ini::Batch& batch, const std::function<bool()>& write) {
   if (!write()) return false;
   for (;;) {
-    if (batch.Commit()) return true;
-    int answer = ErrHandler(VBError(err::kPathFileAccess, ErrorDescription(err::kPathFileAccess)), {}, procedureName);
+    std::string failed;
+    if (batch.Commit(&failed)) return true;
+    const std::string told = failed.empty() ? ErrorDescription(err::kPathFileAccess) : failed;
+    int answer = ErrHandler(VBError(err::kPathFileAccess, told), {}, procedureName);
     if (answer == kErrIgnore) return true;
     if (answer == kErrAbort) {
       CancelFlag = true;

@@ -203,10 +203,14 @@ Cached& Load(const std::string& file) {
   return slot;
 }
 
-bool Save(const std::string& file, Cached& c) {
-  if (!StepAllowed(WriteStep::Save, file)) return false;
+// Saves a cached file; false, with why telling which file and the system's
+// reason, when it could not be written.
+bool Save(const std::string& file, Cached& c, std::string* why = nullptr) {
   std::string error;
-  if (!platform::AtomicWriteFile(file, Serialize(c.doc), &error)) return false;
+  if (!StepAllowed(WriteStep::Save, file) || !platform::AtomicWriteFile(file, Serialize(c.doc), &error)) {
+    if (why) *why = platform::PathInMessage(file) + " could not be written" + (error.empty() ? "" : ": " + error);
+    return false;
+  }
   c.dirty = false;
   c.stamp = platform::Stamp(file);
   return true;
@@ -217,9 +221,9 @@ bool NoteChange(const std::string& file, Cached& c) {
   c.dirty = true;
   ++TheCache().edits;
   if (TheCache().batchDepth > 0) return true;
-  if (!Save(file, c)) {
+  if (std::string why; !Save(file, c, &why)) {
     TheCache().files.erase(file);  // what is on disk stays the truth
-    Raise(err::kPathFileAccess);
+    Raise(err::kPathFileAccess, why);
   }
   return true;
 }
@@ -437,14 +441,18 @@ Batch::~Batch() {
   c.spoiled = false;
 }
 
-bool Batch::Commit() {
+bool Batch::Commit(std::string* failed) {
   Cache& c = TheCache();
   editsSeen_ = c.edits;
   if (c.spoiled) return false;
   if (!outermost_) return true;
   bool ok = true;
-  for (auto& [file, cached] : c.files)
-    if (cached.dirty && !Save(file, cached)) ok = false;
+  for (auto& [file, cached] : c.files) {
+    std::string why;
+    if (!cached.dirty || Save(file, cached, &why)) continue;
+    if (ok && failed) *failed = why;
+    ok = false;
+  }
   return ok;
 }
 

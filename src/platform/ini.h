@@ -94,9 +94,11 @@ class Batch {
   Batch(const Batch&) = delete;
   Batch& operator=(const Batch&) = delete;
   // Saves every pending file now; false when one could not be written (that
-  // file is unchanged on disk and its writes stay pending for another Commit).
-  // In an inner batch: saves nothing, false when the batch is already spoiled.
-  bool Commit();
+  // file is unchanged on disk and its writes stay pending for another Commit),
+  // with failed (when given) naming the first such file and the system's
+  // reason. In an inner batch: saves nothing, false when the batch is already
+  // spoiled.
+  bool Commit(std::string* failed = nullptr);
 
  private:
   bool outermost_;

@@ -305,7 +305,8 @@ TEST_F(SettingsTest, AReadOnlySettingsFileGivesAWriteErrorAndStaysAsItIs) {
   ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
   Settings s = Read();
   s.General[gen::TVFraction] = 44;
-  front.ExpectButton("\"Path/File access error\", Error Code 75", platform::mb::kIgnore);
+  // The report names the file and the system's reason.
+  front.ExpectButton("\"" + file + " could not be written: Permission denied\", Error Code 75", platform::mb::kIgnore);
   GetPut_CFG(1, s, file);
   EXPECT_EQ(testing::ReadFile(file), content);
   struct stat st {};
@@ -347,12 +348,14 @@ TEST_F(SettingsTest, FileExtensionMapReadsEveryKeyAndWritesKindNames) {
 TEST_F(SettingsTest, AnUnwritableSettingsFileIsReported) {
   const std::string gone = programDir->File("no/such/folder/KELM.INI");
   Settings s = Read();
-  front.ExpectButton("\"Path/File access error\", Error Code 75", platform::mb::kIgnore);
+  front.ExpectButton("\"" + gone + " could not be written: No such file or directory\", Error Code 75",
+                     platform::mb::kIgnore);
   GetPut_CFG(1, s, gone);
   EXPECT_NE(front.asked.back().text.find("\"GetPut_CFG\""), std::string::npos);
   NumExtAssocs = 1;
   FileExtensionMap = {ExtAssocRec{}, ExtAssocRec{".frm", 1}};
-  front.ExpectButton("\"Path/File access error\", Error Code 75", platform::mb::kAbort);
+  front.ExpectButton("\"" + gone + " could not be written: No such file or directory\", Error Code 75",
+                     platform::mb::kAbort);
   GetPut_FileExtensionMap(1, gone);
   EXPECT_NE(front.asked.back().text.find("\"GetPut_FileExtensionMap\""), std::string::npos);
   EXPECT_TRUE(CancelFlag);
