@@ -2,9 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
-#include <thread>
-
+#include "platform/deadline.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "testing.h"
@@ -17,9 +15,7 @@ TEST(System, StartsProgramsWithoutAShell) {
   // Blanks, quotes and shell characters stay part of the one argument.
   std::string name = dir.File("a b; touch \"evil\" $(x).txt");
   ASSERT_TRUE(platform::StartProgram("/usr/bin/touch", {name}));
-  for (int i = 0; i < 200 && !platform::Stamp(name).exists; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_TRUE(platform::Stamp(name).exists);
+  EXPECT_TRUE(platform::SleepUntil([&] { return platform::Stamp(name).exists; }, 4000, 20));
   EXPECT_FALSE(platform::Stamp(dir.File("evil")).exists);
   EXPECT_FALSE(platform::StartProgram(dir.File("no-such-program"), {}));
 }
