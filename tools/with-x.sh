@@ -17,15 +17,31 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# Milliseconds on a steady clock (the time since boot, which no clock setting moves).
+steady_ms() {
+  local up
+  read -r up _ </proc/uptime
+  echo $((10#${up/./} * 10))
+}
+# Runs the command every 50 ms until it succeeds, for at most 60 s on the steady
+# clock (however slowly a busy machine runs each try); fails when it never did.
+wait_for() {
+  local deadline=$(($(steady_ms) + 60000))
+  until "$@"; do
+    [ "$(steady_ms)" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
 Xvfb -displayfd 3 -screen 0 "1280x1024x${KELM_X_DEPTH:-24}" -dpi 96 -nolisten tcp 3>"$work/display" \
   >"$work/xvfb.log" 2>&1 &
 xvfb=$!
-for _ in $(seq 1200); do
-  [ -s "$work/display" ] && break
+xvfb_settled() { [ -s "$work/display" ] || ! kill -0 "$xvfb" 2>/dev/null; }
+wait_for xvfb_settled || true
+if [ ! -s "$work/display" ]; then
   kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
-  sleep 0.05
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+  echo "Xvfb did not start" >&2
+  exit 1
+fi
 export DISPLAY=":$(head -n1 "$work/display")"
 mkdir -p "$work/openbox" "$work/runtime"
 chmod 700 "$work/runtime"
@@ -41,8 +57,7 @@ cat >"$work/openbox/rc.xml" <<'RC'
 RC
 openbox --sm-disable --config-file "$work/openbox/rc.xml" --startup "touch $work/ready" >"$work/openbox.log" 2>&1 &
 wm=$!
-for _ in $(seq 1200); do [ -e "$work/ready" ] && break; sleep 0.05; done
-[ -e "$work/ready" ] || { cat "$work/openbox.log" >&2; echo "openbox did not start" >&2; exit 1; }
+wait_for test -e "$work/ready" || { cat "$work/openbox.log" >&2; echo "openbox did not start" >&2; exit 1; }
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime"
 status=0
 "$@" || status=$?

@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 
 #include "core/files.h"
@@ -32,6 +31,14 @@ namespace kelm {
 
 std::string HelpFolder;
 HelpPlacementRec LastHelpPlacement;
+
+namespace {
+// Placing the help window: the pause after it was asked for, and the wait for
+// it to show (measured on the clock WaitMS spends), in steps.
+constexpr int32_t kHelpSettleMs = 100;
+constexpr int32_t kHelpShowMs = 5000;
+constexpr int32_t kHelpStepMs = 10;
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // The help file.
@@ -556,12 +563,11 @@ void PositionHelpWindow(QWidget* caller) {
   LastHelpPlacement = {p.Left, p.Width};
   const std::string alternative = std::string(kHelpWindowTitle) + " - " + kHelpFileName;
   QWidget* help = nullptr;
-  const auto start = std::chrono::steady_clock::now();
-  while (!help && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
-    WaitMS(10);
+  platform::WaitMSUntil([&] {
     help = GetWinHandle("", kHelpWindowTitle);
     if (!help) help = GetWinHandle("", alternative);
-  }
+    return help != nullptr;
+  }, kHelpShowMs, kHelpStepMs);
   if (!help || help == window) return;
   const HelpWindowPlace place =
       PlaceHelpWindow(p.Left, p.Width, wa, platform::ScreenWidthTwips(), s.General[gen::MinHelpWidth]);
@@ -576,7 +582,7 @@ void ShowHelp(QWidget* caller, int32_t context) {
   if (HelpAvailable) {
     if (WinHelp(caller, HelpFolder + kHelpFileName, helpcmd::kContext, context) &&
         CurrentSettings().General[gen::PositionHelp] != 0) {
-      for (int i = 0; i < 10; ++i) WaitMS(10);
+      platform::WaitMSInSteps(kHelpSettleMs, kHelpStepMs);
       PositionHelpWindow(caller);
     }
   } else {

@@ -24,6 +24,7 @@
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/system.h"
 
 namespace kelm {
 
@@ -35,17 +36,18 @@ using cp1252::kCrLf;
 constexpr const char* kOwnerClassNew = "IDEOwner";     // VB5, VB6
 constexpr const char* kOwnerClassOld = "ThunderMain";  // VB3, VB4
 
-// Waits of the command set, in milliseconds.
+// Waits of the command set, in milliseconds, measured on the clock WaitMS
+// spends (steady): a bound lasts its time however long each poll takes.
 constexpr int32_t kAfterStartMs = 2000;
 constexpr int32_t kPollMs = 500;
-constexpr int32_t kStartDialogPolls = 100;  // enabled polls after the start-up Esc
-constexpr int32_t kFindMainPolls = 20;      // looks for the main window after the start wait
+constexpr int32_t kStartDialogMs = 100 * kPollMs;  // 100 polls for the IDE enabled after the start-up Esc
+constexpr int32_t kFindMainMs = 20 * kPollMs;      // 20 looks for the main window after the start wait
 constexpr int32_t kStepMs = 10;
-constexpr int32_t kDialogSettleSteps = 100;  // 1 second in 10 ms steps (ELoop)
-constexpr int32_t kOwnerGoneSteps = 200;     // 2 seconds in 10 ms steps
-constexpr double kCloseBoundSeconds = 5.0;   // ELoop, and NLoop when answering No
+constexpr int32_t kDialogSettleMs = 1000;  // in 10 ms steps (ELoop)
+constexpr int32_t kOwnerGoneMs = 2000;     // in 10 ms steps
+constexpr int64_t kCloseBoundMs = 5000;    // ELoop, and NLoop when answering No
 // NLoop while the user answers the IDE's own question (commands 1 and 5).
-constexpr double kUserAnswerBoundSeconds = 600.0;
+constexpr int64_t kUserAnswerBoundMs = 600000;
 constexpr int kMaxOwnerDepth = 32;  // owner chains longer than this are not followed
 constexpr size_t kCaptionChars = 255;
 constexpr size_t kDialogCaptionChars = 31;
@@ -57,25 +59,13 @@ const std::string& Key(int index) { return VBKeys[static_cast<size_t>(index)]; }
 
 bool GeneralOn(int index) { return CurrentSettings().General[static_cast<size_t>(index)] != 0; }
 
-// Time spent in a wait loop: the Timer clock (which wraps at midnight), or the
-// sum of the loop's own waits when that is more (a clock set back cannot
-// stretch a bound).
+// Time spent in a wait loop, on the clock WaitMS spends.
 class Stopwatch {
  public:
-  Stopwatch() : start_(platform::Timer()) {}
-  void Wait(int32_t ms) {
-    platform::WaitMS(ms);
-    waitedMs_ += ms;
-  }
-  double Seconds() const {
-    double d = platform::Timer() - start_;
-    if (d < 0) d += 86400.0;
-    return std::max(d, static_cast<double>(waitedMs_) / 1000.0);
-  }
+  int64_t Ms() const { return platform::WaitClockMs() - start_; }
 
  private:
-  double start_;
-  int64_t waitedMs_ = 0;
+  int64_t start_ = platform::WaitClockMs();
 };
 
 std::string Cut(const std::string& text, size_t chars) { return text.size() > chars ? text.substr(0, chars) : text; }
@@ -202,19 +192,15 @@ bool OpenIDE(const std::string& arguments, std::string& step) {
   IDELink.IDEProcessId = pid;
   IDELink.IDEProcessHandle = pid;
   platform::WaitMS(kAfterStartMs);
-  for (int poll = 0;; ++poll) {
-    if (pid != 0)
-      IDELink.IDEWindow = FindProcessWindow(pid, kIDEMainClass);
-    else
-      IDELink.IDEWindow = MainWindowOwnedBy(OwnerWindow(slot));
-    if (IDELink.IDEWindow != 0 || poll >= kFindMainPolls || CancelFlag) break;
-    platform::WaitMS(kPollMs);
-  }
+  platform::WaitMSUntil([&] {
+    IDELink.IDEWindow = pid != 0 ? FindProcessWindow(pid, kIDEMainClass) : MainWindowOwnedBy(OwnerWindow(slot));
+    return IDELink.IDEWindow != 0 || CancelFlag;
+  }, kFindMainMs, kPollMs);
   if (IDELink.IDEWindow == 0) return false;
   IDELink.IDETitle = GetWindowTitle(IDELink.IDEWindow);
   if (MainDisabled()) {
     SendIDEKeys("{ESC}", false);
-    for (int poll = 0; poll < kStartDialogPolls && MainDisabled() && !CancelFlag; ++poll) platform::WaitMS(kPollMs);
+    platform::WaitMSUntil([] { return !MainDisabled() || CancelFlag; }, kStartDialogMs, kPollMs);
   }
   return true;
 }
@@ -231,9 +217,9 @@ bool CloseIDE(int32_t command, std::string& step) {
   while (MainDisabled()) {
     if (cancelled()) return false;
     SendIDEKeys("{ESC}", false);
-    for (int i = 0; i < kDialogSettleSteps; ++i) eloop.Wait(kStepMs);
+    platform::WaitMSInSteps(kDialogSettleMs, kStepMs);
     if (MainDisabled()) SendIDEKeys("~", false);
-    if (eloop.Seconds() > kCloseBoundSeconds && MainDisabled()) {
+    if (eloop.Ms() > kCloseBoundMs && MainDisabled()) {
       TimedOut("Dlg Close: Timed Out!");
       return false;
     }
@@ -245,7 +231,7 @@ bool CloseIDE(int32_t command, std::string& step) {
   IDELink.LoopName = "NLoop";
   Stopwatch nloop;
   const bool userAnswers = command != vbi::CloseNoSave;
-  const double bound = userAnswers ? kUserAnswerBoundSeconds : kCloseBoundSeconds;
+  const int64_t bound = userAnswers ? kUserAnswerBoundMs : kCloseBoundMs;
   // The IDE may ask whether to save its work, and only the user can answer:
   // the wait says so at once and can be cancelled.
   std::unique_ptr<IDECloseWait> waitWindow;
@@ -253,17 +239,16 @@ bool CloseIDE(int32_t command, std::string& step) {
   while (MainExists()) {
     if (cancelled() || (waitWindow && waitWindow->Cancelled())) return false;
     if (MainDisabled() && command == vbi::CloseNoSave) SendIDEKeys(Key(vbkey::DialogNo), false);
-    if (nloop.Seconds() > bound) {
+    if (nloop.Ms() > bound) {
       if (MainDisabled()) TimedOut("Save Change: Timed Out!");
       return false;
     }
-    nloop.Wait(kPollMs);
+    platform::WaitMS(kPollMs);
     // Exit is typed only while no question of the IDE is open.
     if (MainExists() && !MainDisabled() && BringToFront(IDELink.IDETitle)) SendIDEKeys(Key(vbkey::VBExit), false);
   }
   IDELink.LoopName.clear();
-  for (int i = 0; i < kOwnerGoneSteps && !cancelled() && OwnerWindow(VBVersionSlot()) != 0; ++i)
-    platform::WaitMS(kStepMs);
+  platform::WaitMSUntil([&] { return cancelled() || OwnerWindow(VBVersionSlot()) == 0; }, kOwnerGoneMs, kStepMs);
   Forget();
   if (command == vbi::CloseIfOpen) return OwnerWindow(VBVersionSlot()) == 0;
   return true;

@@ -48,9 +48,10 @@ constexpr int32_t ConvertCopies = 0, ConvertRestore = 1;
 }
 constexpr int32_t kTextFormat = 1, kBinaryFormat = 0;
 constexpr int32_t kFrxDelayMs = 10;
-// A save is looked for every kSavePollMs, at most kSaveWaitSteps times.
+// A save is looked for every kSavePollMs for at most kSaveWaitMs (500 looks),
+// measured on the clock WaitMS spends (steady).
 constexpr int32_t kSavePollMs = 20;
-constexpr int kSaveWaitSteps = 500;
+constexpr int32_t kSaveWaitMs = 500 * kSavePollMs;
 constexpr unsigned char kBinaryLead = 252;
 constexpr int kPathAccessError = 75;
 constexpr const char* kResaveProc = "ResaveFiles";
@@ -136,10 +137,7 @@ bool SavedInFormat(const std::string& path, int32_t kind, bool wantText) {
 
 // Waits, with a bound, until the IDE has written path in the wanted format.
 bool WaitForSave(const std::string& path, int32_t kind, bool wantText) {
-  for (int step = 0; step < kSaveWaitSteps && !CancelFlag; ++step) {
-    if (SavedInFormat(path, kind, wantText)) return true;
-    platform::WaitMS(kSavePollMs);
-  }
+  platform::WaitMSUntil([&] { return CancelFlag || SavedInFormat(path, kind, wantText); }, kSaveWaitMs, kSavePollMs);
   return SavedInFormat(path, kind, wantText);
 }
 

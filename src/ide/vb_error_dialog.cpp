@@ -19,6 +19,7 @@
 #include "core/shell.h"
 #include "ide/ide.h"
 #include "platform/cp1252.h"
+#include "platform/deadline.h"
 #include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/system.h"
@@ -32,15 +33,17 @@ IDEStateRec IDEState;
 namespace {
 
 using cp1252::kCrLf;
-// The dialog watch: milliseconds between two looks, and the most looks of one watch.
+// The dialog watch: milliseconds between two looks, and the most time spent
+// looking (1000 looks; the time a dialog takes to be confirmed and go is not
+// counted). Waits are measured on the clock WaitMS spends (steady).
 constexpr int32_t kWatchStepMs = 10;
-constexpr int kWatchRounds = 1000;
-// Quiet time that ends the watch, and the most steps waited for a confirmed dialog to go.
-constexpr int kWatchSettleMs = 400;
-constexpr int kDialogGoneSteps = 300;
+constexpr int32_t kWatchMs = 1000 * kWatchStepMs;
+// Quiet time that ends the watch, and the longest wait for a confirmed dialog to go.
+constexpr int64_t kWatchSettleMs = 400;
+constexpr int32_t kDialogGoneMs = 3000;
 // Take control: one look at the IDE per second, made of short waits.
 constexpr int32_t kControlStepMs = 10;
-constexpr int kControlStepsPerLook = 100;
+constexpr int32_t kControlLookMs = 1000;
 
 // frmAutoExit: the separators' x positions, their height and the highlight's offset (twips).
 constexpr std::array<int32_t, 3> kSeparatorX = {600, 1560, 2340};
@@ -261,26 +264,29 @@ int32_t WatchForIDEDialogs() {
   // The watch ends once nothing new has shown for a settle period while the IDE
   // has no modal dialog open: a dialog the IDE maps late is still seen, and one
   // the IDE has opened (its main window disabled) is waited for until it shows.
-  int quietMs = 0;
-  for (int round = 0; round < kWatchRounds && !CancelFlag; ++round) {
+  platform::Deadline watch(kWatchMs, platform::WaitClockMs);
+  int64_t quietSince = platform::WaitClockMs();
+  while (!watch.Expired() && !CancelFlag) {
     platform::WaitMS(kWatchStepMs);
     const WindowHandle dialog = FindNewIDEDialog(1, "");
     if (dialog == 0) {
-      quietMs = IDEShowsDialog() ? 0 : quietMs + kWatchStepMs;
-      if (quietMs >= kWatchSettleMs) break;
+      if (IDEShowsDialog()) quietSince = platform::WaitClockMs();
+      if (platform::WaitClockMs() - quietSince >= kWatchSettleMs) break;
       continue;
     }
     seen = true;
-    quietMs = 0;
     if (IDEState.DialogText.empty()) IDEState.DialogText = GetDialogText(dialog);
     // Without NoStop the dialog stays for the user to see.
     if (!noStop) break;
+    const int64_t lookingLeft = watch.RemainingMs();
     SendIDEKeys("~", true);
     // The next look is made once this dialog has gone, so that no key meant for
     // it reaches the next one.
-    for (int i = 0; i < kDialogGoneSteps && platform::Windows().Exists(dialog) && platform::Windows().IsVisible(dialog);
-         ++i)
-      platform::WaitMS(kWatchStepMs);
+    platform::WaitMSUntil(
+        [dialog] { return !platform::Windows().Exists(dialog) || !platform::Windows().IsVisible(dialog); },
+        kDialogGoneMs, kWatchStepMs);
+    watch = platform::Deadline(lookingLeft, platform::WaitClockMs);
+    quietSince = platform::WaitClockMs();
   }
   if (!seen) return -1;
   ShowVBErrorDialog();
@@ -300,9 +306,10 @@ void TakeControlOfIDE() {
   auto control = std::make_unique<frmAutoExit>();
   control->show();
   platform::PumpEvents();
-  for (int32_t second = 0; second < kTakeControlLimitSeconds && !CancelFlag; ++second) {
+  const platform::Deadline limit(int64_t{kTakeControlLimitSeconds} * 1000, platform::WaitClockMs);
+  while (!limit.Expired() && !CancelFlag) {
     if (!VBControl(vbi::IsOpen) || !control->isVisible()) break;
-    for (int i = 0; i < kControlStepsPerLook && control->isVisible(); ++i) platform::WaitMS(kControlStepMs);
+    platform::WaitMSUntil([&] { return !control->isVisible(); }, kControlLookMs, kControlStepMs);
   }
   control->Unload();
   control.reset();

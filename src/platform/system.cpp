@@ -17,6 +17,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/deadline.h"
 #include "platform/paths.h"
 
 namespace kelm::platform {
@@ -68,17 +69,29 @@ void PumpEvents() {
 
 namespace {
 std::function<void(int32_t)> testWait;
-}
+int64_t testWaitedMs = 0;  // the waits asked for while a test's wait replaced the sleep
+}  // namespace
 
 void SetWaitForTests(std::function<void(int32_t)> wait) { testWait = std::move(wait); }
 
 void WaitMS(int32_t milliseconds) {
   PumpEvents();
   if (testWait) {
+    if (milliseconds > 0) testWaitedMs += milliseconds;
     testWait(milliseconds);
     return;
   }
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+int64_t WaitClockMs() { return testWait ? testWaitedMs : SteadyMs(); }
+
+bool WaitMSUntil(const std::function<bool()>& ready, int32_t totalMs, int32_t pollMs) {
+  return PollUntil(ready, totalMs, pollMs, [](int64_t ms) { WaitMS(static_cast<int32_t>(ms)); }, WaitClockMs);
+}
+
+void WaitMSInSteps(int32_t totalMs, int32_t stepMs) {
+  WaitMSUntil([] { return false; }, totalMs, stepMs);
 }
 
 void KeepAlive() {

@@ -21,6 +21,15 @@ void WaitMS(int32_t milliseconds);
 // Tests replace the sleep of WaitMS (a fake clock advances instead); an empty
 // function restores sleeping. Events are still pumped.
 void SetWaitForTests(std::function<void(int32_t milliseconds)> wait);
+// Milliseconds on the clock that WaitMS spends: the steady clock (SteadyMs), or,
+// while tests replace the sleep, one that moves by each wait asked for.
+int64_t WaitClockMs();
+// Asks ready until it answers true, with WaitMS(pollMs) between two questions,
+// for at most totalMs on WaitClockMs; ready is asked once more when the time is
+// up. True as soon as it answers true, false when it never did (PollUntil).
+bool WaitMSUntil(const std::function<bool()>& ready, int32_t totalMs, int32_t pollMs);
+// Lets events run every stepMs (WaitMS) until totalMs have passed on WaitClockMs.
+void WaitMSInSteps(int32_t totalMs, int32_t stepMs);
 // For waits inside long loops whose only purpose is keeping the window alive:
 // pumps events at most every ~50 ms and never sleeps. Same results, far less time.
 void KeepAlive();

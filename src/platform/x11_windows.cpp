@@ -5,7 +5,9 @@
 // fail; calls that send requests without a reply sync with the server first.
 // Titles are _KELM_TEXT (the text a control's program publishes), else
 // _NET_WM_NAME, else WM_NAME. Texts arrive as UTF-8 (or Latin-1 for the older
-// properties) and leave as Windows-1252.
+// properties) and leave as Windows-1252. A wait for an effect (a window in
+// front, keys handled, a tree item selected) polls until a deadline on the
+// steady clock: it lasts the time its constant names on a busy machine too.
 #include "platform/x11_windows.h"
 
 #include <QGuiApplication>
@@ -17,6 +19,7 @@
 #include <unordered_set>
 
 #include "platform/cp1252.h"
+#include "platform/deadline.h"
 
 // Xlib's macros (None, KeyPress, Bool, ...) clash with Qt's names: after Qt.
 #include <X11/Xatom.h>
@@ -254,11 +257,10 @@ class X11Windows final : public WindowSystem {
         XMapWindow(display_, window);  // ICCCM: a client leaves the iconic state by mapping itself
       if (!SendToRoot(window, activeWindow_, {kSourcePager, CurrentTime, 0, 0, 0}) || trap.Failed()) return false;
     }
-    for (int waited = 0;; waited += kActivatePollMs) {
-      if (Foreground() == window) return true;
-      if (waited >= kActivateWaitMs || !Exists(window)) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(kActivatePollMs));
-    }
+    bool inFront = false;
+    SleepUntil([&] { return (inFront = Foreground() == window) || !Exists(window); }, kActivateWaitMs,
+               kActivatePollMs);
+    return inFront;
   }
 
   bool SetTopmost(WindowHandle window, bool onTop) override {
@@ -382,16 +384,13 @@ class X11Windows final : public WindowSystem {
       XEvent e = ClientMessageEvent(tree, treeSelect_, {static_cast<long>(item)});
       if (XSendEvent(display_, tree, False, NoEventMask, &e) == 0 || trap.Failed()) return false;
     }
-    for (int waited = 0;; waited += kTreeSelectPollMs) {
-      {
-        Trap trap(display_);
-        if (FirstValue(tree, treeCaret_) == item) return true;
-        XWindowAttributes a;
-        if (!Attributes(tree, a)) return false;
-      }
-      if (waited >= kTreeSelectWaitMs) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(kTreeSelectPollMs));
-    }
+    bool selected = false;
+    SleepUntil([&] {
+      Trap trap(display_);
+      XWindowAttributes a;
+      return (selected = FirstValue(tree, treeCaret_) == item) || !Attributes(tree, a);
+    }, kTreeSelectWaitMs, kTreeSelectPollMs);
+    return selected;
   }
 
  private:
@@ -466,12 +465,10 @@ class X11Windows final : public WindowSystem {
 
   // The window in front once there is one that exists, within kFrontWaitMs; 0 when none.
   WindowHandle LiveForeground() {
-    for (int waited = 0;; waited += kFrontPollMs) {
-      const WindowHandle front = Foreground();
-      if (front != 0 && Exists(front)) return front;
-      if (waited >= kFrontWaitMs) return 0;
-      std::this_thread::sleep_for(std::chrono::milliseconds(kFrontPollMs));
-    }
+    WindowHandle front = 0;
+    const bool live = SleepUntil([&] { return (front = Foreground()) != 0 && Exists(front); }, kFrontWaitMs,
+                                 kFrontPollMs);
+    return live ? front : 0;
   }
 
   // Whether a window (one that exists) is target or another window of its
@@ -519,17 +516,16 @@ class X11Windows final : public WindowSystem {
       return Arrival::Handled;
     }
     Window carrier = before.Carrier;
-    unsigned long now = 0;
-    for (int waited = 0;; waited += kKeysPollMs) {
+    auto handled = [&] {
+      unsigned long now = 0;
       // The carrier may go (the keys closed it): the count goes on on another window.
       if (!Counter(carrier, keysSeen_, now)) {
         carrier = CounterCarrier(0, program);
-        if (carrier == 0 || !Counter(carrier, keysSeen_, now)) return Arrival::Handled;
+        if (carrier == 0 || !Counter(carrier, keysSeen_, now)) return true;
       }
-      if (Grown(now, before.Seen) >= static_cast<uint32_t>(presses)) return Arrival::Handled;
-      if (waited >= keysCountedWaitMs) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(kKeysPollMs));
-    }
+      return Grown(now, before.Seen) >= static_cast<uint32_t>(presses);
+    };
+    if (SleepUntil(handled, keysCountedWaitMs, kKeysPollMs)) return Arrival::Handled;
     unsigned long received = 0;
     if (before.Receives && Counter(carrier, keysReceived_, received) && Grown(received, before.Received) == 0)
       return Arrival::Lost;

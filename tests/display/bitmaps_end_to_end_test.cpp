@@ -27,6 +27,7 @@
 #include "pattern.h"
 #include "platform/window_system.h"
 #include "template/records.h"
+#include "same_session.h"
 #include "testing.h"
 
 namespace kelm {
@@ -55,6 +56,8 @@ class BitmapsEndToEndTest : public testing::ProgramFixture {
   void SetUp() override {
     ProgramFixture::SetUp();
     ASSERT_TRUE(Windows().Available()) << "no X display";
+    // The stand-in runs in the test's session (same_session.h).
+    platform::SetStartProgramForTests(testing::StartInTestSession);
     work = std::make_unique<testing::TempDir>();
   }
   void TearDown() override {
@@ -62,6 +65,7 @@ class BitmapsEndToEndTest : public testing::ProgramFixture {
     unsetenv("KELM_RUNTIME_MODE");
     BitmapFileTable.clear();
     LoadState = 0;
+    platform::SetStartProgramForTests({});
     ProgramFixture::TearDown();
   }
 

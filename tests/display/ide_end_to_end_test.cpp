@@ -22,6 +22,7 @@
 #include "platform/window_system.h"
 #include "template/records.h"
 #include "generation_setup.h"
+#include "same_session.h"
 #include "testing.h"
 
 namespace kelm {
@@ -39,6 +40,8 @@ class IdeEndToEndTest : public testing::ProgramFixture {
   void SetUp() override {
     ProgramFixture::SetUp();
     ASSERT_TRUE(Windows().Available()) << "no X display";
+    // The stand-in runs in the test's session (same_session.h).
+    platform::SetStartProgramForTests(testing::StartInTestSession);
     work = std::make_unique<testing::TempDir>();
     setenv("KELM_USER_REGISTRY", work->File("HKCU.reg").c_str(), 1);
     fs::create_directories(work->File("temp"));
@@ -60,6 +63,7 @@ class IdeEndToEndTest : public testing::ProgramFixture {
     unsetenv("KELM_USER_REGISTRY");
     BitmapFileTable.clear();
     LoadState = 0;
+    platform::SetStartProgramForTests({});
     ProgramFixture::TearDown();
   }
 

@@ -7,7 +7,6 @@
 #include <QProcessEnvironment>
 #include <QSize>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "../../tools/runtime_sim/pattern.h"
+#include "platform/deadline.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -131,11 +131,7 @@ std::map<std::string, Window> WindowsByTitle(Display* d, const std::string& cls)
 }
 
 bool WaitFor(const std::function<bool()>& done, int ms) {
-  for (int waited = 0; waited <= ms; waited += kPollMs) {
-    if (done()) return true;
-    QThread::msleep(kPollMs);
-  }
-  return false;
+  return kelm::platform::SleepUntil(done, ms, kPollMs);
 }
 
 bool Viewable(Display* d, const std::map<std::string, Window>& windows) {

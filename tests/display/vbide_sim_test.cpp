@@ -6,7 +6,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <functional>
 #include <map>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "../../tools/runtime_sim/pattern.h"
+#include "platform/deadline.h"
 #include "platform/kelm_x11_protocol.h"
 #include "platform/user_registry.h"
 #include "platform/window_system.h"
@@ -39,11 +39,7 @@ constexpr int kPollMs = 20;
 constexpr unsigned char kBinaryLead = 252;
 
 bool WaitFor(const std::function<bool()>& done, int ms = kWaitMs) {
-  for (int waited = 0; waited <= ms; waited += kPollMs) {
-    if (done()) return true;
-    QThread::msleep(kPollMs);
-  }
-  return false;
+  return kelm::platform::SleepUntil(done, ms, kPollMs);
 }
 
 // A display connection of the test's own, for the protocol properties and keys.

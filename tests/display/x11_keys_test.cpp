@@ -43,17 +43,18 @@ class X11Keys : public ::testing::Test {
     process_->start(QStringLiteral(KELM_KEY_TARGET), {});
     ASSERT_TRUE(process_->waitForStarted(5000));
     const auto pid = static_cast<int64_t>(process_->processId());
+    // Both windows, before any key: a window that maps later takes the focus.
     const bool shown = WaitUntil([&] {
-      for (WindowHandle w : Windows().TopLevelWindows())
-        if (Windows().ClassName(w) == "KelmKeyTarget" && Windows().ProcessId(w) == pid && Windows().IsVisible(w))
-          top_ = w;
-      return top_ != 0;
+      for (WindowHandle w : Windows().TopLevelWindows()) {
+        if (Windows().ProcessId(w) != pid || !Windows().IsVisible(w)) continue;
+        if (Windows().ClassName(w) == "KelmKeyTarget") top_ = w;
+        if (Windows().ClassName(w) == "KelmKeyTargetSecond") second_ = w;
+      }
+      return top_ != 0 && second_ != 0;
     }, 30000);
-    ASSERT_TRUE(shown) << "the key target did not show";
+    ASSERT_TRUE(shown) << "the key target did not show both its windows";
     for (WindowHandle c : Windows().ChildWindows(top_))
       if (Windows().ClassName(c) == "KelmTestTree") tree_ = c;
-    for (WindowHandle w : Windows().TopLevelWindows())
-      if (Windows().ClassName(w) == "KelmKeyTargetSecond" && Windows().ProcessId(w) == pid) second_ = w;
   }
 
   static void TearDownTestSuite() {

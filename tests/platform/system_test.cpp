@@ -1,12 +1,14 @@
-// Starting programs, system information, the clock and reading whole files.
+// Starting programs (and the tests' start in their own session), system information, the clock and reading whole files.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <chrono>
-#include <thread>
-
+#include "platform/deadline.h"
 #include "platform/paths.h"
 #include "platform/system.h"
+#include "same_session.h"
 #include "testing.h"
 
 namespace kelm {
@@ -17,11 +19,26 @@ TEST(System, StartsProgramsWithoutAShell) {
   // Blanks, quotes and shell characters stay part of the one argument.
   std::string name = dir.File("a b; touch \"evil\" $(x).txt");
   ASSERT_TRUE(platform::StartProgram("/usr/bin/touch", {name}));
-  for (int i = 0; i < 200 && !platform::Stamp(name).exists; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_TRUE(platform::Stamp(name).exists);
+  EXPECT_TRUE(platform::SleepUntil([&] { return platform::Stamp(name).exists; }, 4000, 20));
   EXPECT_FALSE(platform::Stamp(dir.File("evil")).exists);
   EXPECT_FALSE(platform::StartProgram(dir.File("no-such-program"), {}));
+}
+
+TEST(System, TheTestsStartAProgramInTheirSessionAsNobodysChild) {
+  testing::TempDir dir;
+  int64_t pid = 0;
+  ASSERT_TRUE(testing::StartInTestSession("/usr/bin/sleep", {"30"}, &pid));
+  ASSERT_GT(pid, 0);
+  const auto program = static_cast<pid_t>(pid);
+  EXPECT_EQ(::getsid(program), ::getsid(0));
+  int status = 0;
+  EXPECT_EQ(::waitpid(program, &status, WNOHANG), -1);  // not a child: nothing to wait for
+  ::kill(program, SIGKILL);
+  std::string name = dir.File("a b.txt");
+  ASSERT_TRUE(testing::StartInTestSession("/usr/bin/touch", {name}, &pid));
+  EXPECT_TRUE(platform::SleepUntil([&] { return platform::Stamp(name).exists; }, 4000, 20));
+  EXPECT_FALSE(testing::StartInTestSession(dir.File("no-such-program"), {}, &pid));
+  EXPECT_EQ(pid, 0);
 }
 
 TEST(System, InformationAndClock) {

@@ -10,8 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+
+#include "platform/deadline.h"
 
 namespace kelm::testing {
 
@@ -88,10 +91,10 @@ Unprivileged RunUnprivileged(const std::vector<std::string>& folders, const std:
   }
   ::close(fds[1]);
   std::string report;
-  int waited = 0;
+  const platform::Deadline bound(kChildBoundMs);
   for (;;) {
     pollfd p{fds[0], POLLIN, 0};
-    const int ready = ::poll(&p, 1, kChildPollMs);
+    const int ready = ::poll(&p, 1, static_cast<int>(std::min<int64_t>(kChildPollMs, bound.RemainingMs())));
     if (ready > 0) {
       char buffer[4096];
       const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
@@ -101,8 +104,7 @@ Unprivileged RunUnprivileged(const std::vector<std::string>& folders, const std:
       }
       if (n == 0) break;  // the child closed its end
     }
-    waited += kChildPollMs;
-    if (waited >= kChildBoundMs) {
+    if (bound.Expired()) {
       ::kill(child, SIGKILL);
       break;
     }

@@ -20,13 +20,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
-#include <memory>
 
 #include <xcb/xcb.h>
 
 #include "designer_view.h"
 #include "key_dialog.h"
 #include "platform/cp1252.h"
+#include "platform/deadline.h"
 #include "platform/kelm_x11_protocol.h"
 #include "platform/user_registry.h"
 #include "x11_props.h"
@@ -54,6 +54,7 @@ const char* const kSdiMdi = "0";
 constexpr int kHandleRole = Qt::UserRole;
 constexpr int kFileRole = Qt::UserRole + 1;
 constexpr int kCascade = 24;
+// Bounds of the focus waits, on the steady clock, and how often they look.
 constexpr int kHandOverMs = 500;
 constexpr int kHandOverPollMs = 10;
 constexpr int kActivateMs = 1500;
@@ -520,12 +521,11 @@ void IdeSim::EnsureActive(QWidget* window) {
   const uint64_t request = ++activateRequest_;
   x11::Activate(window);
   auto* poll = new QTimer(window);
-  auto waited = std::make_shared<int>(0);
-  connect(poll, &QTimer::timeout, window, [this, poll, window, waited, request] {
-    *waited += kActivatePollMs;
+  const kelm::platform::Deadline deadline(kActivateMs);
+  connect(poll, &QTimer::timeout, window, [this, poll, window, deadline, request] {
     // Another window of ours with the focus is left alone: keys reaching any of
     // them are handed on; only a focus that went nowhere is a problem.
-    if (request != activateRequest_ || window->isActiveWindow() || !window->isVisible() || *waited >= kActivateMs) {
+    if (request != activateRequest_ || window->isActiveWindow() || !window->isVisible() || deadline.Expired()) {
       poll->stop();
       poll->deleteLater();
       return;
@@ -550,10 +550,9 @@ void IdeSim::RemoveOnceActive(QWidget* going, QWidget* next) {
     return;
   }
   auto* poll = new QTimer(going);
-  auto waited = std::make_shared<int>(0);
-  connect(poll, &QTimer::timeout, going, [poll, going, waited, remove] {
-    *waited += kHandOverPollMs;
-    if (!going->isActiveWindow() || *waited >= kHandOverMs) {
+  const kelm::platform::Deadline deadline(kHandOverMs);
+  connect(poll, &QTimer::timeout, going, [poll, going, deadline, remove] {
+    if (!going->isActiveWindow() || deadline.Expired()) {
       poll->stop();
       remove();
     }
