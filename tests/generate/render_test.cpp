@@ -54,6 +54,14 @@ class RenderTest : public testing::GenerateFixture {
     return RenderRTF(mode == kHypertext ? outDir + "/Demo.hpj" : outDir, "", false);
   }
   std::string Out(const std::string& name) { return testing::ReadFile(outDir + "/" + name); }
+  // The output folder holds the files named (sorted), each still reading "old NAME".
+  void ExpectOnlyOldOutputs(const std::vector<std::string>& old) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(outDir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, old);
+    for (const std::string& name : old) EXPECT_EQ(Out(name), "old " + name) << name;
+  }
   // The text with the output folder written as <out>.
   std::string Portable(std::string text) {
     for (size_t p; (p = text.find(outDir)) != std::string::npos;) text.replace(p, outDir.size(), "<out>");
@@ -622,11 +630,7 @@ TEST_F(RenderTest, AnOutputFileTheRunCannotOpenStopsTheRun) {
     }
     EXPECT_TRUE(front.queue.empty()) << "not told";
     front.queue.clear();
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(outDir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, old);
-    for (const std::string& name : old) EXPECT_EQ(Out(name), "old " + name) << name;
+    ExpectOnlyOldOutputs(old);
   }
   EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
 }
@@ -721,11 +725,7 @@ TEST_F(RenderTest, AnOutputTheDiskDoesNotTakeStopsTheRunAndLeavesTheOldOutput) {
     platform::SetSyncFaultForTests(0);
     EXPECT_EQ(stop.kind, RunStopKind::NotReplaced);
     EXPECT_EQ(stop.file.rfind(outDir + "/Demo.", 0), 0u) << stop.file;
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(outDir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, old);
-    for (const std::string& name : old) EXPECT_EQ(Out(name), "old " + name) << name;
+    ExpectOnlyOldOutputs(old);
   }
   EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
 }
