@@ -8,6 +8,7 @@
 # killed run's file being written and its set-aside copy of a file that stands,
 # puts back its copy of a file that is missing, and leaves the other run's be.
 #   cmake -DTOOL=templaterun -DPROJECT=dir/Name.vbp -DWORK=folder -P keeps_output_test.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/test_common.cmake")
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/project")
 get_filename_component(source "${PROJECT}" DIRECTORY)
@@ -19,11 +20,7 @@ list(GET forms 0 form)
 get_filename_component(formName "${form}" NAME)
 file(SHA256 "${form}" before)
 
-execute_process(COMMAND "${TOOL}" --write "${WORK}/Default.kmt" "${WORK}/project/${name}" "${WORK}/write"
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "templaterun --write failed (${rc}): ${out}${err}")
-endif()
+write_default_template("${WORK}/project/${name}")
 file(READ "${WORK}/Default.kmt" tmpl)
 # OUTFOLDER/help/../../project is the project's folder.
 string(REPLACE "RTFFile2=FormDef.rtf,," "RTFFile2=../../project/${formName},," tmpl "${tmpl}")

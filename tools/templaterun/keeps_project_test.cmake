@@ -8,6 +8,7 @@
 # file: the help run stops before it writes anything, its line says so, and the
 # related document stays as it was.
 #   cmake -DTOOL=templaterun -DPROJECT=dir/Name.vbp -DWORK=folder -P keeps_project_test.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/test_common.cmake")
 file(REMOVE_RECURSE "${WORK}")
 get_filename_component(source "${PROJECT}" DIRECTORY)
 get_filename_component(name "${PROJECT}" NAME)
@@ -17,11 +18,7 @@ file(MAKE_DIRECTORY "${folder}")
 file(GLOB sources "${source}/*")
 file(COPY ${sources} DESTINATION "${folder}")
 
-execute_process(COMMAND "${TOOL}" --write "${WORK}/Default.kmt" "${folder}/${name}" "${WORK}/write"
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "templaterun --write failed (${rc}): ${out}${err}")
-endif()
+write_default_template("${folder}/${name}")
 file(READ "${WORK}/Default.kmt" tmpl)
 string(REPLACE "RTFFile2=FormDef.rtf,," "RTFFile2=${name},," tmpl "${tmpl}")
 string(REPLACE "RTFFile3=Code.rtf,," "RTFFile3=modRead.bas,," tmpl "${tmpl}")

@@ -5,14 +5,11 @@
 # and the thorough analysis counts the procedures that trap errors (which needs
 # the reserved words and the language database).
 #   cmake -DTOOL=templaterun -DPROJECT=dir/Name.vbp -DWORK=folder -P renders_as_program_test.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/test_common.cmake")
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 get_filename_component(name "${PROJECT}" NAME_WE)
-execute_process(COMMAND "${TOOL}" --write "${WORK}/Default.kmt" "${PROJECT}" "${WORK}/write"
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "templaterun --write failed (${rc}): ${out}${err}")
-endif()
+write_default_template("${PROJECT}")
 file(READ "${WORK}/Default.kmt" tmpl)
 string(REPLACE "%ProjName% yakity yak" "%ProjName% yakity yak %ErrorHandling%" tmpl "${tmpl}")
 file(WRITE "${WORK}/Counted.kmt" "${tmpl}")

@@ -3,14 +3,11 @@
 # which file and why; the folder stays, and the help folder holds nothing else
 # (no help project put in place, no temporary file left).
 #   cmake -DTOOL=templaterun -DPROJECT=dir/Name.vbp -DWORK=folder -P tells_why_test.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/test_common.cmake")
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 get_filename_component(base "${PROJECT}" NAME_WE)
-execute_process(COMMAND "${TOOL}" --write "${WORK}/Default.kmt" "${PROJECT}" "${WORK}/write"
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "templaterun --write failed (${rc}): ${out}${err}")
-endif()
+write_default_template("${PROJECT}")
 set(topics "${WORK}/out/help/${base}.rtf")
 file(MAKE_DIRECTORY "${topics}")
 execute_process(COMMAND "${TOOL}" "${WORK}/Default.kmt" "${PROJECT}" "${WORK}/out"
