@@ -818,14 +818,14 @@ void CheckPairedStep(PairedSaveStep step, const std::string& file) {
     Raise(err::kPathFileAccess, platform::PathInMessage(file) + " could not be written");
 }
 
-// The file a VB data file name stands for: a symbolic link is followed, so the
-// file it points to is the one replaced.
-std::string ReplacedFile(const std::string& file) {
+// The folder a file's writes go to: a project file a person named is written
+// through a symbolic link standing at its name, into the folder of the file the
+// link points to.
+std::string LinkedFolder(const std::string& file) {
   std::error_code ec;
   const fs::path p = platform::FsPath(file);
-  if (!fs::is_symlink(fs::symlink_status(p, ec))) return file;
-  const fs::path target = fs::weakly_canonical(p, ec);
-  return ec ? file : platform::FromFsPath(target);
+  const fs::path target = fs::is_symlink(fs::symlink_status(p, ec)) ? fs::weakly_canonical(p, ec) : p;
+  return platform::FromFsPath((ec ? p : target).parent_path());
 }
 
 // Raises 75 when file stands and a save could not put new contents in its
@@ -833,8 +833,9 @@ std::string ReplacedFile(const std::string& file) {
 // write permission (read-only for every user, as the atomic writes treat it).
 void CheckReplaceable(const std::string& file) {
   std::error_code ec;
-  const fs::file_status st = fs::status(platform::FsPath(file), ec);
-  if (ec || !fs::exists(st)) return;
+  // A link standing at the name is replaced, never followed: it is no file's.
+  const fs::file_status st = fs::symlink_status(platform::FsPath(file), ec);
+  if (ec || !fs::exists(st) || fs::is_symlink(st)) return;
   if (!fs::is_regular_file(st)) Raise(err::kPathFileAccess, platform::PathInMessage(file) + " is not a file");
   if ((st.permissions() & fs::perms::owner_write) == fs::perms::none)
     Raise(err::kPathFileAccess, platform::PathInMessage(file) + " is read-only");
@@ -851,7 +852,7 @@ std::string NewSaveStamp() {
   return text;
 }
 
-std::string PendingVBDataName(const std::string& file) { return ReplacedFile(file) + ".pending"; }
+std::string PendingVBDataName(const std::string& file) { return file + ".pending"; }
 
 int32_t WritePendingProjectState(const ProjectState& state, const std::string& file) {
   platform::BusyCursor busy;
@@ -859,7 +860,7 @@ int32_t WritePendingProjectState(const ProjectState& state, const std::string& f
   bool written = false;
   const std::string pending = PendingVBDataName(file);
   RunStep(kStateFileProc, [&] {
-    CheckReplaceable(ReplacedFile(file));
+    CheckReplaceable(file);
     CheckPairedStep(PairedSaveStep::WritePending, file);
     std::string error;
     if (!platform::AtomicWriteFile(pending, EncodeProjectState(state), &error))
@@ -874,7 +875,7 @@ bool CommitPendingProjectState(const std::string& file) {
   RunStep(kStateFileProc, [&] {
     CheckPairedStep(PairedSaveStep::Commit, file);
     std::error_code ec;
-    const fs::path replaced = platform::FsPath(ReplacedFile(file));
+    const fs::path replaced = platform::FsPath(file);
     if (!platform::RenameFile(platform::FsPath(PendingVBDataName(file)), replaced, ec))
       Raise(err::kPathFileAccess,
             "The VB data file " + platform::PathInMessage(file) + " could not take its new contents: " + ec.message());
@@ -892,13 +893,17 @@ void DiscardPendingProjectState(const std::string& file) {
 }
 
 void RemoveKilledSaveLeftovers(const std::string& projectFile, const std::string& file) {
-  // The writes go beside the files that links point to.
+  // The VB data file is written beside its name, the project file also beside
+  // the file a link at its name points to.
   std::vector<std::string> folders;
-  for (const std::string* f : {&projectFile, &file}) {
-    if (f->empty()) continue;
-    const std::string folder = platform::FromFsPath(platform::FsPath(ReplacedFile(*f)).parent_path());
+  const auto add = [&folders](const std::string& folder) {
     if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  };
+  if (!projectFile.empty()) {
+    add(platform::FromFsPath(platform::FsPath(projectFile).parent_path()));
+    add(LinkedFolder(projectFile));
   }
+  if (!file.empty()) add(platform::FromFsPath(platform::FsPath(file).parent_path()));
   for (const std::string& folder : folders) platform::RemoveTemporaries(folder);
 }
 
@@ -922,7 +927,7 @@ void SettlePendingProjectState(const std::string& file, const std::string& stamp
   const fs::path pending = platform::FsPath(PendingVBDataName(file));
   std::error_code ec;
   if (!fs::is_regular_file(fs::symlink_status(pending, ec))) return;
-  const fs::path replaced = platform::FsPath(ReplacedFile(file));
+  const fs::path replaced = platform::FsPath(file);
   const bool named = !stamp.empty() && StampInFile(platform::FromFsPath(pending)) == stamp &&
                      StampInFile(platform::FromFsPath(replaced)) != stamp;
   if (named ? platform::RenameFile(pending, replaced, ec) : fs::remove(pending, ec))
@@ -949,7 +954,7 @@ int32_t ReadPairedProjectState(ProjectState& state, const std::string& file, con
   n = GetPut_ProjectStateToDisk(vbdata::kRead, waiting, pending, bytesAfter);
   if (n == 0 || waiting.SaveStamp != stamp) return 0;
   // The save is finished now where the folder allows it; the data are read either way.
-  platform::RenameFile(platform::FsPath(pending), platform::FsPath(ReplacedFile(file)), ec);
+  platform::RenameFile(platform::FsPath(pending), platform::FsPath(file), ec);
   foreign = false;
   state = std::move(waiting);
   return n;

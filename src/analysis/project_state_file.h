@@ -55,8 +55,9 @@ int32_t GetPut_ProjectStateToDisk(int mode, ProjectState& state, const std::stri
 std::string NewSaveStamp();
 
 // Where a save puts the new contents of the VB data file file until its project
-// file names them: beside the file (beside the file a symbolic link points to),
-// its name followed by ".pending".
+// file names them: beside it, its name followed by ".pending". The VB data file
+// and its pending file are names the program derives: whatever stands there (a
+// symbolic link among them) is replaced, never written through.
 std::string PendingVBDataName(const std::string& file);
 
 // Writes state under the pending name of file, after checking that file can
@@ -74,7 +75,8 @@ bool CommitPendingProjectState(const std::string& file);
 void DiscardPendingProjectState(const std::string& file);
 
 // Removes what saves of a project killed midway left in the folders of its
-// project file and of its VB data file file (each link followed): the temporary
+// project file (and of the file a link at its name points to) and of its VB
+// data file file: the temporary
 // files of processes that no longer run, as platform::RemoveTemporaries does
 // (those of the pending file's write too; the pending file itself is the
 // save's, see ReadPairedProjectState). Never fails.

@@ -24,6 +24,7 @@
 #include "editors/tree.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/ini.h"
 #include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/system.h"
@@ -165,6 +166,7 @@ SaveOutcome SaveProject(bool saveAs) {
       chosen = WithProjectExtension(chosen);
     } while (!MayReplace(chosen, VBDataFileFor(d, chosen)));
     d.FileNames[1] = chosen;
+    ini::MarkGivenByPerson(chosen);
     for (size_t c = 1; c <= 9; ++c) d.Changed[c] = 1;
   }
   int32_t result = 0;
@@ -200,6 +202,7 @@ SaveOutcome SaveTemplate(bool saveAs) {
   if (saveAs || file.empty()) {
     file = Kelm_GetDirOrFile(2);
     if (file.empty()) return SaveOutcome::kStopped;
+    ini::MarkGivenByPerson(file);
   }
   int32_t result = 0;
   RunStep("frmKelm.mnuFile_Click", [&] { result = GetPut_DataToDisk(1, CurrentData, file, kTemplateFile, 0, 0); });
@@ -444,6 +447,7 @@ int32_t LoadFile(const std::string& fileName) {
   if (!steps.Run(
           [&] {
             CurrentData = std::move(scratch);
+            ini::MarkGivenByPerson(fileName);
           },
           fileName)) {
     ShowProjectInfo();
@@ -472,6 +476,7 @@ int32_t LoadTemplateFile(const std::string& fileName) {
   steps.Run([&] {
     CurrentData = std::move(scratch);
     CurrentData.FileNames[2] = fileName;
+    ini::MarkGivenByPerson(fileName);
     if (LoadState == loadstate::kNothing) LoadState = loadstate::kTemplate;
     // A project now carries the new template and must be saved again.
     if (LoadState == loadstate::kProject)

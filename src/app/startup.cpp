@@ -28,6 +28,7 @@
 #include "template/fonttable.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/ini.h"
 #include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/system.h"
@@ -155,6 +156,9 @@ int Main(const std::vector<std::string>& arguments, int variant) {
         }
         CurrentData.Settings.FilePaths[fpath::SettingsFile] = ini;
         CurrentData.IniFile = ini;
+        // A settings file a person named is written through a link at its name;
+        // the usual one in the program's folder is a name the program derives.
+        if (Args.hasIni && !Args.iniFile.empty()) ini::MarkGivenByPerson(ini);
       });
   if (quit) return Unattended() ? kExitUnanswered : kExitQuit;
   if (refused) return kExitAborted;

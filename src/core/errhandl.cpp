@@ -163,7 +163,8 @@ void WriteDebugLog(const std::string& text) {
     std::string name = s.FilePaths[BatchRunning ? fpath::BatchDebugLog : fpath::DebugLog];
     if (name.empty()) return;
     name = ExpandProjectPrefix(GetPathPart(CurProjectFile, 1), name);
-    platform::AppendToFile(name, platform::MessageText(text) + kCrLf);
+    // The settings name the debug log: a link there is followed.
+    platform::AppendToFile(name, platform::MessageText(text) + kCrLf, platform::LinkAtName::Follow);
   } catch (...) {
   }
 }

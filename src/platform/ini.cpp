@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include "platform/cp1252.h"
@@ -138,6 +139,7 @@ struct Cached {
 
 struct Cache {
   std::map<std::string, Cached> files;
+  std::set<std::string> givenByPerson;  // names whose links a save follows
   int batchDepth = 0;
   uint64_t edits = 0;     // changes made to cached files so far
   bool spoiled = false;   // an inner batch ended with writes it did not commit
@@ -207,7 +209,9 @@ Cached& Load(const std::string& file) {
 // reason, when it could not be written.
 bool Save(const std::string& file, Cached& c, std::string* why = nullptr) {
   std::string error;
-  if (!StepAllowed(WriteStep::Save, file) || !platform::AtomicWriteFile(file, Serialize(c.doc), &error)) {
+  const platform::LinkAtName link = TheCache().givenByPerson.contains(file) ? platform::LinkAtName::Follow
+                                                                             : platform::LinkAtName::Replace;
+  if (!StepAllowed(WriteStep::Save, file) || !platform::AtomicWriteFile(file, Serialize(c.doc), &error, link)) {
     if (why) *why = platform::PathInMessage(file) + " could not be written" + (error.empty() ? "" : ": " + error);
     return false;
   }
@@ -457,6 +461,8 @@ bool Batch::Commit(std::string* failed) {
 }
 
 void SetWriteFaultHook(WriteFaultHook hook) { FaultHook() = std::move(hook); }
+
+void MarkGivenByPerson(const std::string& file) { TheCache().givenByPerson.insert(file); }
 
 void ForgetAll() { TheCache().files.clear(); }
 

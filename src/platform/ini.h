@@ -4,8 +4,10 @@
 // section, or creates the section and the file; lines that are not keys stay as
 // they are. Text is Windows-1252; lines are written with CR LF and read with
 // CR LF, LF or CR; a UTF-8 byte-order mark at the start is skipped (and not
-// written back). Parsed files are cached and saved atomically; a save through a
-// symbolic link writes the file it points to.
+// written back). Parsed files are cached and saved atomically. A save follows a
+// symbolic link standing at the file's name only where a person gave that name
+// (MarkGivenByPerson): it then writes the file the link points to. At every
+// other name the link is replaced by the file, so nothing is written through it.
 //
 // A name at which something stands that cannot be read (a file without read
 // permission, a folder) raises 75 on every call, reading or writing, so such a
@@ -113,6 +115,12 @@ class Batch {
 enum class WriteStep { Edit, Save };
 using WriteFaultHook = std::function<bool(WriteStep step, const std::string& file)>;
 void SetWriteFaultHook(WriteFaultHook hook);
+
+// Marks file as a name a person gave: the project or template file opened or
+// saved as, the settings file named on the command line. Its saves follow a
+// symbolic link standing at the name (platform::LinkAtName::Follow). Names are
+// compared as given. Never fails.
+void MarkGivenByPerson(const std::string& file);
 
 // Drops every cached file (tests, or after a file was changed behind our back
 // within the same clock tick).

@@ -227,11 +227,13 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-bool AtomicWriteFile(const std::string& path, std::string_view bytes, std::string* error) {
-  fs::path target;
-  if (!FollowLinks(FsPath(path), target)) return Fail(error, ELOOP);
+bool AtomicWriteFile(const std::string& path, std::string_view bytes, std::string* error, LinkAtName link) {
+  fs::path target = FsPath(path);
+  if (link == LinkAtName::Follow && !FollowLinks(FsPath(path), target)) return Fail(error, ELOOP);
+  // What stands at the name itself: a link left there is replaced, not followed.
   struct stat st {};
-  const bool exists = ::stat(target.c_str(), &st) == 0;
+  const bool exists = ::lstat(target.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) return Fail(error, EISDIR);
   // A file without its owner's write permission is read-only, for every user.
   if (exists && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return Fail(error, EACCES);
   // The new contents stand under a temporary name of their own until they take
@@ -244,9 +246,10 @@ bool AtomicWriteFile(const std::string& path, std::string_view bytes, std::strin
     fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return Fail(error, errno);
   }
-  // Keep the permissions of the file being replaced. The new file reaches the
-  // disk before it takes the name, and the rename before the call returns.
-  if (exists) ::fchmod(fd, st.st_mode & 07777);
+  // Keep the permissions of the file being replaced (a link has none of its
+  // own). The new file reaches the disk before it takes the name, and the
+  // rename before the call returns.
+  if (exists && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
   bool ok = WriteAll(fd, bytes) && SyncOpenFile(fd, tmp);
   int e = errno;
   if (::close(fd) != 0 && ok) {
@@ -286,14 +289,23 @@ void SetAppendFaultForTests(int n) {
   gAppendFaultStruck = false;
 }
 
-bool AppendToFile(const std::string& path, std::string_view bytes) {
+bool AppendToFile(const std::string& path, std::string_view bytes, LinkAtName link) {
   if (gAppendsBeforeFault > 0 && --gAppendsBeforeFault == 0) gAppendFaultStruck = true;
   if (gAppendFaultStruck) return false;
   const fs::path file = FsPath(path);
   struct stat st {};
+  const bool exists = (link == LinkAtName::Follow ? ::stat(file.c_str(), &st) : ::lstat(file.c_str(), &st)) == 0;
   // A file without its owner's write permission is read-only, for every user.
-  if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return false;
-  int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (exists && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return false;
+  if (exists && S_ISLNK(st.st_mode)) return AtomicWriteFile(path, bytes);
+  if (exists && !S_ISREG(st.st_mode)) return false;
+  if (exists && st.st_nlink > 1 && link == LinkAtName::Replace) {
+    std::string kept;
+    return ReadWholeFile(path, kept) && AtomicWriteFile(path, kept.append(bytes));
+  }
+  // A link that stands at the name by now is not followed.
+  const int noFollow = link == LinkAtName::Replace ? O_NOFOLLOW : 0;
+  int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | noFollow, 0666);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, bytes);
   return ::close(fd) == 0 && ok;

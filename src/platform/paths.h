@@ -66,15 +66,31 @@ std::string ResolvePathNoCase(std::string_view path, std::string_view baseFolder
 // equal ignoring case, as ResolvePathNoCase matches names. Never fails.
 bool SameFileName(std::string_view a, std::string_view b);
 
+// What a write does where a symbolic link stands at the name it writes.
+enum class LinkAtName {
+  // The link is replaced by the new file and the file it points to stays as it
+  // is: every name the program derives for itself (a VB data file and its
+  // pending file, a recovery copy, the settings, font table, default template,
+  // object databases, reserved words, user registry).
+  Replace,
+  // The file the link points to is replaced in its own folder and the link
+  // stays: only a name a person gave (the project or template file opened or
+  // saved as, the settings file named on the command line).
+  Follow,
+};
+
 // Writes bytes to a temporary file beside the target (".~NAME.PID.N.new",
 // platform/temporary_names.h) and renames it over the target, so a failed
 // write leaves the old file as it was and a killed one leaves a temporary that
 // the cleanup of the folder removes; the new file is synced before the rename
-// and its folder after it. A symbolic link is
-// followed: the file it points to is replaced in its own folder, the link
-// stays. A read-only target (no write permission for its owner, whoever runs
-// the program) is refused. False with error set when the file is not written.
-bool AtomicWriteFile(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+// and its folder after it. Whatever stands at the name is replaced as an entry,
+// never written into: another name of the same file (a hard link) keeps the old
+// contents, and a symbolic link is replaced or followed as link says. A
+// read-only target (no write permission for its owner, whoever runs the
+// program) is refused, and so is a folder. False with error set when the file is
+// not written.
+bool AtomicWriteFile(const std::string& path, std::string_view bytes, std::string* error = nullptr,
+                     LinkAtName link = LinkAtName::Replace);
 // Whether the process numbered pid may still be running: it runs, or it belongs
 // to another user (this process may not ask it anything). False for a number
 // no process has.
@@ -82,8 +98,13 @@ bool ProcessMayBeRunning(int64_t pid);
 // Appends bytes to a file, creating it when missing, through a handle of its
 // own that is closed before the call returns: it needs no file number, so it
 // works when every number is in use. A read-only file (no write permission for
-// its owner) is refused. False when the bytes did not all reach the file.
-bool AppendToFile(const std::string& path, std::string_view bytes);
+// its owner) is refused, and so is anything but a file (a folder, a pipe). As an
+// atomic write does, an append never writes into a file through another of its
+// names where link says Replace: a symbolic link at the name is replaced by a
+// file holding the bytes, and a file with other names (hard links) by a copy of
+// it with the bytes added, which the other names do not see. False when the
+// bytes did not all reach the file.
+bool AppendToFile(const std::string& path, std::string_view bytes, LinkAtName link = LinkAtName::Replace);
 // Tests: the n-th append from now fails as on a full disk, before anything is
 // written, and so does every later one; 0 turns the fault off.
 void SetAppendFaultForTests(int n);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/records.h"
 #include "platform/dialogs.h"
 #include "testing.h"
 
@@ -35,6 +36,13 @@ class AppFixture : public ProgramFixture {
 // generates in that mode's tab and is done, the sections dialog takes the
 // template's preset choice. The names of dialogs that showed unscripted.
 std::vector<std::string> GenerateInMode(int32_t mode);
+
+// Makes project refer to a type library of folder (written there as lib.txt)
+// that has no object database yet: its only object reference.
+void ReferToNewLibrary(VBProjectRec& project, const std::string& folder);
+// Captures a small window of a desktop of its own into the bitmap file; true
+// when the file was written.
+bool CaptureSmallWindow(const std::string& file);
 
 // The folder of the sample project as the sources hold it.
 std::string SampleSourceFolder();

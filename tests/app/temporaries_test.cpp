@@ -30,8 +30,6 @@
 #include "core/settings.h"
 #include "core/shell.h"
 #include "durable_writes.h"
-#include "fake_windows.h"
-#include "generate/bmp_capture.h"
 #include "generate/generate_run.h"
 #include "platform/ini.h"
 #include "platform/temporary_names.h"
@@ -85,25 +83,6 @@ class TemporariesTest : public testing::AppFixture {
   }
 };
 
-// A type library of the project's folder that has no database yet.
-constexpr const char* kLibraryId = "{6B263850-900B-11D0-9484-00A0C91110ED}";
-
-void ReferToNewLibrary(VBProjectRec& project, const std::string& folder) {
-  testing::WriteFile(folder + "/lib.txt",
-                     std::string("KELM-TYPELIB 1\r\nTypeLib=alib, 1.0, alib library\r\nGUID=") + kLibraryId +
-                         "\r\nCoclass Thing\r\n");
-  project.File.Directory = folder + "/";
-  OLERefRec ref;
-  ref.LIBID = kLibraryId;
-  ref.Version = "1.0";
-  ref.TypeLib32 = "lib.txt";
-  ref.Name = "alib";
-  ObjectRefs = {OLERefRec{}, ref};
-  ReferenceRefs = {OLERefRec{}};
-  project.ObjectCount = 1;
-  project.ReferenceCount = 0;
-}
-
 TEST_F(TemporariesTest, WhatAGoneWriterLeftGoesAtTheNextOpenGenerationOrStartUp) {
   const testing::RunningProcess running;
   ASSERT_GT(running.pid(), 0);
@@ -136,7 +115,7 @@ TEST_F(TemporariesTest, WhatAGoneWriterLeftGoesAtTheNextOpenGenerationOrStartUp)
   // The database of a new library, made anew each time.
   const auto makeDatabase = [&] {
     VBProjectRec project;
-    ReferToNewLibrary(project, libs.path());
+    testing::ReferToNewLibrary(project, libs.path());
     fs::remove(programDir->File("odf/TLB0001.odf"));
     ASSERT_TRUE(LoadODFCatalog(1, CurrentData.IniFile));
     CreateMissingODFs(project);
@@ -145,11 +124,7 @@ TEST_F(TemporariesTest, WhatAGoneWriterLeftGoesAtTheNextOpenGenerationOrStartUp)
   const std::vector<OLERefRec> objects = ObjectRefs, references = ReferenceRefs;
   // A window captured into a bitmap of the output folder.
   const auto capture = [&] {
-    testing::FakeWindowSystem desktop;
-    testing::FakeWindow form;
-    form.Rect = {0, 0, 4, 2};
-    int32_t depth = 24;
-    ASSERT_TRUE(WinBMPToFile(desktop.Add(form), depth, out.File("Form.bmp")));
+    ASSERT_TRUE(testing::CaptureSmallWindow(out.File("Form.bmp")));
   };
   const WriterRow rows[] = {
       {"project file", "StockKeeper.kmd", TemporaryKind::Written, Seen::Flushed, sample, saveProject, openProject},

@@ -314,17 +314,27 @@ TEST_F(SettingsTest, AReadOnlySettingsFileGivesAWriteErrorAndStaysAsItIs) {
   EXPECT_EQ(st.st_mode & 0777, 0444u);
 }
 
-TEST_F(SettingsTest, ASymbolicLinkedSettingsFileHasItsTargetWritten) {
+// A settings file a person named (/INI) is written through a link at its name;
+// at the program's own settings file, a name it derives, the link is replaced.
+TEST_F(SettingsTest, ASymbolicLinkedSettingsFileHasItsTargetWrittenWhenAPersonNamedIt) {
   const std::string target = programDir->File("store/KELM.INI");
+  const std::string named = programDir->File("named.ini");
   testing::WriteFile(target, "[General]\r\nTVFraction=55\r\n");
   std::filesystem::create_symlink("store/KELM.INI", file);
+  std::filesystem::create_symlink("store/KELM.INI", named);
+  ini::MarkGivenByPerson(named);
   Settings s = Read();
   EXPECT_EQ(s.General[gen::TVFraction], 55);
   s.General[gen::TVFraction] = 44;
   GetPut_CFG(1, s, file);
-  EXPECT_TRUE(std::filesystem::is_symlink(file));
+  EXPECT_FALSE(std::filesystem::is_symlink(file));
+  EXPECT_EQ(ini::ReadString(file, "General", "TVFraction"), "44");
+  EXPECT_EQ(testing::ReadFile(target), "[General]\r\nTVFraction=55\r\n");
+  s.General[gen::TVFraction] = 33;
+  GetPut_CFG(1, s, named);
+  EXPECT_TRUE(std::filesystem::is_symlink(named));
   ini::ForgetAll();
-  EXPECT_EQ(ini::ReadString(target, "General", "TVFraction"), "44");
+  EXPECT_EQ(ini::ReadString(target, "General", "TVFraction"), "33");
 }
 
 TEST_F(SettingsTest, FileExtensionMapReadsEveryKeyAndWritesKindNames) {

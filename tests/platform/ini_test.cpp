@@ -247,12 +247,20 @@ TEST_F(IniTest, AReadOnlyFileIsNotWritten) {
   EXPECT_EQ(ini::Read(file, "S", "k").value(), "1");
 }
 
-TEST_F(IniTest, WritingThroughASymbolicLinkWritesItsTarget) {
+// A save follows a link at a name a person gave, and only there.
+TEST_F(IniTest, WritingThroughASymbolicLinkWritesItsTargetOnlyAtANameAPersonGave) {
   dir.Write("real/t.ini", "[S]\r\nk=1\r\n");
   ASSERT_EQ(::chmod(dir.File("real/t.ini").c_str(), 0640), 0);
   fs::create_symlink("real/t.ini", dir.File("link.ini"));
   fs::create_symlink(dir.File("link.ini"), dir.File("chain.ini"));
   fs::create_symlink("real/later.ini", dir.File("dangling.ini"));
+  fs::create_symlink("real/t.ini", dir.File("derived.ini"));
+  for (const char* link : {"link.ini", "chain.ini", "dangling.ini"}) ini::MarkGivenByPerson(dir.File(link));
+  // A name the program derives: the link is replaced by the file it reads.
+  ASSERT_TRUE(ini::Write(dir.File("derived.ini"), "S", "d", "5"));
+  EXPECT_FALSE(fs::is_symlink(dir.File("derived.ini")));
+  EXPECT_EQ(dir.Read("derived.ini"), "[S]\r\nk=1\r\nd=5\r\n");
+  EXPECT_EQ(dir.Read("real/t.ini"), "[S]\r\nk=1\r\n");
   ASSERT_TRUE(ini::Write(dir.File("link.ini"), "S", "k", "2"));
   ASSERT_TRUE(ini::Write(dir.File("chain.ini"), "S", "j", "3"));
   ASSERT_TRUE(ini::Write(dir.File("dangling.ini"), "S", "k", "4"));
@@ -265,7 +273,7 @@ TEST_F(IniTest, WritingThroughASymbolicLinkWritesItsTarget) {
   size_t entries = 0;
   for (const auto& e : fs::recursive_directory_iterator(dir.path()))
     entries += e.is_regular_file() && !e.is_symlink() ? 1 : 0;
-  EXPECT_EQ(entries, 2u);
+  EXPECT_EQ(entries, 3u);
 }
 
 TEST_F(IniTest, RefusesWhatCannotBeStoredAndReportsUnwritableFiles) {

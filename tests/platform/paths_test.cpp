@@ -1,11 +1,18 @@
 // Paths as the file system's bytes: the UTF-8 test, the 1252 text of a path for
 // messages, the conversion for widgets, the paths an earlier version stored as
 // 1252 text, the resolution of Visual Basic paths (1252 text) against names
-// on disk in UTF-8 or in 1252, and when two names name one file.
+// on disk in UTF-8 or in 1252, when two names name one file, and what an
+// atomic write does with what stands at its name.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QString>
+#include <cerrno>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/paths.h"
 #include "testing.h"
@@ -132,6 +139,86 @@ TEST(PathBytes, NamesOfOneFileIgnoringCase) {
       {"Code.rtf", "Code.rtf "}, {"Code.rtf", "Code1.rtf"}, {"\xC3\x9C" "bersicht.rtf", "Ubersicht.rtf"},
       {"\x8Akoda.rtf", "\xC2\x8Akoda.rtf"}};
   for (const auto& [a, b] : different) EXPECT_FALSE(platform::SameFileName(a, b)) << a << " " << b;
+}
+
+// An atomic write replaces the entry at its name, never writing into the file
+// there: a hard link's other name keeps the old bytes, and a symbolic link is
+// replaced by the file unless the write was asked to follow it (a name a
+// person gave), when the file it leads to is written and the link stays.
+TEST(AtomicWrite, WhatStandsAtTheNameIsReplacedAndALinkFollowedOnlyWhenAsked) {
+  enum class Stands { HardLink, Link, AbsoluteLink, LinkToLink, Dangling };
+  struct Case {
+    const char* name;
+    Stands stands;
+    platform::LinkAtName link;
+  };
+  const Case cases[] = {
+      {"hard link", Stands::HardLink, platform::LinkAtName::Replace},
+      {"hard link, follow", Stands::HardLink, platform::LinkAtName::Follow},
+      {"link", Stands::Link, platform::LinkAtName::Replace},
+      {"absolute link", Stands::AbsoluteLink, platform::LinkAtName::Replace},
+      {"link to a link", Stands::LinkToLink, platform::LinkAtName::Replace},
+      {"dangling link", Stands::Dangling, platform::LinkAtName::Replace},
+      {"link, follow", Stands::Link, platform::LinkAtName::Follow},
+      {"link to a link, follow", Stands::LinkToLink, platform::LinkAtName::Follow},
+      {"dangling link, follow", Stands::Dangling, platform::LinkAtName::Follow},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testing::TempDir dir;
+    dir.Write("project/frmMain.frm", "VERSION 5.00\r\nthe user's form\r\n");
+    ASSERT_EQ(::chmod(dir.File("project/frmMain.frm").c_str(), 0640), 0);
+    const std::string name = dir.File("P.kmb");
+    const std::string victim = dir.File(c.stands == Stands::Dangling ? "project/later.frm" : "project/frmMain.frm");
+    switch (c.stands) {
+      case Stands::HardLink: fs::create_hard_link(victim, name); break;
+      case Stands::Link:
+      case Stands::Dangling: fs::create_symlink(fs::path(victim).lexically_relative(dir.path()), name); break;
+      case Stands::AbsoluteLink: fs::create_symlink(victim, name); break;
+      case Stands::LinkToLink:
+        fs::create_symlink("project/frmMain.frm", dir.File("between"));
+        fs::create_symlink("between", name);
+        break;
+    }
+    const std::map<std::string, std::string> before = testing::FolderChecksums(dir.File("project"));
+    std::string error;
+    ASSERT_TRUE(platform::AtomicWriteFile(name, "new contents", &error, c.link)) << error;
+    const bool followed = c.link == platform::LinkAtName::Follow && c.stands != Stands::HardLink;
+    EXPECT_EQ(fs::is_symlink(name), followed);
+    EXPECT_EQ(testing::ReadFile(name), "new contents");
+    if (followed) {
+      EXPECT_EQ(testing::ReadFile(victim), "new contents");
+      struct stat st {};
+      ASSERT_EQ(::stat(victim.c_str(), &st), 0);
+      if (c.stands != Stands::Dangling) {
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << "the file's permissions are kept";
+      }
+    } else {
+      EXPECT_EQ(testing::FolderChecksums(dir.File("project")), before);
+    }
+  }
+}
+
+// A folder or a read-only file at the name is refused, and left as it stands.
+TEST(AtomicWrite, AFolderOrAReadOnlyFileAtTheNameIsRefused) {
+  const testing::TempDir dir;
+  fs::create_directory(dir.File("folder.kmb"));
+  dir.Write("folder.kmb/inside", "kept");
+  dir.Write("read-only.kmb", "kept");
+  ASSERT_EQ(::chmod(dir.File("read-only.kmb").c_str(), 0444), 0);
+  for (const char* name : {"folder.kmb", "read-only.kmb"}) {
+    SCOPED_TRACE(name);
+    for (const platform::LinkAtName link : {platform::LinkAtName::Replace, platform::LinkAtName::Follow}) {
+      std::string error;
+      EXPECT_FALSE(platform::AtomicWriteFile(dir.File(name), "new", &error, link));
+      EXPECT_FALSE(error.empty());
+    }
+  }
+  EXPECT_EQ(dir.Read("folder.kmb/inside"), "kept");
+  EXPECT_EQ(dir.Read("read-only.kmb"), "kept");
+  std::vector<std::string> entries;
+  for (const auto& e : fs::directory_iterator(dir.path())) entries.push_back(e.path().filename().string());
+  EXPECT_EQ(entries.size(), 2u) << "a temporary file is left";
 }
 
 }  // namespace

@@ -1,0 +1,233 @@
+// Links at the names the program derives (the VB data file and its pending file,
+// the recovery copies, the settings, default template, font table, reserved
+// words, object database and user registry, every output of a run, the error
+// log, a window bitmap): each is replaced by the file written, never written through, so the
+// file of the project a link leads to stays byte for byte; a project or
+// template file a person opened or saved as is written through a link at its
+// name.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "analysis/odf.h"
+#include "analysis/project_state_file.h"
+#include "analysis/tables.h"
+#include "analysis/vocabulary.h"
+#include "app/file_commands.h"
+#include "app/recovery_copy.h"
+#include "app_testing.h"
+#include "core/errhandl.h"
+#include "core/files.h"
+#include "core/settings.h"
+#include "core/shell.h"
+#include "generate/genstate.h"
+#include "generate/generation_setup.h"
+#include "generate/run_stop.h"
+#include "platform/ini.h"
+#include "platform/user_registry.h"
+#include "template/files.h"
+#include "template/fonttable.h"
+#include "template/records.h"
+
+namespace kelm {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace filemenu;
+
+// The Visual Basic project's files in a folder (the project file and its
+// sources), each with its bytes: what no write of the program changes.
+std::map<std::string, std::string> VBFilesOf(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && !entry.is_symlink() && !name.starts_with("StockKeeper.km"))
+      files[name] = testing::ReadFile(entry.path().string());
+  }
+  return files;
+}
+
+bool IsPlainFile(const std::string& path) { return fs::is_regular_file(fs::symlink_status(path)); }
+
+class DerivedNamesTest : public testing::AppFixture {
+ protected:
+  void TearDown() override {
+    unsetenv("KELM_USER_REGISTRY");
+    AppFixture::TearDown();
+  }
+  void OpenSample() { ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile); }
+  // The sample opened with an edit that is not saved.
+  void OpenSampleWithAnEdit() {
+    OpenSample();
+    CurrentData.Info.Info[2] = "an edit";
+    CurrentData.Changed[cat::Styles] = 1;
+  }
+};
+
+// The file a link at a derived name leads to: a file of the project, or, at an
+// output of a run, a file of the user's elsewhere (a run refuses outright to
+// write at a name that leads to a file of the project).
+enum class LinkTo { ProjectFile, FileElsewhere };
+
+struct DerivedRow {
+  const char* kind;
+  LinkTo linkTo;
+  std::function<std::string()> name;  // the derived name, where a link is planted
+  std::function<void()> before;       // what comes before the link is planted
+  std::function<void()> write;        // the program writing at the name
+};
+
+TEST_F(DerivedNamesTest, ALinkAtANameTheProgramDerivesIsReplacedNeverWrittenThrough) {
+  const testing::TempDir out, libs, config;
+  setenv("KELM_USER_REGISTRY", config.File("HKCU.reg").c_str(), 1);
+  const auto inSample = [this](const char* name) { return [this, name] { return Sample(name); }; };
+  const auto inProgram = [this](const char* name) { return [this, name] { return programDir->File(name); }; };
+  const auto inOut = [&out](const char* name) { return [&out, name] { return out.File(name); }; };
+  const auto nothing = [] {};
+  const auto open = [this] { OpenSample(); };
+  const auto openWithAnEdit = [this] { OpenSampleWithAnEdit(); };
+  // Ctrl+S: the pair is written and opens again.
+  const auto saveProject = [this] {
+    EXPECT_EQ(FileMenuCommand(kSaveProject), FileCommandOutcome::kDone);
+    EXPECT_TRUE(IsPlainFile(Sample("StockKeeper.kmb")));
+    EXPECT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
+    EXPECT_GT(CurrentData.Project.Project.FileCount, 0);
+  };
+  const auto writeRecoveryCopy = [this] { EXPECT_EQ(WriteRecoveryCopy(), Sample("StockKeeper.kmd.unsaved")); };
+  const auto runDocument = [&out] {
+    RunStop stop;
+    const GenerationRun run(kDocument, out.File("StockKeeper.rtf"));
+    EXPECT_TRUE(run.Render(false, &stop)) << RunStopMessage(stop);
+  };
+  const auto runHelp = [&out] {
+    // The template's third output file gets a section.
+    DocumentLayout& layout = CurrentData.Layout;
+    layout.NumRTFFiles = layout.LastRTFOutputFile = 3;
+    layout.Sections[5].RTFFile = 3;
+    RunStop stop;
+    const GenerationRun run(kHypertext, out.File("Help.hpj"));
+    EXPECT_TRUE(run.Render(false, &stop)) << RunStopMessage(stop);
+  };
+  // The database of a library made, then the library changed: the database is
+  // made again under its name.
+  const auto makeDatabase = [&libs] {
+    VBProjectRec project;
+    testing::ReferToNewLibrary(project, libs.path());
+    ASSERT_TRUE(LoadODFCatalog(1, CurrentData.IniFile));
+    CreateMissingODFs(project);
+  };
+  const auto remakeDatabase = [&libs] {
+    VBProjectRec project;
+    testing::ReferToNewLibrary(project, libs.path());
+    fs::last_write_time(libs.File("lib.txt"), fs::last_write_time(libs.File("lib.txt")) + std::chrono::hours(72));
+    CreateMissingODFs(project);
+  };
+  const auto capture = [&out] {
+    EXPECT_TRUE(testing::CaptureSmallWindow(out.File("Form.bmp")));
+  };
+  const DerivedRow rows[] = {
+      {"VB data file", LinkTo::ProjectFile, inSample("StockKeeper.kmb"), open, saveProject},
+      {"pending VB data file", LinkTo::ProjectFile, inSample("StockKeeper.kmb.pending"), open, saveProject},
+      {"recovery copy", LinkTo::ProjectFile, inSample("StockKeeper.kmd.unsaved"), openWithAnEdit, writeRecoveryCopy},
+      {"recovery copy's VB data file", LinkTo::ProjectFile, inSample("StockKeeper.kmb.unsaved"), openWithAnEdit, writeRecoveryCopy},
+      {"recovery copy's pending VB data file", LinkTo::ProjectFile, inSample("StockKeeper.kmb.unsaved.pending"), openWithAnEdit,
+       writeRecoveryCopy},
+      {"settings file", LinkTo::ProjectFile, inProgram("KELM.INI"), nothing,
+       [] { GetPut_CFG(1, CurrentSettings(), CurrentData.IniFile); }},
+      {"default template", LinkTo::ProjectFile, inProgram("Defaults.ini"), nothing,
+       [] {
+         TemplateData data = DefaultData;
+         data.Changed.fill(1);
+         GetPut_DefaultData(1, data, DefaultsFile);
+       }},
+      {"font table", LinkTo::ProjectFile, inProgram("Fontable.ini"), nothing, [] { EXPECT_NE(GetPut_FontTableToDisk(1), 0); }},
+      {"reserved-words list", LinkTo::ProjectFile, inProgram("ResWords.lst"), nothing, [] { EXPECT_TRUE(GetPut_Reserved(1)); }},
+      {"object database", LinkTo::ProjectFile, inProgram("odf/TLB0001.odf"), makeDatabase, remakeDatabase},
+      {"user registry", LinkTo::ProjectFile, [&config] { return config.File("HKCU.reg"); }, nothing,
+       [] { EXPECT_TRUE(platform::userregistry::WriteValue("Software\\Kelm", "Test", "1")); }},
+      {"document", LinkTo::FileElsewhere, inOut("StockKeeper.rtf"), open, runDocument},
+      {"help project", LinkTo::FileElsewhere, inOut("Help.hpj"), open, runHelp},
+      {"help topic file", LinkTo::FileElsewhere, inOut("Help.rtf"), open, runHelp},
+      {"help contents file", LinkTo::FileElsewhere, inOut("Help.cnt"), open, runHelp},
+      {"output file of the template", LinkTo::FileElsewhere, inOut("Code.rtf"), open, runHelp},
+      {"error log", LinkTo::ProjectFile, inProgram("KELMERR.LOG"), nothing,
+       [] { EXPECT_TRUE(WriteErrorLog("a line of the log", 1)); }},
+      {"window bitmap", LinkTo::ProjectFile, inOut("Form.bmp"), nothing, capture},
+  };
+  const testing::TempDir elsewhere;
+  testing::WriteFile(elsewhere.File("Letter.rtf"), "{\\rtf1 the user's letter}");
+  for (const DerivedRow& row : rows) {
+    SCOPED_TRACE(row.kind);
+    row.before();
+    const std::string name = row.name();
+    const std::string victim = row.linkTo == LinkTo::ProjectFile ? Sample("frmMain.frm") : elsewhere.File("Letter.rtf");
+    const std::string victimBytes = testing::ReadFile(victim);
+    std::error_code ec;
+    fs::remove(name, ec);
+    fs::create_symlink(victim, name);
+    const std::map<std::string, std::string> project = VBFilesOf(sampleDir->path());
+    ASSERT_TRUE(project.contains("frmMain.frm"));
+
+    row.write();
+
+    EXPECT_EQ(testing::ReadFile(victim), victimBytes);
+    EXPECT_EQ(VBFilesOf(sampleDir->path()), project);
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(name))) << name << " is still a link";
+  }
+}
+
+// The recovery copy of an unattended end, with links at its names to the
+// project's own pair: the copy goes beside them, the pair stays as it was, and
+// the log says where the work is.
+TEST_F(DerivedNamesTest, ARecoveryCopyIsNeverWrittenIntoTheProjectThroughLinks) {
+  OpenSampleWithAnEdit();
+  CurrentSettings().General[gen::NoStop] = 1;
+  fs::create_symlink("StockKeeper.kmd", Sample("StockKeeper.kmd.unsaved"));
+  fs::create_symlink("StockKeeper.kmb", Sample("StockKeeper.kmb.unsaved"));
+  const std::map<std::string, std::string> pair = {
+      {"kmd", testing::ReadFile(Sample("StockKeeper.kmd"))}, {"kmb", testing::ReadFile(Sample("StockKeeper.kmb"))}};
+
+  EXPECT_EQ(WriteRecoveryCopy(), Sample("StockKeeper.kmd.unsaved"));
+
+  EXPECT_EQ(testing::ReadFile(Sample("StockKeeper.kmd")), pair.at("kmd"));
+  EXPECT_EQ(testing::ReadFile(Sample("StockKeeper.kmb")), pair.at("kmb"));
+  EXPECT_TRUE(IsPlainFile(Sample("StockKeeper.kmd.unsaved")));
+  EXPECT_TRUE(IsPlainFile(Sample("StockKeeper.kmb.unsaved")));
+  TemplateData read = DefaultData;
+  ASSERT_EQ(GetPut_DataToDisk(0, read, Sample("StockKeeper.kmd.unsaved"), kProjectFile, 0, 0), kProjectFile);
+  EXPECT_EQ(read.Info.Info[2], "an edit");
+  const std::string log = testing::ReadFile(programDir->File("KELMERR.LOG"));
+  EXPECT_NE(log.find("they are kept in the recovery copy " + Sample("StockKeeper.kmd.unsaved")), std::string::npos)
+      << log;
+}
+
+// A project file opened through a link, and a template saved as a name that
+// is a link, are names a person gave: their saves write the files the links
+// lead to, and the links stay.
+TEST_F(DerivedNamesTest, AProjectOrTemplateFileAPersonNamedIsWrittenThroughItsLink) {
+  fs::create_symlink("StockKeeper.kmd", Sample("Linked.kmd"));
+  ASSERT_EQ(LoadFile(Sample("Linked.kmd")), kProjectFile);
+  CurrentData.Info.Info[2] = "saved through the link";
+  EXPECT_EQ(FileMenuCommand(kSaveProject), FileCommandOutcome::kDone);
+  EXPECT_TRUE(fs::is_symlink(Sample("Linked.kmd")));
+  TemplateData read = DefaultData;
+  ASSERT_EQ(GetPut_DataToDisk(0, read, Sample("StockKeeper.kmd"), kProjectFile, 0, 0), kProjectFile);
+  EXPECT_EQ(read.Info.Info[2], "saved through the link");
+
+  fs::create_directory(Sample("store"));
+  testing::WriteFile(Sample("store/T.kmt"), "");
+  fs::create_symlink("store/T.kmt", Sample("Linked.kmt"));
+  ExpectFileDialog("Save VB Scrivane Template", Sample("Linked.kmt"));
+  EXPECT_EQ(FileMenuCommand(kSaveTemplateAs), FileCommandOutcome::kDone);
+  EXPECT_TRUE(fs::is_symlink(Sample("Linked.kmt")));
+  ASSERT_EQ(GetPut_DataToDisk(0, read, Sample("store/T.kmt"), kTemplateFile, 0, 0), kTemplateFile);
+  EXPECT_EQ(read.Info.Info[2], "saved through the link");
+}
+
+}  // namespace
+}  // namespace kelm
