@@ -3,8 +3,9 @@
 // names, a file the run could not open or write named on the action label, a template's output entries a run cannot write refused (a received one naming the project's own files
 // beside it among them), help project names the template's output files take refused, a run whose own file is a
 // file of the project refused, a user's files beside the output kept, what a killed run set aside put back by the
-// next, refused folders, the post-processing program started with an argument list and its exit status shown until
-// the next attempt, and the dialog's own keys, help topic, browse start and options placement.
+// next (or named with the copy it is kept under when it cannot be), refused folders, the post-processing program
+// started with an argument list and its exit status shown until the next attempt, and the dialog's own keys, help
+// topic, browse start and options placement.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/dialog_base.h"
@@ -44,6 +46,7 @@
 #include "platform/channels.h"
 #include "platform/ini.h"
 #include "template/records.h"
+#include "unprivileged.h"
 
 namespace kelm {
 namespace {
@@ -620,6 +623,30 @@ TEST_F(GenerateDialogTest, TheNextRunPutsBackWhatAKilledRunSetAside) {
   GenerateThrough(kDocument, Output(kDocument));
   EXPECT_TRUE(front.queue.empty()) << "not told, or not put back before the run";
   ExpectOldOutputOnly(kDocument, {"Stock.rtf"});
+}
+
+// A document a killed run set aside that cannot be put back (the folder refuses
+// the rename to a user whom permission bits bind: as root, a child process that
+// has become "nobody") is named with the copy it is kept under, and the run
+// does not start: the copy stays as it was and nothing is written beside it.
+TEST_F(GenerateDialogTest, ACopyThatCannotBePutBackIsNamedAndKept) {
+  const std::string folder = Folder(kDocument);
+  const pid_t gone = testing::ReapedProcessPid();
+  ASSERT_GT(gone, 0);
+  const std::string copy = testing::TemporaryOf(Output(kDocument), gone, platform::TemporaryKind::SetAside);
+  testing::WriteFile(copy, kOld);
+  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  const std::map<std::string, std::string> before = testing::FolderChecksums(folder);
+  const auto ran = testing::RunUnprivileged({programDir->path(), out.path()}, [&] {
+    front.ExpectButton("Stock.rtf could not be put back; its contents are kept in " +
+                           std::filesystem::path(copy).filename().string() + ".",
+                       platform::mb::kOK);
+    GenerateThrough(kDocument, Output(kDocument));
+    EXPECT_TRUE(front.queue.empty()) << "not told";
+    EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
+  });
+  if (ran == testing::Unprivileged::Unavailable) GTEST_SKIP() << "no unprivileged user to run this case as";
+  EXPECT_EQ(testing::FolderChecksums(folder), before);
 }
 
 TEST_F(GenerateDialogTest, RefusedMissingFolderDeletesAndWritesNothing) {

@@ -247,6 +247,31 @@ TEST_F(IniTest, AReadOnlyFileIsNotWritten) {
   EXPECT_EQ(ini::Read(file, "S", "k").value(), "1");
 }
 
+// A write whose save is refused leaves the file on disk the truth: the refused
+// value is not read back, and the next write keeps what a person wrote there in
+// the meantime.
+TEST_F(IniTest, ARefusedWriteIsNotKeptInMemory) {
+  enum class Refusal { ReadOnlyFile, SaveFails };
+  for (const Refusal refusal : {Refusal::ReadOnlyFile, Refusal::SaveFails}) {
+    SCOPED_TRACE(refusal == Refusal::ReadOnlyFile ? "read-only file" : "save fails");
+    ini::ForgetAll();
+    dir.Write("t.ini", "[S]\r\nk=1\r\n");
+    ASSERT_EQ(ini::Read(file, "S", "k").value(), "1");
+    if (refusal == Refusal::ReadOnlyFile) {
+      ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    } else {
+      ini::SetWriteFaultHook([](ini::WriteStep step, const std::string&) { return step != ini::WriteStep::Save; });
+    }
+    EXPECT_EQ(ErrorNumberOf([&] { ini::Write(file, "S", "k", "2"); }), 75);
+    ini::SetWriteFaultHook({});
+    dir.Write("t.ini", "[S]\r\nk=1\r\nmine=typed\r\n");
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    EXPECT_EQ(ini::Read(file, "S", "k").value(), "1");
+    ASSERT_TRUE(ini::Write(file, "S", "j", "3"));
+    EXPECT_EQ(dir.Read("t.ini"), "[S]\r\nk=1\r\nmine=typed\r\nj=3\r\n");
+  }
+}
+
 // A save follows a link at a name a person gave, and only there.
 TEST_F(IniTest, WritingThroughASymbolicLinkWritesItsTargetOnlyAtANameAPersonGave) {
   dir.Write("real/t.ini", "[S]\r\nk=1\r\n");

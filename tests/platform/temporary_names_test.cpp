@@ -2,7 +2,8 @@
 // cleanup of a folder: what ended processes left goes (a set-aside copy back
 // to its file's name when that is missing), while the files of running
 // processes, this process's own while it writes, look-alikes, folders and
-// links stay, and nothing outside the folder is touched.
+// links stay, and nothing outside the folder is touched; a copy that cannot go
+// back stays and is named.
 #include "platform/temporary_names.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "durable_writes.h"
 #include "platform/paths.h"
 #include "testing.h"
+#include "unprivileged.h"
 
 namespace kelm::platform {
 namespace {
@@ -161,6 +163,28 @@ TEST(TemporaryNames, TheCleanupRemovesWhatEndedProcessesLeftAndNothingElse) {
     EXPECT_EQ(cleanup.restored, restored);
     EXPECT_EQ(cleanup.notRestored, "");
   }
+}
+
+// Copies that cannot go back to their files' names (the folder refuses the
+// rename: checked as a user whom permission bits bind) stay as they are, and
+// the first of them is named with its file.
+TEST(TemporaryNames, ACopyThatCannotGoBackIsNamedAndKept) {
+  const kelm::testing::TempDir dir;
+  const pid_t gone = kelm::testing::ReapedProcessPid();
+  ASSERT_GT(gone, 0);
+  const std::string copy = kelm::testing::TemporaryOf(dir.File("b.txt"), gone, TemporaryKind::SetAside);
+  kelm::testing::WriteFile(copy, "the old b");
+  kelm::testing::WriteFile(kelm::testing::TemporaryOf(dir.File("c.txt"), gone, TemporaryKind::SetAside), "the old c");
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+  const std::map<std::string, std::string> before = kelm::testing::FolderChecksums(dir.path());
+  const auto ran = kelm::testing::RunUnprivileged({dir.path()}, [&] {
+    const TemporaryCleanup cleanup = RemoveTemporaries(dir.path());
+    EXPECT_TRUE(cleanup.restored.empty());
+    EXPECT_EQ(cleanup.notRestored, dir.File("b.txt"));
+    EXPECT_EQ(cleanup.copy, copy);
+  });
+  if (ran == kelm::testing::Unprivileged::Unavailable) GTEST_SKIP() << "no unprivileged user to run this case as";
+  EXPECT_EQ(kelm::testing::FolderChecksums(dir.path()), before);
 }
 
 }  // namespace
