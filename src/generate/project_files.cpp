@@ -1,6 +1,8 @@
 // The files of the documented project that a run's output never replaces.
 #include "generate/project_files.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -87,12 +89,51 @@ void AddListedFiles(std::vector<std::string>& files, const std::string& projectP
   }
 }
 
-// The folder of a path resolved through its links, as far as it exists.
-fs::path ResolvedFolder(const std::string& path) {
+// The most links followed from one name, as the system follows them.
+constexpr int kMostLinks = 40;
+
+// What the file system says a file or folder is: its device and inode.
+struct Identity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const Identity&) const = default;
+};
+
+// The identity of what path leads to through its links; none when nothing is there.
+std::optional<Identity> IdentityOf(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return Identity{st.st_dev, st.st_ino};
+}
+
+// The folder of a path: what it is when it exists, and its path resolved
+// through its links as far as they exist.
+struct Folder {
+  std::optional<Identity> identity;
+  fs::path resolved;
+  bool operator==(const Folder& other) const {
+    return identity && other.identity ? *identity == *other.identity : resolved == other.resolved;
+  }
+};
+
+Folder FolderOf(const fs::path& path) {
   std::error_code ec;
-  const fs::path folder = fs::absolute(platform::FsPath(path), ec).parent_path();
+  const fs::path folder = fs::absolute(path, ec).parent_path();
   const fs::path resolved = fs::weakly_canonical(folder, ec);
-  return ec ? folder.lexically_normal() : resolved;
+  return {IdentityOf(folder), ec ? folder.lexically_normal() : resolved};
+}
+
+// Where the links of path lead at last, whether a file is there or not; none
+// when path is no link or its links go round in a loop.
+std::optional<fs::path> FinalLinkTarget(fs::path path) {
+  std::error_code ec;
+  for (int hop = 0; hop <= kMostLinks; ++hop) {
+    if (!fs::is_symlink(fs::symlink_status(path, ec))) return hop == 0 ? std::nullopt : std::optional(path);
+    const fs::path target = fs::read_symlink(path, ec);
+    if (ec) return std::nullopt;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return std::nullopt;
 }
 
 std::string FileNameOf(const std::string& path) { return platform::FromFsPath(platform::FsPath(path).filename()); }
@@ -116,12 +157,20 @@ std::vector<std::string> DocumentedProjectFiles() {
 }
 
 std::string FileReplacedAmong(const std::vector<std::string>& files, const std::string& path) {
+  const fs::path written = platform::FsPath(path);
   const std::string name = FileNameOf(path);
-  std::optional<fs::path> folder;  // resolved on the first name that matches
+  const std::optional<Identity> writtenFile = IdentityOf(written);
+  std::optional<Folder> folder;  // found on the first name that matches
+  const auto samePlace = [&](const fs::path& file) {
+    if (!SameFileOnWindows(platform::FromFsPath(file.filename()), name)) return false;
+    if (!folder) folder = FolderOf(written);
+    return FolderOf(file) == *folder;
+  };
   for (const std::string& file : files) {
-    if (!SameFileOnWindows(FileNameOf(file), name)) continue;
-    if (!folder) folder = ResolvedFolder(path);
-    if (ResolvedFolder(file) == *folder) return file;
+    const fs::path known = platform::FsPath(file);
+    if (writtenFile && IdentityOf(known) == writtenFile) return file;
+    if (samePlace(known)) return file;
+    if (const std::optional<fs::path> target = FinalLinkTarget(known); target && samePlace(*target)) return file;
   }
   return {};
 }

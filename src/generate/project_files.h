@@ -16,9 +16,15 @@ namespace kelm {
 // exist or not. Never fails (a project file that cannot be read lists nothing).
 std::vector<std::string> DocumentedProjectFiles();
 
-// The file among files that a file written at path would replace: one in the
-// same folder (both resolved through their links) whose name Windows takes for
-// the same file (SameFileOnWindows); "" when none. Never fails.
+// The file among files that a file written at path would replace, judged by
+// what the file system says each is, however it is reached: one that is the
+// file at path (both exist and share device and inode, links followed: a hard
+// link, a link to it, a folder reached by a link or a bind mount); or one whose
+// name Windows takes for path's (SameFileOnWindows) in the same folder (device
+// and inode of the folders, links followed; a folder that does not exist by its
+// path resolved through its links). A file that is a link, leading to a file
+// or to none, is also judged by the folder and name its last link names. ""
+// when none. Never fails (what cannot be looked at is judged by its path).
 std::string FileReplacedAmong(const std::vector<std::string>& files, const std::string& path);
 
 // The run's own files of a mode into output (the help project path or the

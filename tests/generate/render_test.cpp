@@ -1,9 +1,10 @@
 // The render driver end to end: the default template over the fixture project
 // (golden outputs in both modes), topic breaks, code listings, bitmaps,
 // contents topics, several output files, output files a run cannot open (told
-// by name and reason) or refuses (files of the documented project among them),
-// a full disk under NoStop, a disk that does not take an output, a cancelled
-// run, bad templates and the open files of a project of 2,000 files.
+// by name and reason) or refuses (files of the documented project among them,
+// also where a link leads to them), a full disk under NoStop, a disk that does
+// not take an output, a cancelled run, bad templates and the open files of a
+// project of 2,000 files.
 #include "generate/render.h"
 
 #include <QWidget>
@@ -822,6 +823,84 @@ TEST_F(RenderTest, ARunWritesNoFileOfTheDocumentedProject) {
   std::map<std::string, std::string> now = testing::FolderChecksums(projectDir);
   EXPECT_EQ(now.erase("frmMain.frm.rtf"), 1u);
   EXPECT_EQ(now, project);
+  EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
+}
+
+// A file of the project is known by what it is, however it is reached: a
+// related document that is a link into the output folder keeps the file it
+// leads to (standing or not) from an output file of the template and from the
+// run's own topic file, and a link in the output folder to a file of the
+// project is that file, as an output file or as the document.
+TEST_F(RenderTest, ARunWritesNoFileOfTheProjectThatALinkLeadsTo) {
+  const std::string vbp = testing::ReadFile(projectDir + "/Demo.vbp") + "RelatedDoc=Notes.rtf\r\nRelatedDoc=Linked.rtf\r\n";
+  testing::WriteFile(projectDir + "/Demo.vbp", vbp);
+  testing::WriteFile(projectDir + "/Notes.rtf", "{\\rtf1 the user's notes}");
+  DocumentLayout& l = CurrentData.Layout;
+  l.NumRTFFiles = l.LastRTFOutputFile = 2;
+  for (DocSection& s : l.Sections) s.RTFFile = 1;
+  l.Sections[5].RTFFile = 2;
+  const auto toldEntry = [this](const std::string& entry, const std::string& file) {
+    return "Output file 2 names a file of the documented project (\"" + entry + "\", " + projectDir + "/" + file +
+           "); it is not written, and its sections go to the main topic file";
+  };
+  const auto refusal = [this](const std::string& own, int32_t mode) {
+    return outDir + "/" + own + " is a file of the documented project, which a run never writes over. Choose " +
+           "another name for the " + (mode == kHypertext ? "help project." : "document.");
+  };
+  struct Case {
+    std::string link, leadsTo;  // a link (below the program's folder) and what it names
+    bool leadsToAFile;          // a file of the user's stands where it leads
+    int32_t mode;
+    std::string output, entry2;
+    std::string told;
+    bool refused;  // the whole run, in a box of its own; else output file 2, with the run going on
+  };
+  const Case cases[] = {
+      {"Demo/Linked.rtf", "../out/Real.rtf", true, kHypertext, "Demo", "Real.rtf", toldEntry("Real.rtf", "Linked.rtf"),
+       false},
+      {"Demo/Linked.rtf", "../out/Real.rtf", false, kHypertext, "Demo", "real.rtf", toldEntry("real.rtf", "Linked.rtf"),
+       false},
+      {"Demo/Linked.rtf", "../out/Demo.rtf", true, kHypertext, "Demo", "FormDef.rtf", refusal("Demo.rtf", kHypertext),
+       true},
+      {"Demo/Linked.rtf", "../out/Demo.rtf", false, kHypertext, "Demo", "FormDef.rtf", refusal("Demo.rtf", kHypertext),
+       true},
+      {"out/Mine.rtf", "../Demo/Notes.rtf", true, kHypertext, "Demo", "Mine.rtf", toldEntry("Mine.rtf", "Notes.rtf"),
+       false},
+      {"out/Mine.rtf", "../Demo/Notes.rtf", true, kDocument, "Mine", "FormDef.rtf", refusal("Mine.rtf", kDocument),
+       true},
+  };
+  const std::vector<std::string> written = {"Demo.cnt", "Demo.hpj", "Demo.rtf"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link + " -> " + c.leadsTo + ", " + c.output + ", " + c.entry2);
+    fs::remove_all(outDir);
+    fs::create_directories(outDir);
+    fs::remove(projectDir + "/Linked.rtf");
+    const std::string link = programDir->File(c.link);
+    fs::create_symlink(c.leadsTo, link);
+    const std::string target = (fs::path(link).parent_path() / c.leadsTo).lexically_normal().string();
+    if (c.leadsToAFile && !fs::exists(target)) testing::WriteFile(target, "{\\rtf1 the user's manual}");
+    const std::map<std::string, std::string> project = testing::FolderChecksums(projectDir);
+    const std::map<std::string, std::string> out = testing::FolderChecksums(outDir);
+    l.RTFFiles[2].FileName = c.entry2;
+    front.ExpectButton(c.told, c.refused ? platform::mb::kOK : platform::mb::kIgnore);
+    {
+      const GenerationRun run(c.mode, outDir + "/" + c.output);
+      EXPECT_EQ(run.Render(false), !c.refused);
+    }
+    EXPECT_TRUE(front.queue.empty()) << "not told";
+    front.queue.clear();
+    EXPECT_EQ(testing::FolderChecksums(projectDir), project);
+    EXPECT_TRUE(fs::is_symlink(link));
+    std::map<std::string, std::string> now = testing::FolderChecksums(outDir);
+    if (!c.refused) {
+      for (const std::string& name : written) EXPECT_EQ(now.erase(name), 1u) << name;
+      const std::string hpj = Out("Demo.hpj");
+      const size_t files = hpj.find("[Files]\r\n");
+      EXPECT_EQ(hpj.substr(files, hpj.find("[CONFIG]") - files), "[Files]\r\n" + outDir + "/Demo.rtf\r\n");
+      EXPECT_NE(Out("Demo.rtf").find("Procedure Summaries"), std::string::npos);
+    }
+    EXPECT_EQ(now, out);
+  }
   EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
 }
 

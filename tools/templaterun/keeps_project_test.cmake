@@ -42,11 +42,7 @@ function(project_checksums var)
 endfunction()
 
 project_checksums(before)
-execute_process(COMMAND "${TOOL}" "${WORK}/Shared.kmt" "${folder}/${name}" "${WORK}/out"
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "document done, help done")
-  message(FATAL_ERROR "templaterun failed (${rc}): ${out}${err}")
-endif()
+run_templaterun("${WORK}/Shared.kmt" "${folder}/${name}" "document done, help done")
 file(READ "${folder}/${base}.hpj" hpj)
 if(hpj MATCHES "${name}" OR hpj MATCHES "modRead")
   message(FATAL_ERROR "the help project lists a file of the project:\n${hpj}")

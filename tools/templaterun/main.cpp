@@ -10,7 +10,9 @@
 // with its default button, so damaged templates run through as far as they go; a
 // file the program would not load stops the run. The last line tells how each
 // run ended: "done", or "stopped: " and why (the file it stopped at and the
-// reason, or "cancelled"). A test aid for bad input; not installed.
+// reason, or "cancelled"). The template is a file in use of the runs, as the
+// program's template is: an output file naming it is told and not written. A
+// test aid for bad input; not installed.
 //
 //   templaterun [--write] TEMPLATE.kmt PROJECT.vbp OUTFOLDER
 #include <QApplication>
@@ -90,6 +92,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the template was not loaded (%d questions)\n", front.questions);
     return 1;
   }
+  // The template in use, as Load Template records it: no output of a run replaces it.
+  CurrentData.FileNames[kTemplateFile] = tmpl;
   if (!tools::AnalyseProject(project, out + "/temp")) return 1;
 
   // The output folders of the run, as the template's would be.
