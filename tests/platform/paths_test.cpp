@@ -221,5 +221,48 @@ TEST(AtomicWrite, AFolderOrAReadOnlyFileAtTheNameIsRefused) {
   EXPECT_EQ(entries.size(), 2u) << "a temporary file is left";
 }
 
+// An append adds to the file at the name; through a link only when asked to
+// follow it (a log a person named), and never into a file's other name: a link
+// is replaced by a file holding the bytes, a hard link by a copy with the bytes
+// added. A pipe at the name is refused without waiting for a reader.
+TEST(AtomicWrite, AnAppendNeverAddsToAFileThroughAnotherOfItsNames) {
+  enum class Stands { Nothing, File, HardLink, Link, Pipe };
+  struct Case {
+    const char* name;
+    Stands stands;
+    platform::LinkAtName link;
+    bool appended;
+    const char* log;     // the log's bytes afterwards ("" when it is refused)
+    const char* victim;  // the other file's bytes afterwards
+  };
+  const Case cases[] = {
+      {"nothing", Stands::Nothing, platform::LinkAtName::Replace, true, "+", "theirs"},
+      {"a file", Stands::File, platform::LinkAtName::Replace, true, "log+", "theirs"},
+      {"hard link", Stands::HardLink, platform::LinkAtName::Replace, true, "theirs+", "theirs"},
+      {"link", Stands::Link, platform::LinkAtName::Replace, true, "+", "theirs"},
+      {"link, follow", Stands::Link, platform::LinkAtName::Follow, true, "theirs+", "theirs+"},
+      {"pipe", Stands::Pipe, platform::LinkAtName::Replace, false, "", "theirs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testing::TempDir dir;
+    dir.Write("project/frmMain.frm", "theirs");
+    const std::string log = dir.File("KELMERR.LOG");
+    switch (c.stands) {
+      case Stands::Nothing: break;
+      case Stands::File: dir.Write("KELMERR.LOG", "log"); break;
+      case Stands::HardLink: fs::create_hard_link(dir.File("project/frmMain.frm"), log); break;
+      case Stands::Link: fs::create_symlink("project/frmMain.frm", log); break;
+      case Stands::Pipe: ASSERT_EQ(::mkfifo(log.c_str(), 0644), 0); break;
+    }
+    EXPECT_EQ(platform::AppendToFile(log, "+", c.link), c.appended);
+    if (c.appended) {
+      EXPECT_EQ(testing::ReadFile(log), c.log);
+    }
+    EXPECT_EQ(fs::is_symlink(log), c.link == platform::LinkAtName::Follow);
+    EXPECT_EQ(dir.Read("project/frmMain.frm"), c.victim);
+  }
+}
+
 }  // namespace
 }  // namespace kelm
