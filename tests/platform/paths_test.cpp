@@ -1,12 +1,15 @@
 // Paths as the file system's bytes: the UTF-8 test, the 1252 text of a path for
 // messages, the conversion for widgets, the paths an earlier version stored as
 // 1252 text, the resolution of Visual Basic paths (1252 text) against names
-// on disk in UTF-8 or in 1252, and when two names name one file.
+// on disk in UTF-8 or in 1252, when two names name one file, and the atomic
+// write of a file whose name is up to the longest the file system takes.
 #include <gtest/gtest.h>
 
 #include <QString>
 #include <filesystem>
 
+#include "durable_writes.h"
+#include "platform/file_sync.h"
 #include "platform/paths.h"
 #include "testing.h"
 
@@ -132,6 +135,34 @@ TEST(PathBytes, NamesOfOneFileIgnoringCase) {
       {"Code.rtf", "Code.rtf "}, {"Code.rtf", "Code1.rtf"}, {"\xC3\x9C" "bersicht.rtf", "Ubersicht.rtf"},
       {"\x8Akoda.rtf", "\xC2\x8Akoda.rtf"}};
   for (const auto& [a, b] : different) EXPECT_FALSE(platform::SameFileName(a, b)) << a << " " << b;
+}
+
+// A name from about 20 bytes short of the longest up to the longest leaves no
+// room for the usual temporary name beside it: the file is written, replaced
+// whole, and kept whole by a write the disk fails to take, and nothing else is
+// ever left in the folder.
+TEST(AtomicWrite, NamesUpToTheLongestAreWrittenAndReplaced) {
+  for (const size_t bytes : {236, 244, 250, 255}) {
+    SCOPED_TRACE(bytes);
+    const testing::TempDir dir;
+    const std::string name = testing::NameOfLength(bytes, ".kmd");
+    const auto onlyTheFile = [&] {
+      std::vector<std::string> entries;
+      for (const auto& entry : fs::directory_iterator(dir.path())) entries.push_back(entry.path().filename().string());
+      return entries == std::vector<std::string>{name};
+    };
+    std::string error;
+    ASSERT_TRUE(platform::AtomicWriteFile(dir.File(name), "first", &error)) << error;
+    ASSERT_TRUE(platform::AtomicWriteFile(dir.File(name), "second", &error)) << error;
+    EXPECT_EQ(dir.Read(name), "second");
+    EXPECT_TRUE(onlyTheFile());
+    platform::SetSyncFaultForTests(1);
+    EXPECT_FALSE(platform::AtomicWriteFile(dir.File(name), "third", &error));
+    platform::SetSyncFaultForTests(0);
+    EXPECT_EQ(error, "Input/output error");
+    EXPECT_EQ(dir.Read(name), "second");
+    EXPECT_TRUE(onlyTheFile());
+  }
 }
 
 }  // namespace
