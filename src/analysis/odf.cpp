@@ -1,5 +1,7 @@
 #include "analysis/odf.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <vector>
@@ -164,11 +166,6 @@ std::string NextDatabaseName(const std::string& folder) {
   return {};
 }
 
-void RemoveQuietly(const std::string& path) {
-  std::error_code ec;
-  fs::remove(platform::FsPath(path), ec);
-}
-
 // Makes or renews the database of one object or reference; true when a file was written.
 bool MakeDatabase(const OLERefRec& r, const std::string& projectFolder, const std::string& folder,
                   std::vector<std::string>& made) {
@@ -189,17 +186,19 @@ bool MakeDatabase(const OLERefRec& r, const std::string& projectFolder, const st
   StatusAction("Creating OLE Libraries");
   if (target.empty()) target = NextDatabaseName(folder);
   if (target.empty()) return false;
-  // The description goes to a temporary name beside the database: the old
-  // database stays until its successor is complete.
+  // The description goes to a temporary name beside the database, made empty
+  // first so that the name is this writer's (the description then replaces that
+  // file; an empty one goes with created): the old database stays until its
+  // successor is complete.
   const platform::TemporaryWriting writing;
-  const std::string raw = platform::FreeTemporaryPath(target, platform::TemporaryKind::Written);
-  if (platform::CreateODF(library, raw) == 0) {
-    RemoveQuietly(raw);
-    return false;
-  }
+  platform::TemporaryFile created(target);
+  if (!created.Created()) return false;
+  ::close(created.TakeFd());
+  const std::string raw = created.Path();
+  if (platform::CreateODF(library, raw) == 0) return false;
   std::string text;
   bool read = platform::ReadWholeFile(raw, text);
-  RemoveQuietly(raw);
+  platform::RemoveTemporary(raw);
   ODFContents contents;
   if (!read || !ReadObjectDescription(text, contents, [](const std::string& line) { StatusRoutine(line); }) ||
       contents.TypeLib.empty())

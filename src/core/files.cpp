@@ -79,6 +79,14 @@ void Refuse(const std::string& message) {
   platform::MsgBox(message + ".", platform::mb::kExclamation | platform::mb::kOKOnly, kWhoops);
 }
 
+// Tells a file open that failed to the error routine, naming the file: true
+// when the answer is Retry; Abort sets CancelFlag.
+bool RetryOpen(const VBError& e, const std::string& path) {
+  const int answer = ErrHandler(e, "FileName=" + platform::PathInMessage(path), "MyOpen");
+  if (answer == kErrAbort) CancelFlag = true;
+  return answer == kErrRetry;
+}
+
 }  // namespace
 
 bool MyOpen(const std::string& path, int mode, int access, int& fileNumber) {
@@ -96,15 +104,21 @@ bool MyOpen(const std::string& path, int mode, int access, int& fileNumber) {
         fs::permissions(platform::FsPath(path), fs::perms::owner_write, fs::perm_options::add, ec);
         continue;
       }
-      int answer = ErrHandler(e, "FileName=" + platform::PathInMessage(path), "MyOpen");
-      if (answer == kErrRetry) continue;
-      if (answer == kErrAbort) CancelFlag = true;
-      return false;
+      if (!RetryOpen(e, path)) return false;
     } catch (const std::exception& e) {
-      int answer = ErrHandler(ToVBError(e), "FileName=" + platform::PathInMessage(path), "MyOpen");
-      if (answer == kErrRetry) continue;
-      if (answer == kErrAbort) CancelFlag = true;
-      return false;
+      if (!RetryOpen(ToVBError(e), path)) return false;
+    }
+  }
+}
+
+bool MyOpenTemporary(const std::string& target, platform::TemporaryFile& file, int& fileNumber) {
+  for (;;) {
+    try {
+      if (fileNumber == 0) fileNumber = platform::FreeFile();
+      platform::OpenTemporaryChannel(fileNumber, target, file);
+      return true;
+    } catch (const std::exception& e) {
+      if (!RetryOpen(ToVBError(e), target)) return false;
     }
   }
 }

@@ -13,6 +13,10 @@ namespace kelm {
 // 1 read, 2 write, 3 read and write. A read-only file is made writable once and
 // opened again. Other failures go to the error routine; false when no file is open.
 bool MyOpen(const std::string& path, int mode, int access, int& fileNumber);
+// Opens a new temporary file beside target by number for output
+// (platform::OpenTemporaryChannel), which file then holds; a failure goes to the
+// error routine as MyOpen's do, naming target. False when no file is open.
+bool MyOpenTemporary(const std::string& target, platform::TemporaryFile& file, int& fileNumber);
 
 bool FileExists(const std::string& path);
 bool DirExists(const std::string& path);

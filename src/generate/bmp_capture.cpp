@@ -5,14 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <system_error>
 
 #include "core/errhandl.h"
 #include "core/files.h"
 #include "platform/channels.h"
 #include "platform/errors.h"
-#include "platform/file_sync.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "platform/temporary_names.h"
@@ -223,13 +221,9 @@ bool WinBMPToFile(platform::WindowHandle window, int32_t& depth, const std::stri
   // What a killed capture left there goes first.
   platform::RemoveTemporaries(GetPathPart(fileName, 1));
   const platform::TemporaryWriting writing;
-  const std::string temp = platform::FreeTemporaryPath(fileName, platform::TemporaryKind::Written);
-  const auto removeTemp = [&] {
-    std::error_code ec;
-    std::filesystem::remove(platform::FsPath(temp), ec);
-  };
+  platform::TemporaryFile temp;  // what is not renamed goes with it
   int f = 0;
-  if (!MyOpen(temp, static_cast<int>(platform::FileMode::Output), 0, f)) return false;  // reported by MyOpen
+  if (!MyOpenTemporary(fileName, temp, f)) return false;  // reported by MyOpenTemporary
   Steps run(kBmpFileProc);
   bool written = false;  // stays false when the write was ignored after a failure
   run.Run([&] {
@@ -245,12 +239,10 @@ bool WinBMPToFile(platform::WindowHandle window, int32_t& depth, const std::stri
   if (written && !run.Aborted()) {
     run.Run([&] {
       std::error_code ec;
-      platform::RenameFile(platform::FsPath(temp), platform::FsPath(fileName), ec);
-      if (ec) Raise(err::kPathFileAccess);
+      if (!platform::RenameTemporary(temp.Path(), fileName, ec)) Raise(err::kPathFileAccess);
       renamed = true;
     });
   }
-  if (!renamed) removeTemp();
   return renamed;
 }
 

@@ -15,6 +15,7 @@
 #include "core/plain_names.h"
 #include "generate/genstate.h"
 #include "generate/helpproject.h"
+#include "platform/channels.h"
 #include "platform/cp1252.h"
 #include "platform/errors.h"
 #include "platform/file_sync.h"
@@ -59,11 +60,6 @@ bool CommitStepAllowed(bool mayFail) {
   if (--fault.stepsLeft > 0) return true;
   if (fault.kind == StagingFault::Kill) ::raise(SIGKILL);
   return false;
-}
-
-bool RenameStagingFile(const std::string& from, const std::string& to) {
-  std::error_code ec;
-  return platform::RenameFile(platform::FsPath(from), platform::FsPath(to), ec);
 }
 
 void RemoveStagingFile(const std::string& path) {
@@ -148,58 +144,69 @@ OutputStaging::~OutputStaging() {
   ActiveStaging() = previous_;
 }
 
-std::string OutputStaging::Staged(const std::string& finalPath) {
+void OutputStaging::CheckNotStaged(const std::string& finalPath) const {
   // Two channels of one run never write one file.
-  for (const auto& entry : files_)
-    if (SameFileOnWindows(entry.first, finalPath))
+  for (const StagedFile& entry : files_)
+    if (SameFileOnWindows(entry.finalPath, finalPath))
       Raise(err::kFileAlreadyOpen, platform::PathInMessage(GetFileNamePart(finalPath)) + " names the same file as " +
-                                       platform::PathInMessage(GetFileNamePart(entry.first)) +
+                                       platform::PathInMessage(GetFileNamePart(entry.finalPath)) +
                                        ", already an output file of this run");
-  files_.emplace_back(finalPath, platform::FreeTemporaryPath(finalPath, platform::TemporaryKind::Written));
-  return files_.back().second;
 }
 
-void OutputStaging::Discard() {
-  for (const auto& entry : files_) RemoveStagingFile(entry.second);
-  files_.clear();
+void OutputStaging::Open(int number, const std::string& finalPath) {
+  CheckNotStaged(finalPath);
+  platform::TemporaryFile file;
+  platform::OpenTemporaryChannel(number, finalPath, file);
+  files_.push_back({finalPath, std::move(file)});
 }
+
+std::string OutputStaging::Staged(const std::string& finalPath) {
+  const int number = platform::FreeFile();
+  Open(number, finalPath);
+  platform::CloseChannel(number);
+  return files_.back().file.Path();
+}
+
+void OutputStaging::Discard() { files_.clear(); }
 
 bool OutputStaging::Commit(const std::vector<std::string>& stale, std::string& failed) {
   // The new files reach the disk first. Then every file that goes away or gets
   // replaced is set aside, and the new files take their names; a step that fails
   // puts back what was done. Only files the run wrote replace or remove anything.
-  std::vector<std::pair<std::string, std::string>> written;  // final path, temporary path
-  for (const auto& entry : files_)
-    if (IsRegularStagingFile(entry.second)) written.push_back(entry);
-  for (const auto& [target, temp] : written) {
-    if (!CommitStepAllowed(true) || !platform::SyncFile(temp)) {
-      failed = target;
+  std::vector<const StagedFile*> written;
+  for (const StagedFile& entry : files_)
+    if (entry.file.Stands()) written.push_back(&entry);
+  for (const StagedFile* entry : written) {
+    if (!CommitStepAllowed(true) || !platform::SyncFile(entry->file.Path())) {
+      failed = entry->finalPath;
       Discard();
       return false;
     }
   }
   std::vector<std::string> aside;
-  for (const auto& entry : written) aside.push_back(entry.first);
+  for (const StagedFile* entry : written) aside.push_back(entry->finalPath);
   for (const std::string& f : stale)
     if (std::find(aside.begin(), aside.end(), f) == aside.end()) aside.push_back(f);
   std::vector<std::pair<std::string, std::string>> moved;  // original, copy
   std::vector<std::string> placed;
+  std::error_code ec;
   const auto undo = [&](const std::string& path) {
     failed = path;
     for (const std::string& f : placed) RemoveStagingFile(f);
-    for (const auto& [original, copy] : moved) RenameStagingFile(copy, original);
+    for (const auto& [original, copy] : moved) platform::RenameTemporary(copy, original, ec);
     Discard();
     return false;
   };
   for (const std::string& f : aside) {
     if (!IsRegularStagingFile(f)) continue;
-    const std::string copy = platform::FreeTemporaryPath(f, platform::TemporaryKind::SetAside);
-    if (!CommitStepAllowed(true) || !RenameStagingFile(f, copy)) return undo(f);
+    std::string copy;
+    if (!CommitStepAllowed(true) || !platform::SetAsideFile(f, copy, ec)) return undo(f);
     moved.emplace_back(f, copy);
   }
-  for (const auto& [target, temp] : written) {
-    if (!CommitStepAllowed(true) || !RenameStagingFile(temp, target)) return undo(target);
-    placed.push_back(target);
+  for (const StagedFile* entry : written) {
+    if (!CommitStepAllowed(true) || !platform::RenameTemporary(entry->file.Path(), entry->finalPath, ec))
+      return undo(entry->finalPath);
+    placed.push_back(entry->finalPath);
   }
   std::vector<std::string> folders;
   for (const std::string& f : aside)
@@ -208,10 +215,21 @@ bool OutputStaging::Commit(const std::vector<std::string>& stale, std::string& f
   for (const std::string& folder : folders) platform::SyncFolder(platform::FsPath(folder));
   for (const auto& entry : moved) {
     CommitStepAllowed(false);
-    RemoveStagingFile(entry.second);
+    platform::RemoveTemporary(entry.second);
   }
   files_.clear();
   return true;
+}
+
+void OpenStagedOutput(int number, const std::string& finalPath) {
+  if (OutputStaging* staging = ActiveStaging())
+    staging->Open(number, finalPath);
+  else
+    platform::OpenChannel(number, finalPath, platform::FileMode::Output);
+}
+
+void CheckStagedOutput(const std::string& finalPath) {
+  if (const OutputStaging* staging = ActiveStaging()) staging->CheckNotStaged(finalPath);
 }
 
 std::string StagedOutputPath(const std::string& finalPath) {

@@ -51,13 +51,14 @@ std::vector<std::string> StaleOutputFiles(int32_t mode, const std::string& outpu
 
 // The output of a run written under temporary names: while an OutputStaging
 // lives, every output file of a run is opened under a temporary name in its own
-// folder (StagedOutputPath), ".~NAME.PID.N.new" beside NAME
-// (platform/temporary_names.h). Commit puts the files in place; a run that is
-// not committed (cancelled, failed, or a Commit that fails) leaves every file it
-// would have replaced or removed as it was, and no temporary file behind. A run
-// that is killed leaves its temporary files and the copies of the files it had
-// set aside (".~NAME.PID.N.old") for the next run in the folder
-// (RecoverInterruptedOutput), or the next cleanup there.
+// folder (OpenStagedOutput), ".~NAME.PID.N.new" beside NAME, or its long form
+// (platform/temporary_names.h), created exclusively: a link or file that stands
+// at a temporary name is passed over, never written through. Commit puts the
+// files in place; a run that is not committed (cancelled, failed, or a Commit
+// that fails) leaves every file it would have replaced or removed as it was,
+// and no temporary file behind. A run that is killed leaves its temporary files
+// and the copies of the files it had set aside (".~NAME.PID.N.old") for the
+// next run in the folder (RecoverInterruptedOutput), or the next cleanup there.
 class OutputStaging {
  public:
   OutputStaging();
@@ -71,18 +72,35 @@ class OutputStaging {
   bool Commit(const std::vector<std::string>& stale, std::string& failed);
   // Removes the temporary files.
   void Discard();
-  // The temporary name finalPath is written under. Raises kFileAlreadyOpen when
-  // the run already writes that file (SameFileOnWindows): each output file is
-  // opened once.
+  // Opens number for output on a new temporary file that finalPath is written
+  // under (platform::OpenTemporaryChannel). Raises kFileAlreadyOpen when the run
+  // already writes that file (SameFileOnWindows): each output file is opened
+  // once; raises as platform::OpenChannel does when it cannot be created.
+  void Open(int number, const std::string& finalPath);
+  // The same for a file written by its name: the temporary path, created empty.
   std::string Staged(const std::string& finalPath);
+  // Raises kFileAlreadyOpen as Open does, and does nothing else.
+  void CheckNotStaged(const std::string& finalPath) const;
 
  private:
-  std::vector<std::pair<std::string, std::string>> files_;  // final path, temporary path
+  struct StagedFile {
+    std::string finalPath;
+    platform::TemporaryFile file;
+  };
+  std::vector<StagedFile> files_;
   OutputStaging* previous_ = nullptr;
   platform::TemporaryWriting writing_;  // the cleanup keeps this run's files
 };
-// The path an output file is opened under: its temporary name while a staging
-// is active (raises as Staged does), otherwise the path itself.
+// Opens number for output on the file finalPath is written under: a new
+// temporary file while a staging is active (OutputStaging::Open, and raises as
+// it does), otherwise finalPath itself (platform::OpenChannel).
+void OpenStagedOutput(int number, const std::string& finalPath);
+// Raises kFileAlreadyOpen when the active staging already writes finalPath;
+// nothing without one.
+void CheckStagedOutput(const std::string& finalPath);
+// The path an output file is written under: a new temporary file, created
+// empty, while a staging is active (OutputStaging::Staged), otherwise the path
+// itself.
 std::string StagedOutputPath(const std::string& finalPath);
 
 // What a run that ended before it completed (killed, or the machine stopped)

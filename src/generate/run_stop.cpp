@@ -32,17 +32,18 @@ std::string RunStopMessage(const RunStop& stop) {
 int OpenRunOutput(const std::string& finalPath, const char* proc, RunStop& stop) {
   // Two files of one run never share a name: the staging refuses the second,
   // told as the error it is.
-  std::string staged;
   std::string refusal;
-  const bool staging = RunStep(proc, [&] {
+  bool refused = false;
+  const bool checked = RunStep(proc, [&] {
     try {
-      staged = StagedOutputPath(finalPath);
+      CheckStagedOutput(finalPath);
     } catch (const std::exception& e) {
       refusal = ToVBError(e).Description();
+      refused = true;
       throw;
     }
   });
-  if (!staging || staged.empty()) {
+  if (!checked || refused) {
     NoteRunStop(stop, RunStopKind::NotOpened, finalPath, refusal);
     return 0;
   }
@@ -51,7 +52,7 @@ int OpenRunOutput(const std::string& finalPath, const char* proc, RunStop& stop)
     std::string reason;
     try {
       const int f = platform::FreeFile();
-      platform::OpenChannel(f, staged, platform::FileMode::Output);
+      OpenStagedOutput(f, finalPath);
       return f;
     } catch (const platform::FileError& e) {
       number = e.Number();

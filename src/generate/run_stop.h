@@ -32,7 +32,7 @@ void NoteRunStop(RunStop& stop, RunStopKind kind, const std::string& file, const
 std::string RunStopMessage(const RunStop& stop);
 
 // Opens an output file of the run under the name it is written under
-// (StagedOutputPath) for output. A failure is told through the error routine
+// (OpenStagedOutput) for output. A failure is told through the error routine
 // under proc, naming finalPath with the system's reason: Retry opens again,
 // Abort sets CancelFlag; without a file the stop is recorded as NotOpened. The
 // file number, or 0 when no file is open.

@@ -1,6 +1,7 @@
 #include "platform/channels.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -68,6 +69,15 @@ Channel& Get(int number) {
   }
 }
 
+// The channel holds the open file f from now on.
+void Take(Channel& c, std::FILE* f, const std::string& path, FileMode mode) {
+  c.f = f;
+  c.path = path;
+  c.mode = mode;
+  c.buffer.assign(1 << 16, 0);
+  std::setvbuf(f, c.buffer.data(), _IOFBF, c.buffer.size());
+}
+
 }  // namespace
 
 FileError::FileError(int number, int systemError) : VBError(number, ErrorDescription(number)), systemError_(systemError) {}
@@ -111,11 +121,25 @@ void OpenChannel(int number, const std::string& path, FileMode mode, FileAccess 
   errno = 0;
   std::FILE* f = std::fopen(fsPath.c_str(), how);
   if (!f) RaiseForErrno(errno, path);
-  c.f = f;
-  c.path = path;
-  c.mode = mode;
-  c.buffer.assign(1 << 16, 0);
-  std::setvbuf(f, c.buffer.data(), _IOFBF, c.buffer.size());
+  Take(c, f, path, mode);
+}
+
+void OpenTemporaryChannel(int number, const std::string& target, TemporaryFile& file) {
+  if (number < 1 || number > kMaxChannels) Raise(err::kBadFileNameOrNumber);
+  Channel& c = Table()[static_cast<size_t>(number)];
+  if (c.f) Raise(err::kFileAlreadyOpen);
+  if (target.empty()) Raise(err::kBadFileNameOrNumber);
+  file = TemporaryFile(target);
+  if (!file.Created()) RaiseForErrno(file.Error(), target);
+  const int fd = file.TakeFd();
+  errno = 0;
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (!f) {
+    const int e = errno;
+    ::close(fd);
+    RaiseForErrno(e, target);
+  }
+  Take(c, f, file.Path(), FileMode::Output);
 }
 
 void OpenTextChannel(int number, const std::string& path, std::string text, FileMode mode) {

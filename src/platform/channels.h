@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/errors.h"
+#include "platform/temporary_names.h"
 
 namespace kelm::platform {
 
@@ -39,6 +40,12 @@ constexpr int kMaxChannels = 511;
 // The lowest free file number; raises 67 when all are in use.
 int FreeFile();
 void OpenChannel(int number, const std::string& path, FileMode mode, FileAccess access = FileAccess::Default);
+// Opens number for output on a new temporary file beside target, made by the
+// one creation of temporaries (TemporaryFile: exclusively, never through
+// anything that stands at a temporary name), which file then holds; its
+// ChannelPath is the temporary path. Raises as OpenChannel does, for the
+// system's reason the file could not be created.
+void OpenTemporaryChannel(int number, const std::string& target, TemporaryFile& file);
 // Opens number for reading text held in memory (mode Input or Binary, read
 // access): the text of the file path, as read from it; ChannelPath gives path.
 // Raises as OpenChannel does, and 5 (invalid call) for a mode that writes; a

@@ -2,10 +2,12 @@
 #include "platform/file_sync.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/paths.h"
 
@@ -58,6 +60,23 @@ bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& 
   Tell(SyncStep::Rename, from, to);
   std::filesystem::rename(from, to, ec);
   return !ec;
+}
+
+bool RenameToNewName(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec) {
+  Tell(SyncStep::Rename, from, to);
+  ec.clear();
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  // A file system that cannot refuse to replace: a name taken is passed over all the same.
+  if (errno == EINVAL || errno == ENOSYS) {
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
+      ec = std::make_error_code(std::errc::file_exists);
+      return false;
+    }
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  }
+  ec.assign(errno, std::generic_category());
+  return false;
 }
 
 void SyncFolder(const std::filesystem::path& folder) {

@@ -19,6 +19,9 @@ bool SyncOpenFile(int fd, const std::filesystem::path& path);
 // Gives from the name to, replacing a file of that name. False with ec set when
 // the rename could not be done (nothing changed then).
 bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
+// The same when nothing (not even a link) has the name to: false with ec set to
+// EEXIST when something has, which stays as it is.
+bool RenameToNewName(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
 // Flushes the folder's entries (renames, new and removed files) to the disk;
 // a folder that cannot be opened is skipped.
 void SyncFolder(const std::filesystem::path& folder);

@@ -239,13 +239,10 @@ bool AtomicWriteFile(const std::string& path, std::string_view bytes, std::strin
   // The new contents stand under a temporary name of their own until they take
   // the target's name; the cleanup leaves them alone while this process writes.
   const TemporaryWriting writing;
-  fs::path tmp;
-  int fd = -1;
-  for (int n = 0; fd < 0; ++n) {
-    tmp = FsPath(TemporaryPath(FromFsPath(target), TemporaryKind::Written, n));
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return Fail(error, errno);
-  }
+  TemporaryFile created(FromFsPath(target));
+  if (!created.Created()) return Fail(error, created.Error());
+  const fs::path tmp = FsPath(created.Path());
+  const int fd = created.TakeFd();
   // Keep the permissions of the file being replaced (a link has none of its
   // own). The new file reaches the disk before it takes the name, and the
   // rename before the call returns.
@@ -261,10 +258,7 @@ bool AtomicWriteFile(const std::string& path, std::string_view bytes, std::strin
     ok = false;
     e = renamed.value();
   }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return Fail(error, e);
-  }
+  if (!ok) return Fail(error, e);  // the temporary goes with created
   SyncFolder(target.parent_path());
   return true;
 }

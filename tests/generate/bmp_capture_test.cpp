@@ -1,12 +1,14 @@
 // Window to bitmap file: the ".bmp" headers, colour tables and pixel rows of each
 // depth, colour reduction, and the capture to a file (System depth, gone windows,
-// failed writes leaving the old file, and reading the file back as an RTF picture).
+// failed writes leaving the old file, names up to the longest the file system
+// takes, and reading the file back as an RTF picture).
 #include "generate/bmp_capture.h"
 
 #include <algorithm>
 #include <filesystem>
 
 #include "core/shell.h"
+#include "durable_writes.h"
 #include "fake_windows.h"
 #include "generate/bmp_picture.h"
 #include "generate_testing.h"
@@ -274,6 +276,24 @@ TEST_F(WinBMPToFileTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_TRUE(front.queue.empty()) << "the error was not told";
   EXPECT_EQ(testing::ReadFile(path), old);
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"D_Main.bmp"});
+}
+
+// A bitmap whose name leaves no room for the usual temporary name beside it
+// (236 bytes up to the longest) is written and replaced whole, and nothing
+// else is left in the folder.
+TEST_F(WinBMPToFileTest, ABitmapOfALongNameIsWrittenAndReplaced) {
+  for (const size_t bytes : {236, 250, 255}) {
+    SCOPED_TRACE(bytes);
+    const std::string name = testing::NameOfLength(bytes, ".bmp");
+    const std::string path = out.File(name);
+    for (int32_t depth : {24, 8}) {
+      const int32_t asked = depth;
+      ASSERT_TRUE(WinBMPToFile(form, depth, path));
+      EXPECT_EQ(testing::ReadFile(path), EncodeBmp(Captured(), asked));
+    }
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{name});
+    std::filesystem::remove(path);
+  }
 }
 
 TEST_F(WinBMPToFileTest, WrittenFileIsReadBackAsAnRtfPicture) {

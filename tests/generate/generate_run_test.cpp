@@ -4,7 +4,10 @@
 // removes what it left and puts back what it had set aside, leaving alone the
 // temporary files of a run that goes on (another user's among them).
 // Also: a file is staged once, whatever Windows drops of its name; only a help
-// project's own files can be files the template's output files name.
+// project's own files can be files the template's output files name; a run
+// writes and replaces a document whose name leaves no room for the usual
+// temporary name; and what stands at the name the staging takes is never
+// written through.
 #include "generate/generate_run.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +19,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 
 #include "durable_writes.h"
+#include "generate/generation_setup.h"
 #include "generate_testing.h"
+#include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "testing.h"
 #include "unprivileged.h"
@@ -101,6 +107,89 @@ TEST_F(OutputCollisionTest, OnlyAHelpProjectSharesItsFilesWithTheTemplatesOutput
     EXPECT_EQ(help.ownFile, c.ownFile);
     EXPECT_EQ(FindOutputCollision(kDocument, output).entry, 0);
     EXPECT_EQ(FindOutputCollision(kDocument, DocumentOutputPath(output)).entry, 0);
+  }
+}
+
+class StagedRunTest : public testing::GenerateFixture {
+ protected:
+  // Runs the document into path; true when the run completed.
+  static bool RunDocument(const std::string& path) {
+    RunStop stop;
+    const GenerationRun run(kDocument, path);
+    const bool done = run.Render(false, &stop);
+    EXPECT_TRUE(done) << RunStopMessage(stop);
+    return done;
+  }
+  std::vector<std::string> OutEntries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(outDir)) names.push_back(entry.path().filename().string());
+    return names;
+  }
+};
+
+// A document of a name from 244 bytes up to the longest (no room for the usual
+// temporary name beside it) is written, and replaced by the next run (the old
+// one set aside under the long form meanwhile); nothing else is left.
+TEST_F(StagedRunTest, ADocumentOfALongNameIsWrittenAndReplaced) {
+  for (const size_t bytes : {244, 250, 255}) {
+    SCOPED_TRACE(bytes);
+    const std::string name = testing::NameOfLength(bytes, ".rtf");
+    const std::string document = outDir + "/" + name;
+    ASSERT_TRUE(RunDocument(document));
+    EXPECT_EQ(testing::ReadFile(document).rfind("{\\rtf", 0), 0u);
+    testing::WriteFile(document, "the old document");
+    ASSERT_TRUE(RunDocument(document));
+    EXPECT_EQ(testing::ReadFile(document).rfind("{\\rtf", 0), 0u);
+    EXPECT_EQ(OutEntries(), std::vector<std::string>{name});
+    fs::remove(document);
+  }
+}
+
+// Answers the first question with Retry, having first run plant; Abort after.
+class PlantingFront : public platform::DialogFront {
+ public:
+  explicit PlantingFront(std::function<void()> plant) : plant_(std::move(plant)) {}
+  platform::Answer Ask(const platform::Question&) override {
+    platform::Answer answer;
+    answer.button = ++asked > 1 ? platform::mb::kAbort : platform::mb::kRetry;
+    if (asked == 1) plant_();
+    return answer;
+  }
+  int asked = 0;
+
+ private:
+  std::function<void()> plant_;
+};
+
+// The output file's temporary is created, never opened through what stands at
+// its name: while the error of an output folder that is missing is asked, the
+// folder comes and a link is planted at the name the staging takes first (the
+// usual form's, to a file elsewhere; the long form's folder name, to a folder
+// elsewhere). The run, retried, writes its document, and nothing elsewhere
+// changes.
+TEST_F(StagedRunTest, ALinkAtTheStagingsTemporaryNameIsNotWrittenThrough) {
+  for (const std::string& name : {std::string("Doc.rtf"), testing::NameOfLength(255, ".rtf")}) {
+    SCOPED_TRACE(name.size());
+    const testing::TempDir elsewhere;
+    elsewhere.Write("victim", "the victim's bytes");
+    const std::map<std::string, std::string> before = testing::FolderChecksums(elsewhere.path());
+    const std::string folder = outDir + "/" + std::to_string(name.size());
+    const std::string document = folder + "/" + name;
+    PlantingFront planting([&] {
+      fs::create_directory(folder);
+      const fs::path first = platform::TemporaryPath(document, platform::TemporaryKind::Written, 0);
+      if (first.parent_path() == fs::path(folder))
+        fs::create_symlink(elsewhere.File("victim"), first);
+      else
+        fs::create_symlink(elsewhere.path(), first.parent_path());
+    });
+    {
+      const platform::ScopedFront asking(&planting);
+      ASSERT_TRUE(RunDocument(document));
+    }
+    EXPECT_EQ(planting.asked, 1);
+    EXPECT_EQ(testing::ReadFile(document).rfind("{\\rtf", 0), 0u);
+    EXPECT_EQ(testing::FolderChecksums(elsewhere.path()), before);
   }
 }
 

@@ -2,7 +2,8 @@
 // messages, the conversion for widgets, the paths an earlier version stored as
 // 1252 text, the resolution of Visual Basic paths (1252 text) against names
 // on disk in UTF-8 or in 1252, when two names name one file, and what an
-// atomic write does with what stands at its name.
+// atomic write or an append does with what stands at its name, for names up
+// to the longest the file system takes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "durable_writes.h"
+#include "platform/file_sync.h"
 #include "platform/paths.h"
 #include "testing.h"
 
@@ -261,6 +264,34 @@ TEST(AtomicWrite, AnAppendNeverAddsToAFileThroughAnotherOfItsNames) {
     }
     EXPECT_EQ(fs::is_symlink(log), c.link == platform::LinkAtName::Follow);
     EXPECT_EQ(dir.Read("project/frmMain.frm"), c.victim);
+  }
+}
+
+// A name from about 20 bytes short of the longest up to the longest leaves no
+// room for the usual temporary name beside it: the file is written, replaced
+// whole, and kept whole by a write the disk fails to take, and nothing else is
+// ever left in the folder.
+TEST(AtomicWrite, NamesUpToTheLongestAreWrittenAndReplaced) {
+  for (const size_t bytes : {236, 244, 250, 255}) {
+    SCOPED_TRACE(bytes);
+    const testing::TempDir dir;
+    const std::string name = testing::NameOfLength(bytes, ".kmd");
+    const auto onlyTheFile = [&] {
+      std::vector<std::string> entries;
+      for (const auto& entry : fs::directory_iterator(dir.path())) entries.push_back(entry.path().filename().string());
+      return entries == std::vector<std::string>{name};
+    };
+    std::string error;
+    ASSERT_TRUE(platform::AtomicWriteFile(dir.File(name), "first", &error)) << error;
+    ASSERT_TRUE(platform::AtomicWriteFile(dir.File(name), "second", &error)) << error;
+    EXPECT_EQ(dir.Read(name), "second");
+    EXPECT_TRUE(onlyTheFile());
+    platform::SetSyncFaultForTests(1);
+    EXPECT_FALSE(platform::AtomicWriteFile(dir.File(name), "third", &error));
+    platform::SetSyncFaultForTests(0);
+    EXPECT_EQ(error, "Input/output error");
+    EXPECT_EQ(dir.Read(name), "second");
+    EXPECT_TRUE(onlyTheFile());
   }
 }
 

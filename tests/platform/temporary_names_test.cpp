@@ -1,9 +1,11 @@
-// Temporary names beside a file: the one form and its parser, and the one
-// cleanup of a folder: what ended processes left goes (a set-aside copy back
-// to its file's name when that is missing), while the files of running
-// processes, this process's own while it writes, look-alikes, folders and
-// links stay, and nothing outside the folder is touched; a copy that cannot go
-// back stays and is named.
+// Temporary names beside a file: the two forms (the usual one, and a folder
+// holding the file when a long name leaves no room for the usual one) and
+// their parser; the one creation, which never goes through what stands at a
+// temporary name; and the one cleanup of a folder: what ended processes left
+// goes (a set-aside copy back to its file's name when that is missing), while
+// the files of running processes, this process's own while it writes,
+// look-alikes, folders and links stay, and nothing outside the folder is
+// touched; a copy that cannot go back stays and is named.
 #include "platform/temporary_names.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(TemporaryNames, OneFormIsMadeAndRecognised) {
+TEST(TemporaryNames, TheFormsAreMadeAndRecognised) {
   struct Case {
     const char* name;
     std::optional<TemporaryName> parts;
@@ -34,6 +36,9 @@ TEST(TemporaryNames, OneFormIsMadeAndRecognised) {
       {".~Stock.rtf.123.17.old", TemporaryName{"Stock.rtf", 123, TemporaryKind::SetAside}},
       {".~P.kmb.unsaved.pending.99.0.new", TemporaryName{"P.kmb.unsaved.pending", 99, TemporaryKind::Written}},
       {".~.~T.odf.5.0.new.6.0.new", TemporaryName{".~T.odf.5.0.new", 6, TemporaryKind::Written}},
+      // The long form's folder.
+      {".~.12.0.new", TemporaryName{"", 12, TemporaryKind::Written, TemporaryForm::Holder}},
+      {".~.12.3.old", TemporaryName{"", 12, TemporaryKind::SetAside, TemporaryForm::Holder}},
       // An earlier version's atomic write.
       {"P.kmb.pending.~kelm4321", TemporaryName{"P.kmb.pending", 4321, TemporaryKind::Written}},
       // Names that only look like one.
@@ -43,7 +48,9 @@ TEST(TemporaryNames, OneFormIsMadeAndRecognised) {
       {".~Stock.rtf.1x.0.new", std::nullopt},
       {".~Stock.rtf.1234567890.0.new", std::nullopt},
       {".~Stock.rtf.12.0.NEW", std::nullopt},
-      {".~.12.0.new", std::nullopt},
+      {".~.0.0.new", std::nullopt},
+      {".~.12.new", std::nullopt},
+      {".~..12.0.new", std::nullopt},
       {".~...12.0.new", std::nullopt},
       {"~Stock.rtf.12.0.new", std::nullopt},
       {"Stock.rtf.new", std::nullopt},
@@ -59,6 +66,7 @@ TEST(TemporaryNames, OneFormIsMadeAndRecognised) {
     EXPECT_EQ(parts->target, c.parts->target);
     EXPECT_EQ(parts->pid, c.parts->pid);
     EXPECT_EQ(parts->kind, c.parts->kind);
+    EXPECT_EQ(parts->form, c.parts->form);
   }
   // What is made is what is recognised, beside the target in its folder.
   for (const TemporaryKind kind : {TemporaryKind::Written, TemporaryKind::SetAside}) {
@@ -72,17 +80,98 @@ TEST(TemporaryNames, OneFormIsMadeAndRecognised) {
   }
 }
 
-// A name that something already holds (a link among them) is passed over: a
-// write never goes through a link planted under its temporary name.
-TEST(TemporaryNames, AWriteTakesAFreeName) {
-  const kelm::testing::TempDir dir, elsewhere;
-  elsewhere.Write("theirs", "not to be written");
-  fs::create_symlink(elsewhere.File("theirs"), TemporaryPath(dir.File("P.kmd"), TemporaryKind::Written, 0));
-  EXPECT_EQ(FreeTemporaryPath(dir.File("P.kmd"), TemporaryKind::Written),
-            TemporaryPath(dir.File("P.kmd"), TemporaryKind::Written, 1));
-  ASSERT_TRUE(AtomicWriteFile(dir.File("P.kmd"), "new"));
-  EXPECT_EQ(dir.Read("P.kmd"), "new");
-  EXPECT_EQ(elsewhere.Read("theirs"), "not to be written");
+// The usual form while it fits in the folder's limit on a name (with N 0:
+// ".~" NAME "." PID ".0" TAG), the long form from one byte more up to the
+// longest name, counted in bytes (a name of multi-byte UTF-8 characters among
+// them). Both are recognised, and the writers take them: a file is written
+// and set aside under each, and nothing else is left in the folder.
+TEST(TemporaryNames, ANameWithoutRoomForTheUsualFormTakesTheLongOne) {
+  const kelm::testing::TempDir dir;
+  ASSERT_EQ(::pathconf(dir.path().c_str(), _PC_NAME_MAX), 255) << "a file system of another limit";
+  const std::string pid = std::to_string(::getpid());
+  const size_t longestBeside = 255 - (std::string(".~..0.new").size() + pid.size());
+  struct Case {
+    const char* what;
+    size_t bytes;
+    std::string fill;
+    TemporaryForm form;
+  };
+  const Case cases[] = {
+      {"the longest that keeps the usual form", longestBeside, "x", TemporaryForm::Beside},
+      {"one byte more", longestBeside + 1, "x", TemporaryForm::Holder},
+      {"the longest name", 255, "x", TemporaryForm::Holder},
+      {"UTF-8, the longest that keeps the usual form", longestBeside, "\xE2\x82\xAC", TemporaryForm::Beside},
+      {"UTF-8, one byte more", longestBeside + 1, "\xC3\xA9", TemporaryForm::Holder},
+      {"UTF-8, the longest name", 255, "\xE2\x82\xAC", TemporaryForm::Holder},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = kelm::testing::NameOfLength(c.bytes, ".kmd", c.fill);
+    ASSERT_EQ(name.size(), c.bytes);
+    for (const TemporaryKind kind : {TemporaryKind::Written, TemporaryKind::SetAside}) {
+      const std::string tag = kind == TemporaryKind::Written ? ".new" : ".old";
+      const std::string made = TemporaryPath(dir.File(name), kind, 0);
+      const std::string holder = ".~." + pid + ".0" + tag;
+      EXPECT_EQ(made, c.form == TemporaryForm::Beside ? dir.File(".~" + name + "." + pid + ".0" + tag)
+                                                      : dir.File(holder + "/" + name));
+      const std::optional<TemporaryName> parts =
+          ParseTemporaryName(c.form == TemporaryForm::Beside ? fs::path(made).filename().string() : holder);
+      ASSERT_TRUE(parts) << made;
+      EXPECT_EQ(parts->target, c.form == TemporaryForm::Beside ? name : "");
+      EXPECT_EQ(parts->pid, ::getpid());
+      EXPECT_EQ(parts->kind, kind);
+      EXPECT_EQ(parts->form, c.form);
+    }
+    ASSERT_TRUE(AtomicWriteFile(dir.File(name), "first"));
+    ASSERT_TRUE(AtomicWriteFile(dir.File(name), "second"));
+    std::string copy;
+    std::error_code ec;
+    ASSERT_TRUE(SetAsideFile(dir.File(name), copy, ec)) << ec.message();
+    EXPECT_EQ(copy, TemporaryPath(dir.File(name), TemporaryKind::SetAside, 0));
+    EXPECT_EQ(kelm::testing::ReadFile(copy), "second");
+    ASSERT_TRUE(RenameTemporary(copy, dir.File(name), ec)) << ec.message();
+    EXPECT_EQ(dir.Read(name), "second");
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(dir.path())) entries.push_back(entry.path().filename().string());
+    EXPECT_EQ(entries, std::vector<std::string>{name});
+    fs::remove(dir.File(name));
+  }
+}
+
+// What stands at a temporary name, in either form (a link to a file elsewhere
+// at the usual name, a link to a folder elsewhere at the long form's folder
+// name), is passed over, never written through nor replaced: a write and a
+// set-aside take the next number, and nothing elsewhere changes.
+TEST(TemporaryNames, WhatStandsAtATemporaryNameIsPassedOver) {
+  for (const std::string& name : {std::string("P.kmd"), kelm::testing::NameOfLength(255, ".kmd")}) {
+    for (const TemporaryKind kind : {TemporaryKind::Written, TemporaryKind::SetAside}) {
+      SCOPED_TRACE(std::to_string(name.size()) + (kind == TemporaryKind::Written ? " written" : " set aside"));
+      const kelm::testing::TempDir dir, elsewhere;
+      elsewhere.Write("theirs", "not to be written");
+      dir.Write(name, "old");
+      const std::string target = dir.File(name);
+      const std::string first = TemporaryPath(target, kind, 0);
+      const bool beside = fs::path(first).parent_path() == fs::path(dir.path());
+      const fs::path planted = beside ? fs::path(first) : fs::path(first).parent_path();
+      fs::create_symlink(beside ? elsewhere.File("theirs") : elsewhere.path(), planted);
+      const std::map<std::string, std::string> before = kelm::testing::FolderChecksums(elsewhere.path());
+      if (kind == TemporaryKind::Written) {
+        ASSERT_TRUE(AtomicWriteFile(target, "new"));
+        EXPECT_EQ(dir.Read(name), "new");
+        const TemporaryFile file(target);
+        EXPECT_EQ(file.Path(), TemporaryPath(target, kind, 1));
+      } else {
+        std::string copy;
+        std::error_code ec;
+        ASSERT_TRUE(SetAsideFile(target, copy, ec)) << ec.message();
+        EXPECT_EQ(copy, TemporaryPath(target, kind, 1));
+        EXPECT_EQ(kelm::testing::ReadFile(copy), "old");
+      }
+      EXPECT_TRUE(fs::is_symlink(fs::symlink_status(planted))) << "replaced";
+      EXPECT_EQ(kelm::testing::FolderChecksums(elsewhere.path()), before);
+      EXPECT_EQ(elsewhere.Read("theirs"), "not to be written");
+    }
+  }
 }
 
 enum class Planted { File, Folder, LinkOut };
@@ -185,6 +274,74 @@ TEST(TemporaryNames, ACopyThatCannotGoBackIsNamedAndKept) {
   });
   if (ran == kelm::testing::Unprivileged::Unavailable) GTEST_SKIP() << "no unprivileged user to run this case as";
   EXPECT_EQ(kelm::testing::FolderChecksums(dir.path()), before);
+}
+
+// What the long form's folder holds.
+enum class Holding { File, LinkOut, TwoFiles, Folder, Nothing };
+
+struct LongCleanupRow {
+  const char* what;
+  bool gone;  // the process that made it is gone (else it runs)
+  TemporaryKind kind;
+  Holding holding;
+  bool originalStands;
+  After after;
+};
+
+// The long form left by a process: treated as its one entry would be in the
+// usual form (a file being written goes; a set-aside copy goes back under the
+// full name when that is missing, and goes when it stands), and then the
+// folder goes; a running process's stays, and so does a folder holding
+// anything else than its one entry. Nothing outside the folder is touched.
+TEST(TemporaryNames, TheCleanupTreatsTheLongFormAsItsEntry) {
+  const kelm::testing::RunningProcess running;
+  ASSERT_GT(running.pid(), 0);
+  const pid_t gone = kelm::testing::ReapedProcessPid();
+  ASSERT_GT(gone, 0);
+  constexpr TemporaryKind written = TemporaryKind::Written, aside = TemporaryKind::SetAside;
+  const LongCleanupRow rows[] = {
+      {"written, process gone", true, written, Holding::File, true, After::Gone},
+      {"written, process running", false, written, Holding::File, true, After::Kept},
+      {"set aside, its file missing", true, aside, Holding::File, false, After::Restored},
+      {"set aside, its file there", true, aside, Holding::File, true, After::Gone},
+      {"set-aside link, its file missing", true, aside, Holding::LinkOut, false, After::Restored},
+      {"set aside by a running process", false, aside, Holding::File, false, After::Kept},
+      {"a link where a file is written", true, written, Holding::LinkOut, true, After::Kept},
+      {"two entries", true, aside, Holding::TwoFiles, false, After::Kept},
+      {"a folder as its entry", true, aside, Holding::Folder, false, After::Kept},
+      {"empty, its writer ended between its steps", true, written, Holding::Nothing, true, After::Gone},
+  };
+  const std::string name = kelm::testing::NameOfLength(255, ".rtf", "\xC3\xA9");
+  for (const LongCleanupRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    const kelm::testing::TempDir dir, outside;
+    outside.Write("target", "outside the folder");
+    if (row.originalStands) dir.Write(name, "the user's file");
+    const fs::path entry = kelm::testing::TemporaryOf(dir.File(name), row.gone ? gone : running.pid(), row.kind);
+    const fs::path holder = entry.parent_path();
+    ASSERT_NE(holder, fs::path(dir.path()));
+    fs::create_directory(holder);
+    if (row.holding == Holding::File || row.holding == Holding::TwoFiles) kelm::testing::WriteFile(entry, row.what);
+    if (row.holding == Holding::TwoFiles) kelm::testing::WriteFile(holder / "other", "another file");
+    if (row.holding == Holding::LinkOut) fs::create_symlink(outside.File("target"), entry);
+    if (row.holding == Holding::Folder) fs::create_directory(entry);
+    const std::map<std::string, std::string> before = kelm::testing::FolderChecksums(dir.path());
+    const std::map<std::string, std::string> outsideBefore = kelm::testing::FolderChecksums(outside.path());
+
+    const TemporaryCleanup cleanup = RemoveTemporaries(dir.path());
+    EXPECT_EQ(fs::exists(fs::symlink_status(holder)), row.after == After::Kept);
+    std::map<std::string, std::string> expected;
+    if (row.after == After::Kept) expected = before;
+    if (row.originalStands) expected[name] = kelm::testing::Checksum("the user's file");
+    if (row.after == After::Restored) {
+      expected[name] = kelm::testing::Checksum(row.holding == Holding::File ? row.what : "outside the folder");
+      EXPECT_EQ(fs::is_symlink(fs::symlink_status(dir.File(name))), row.holding == Holding::LinkOut);
+    }
+    EXPECT_EQ(kelm::testing::FolderChecksums(dir.path()), expected);
+    EXPECT_EQ(cleanup.restored,
+              row.after == After::Restored ? std::vector<std::string>{dir.File(name)} : std::vector<std::string>{});
+    EXPECT_EQ(kelm::testing::FolderChecksums(outside.path()), outsideBefore);
+  }
 }
 
 }  // namespace

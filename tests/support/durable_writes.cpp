@@ -109,10 +109,22 @@ pid_t ReapedProcessPid() {
 }
 
 std::string TemporaryOf(const std::string& target, pid_t pid, platform::TemporaryKind kind) {
-  std::string path = platform::TemporaryPath(target, kind, 0);
-  const std::string own = "." + std::to_string(::getpid()) + ".0.";
-  const size_t at = path.rfind(own);
-  return path.replace(at, own.size(), "." + std::to_string(pid) + ".0.");
+  return platform::TemporaryPathOf(target, kind, 0, pid);
+}
+
+std::string PlantTemporary(const std::string& target, pid_t pid, platform::TemporaryKind kind,
+                           const std::string& bytes) {
+  const std::string path = TemporaryOf(target, pid, kind);
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+std::string NameOfLength(size_t bytes, const std::string& ext, const std::string& fill) {
+  std::string name;
+  while (name.size() + fill.size() + ext.size() <= bytes) name += fill;
+  name.append(bytes - name.size() - ext.size(), 'x');
+  return name + ext;
 }
 
 std::vector<std::string> TemporariesIn(const std::string& folder) {

@@ -1,7 +1,8 @@
 // What the saving code does to make a file durable, as a test sees it: the
 // flushes of files and folders and the renames between them, in their order,
-// and the questions asked of that record; and processes a test owns, to stand
-// for the writer of a temporary file that runs or is gone.
+// and the questions asked of that record; processes a test owns, to stand for
+// the writer of a temporary file that runs or is gone; and the temporary names
+// such a writer leaves, and names of a given length.
 #pragma once
 #include <sys/types.h>
 
@@ -65,9 +66,18 @@ pid_t NoProcessPid();
 pid_t ReapedProcessPid();
 
 // The temporary name (a path) that process pid gives target first
-// (platform::TemporaryPath as that process makes it).
+// (platform::TemporaryPathOf): in the long form, the path of the entry inside
+// its folder.
 std::string TemporaryOf(const std::string& target, pid_t pid,
                         platform::TemporaryKind kind = platform::TemporaryKind::Written);
+// Writes bytes to that name as process pid would leave it, making the long
+// form's folder; the path written.
+std::string PlantTemporary(const std::string& target, pid_t pid, platform::TemporaryKind kind,
+                           const std::string& bytes);
+// A file name of exactly bytes bytes ending in ext: fill repeated as often as
+// it fits whole (a multi-byte UTF-8 character keeps the name valid UTF-8),
+// then 'x' up to the length.
+std::string NameOfLength(size_t bytes, const std::string& ext, const std::string& fill = "x");
 // The names of the folder's entries that are temporary names
 // (platform::ParseTemporaryName), in name order.
 std::vector<std::string> TemporariesIn(const std::string& folder);

@@ -4,12 +4,14 @@
 // saves load, each file reaches the disk before it takes its name, a child
 // process killed at several points of a large save leaves a pair that loads
 // together, and what a killed save left beside the pair goes at the next open
-// or save.
+// or save; a project whose names leave no room for the usual temporary names
+// saves and loads all the same.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -216,6 +218,31 @@ TEST_F(PairedSaveTest, LeftoversOfAKilledSaveGoAtTheNextOpenOrSave) {
       after.erase(name);
     }
     EXPECT_EQ(after, before);
+  }
+}
+
+// A project whose names leave no room for the usual temporary names beside
+// them (a ".kmd" and ".kmb" of 247 bytes, whose pending VB data file's name is
+// the longest, 255 bytes) saves, saves again over itself and loads with its VB
+// data; what a killed save of it left (the long form) goes at the next save,
+// and nothing else is left in the folder.
+TEST_F(PairedSaveTest, AProjectOfLongNamesSavesAndLoads) {
+  const testing::TempDir folder;
+  const std::string kmdName = testing::NameOfLength(247, ".kmd");
+  const std::string kmbName = kmdName.substr(0, kmdName.size() - 4) + ".kmb";
+  const pid_t gone = testing::ReapedProcessPid();
+  ASSERT_GT(gone, 0);
+  for (const int g : {1, 2}) {
+    SCOPED_TRACE(g);
+    TemplateData d = Generation(g);
+    ASSERT_EQ(GetPut_DataToDisk(1, d, folder.File(kmdName), kProjectFile, 0, 0), kProjectFile);
+    EXPECT_EQ(LoadedGenerations(folder.File(kmdName)), std::make_pair(g, g));
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(folder.path())) entries.push_back(entry.path().filename().string());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{kmbName, kmdName}));
+    testing::PlantTemporary(PendingVBDataName(folder.File(kmbName)), gone, platform::TemporaryKind::Written,
+                            "half of the VB data");
   }
 }
 
