@@ -852,7 +852,7 @@ std::string NewSaveStamp() {
   return text;
 }
 
-std::string PendingVBDataName(const std::string& file) { return file + ".pending"; }
+std::string PendingVBDataName(const std::string& file) { return platform::SuffixedPath(file, ".pending"); }
 
 int32_t WritePendingProjectState(const ProjectState& state, const std::string& file) {
   platform::BusyCursor busy;

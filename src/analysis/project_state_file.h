@@ -55,7 +55,8 @@ int32_t GetPut_ProjectStateToDisk(int mode, ProjectState& state, const std::stri
 std::string NewSaveStamp();
 
 // Where a save puts the new contents of the VB data file file until its project
-// file names them: beside it, its name followed by ".pending". The VB data file
+// file names them: beside it, its name followed by ".pending" (shortened where
+// the file system takes no name that long, platform::SuffixedPath). The VB data file
 // and its pending file are names the program derives: whatever stands there (a
 // symbolic link among them) is replaced, never written through.
 std::string PendingVBDataName(const std::string& file);

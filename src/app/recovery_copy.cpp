@@ -23,14 +23,16 @@ std::string RecoveryAnalysisName(const std::string& projectFile) {
   const size_t dot = projectFile.find_last_of('.');
   const bool hasExtension = dot != std::string::npos && (sep == std::string::npos || dot > sep);
   const std::string name = (hasExtension ? projectFile.substr(0, dot) : projectFile) + extension;
-  return (name == projectFile ? projectFile + extension : name) + kRecoverySuffix;
+  return platform::SuffixedPath(name == projectFile ? projectFile + extension : name, kRecoverySuffix);
 }
 
 }  // namespace
 
+std::string RecoveryCopyName(const std::string& file) { return platform::SuffixedPath(file, kRecoverySuffix); }
+
 void SettleRecoveryCopy(const std::string& projectFile) {
   if (projectFile.empty()) return;
-  const std::string copy = projectFile + kRecoverySuffix;
+  const std::string copy = RecoveryCopyName(projectFile);
   SettlePendingProjectState(RecoveryAnalysisName(projectFile), SavedVBDataStamp(copy));
 }
 
@@ -50,7 +52,7 @@ std::string WriteRecoveryCopy() {
                     1);
       return {};
     }
-    const std::string copyName = file + kRecoverySuffix;
+    const std::string copyName = RecoveryCopyName(file);
     TemplateData copy = CurrentData;
     std::string analysis;
     int32_t result = 0;

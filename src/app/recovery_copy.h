@@ -10,10 +10,14 @@ namespace kelm {
 // The ending of a recovery copy's name.
 inline constexpr const char* kRecoverySuffix = ".unsaved";
 
+// The recovery copy of file: its name followed by ".unsaved", shortened where
+// the file system takes no name that long (platform::SuffixedPath). Never fails.
+std::string RecoveryCopyName(const std::string& file);
+
 // Writes the work in CurrentData beside its file: a project as its project file's
 // name followed by ".unsaved" ("Stock.kmd.unsaved"), with its analysis in a file
 // of its own that the copy names ("Stock.kmb.unsaved"); a template alone as its
-// template file's name followed by ".unsaved". The project, template and analysis
+// template file's name followed by ".unsaved" (RecoveryCopyName). The project, template and analysis
 // files of the work are never written, and CurrentData is left as it is. Says in
 // the error log where the copy went, or that it could not be written and why.
 // Returns the copy's path; "" when nothing was written (nothing loaded, no file

@@ -48,12 +48,11 @@ std::string OutputFileNameProblem(const std::string& name);
 // The phrase of OutputFileNameProblem for a name of white space only.
 inline constexpr const char* kHoldsNoFileName = "holds no file name";
 
-// A folder entry holds at most kFolderEntryBytes bytes, and while a run writes
-// an output file it stands under a temporary name of up to kStagingNameBytes
-// more (".~NAME.PID.N.new"): an output file's name on disk takes at most
-// kMaxOutputNameBytes bytes.
+// A folder entry holds at most kFolderEntryBytes bytes: an output file's name
+// on disk takes at most kMaxOutputNameBytes bytes (the temporary name it is
+// written under while a run writes it takes a shorter form where the usual one
+// would not fit).
 inline constexpr size_t kFolderEntryBytes = 255;
-inline constexpr size_t kStagingNameBytes = 32;
-inline constexpr size_t kMaxOutputNameBytes = kFolderEntryBytes - kStagingNameBytes;
+inline constexpr size_t kMaxOutputNameBytes = kFolderEntryBytes;
 
 }  // namespace kelm

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -194,6 +196,9 @@ std::string ResolvePathNoCase(std::string_view path, std::string_view baseFolder
 
 namespace {
 
+// The longest name a folder entry takes where the file system does not say.
+constexpr size_t kNameBytes = 255;
+
 bool Fail(std::string* error, int errorNumber) {
   if (error) *error = std::strerror(errorNumber);
   return false;
@@ -226,6 +231,26 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 }  // namespace
+
+std::string SuffixedPath(const std::string& path, std::string_view suffix) {
+  const size_t slash = path.rfind(kSep);
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::string folder = path.substr(0, nameStart);
+  const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  const size_t most = limit > 0 ? static_cast<size_t>(limit) : kNameBytes;
+  const std::string_view name = std::string_view(path).substr(nameStart);
+  if (name.size() + suffix.size() <= most) return path + std::string(suffix);
+  // FNV-1a of the whole name keeps names that share their beginning apart.
+  uint64_t hash = 14695981039346656037ull;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  char digits[17];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+  const std::string tail = std::string("~") + digits + std::string(suffix);
+  size_t keep = most > tail.size() ? std::min(name.size(), most - tail.size()) : 0;
+  // A multi-byte character is kept whole or not at all.
+  while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return folder + std::string(name.substr(0, keep)) + tail;
+}
 
 bool AtomicWriteFile(const std::string& path, std::string_view bytes, std::string* error, LinkAtName link) {
   fs::path target = FsPath(path);

@@ -66,6 +66,13 @@ std::string ResolvePathNoCase(std::string_view path, std::string_view baseFolder
 // equal ignoring case, as ResolvePathNoCase matches names. Never fails.
 bool SameFileName(std::string_view a, std::string_view b);
 
+// The path of a file kept beside path under path's name followed by suffix
+// (".pending", ".unsaved"): that name where the file system takes it, or else
+// one of the longest length it takes: path's name cut short after a whole
+// character, "~", sixteen hexadecimal digits that stand for the whole name, and
+// suffix. One path always gives the same name. Never fails.
+std::string SuffixedPath(const std::string& path, std::string_view suffix);
+
 // What a write does where a symbolic link stands at the name it writes.
 enum class LinkAtName {
   // The link is replaced by the new file and the file it points to stays as it

@@ -27,6 +27,7 @@
 #include "app_testing.h"
 #include "core/files.h"
 #include "core/shell.h"
+#include "durable_writes.h"
 #include "main_window_testing.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
@@ -270,6 +271,32 @@ TEST_F(RecoveryCopyTest, AnEndTheSystemAsksForKeepsTheWorkInARecoveryCopy) {
     EXPECT_EQ(read.Info.Info[2], "Edited again");
     EXPECT_TRUE(StateOfFolder(sampleDir->path()).at(row.file) == before.at(row.file));
   }
+}
+
+// A project of the longest name the file system takes: its recovery copy and
+// the copy's analysis take shortened names beside it, which the log names, and
+// the copy loads with its analysis.
+TEST_F(RecoveryCopyTest, AProjectOfTheLongestNameKeepsItsWorkInACopyOfAShortenedName) {
+  ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
+  const std::string kmd = Sample(testing::NameOfLength(255, ".kmd"));
+  ASSERT_EQ(GetPut_DataToDisk(1, CurrentData, kmd, kProjectFile, 0, 0), kProjectFile);
+  Restart();
+  RemoveCopiesAndLog();
+  ASSERT_EQ(LoadFile(kmd), kProjectFile);
+  Edit();
+  const TemplateData work = CurrentData;
+  const std::string copy = RecoveryCopyName(kmd);
+  EXPECT_NE(copy, kmd + kRecoverySuffix);
+
+  EXPECT_EQ(WriteRecoveryCopy(), copy);
+
+  EXPECT_NE(Log().find("they are kept in the recovery copy " + copy), std::string::npos) << Log();
+  TemplateData read = DefaultData;
+  ASSERT_EQ(GetPut_DataToDisk(0, read, copy, kProjectFile, 0, 0), kProjectFile);
+  EXPECT_EQ(read.Info.Info[2], kUnsavedEdit);
+  EXPECT_EQ(GetPathPart(read.FileNames[3], 1), sampleDir->path());
+  read.Project.SaveStamp = work.Project.SaveStamp;
+  EXPECT_EQ(EncodeProjectState(read.Project), EncodeProjectState(work.Project));
 }
 
 TEST_F(RecoveryCopyTest, ACopyThatCannotBeWrittenIsLoggedAndTheProgramEndsAllTheSame) {

@@ -78,8 +78,8 @@ TEST(PlainNamesTest, OutputFilesAreRTFFilesWindowsTakesByTheirNames) {
       {".rtf", notRtf},
       {".rtf.", notRtf},
       {"rtf", notRtf},
-      {std::string(300, 'x') + ".rtf", tooLong + "304 bytes; at most 223)"},
-      {std::string(110, '\xDC') + ".rtf", tooLong + "224 bytes; at most 223)"},
+      {std::string(300, 'x') + ".rtf", tooLong + "304 bytes; at most 255)"},
+      {std::string(126, '\xDC') + ".rtf", tooLong + "256 bytes; at most 255)"},
   };
   for (const auto& [name, problem] : rows) {
     const std::string told = OutputFileNameProblem(name);

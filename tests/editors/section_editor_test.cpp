@@ -136,7 +136,7 @@ TEST_F(SectionEditorTest, AddedAndEditedFilesBecomeOutputFiles) {
   const std::pair<std::string, std::string> refused[] = {
       {"sub\\Escape", "cannot contain a folder"},
       {"..", "cannot contain a folder"},
-      {std::string(300, 'x'), "can take at most 223 bytes on the disk"},
+      {std::string(300, 'x'), "can take at most 255 bytes on the disk"},
       {"   ", "The RTF file holds no file name."},
       {"C:Notes", "The RTF file names no file Windows takes (\"C:Notes.rtf\"): a file name holds none of"},
       {"Tab\there", "The RTF file names no file Windows takes (\"Tab\there.rtf\")"},

@@ -771,7 +771,7 @@ TEST_F(RenderTest, ARunWritesNoFileOfTheDocumentedProject) {
         "Output file 3 " + notRtf + "modMain.bas\")"}},
       {"Demo.hpj", "demo.cnt", {"Output file 2 " + notRtf + "Demo.hpj\")", "Output file 3 " + notRtf + "demo.cnt\")"}},
       {std::string(300, 'x') + ".rtf", "",
-       {"Output file 2 names a file whose name is too long (304 bytes; at most 223)" + going}},
+       {"Output file 2 names a file whose name is too long (304 bytes; at most 255)" + going}},
   };
   const std::vector<std::string> written = {"Demo.cnt", "Demo.hpj", "Demo.rtf"};
   for (const Case& c : cases) {

@@ -144,6 +144,38 @@ TEST(PathBytes, NamesOfOneFileIgnoringCase) {
   for (const auto& [a, b] : different) EXPECT_FALSE(platform::SameFileName(a, b)) << a << " " << b;
 }
 
+// A name kept beside a file (its pending or recovery copy) is the file's name
+// and the suffix while the file system takes that, and else a name of the
+// longest length it takes that keeps whole characters, stays apart from the
+// names of other files and is the same every time.
+TEST(PathBytes, ANameBesideAFileFitsTheFileSystem) {
+  const testing::TempDir dir;
+  const std::string shortName = dir.File("StockKeeper.kmb");
+  EXPECT_EQ(platform::SuffixedPath(shortName, ".pending"), shortName + ".pending");
+  const std::string fits = testing::NameOfLength(247, ".kmb");
+  EXPECT_EQ(platform::SuffixedPath(dir.File(fits), ".pending"), dir.File(fits + ".pending"));
+  for (const size_t bytes : {248, 250, 255}) {
+    for (const char* fill : {"x", "\xE6\x96\x87"}) {  // one byte, and three to a character
+      SCOPED_TRACE(std::to_string(bytes) + (fill[0] == 'x' ? " ASCII" : " UTF-8"));
+      const std::string name = testing::NameOfLength(bytes, ".kmb", fill);
+      const std::string kept = platform::SuffixedPath(dir.File(name), ".pending");
+      const std::string keptName = fs::path(kept).filename().string();
+      EXPECT_EQ(fs::path(kept).parent_path().string(), dir.path());
+      EXPECT_LE(keptName.size(), 255u);
+      EXPECT_GE(keptName.size(), 253u);  // less the bytes of a character cut off
+      EXPECT_TRUE(keptName.ends_with(".pending"));
+      EXPECT_TRUE(platform::IsUtf8(keptName)) << keptName;
+      EXPECT_EQ(platform::SuffixedPath(dir.File(name), ".pending"), kept);
+      // Another file of the same beginning keeps its own name.
+      std::string other = name;
+      other[other.size() - 5] = other[other.size() - 5] == 'y' ? 'z' : 'y';
+      EXPECT_NE(platform::SuffixedPath(dir.File(other), ".pending"), kept);
+      testing::WriteFile(kept, "written");
+      EXPECT_EQ(testing::ReadFile(kept), "written");
+    }
+  }
+}
+
 // An atomic write replaces the entry at its name, never writing into the file
 // there: a hard link's other name keeps the old bytes, and a symbolic link is
 // replaced by the file unless the write was asked to follow it (a name a

@@ -293,9 +293,9 @@ TEST_F(ItemKeysTest, OutputFileEntriesNameFilesARunCanWrite) {
       {3, "\t", "holds no file name"},
       {3, "\"\t,,\"", "holds no file name"},
       {3, ",,", ""},  // an emptied item, as the program writes one
-      {3, std::string(300, 'x') + ".rtf,,", tooLong + "304 bytes; at most 223)"},
+      {3, std::string(300, 'x') + ".rtf,,", tooLong + "304 bytes; at most 255)"},
       {3, longest + ".rtf,,", ""},
-      {3, std::string(110, '\xDC') + ".rtf,,", tooLong + "224 bytes; at most 223)"},
+      {3, std::string(126, '\xDC') + ".rtf,,", tooLong + "256 bytes; at most 255)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);

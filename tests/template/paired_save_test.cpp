@@ -223,26 +223,40 @@ TEST_F(PairedSaveTest, LeftoversOfAKilledSaveGoAtTheNextOpenOrSave) {
 
 // A project whose names leave no room for the usual temporary names beside
 // them (a ".kmd" and ".kmb" of 247 bytes, whose pending VB data file's name is
-// the longest, 255 bytes) saves, saves again over itself and loads with its VB
-// data; what a killed save of it left (the long form) goes at the next save,
-// and nothing else is left in the folder.
+// the longest, 255 bytes; longer ones, whose pending file takes a shortened
+// name) saves, saves again over itself and loads with its VB data; what a
+// killed save of it left (the long form) goes at the next save, and nothing
+// else is left in the folder.
 TEST_F(PairedSaveTest, AProjectOfLongNamesSavesAndLoads) {
-  const testing::TempDir folder;
-  const std::string kmdName = testing::NameOfLength(247, ".kmd");
-  const std::string kmbName = kmdName.substr(0, kmdName.size() - 4) + ".kmb";
   const pid_t gone = testing::ReapedProcessPid();
   ASSERT_GT(gone, 0);
-  for (const int g : {1, 2}) {
-    SCOPED_TRACE(g);
-    TemplateData d = Generation(g);
-    ASSERT_EQ(GetPut_DataToDisk(1, d, folder.File(kmdName), kProjectFile, 0, 0), kProjectFile);
-    EXPECT_EQ(LoadedGenerations(folder.File(kmdName)), std::make_pair(g, g));
-    std::vector<std::string> entries;
-    for (const auto& entry : fs::directory_iterator(folder.path())) entries.push_back(entry.path().filename().string());
-    std::sort(entries.begin(), entries.end());
-    EXPECT_EQ(entries, (std::vector<std::string>{kmbName, kmdName}));
-    testing::PlantTemporary(PendingVBDataName(folder.File(kmbName)), gone, platform::TemporaryKind::Written,
-                            "half of the VB data");
+  for (const size_t bytes : {247, 250, 255}) {
+    const testing::TempDir folder;
+    const std::string kmdName = testing::NameOfLength(bytes, ".kmd");
+    const std::string kmbName = kmdName.substr(0, kmdName.size() - 4) + ".kmb";
+    for (const int g : {1, 2}) {
+      SCOPED_TRACE(std::to_string(bytes) + " bytes, generation " + std::to_string(g));
+      TemplateData d = Generation(g);
+      ASSERT_EQ(GetPut_DataToDisk(1, d, folder.File(kmdName), kProjectFile, 0, 0), kProjectFile);
+      EXPECT_EQ(LoadedGenerations(folder.File(kmdName)), std::make_pair(g, g));
+      std::vector<std::string> entries;
+      for (const auto& entry : fs::directory_iterator(folder.path()))
+        entries.push_back(entry.path().filename().string());
+      std::sort(entries.begin(), entries.end());
+      EXPECT_EQ(entries, (std::vector<std::string>{kmbName, kmdName}));
+      testing::PlantTemporary(PendingVBDataName(folder.File(kmbName)), gone, platform::TemporaryKind::Written,
+                              "half of the VB data");
+    }
+    // A save stopped before the VB data took their name: its project file's
+    // reader finds them under their pending name.
+    SetPairedSaveHookForTests([](PairedSaveStep s, const std::string&) { return s != PairedSaveStep::Commit; });
+    testing::ExpectError(front, "", mb::kIgnore);
+    TemplateData d = Generation(3);
+    EXPECT_EQ(GetPut_DataToDisk(1, d, folder.File(kmdName), kProjectFile, 0, 0), kProjectFile);
+    SetPairedSaveHookForTests({});
+    ASSERT_TRUE(fs::exists(PendingVBDataName(folder.File(kmbName))));
+    EXPECT_EQ(LoadedGenerations(folder.File(kmdName)), std::make_pair(3, 3));
+    EXPECT_FALSE(fs::exists(PendingVBDataName(folder.File(kmbName))));
   }
 }
 
