@@ -182,11 +182,15 @@ std::vector<std::string> RunOwnFiles(int32_t mode, const std::string& output) {
 
 std::string RunOwnFileOfProject(int32_t mode, const std::string& output) {
   const std::vector<std::string> project = DocumentedProjectFiles();
-  for (const std::string& own : RunOwnFiles(mode, output))
-    if (!FileReplacedAmong(project, own).empty())
-      return platform::PathInMessage(own) +
-             " is a file of the documented project, which a run never writes over. Choose another name for the " +
-             (mode == kHypertext ? "help project." : "document.");
+  for (const std::string& own : RunOwnFiles(mode, output)) {
+    const std::string file = FileReplacedAmong(project, own);
+    if (file.empty()) continue;
+    // A file reached by another name is told by the name the project gives it too.
+    const std::string named = file == own ? std::string() : " (" + platform::PathInMessage(file) + ")";
+    return platform::PathInMessage(own) + " is a file of the documented project" + named +
+           ", which a run never writes over. Choose another name for the " +
+           (mode == kHypertext ? "help project." : "document.");
+  }
   return {};
 }
 

@@ -33,8 +33,9 @@ std::string FileReplacedAmong(const std::vector<std::string>& files, const std::
 std::vector<std::string> RunOwnFiles(int32_t mode, const std::string& output);
 
 // The refusal of a run one of whose own files (RunOwnFiles) is a file of the
-// documented project (DocumentedProjectFiles), naming that file; "" when none
-// is. The run writes nothing then. Never fails.
+// documented project (DocumentedProjectFiles), naming that file (and the name
+// the project gives it, when that is another); "" when none is. The run writes
+// nothing then. Never fails.
 std::string RunOwnFileOfProject(int32_t mode, const std::string& output);
 
 }  // namespace kelm

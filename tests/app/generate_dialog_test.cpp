@@ -561,9 +561,12 @@ TEST_F(GenerateDialogTest, ARunWhoseOwnFileIsAFileOfTheProjectIsRefused) {
   const std::pair<int, std::string> refused[] = {{kHypertext, "manual.HPJ"}, {kDocument, "Manual"}};
   for (const auto& [mode, typed] : refused) {
     SCOPED_TRACE(typed);
+    // A name that differs from the project's in case is told with the project's too.
     front.ExpectButton(Sample(mode == kHypertext ? "manual.rtf" : "Manual.rtf") +
-                           " is a file of the documented project, which a run never writes over. Choose another "
-                           "name for the " + (mode == kHypertext ? "help project." : "document."),
+                           " is a file of the documented project" +
+                           (mode == kHypertext ? " (" + Sample("Manual.rtf") + ")" : std::string()) +
+                           ", which a run never writes over. Choose another name for the " +
+                           (mode == kHypertext ? "help project." : "document."),
                        platform::mb::kOK);
     GenerateThrough(mode, Sample(typed));
     EXPECT_TRUE(front.queue.empty()) << "not refused";

@@ -804,8 +804,10 @@ TEST_F(RenderTest, ARunWritesNoFileOfTheDocumentedProject) {
   for (const auto& [mode, output] : refused) {
     SCOPED_TRACE(output);
     front.ExpectButton((mode == kHypertext ? projectDir + "/Notes.rtf" : projectDir + "/notes.rtf") +
-                           " is a file of the documented project, which a run never writes over. Choose another "
-                           "name for the " + (mode == kHypertext ? "help project." : "document."),
+                           " is a file of the documented project" +
+                           (mode == kHypertext ? std::string() : " (" + projectDir + "/Notes.rtf)") +
+                           ", which a run never writes over. Choose another name for the " +
+                           (mode == kHypertext ? "help project." : "document."),
                        platform::mb::kOK);
     {
       const GenerationRun run(mode, projectDir + "/" + output);
@@ -843,9 +845,11 @@ TEST_F(RenderTest, ARunWritesNoFileOfTheProjectThatALinkLeadsTo) {
     return "Output file 2 names a file of the documented project (\"" + entry + "\", " + projectDir + "/" + file +
            "); it is not written, and its sections go to the main topic file";
   };
-  const auto refusal = [this](const std::string& own, int32_t mode) {
-    return outDir + "/" + own + " is a file of the documented project, which a run never writes over. Choose " +
-           "another name for the " + (mode == kHypertext ? "help project." : "document.");
+  // The run's own file, told with the name the project gives it.
+  const auto refusal = [this](const std::string& own, const std::string& file, int32_t mode) {
+    return outDir + "/" + own + " is a file of the documented project (" + projectDir + "/" + file +
+           "), which a run never writes over. Choose another name for the " +
+           (mode == kHypertext ? "help project." : "document.");
   };
   struct Case {
     std::string link, leadsTo;  // a link (below the program's folder) and what it names
@@ -860,14 +864,14 @@ TEST_F(RenderTest, ARunWritesNoFileOfTheProjectThatALinkLeadsTo) {
        false},
       {"Demo/Linked.rtf", "../out/Real.rtf", false, kHypertext, "Demo", "real.rtf", toldEntry("real.rtf", "Linked.rtf"),
        false},
-      {"Demo/Linked.rtf", "../out/Demo.rtf", true, kHypertext, "Demo", "FormDef.rtf", refusal("Demo.rtf", kHypertext),
-       true},
-      {"Demo/Linked.rtf", "../out/Demo.rtf", false, kHypertext, "Demo", "FormDef.rtf", refusal("Demo.rtf", kHypertext),
-       true},
+      {"Demo/Linked.rtf", "../out/Demo.rtf", true, kHypertext, "Demo", "FormDef.rtf",
+       refusal("Demo.rtf", "Linked.rtf", kHypertext), true},
+      {"Demo/Linked.rtf", "../out/Demo.rtf", false, kHypertext, "Demo", "FormDef.rtf",
+       refusal("Demo.rtf", "Linked.rtf", kHypertext), true},
       {"out/Mine.rtf", "../Demo/Notes.rtf", true, kHypertext, "Demo", "Mine.rtf", toldEntry("Mine.rtf", "Notes.rtf"),
        false},
-      {"out/Mine.rtf", "../Demo/Notes.rtf", true, kDocument, "Mine", "FormDef.rtf", refusal("Mine.rtf", kDocument),
-       true},
+      {"out/Mine.rtf", "../Demo/Notes.rtf", true, kDocument, "Mine", "FormDef.rtf",
+       refusal("Mine.rtf", "Notes.rtf", kDocument), true},
   };
   const std::vector<std::string> written = {"Demo.cnt", "Demo.hpj", "Demo.rtf"};
   for (const Case& c : cases) {
