@@ -23,7 +23,7 @@ std::string RecoveryAnalysisName(const std::string& projectFile) {
   const size_t dot = projectFile.find_last_of('.');
   const bool hasExtension = dot != std::string::npos && (sep == std::string::npos || dot > sep);
   const std::string name = (hasExtension ? projectFile.substr(0, dot) : projectFile) + extension;
-  return platform::SuffixedPath(name == projectFile ? projectFile + extension : name, kRecoverySuffix);
+  return RecoveryCopyName(name == projectFile ? projectFile + extension : name);
 }
 
 }  // namespace

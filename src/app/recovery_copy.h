@@ -17,9 +17,10 @@ std::string RecoveryCopyName(const std::string& file);
 // Writes the work in CurrentData beside its file: a project as its project file's
 // name followed by ".unsaved" ("Stock.kmd.unsaved"), with its analysis in a file
 // of its own that the copy names ("Stock.kmb.unsaved"); a template alone as its
-// template file's name followed by ".unsaved" (RecoveryCopyName). The project, template and analysis
-// files of the work are never written, and CurrentData is left as it is. Says in
-// the error log where the copy went, or that it could not be written and why.
+// template file's name followed by ".unsaved" (each named by RecoveryCopyName).
+// The project, template and analysis files of the work are never written, and
+// CurrentData is left as it is. Says in the error log where the copy went, or
+// that it could not be written and why.
 // Returns the copy's path; "" when nothing was written (nothing loaded, no file
 // name, or the write failed). Never fails.
 std::string WriteRecoveryCopy();

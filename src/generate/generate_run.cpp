@@ -153,17 +153,11 @@ void OutputStaging::CheckNotStaged(const std::string& finalPath) const {
                                        ", already an output file of this run");
 }
 
-void OutputStaging::Open(int number, const std::string& finalPath) {
+std::string OutputStaging::Open(int number, const std::string& finalPath) {
   CheckNotStaged(finalPath);
   platform::TemporaryFile file;
   platform::OpenTemporaryChannel(number, finalPath, file);
   files_.push_back({finalPath, std::move(file)});
-}
-
-std::string OutputStaging::Staged(const std::string& finalPath) {
-  const int number = platform::FreeFile();
-  Open(number, finalPath);
-  platform::CloseChannel(number);
   return files_.back().file.Path();
 }
 
@@ -230,11 +224,6 @@ void OpenStagedOutput(int number, const std::string& finalPath) {
 
 void CheckStagedOutput(const std::string& finalPath) {
   if (const OutputStaging* staging = ActiveStaging()) staging->CheckNotStaged(finalPath);
-}
-
-std::string StagedOutputPath(const std::string& finalPath) {
-  OutputStaging* staging = ActiveStaging();
-  return staging ? staging->Staged(finalPath) : finalPath;
 }
 
 RecoveredOutput RecoverInterruptedOutput(const std::string& folder) {

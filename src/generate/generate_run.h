@@ -73,12 +73,11 @@ class OutputStaging {
   // Removes the temporary files.
   void Discard();
   // Opens number for output on a new temporary file that finalPath is written
-  // under (platform::OpenTemporaryChannel). Raises kFileAlreadyOpen when the run
-  // already writes that file (SameFileOnWindows): each output file is opened
-  // once; raises as platform::OpenChannel does when it cannot be created.
-  void Open(int number, const std::string& finalPath);
-  // The same for a file written by its name: the temporary path, created empty.
-  std::string Staged(const std::string& finalPath);
+  // under (platform::OpenTemporaryChannel); the temporary path. Raises
+  // kFileAlreadyOpen when the run already writes that file (SameFileOnWindows):
+  // each output file is opened once; raises as platform::OpenChannel does when
+  // it cannot be created.
+  std::string Open(int number, const std::string& finalPath);
   // Raises kFileAlreadyOpen as Open does, and does nothing else.
   void CheckNotStaged(const std::string& finalPath) const;
 
@@ -98,10 +97,6 @@ void OpenStagedOutput(int number, const std::string& finalPath);
 // Raises kFileAlreadyOpen when the active staging already writes finalPath;
 // nothing without one.
 void CheckStagedOutput(const std::string& finalPath);
-// The path an output file is written under: a new temporary file, created
-// empty, while a staging is active (OutputStaging::Staged), otherwise the path
-// itself.
-std::string StagedOutputPath(const std::string& finalPath);
 
 // What a run that ended before it completed (killed, or the machine stopped)
 // left in a folder, cleaned up by the next run there with every other temporary

@@ -196,9 +196,6 @@ std::string ResolvePathNoCase(std::string_view path, std::string_view baseFolder
 
 namespace {
 
-// The longest name a folder entry takes where the file system does not say.
-constexpr size_t kNameBytes = 255;
-
 bool Fail(std::string* error, int errorNumber) {
   if (error) *error = std::strerror(errorNumber);
   return false;
@@ -232,12 +229,18 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
+size_t NameLimit(const std::string& folder) {
+  // The limit of a file system that does not tell its own.
+  constexpr long kUsualLimit = 255;
+  const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  return static_cast<size_t>(limit > 0 ? limit : kUsualLimit);
+}
+
 std::string SuffixedPath(const std::string& path, std::string_view suffix) {
   const size_t slash = path.rfind(kSep);
   const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   const std::string folder = path.substr(0, nameStart);
-  const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
-  const size_t most = limit > 0 ? static_cast<size_t>(limit) : kNameBytes;
+  const size_t most = NameLimit(folder);
   const std::string_view name = std::string_view(path).substr(nameStart);
   if (name.size() + suffix.size() <= most) return path + std::string(suffix);
   // FNV-1a of the whole name keeps names that share their beginning apart.

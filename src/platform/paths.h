@@ -66,6 +66,10 @@ std::string ResolvePathNoCase(std::string_view path, std::string_view baseFolder
 // equal ignoring case, as ResolvePathNoCase matches names. Never fails.
 bool SameFileName(std::string_view a, std::string_view b);
 
+// The longest name, in bytes, that an entry of folder ("" the current folder)
+// may have: what its file system says (NAME_MAX), else 255. Never fails.
+size_t NameLimit(const std::string& folder);
+
 // The path of a file kept beside path under path's name followed by suffix
 // (".pending", ".unsaved"): that name where the file system takes it, or else
 // one of the longest length it takes: path's name cut short after a whole

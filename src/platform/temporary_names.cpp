@@ -29,8 +29,6 @@ constexpr std::string_view kEarlierWriteTag = ".~kelm";
 // The most digits a process number or N may have.
 constexpr size_t kMostDigits = 9;
 constexpr int kMostNumbers = 999'999'999;
-// The limit on a name of a file system that does not tell its own.
-constexpr long kNameMax = 255;
 
 std::atomic<int>& WritersAlive() {
   static std::atomic<int> writers = 0;
@@ -59,12 +57,6 @@ std::optional<TemporaryName> ParseEarlierWriteName(std::string_view name) {
   const std::string_view target = name.substr(0, tag);
   if (!pid || *pid <= 0 || !IsPlainTargetName(target)) return std::nullopt;
   return TemporaryName{std::string(target), *pid, TemporaryKind::Written};
-}
-
-// The longest name the folder takes (its file system's NAME_MAX).
-size_t NameLimit(const std::string& folder) {
-  const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
-  return static_cast<size_t>(limit > 0 ? limit : kNameMax);
 }
 
 // A temporary path and the long form's folder that holds it (empty for the

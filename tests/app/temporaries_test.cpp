@@ -107,7 +107,7 @@ TEST_F(TemporariesTest, WhatAGoneWriterLeftGoesAtTheNextOpenGenerationOrStartUp)
   };
   const auto generate = [&] {
     OutputStaging staging;
-    testing::WriteFile(StagedOutputPath(out.File("Doc.rtf")), "the new document");
+    testing::WriteStaged(staging, out.File("Doc.rtf"), "the new document");
     std::string failed;
     ASSERT_TRUE(staging.Commit({}, failed)) << failed;
   };

@@ -64,7 +64,7 @@ std::map<std::string, std::string> FolderContents(const std::string& folder) {
 // fault set before decides where it is killed.
 void StageAndCommit(const std::string& folder) {
   OutputStaging staging;
-  for (const std::string& name : kStagedNames) testing::WriteFile(StagedOutputPath(folder + "/" + name), NewText(name));
+  for (const std::string& name : kStagedNames) testing::WriteStaged(staging, folder + "/" + name, NewText(name));
   std::string failed;
   staging.Commit({folder + "/" + kStaleName}, failed);
 }
@@ -74,16 +74,16 @@ void StageAndCommit(const std::string& folder) {
 TEST(GenerateRunTest, AFileIsStagedOnceWhateverWindowsDropsOfItsName) {
   testing::TempDir dir;
   OutputStaging staging;
-  EXPECT_NE(staging.Staged(dir.File("FormDef.rtf")), dir.File("FormDef.rtf"));
+  EXPECT_NE(testing::WriteStaged(staging, dir.File("FormDef.rtf")), dir.File("FormDef.rtf"));
   for (const char* same : {"FormDef.rtf", "formdef.RTF", "FormDef.rtf.", "FormDef.rtf . "}) {
     try {
-      staging.Staged(dir.File(same));
+      testing::WriteStaged(staging, dir.File(same));
       ADD_FAILURE() << same << " was staged twice";
     } catch (const VBError& e) {
       EXPECT_EQ(e.Number(), err::kFileAlreadyOpen) << same;
     }
   }
-  EXPECT_NO_THROW(staging.Staged(dir.File("FormDef.rtf2")));
+  EXPECT_NO_THROW(testing::WriteStaged(staging, dir.File("FormDef.rtf2")));
 }
 
 // A help project has files of its own beside it (NAME.hpj, NAME.rtf, NAME.cnt)

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <fstream>
 
+#include "platform/channels.h"
+
 namespace kelm::testing {
 
 namespace fs = std::filesystem;
@@ -118,6 +120,14 @@ std::string PlantTemporary(const std::string& target, pid_t pid, platform::Tempo
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
   return path;
+}
+
+std::string WriteStaged(OutputStaging& staging, const std::string& finalPath, const std::string& bytes) {
+  const int number = platform::FreeFile();
+  const std::string temporary = staging.Open(number, finalPath);
+  platform::PutBytes(number, bytes.data(), bytes.size());
+  platform::CloseChannel(number);
+  return temporary;
 }
 
 std::string NameOfLength(size_t bytes, const std::string& ext, const std::string& fill) {

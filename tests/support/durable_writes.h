@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "generate/generate_run.h"
 #include "platform/file_sync.h"
 #include "platform/temporary_names.h"
 
@@ -74,6 +75,9 @@ std::string TemporaryOf(const std::string& target, pid_t pid,
 // form's folder; the path written.
 std::string PlantTemporary(const std::string& target, pid_t pid, platform::TemporaryKind kind,
                            const std::string& bytes);
+// Writes bytes as a run's output file finalPath through staging (an output
+// channel on its temporary file, closed again); the temporary path.
+std::string WriteStaged(OutputStaging& staging, const std::string& finalPath, const std::string& bytes = {});
 // A file name of exactly bytes bytes ending in ext: fill repeated as often as
 // it fits whole (a multi-byte UTF-8 character keeps the name valid UTF-8),
 // then 'x' up to the length.
