@@ -86,6 +86,8 @@ bool ReadCatalogSection(const std::string& file, const std::string& folder) {
     e.Date = DayNumber(fields[3]);
     e.Description = fields[4];
     e.FileName = folder + platform::kSep + key;
+    // A database is only read for its data: a link at its name is followed.
+    ini::MarkReadForData(e.FileName);
     ODFCatalog.push_back(std::move(e));
     ++NumODFs;
   }
@@ -104,6 +106,7 @@ void RebuildCatalog(const std::string& file, const std::string& folder) {
   for (const std::string& name : DatabaseFiles(folder)) {
     ODFCatalogRec e;
     e.FileName = folder + platform::kSep + name;
+    ini::MarkReadForData(e.FileName);
     try {
       e.TypeLib = GetINIString("General", "TypeLib", e.FileName);
       e.GUID = GetINIString("General", "GUID", e.FileName);

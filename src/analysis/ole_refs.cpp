@@ -23,6 +23,8 @@ std::string CachedTypeLib(const std::string& key) {
   if (WindowsDir.empty()) return {};
   std::string vbIni = AddBackslash(WindowsDir) + "vb.ini";
   if (!FileExists(vbIni)) return {};
+  // The IDE's settings are only read here: a link at their name is followed.
+  ini::MarkReadForData(vbIni);
   return ini::ReadString(vbIni, "cache", key, "");
 }
 

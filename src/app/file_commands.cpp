@@ -411,6 +411,8 @@ int32_t NewProject(const std::string& fileNameArg) {
 }
 
 int32_t LoadFile(const std::string& fileName) {
+  // A person gave the name: a link there is read, and later saved, through.
+  ini::MarkGivenByPerson(fileName);
   int32_t result = 0;
   Steps steps("LoadFile");
   platform::BusyCursor busy;
@@ -445,10 +447,7 @@ int32_t LoadFile(const std::string& fileName) {
     return 0;
   }
   if (!steps.Run(
-          [&] {
-            CurrentData = std::move(scratch);
-            ini::MarkGivenByPerson(fileName);
-          },
+          [&] { CurrentData = std::move(scratch); },
           fileName)) {
     ShowProjectInfo();
     return 0;
@@ -461,6 +460,7 @@ int32_t LoadFile(const std::string& fileName) {
 }
 
 int32_t LoadTemplateFile(const std::string& fileName) {
+  ini::MarkGivenByPerson(fileName);
   TemplateData scratch;
   int32_t result = 0;
   Steps steps("frmKelm.mnuFile_Click");
@@ -476,7 +476,6 @@ int32_t LoadTemplateFile(const std::string& fileName) {
   steps.Run([&] {
     CurrentData = std::move(scratch);
     CurrentData.FileNames[2] = fileName;
-    ini::MarkGivenByPerson(fileName);
     if (LoadState == loadstate::kNothing) LoadState = loadstate::kTemplate;
     // A project now carries the new template and must be saved again.
     if (LoadState == loadstate::kProject)

@@ -4,6 +4,7 @@
 #include "core/errhandl.h"
 #include "core/files.h"
 #include "core/shell.h"
+#include "platform/ini.h"
 #include "platform/paths.h"
 #include "template/files.h"
 #include "template/records.h"
@@ -53,6 +54,9 @@ std::string WriteRecoveryCopy() {
       return {};
     }
     const std::string copyName = RecoveryCopyName(file);
+    // The copy holds the work as it stands and nothing else: not what an
+    // earlier file of its name held.
+    ini::StartAfresh(copyName);
     TemplateData copy = CurrentData;
     std::string analysis;
     int32_t result = 0;

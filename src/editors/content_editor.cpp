@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -591,20 +590,11 @@ void frmEditTopicContent::mnuEdit_Click(int index) {
 
 bool frmEditTopicContent::InsertFile(const std::string& path) {
   std::string bytes;
-  std::ifstream in(path, std::ios::binary);
-  if (!FileExists(path) || !in) {
+  if (!FileExists(path) || !platform::ReadFileStart(path, static_cast<size_t>(kMaxInsertedChars), bytes)) {
     platform::MsgBox("The file \"" + platform::PathInMessage(path) + "\" cannot be read.", platform::mb::kInformation,
                      "Insert File");
     return false;
   }
-  bytes.resize(kMaxInsertedChars);
-  in.read(bytes.data(), kMaxInsertedChars);
-  if (in.bad()) {
-    platform::MsgBox("The file \"" + platform::PathInMessage(path) + "\" cannot be read.", platform::mb::kInformation,
-                     "Insert File");
-    return false;
-  }
-  bytes.resize(static_cast<size_t>(in.gcount()));
   QString text = Q(bytes);
   text.replace("\r\n", "\n");
   QTextCursor cursor = txtText1_->textCursor();

@@ -16,7 +16,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 
@@ -126,11 +125,9 @@ void DropBackups() {
 // True when the file on the disk is saved in the format wanted: a text form
 // begins with "VERSION", a text module with anything but the binary lead byte.
 bool SavedInFormat(const std::string& path, int32_t kind, bool wantText) {
-  std::ifstream in(platform::FsPath(path), std::ios::binary);
-  char head[2] = {0, 0};
-  in.read(head, 2);
-  if (in.gcount() == 0) return false;
-  const bool text = kind == fk::Form ? in.gcount() == 2 && cp1252::EqualsNoCase(std::string(head, 2), "VE")
+  std::string head;
+  if (!platform::ReadFileStart(path, 2, head) || head.empty()) return false;
+  const bool text = kind == fk::Form ? head.size() == 2 && cp1252::EqualsNoCase(head, "VE")
                                      : static_cast<unsigned char>(head[0]) != kBinaryLead;
   return text == wantText;
 }

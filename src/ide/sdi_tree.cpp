@@ -105,8 +105,9 @@ bool ItemNamesFile(const std::string& itemText, const ProjectFileRec& file) {
 
 }  // namespace
 
-bool SetIDESDIMode(int32_t action, int32_t version) {
-  if (version < kFirstSDIVersion || version > kLastSDIVersion) return true;
+namespace {
+
+bool SwitchSDIMode(int32_t action, int32_t version) {
   const std::string key = IDEKey(version);
   if (action == 1) {
     const std::optional<std::string> value = reg::ReadValue(key, kSDIValue);
@@ -128,6 +129,16 @@ bool SetIDESDIMode(int32_t action, int32_t version) {
     SavedSDI.clear();
   }
   return true;
+}
+
+}  // namespace
+
+bool SetIDESDIMode(int32_t action, int32_t version) {
+  if (version < kFirstSDIVersion || version > kLastSDIVersion) return true;
+  // A registry file that cannot be read is told, naming it; Ignore goes on as
+  // though it held no value.
+  bool switched = true;
+  return RunStep("SetIDESDIMode", [&] { switched = SwitchSDIMode(action, version); }) && switched;
 }
 
 void RestoreIDESDIModeLeftOver() {

@@ -82,7 +82,7 @@ void Take(Channel& c, std::FILE* f, const std::string& path, FileMode mode) {
 
 FileError::FileError(int number, int systemError) : VBError(number, ErrorDescription(number)), systemError_(systemError) {}
 
-std::string SystemErrorText(int systemError) { return std::generic_category().message(systemError); }
+std::string SystemErrorText(int systemError) { return FileErrorText(systemError); }
 
 int WriteErrorNumber(int systemError) {
   return systemError == ENOSPC || systemError == EDQUOT ? err::kDiskFull : err::kDeviceIO;
@@ -99,28 +99,33 @@ void OpenChannel(int number, const std::string& path, FileMode mode, FileAccess 
   Channel& c = Table()[static_cast<size_t>(number)];
   if (c.f) Raise(err::kFileAlreadyOpen);
   if (path.empty()) Raise(err::kBadFileNameOrNumber);
-  auto fsPath = FsPath(path);
-  struct stat st {};
-  bool exists = ::stat(fsPath.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) throw FileError(err::kPathFileAccess, EISDIR);
-  // A file without its owner's write permission is read-only, for every user.
-  bool writes = mode == FileMode::Output || mode == FileMode::Append ||
-                ((mode == FileMode::Binary || mode == FileMode::Random) && access != FileAccess::Read);
-  if (exists && writes && !(st.st_mode & S_IWUSR)) throw FileError(err::kPathFileAccess, EACCES);
+  // Every open goes through the one open of plain files: it never blocks on a
+  // pipe or a device, and refuses them and a folder on the open handle.
+  const bool writes = mode == FileMode::Output || mode == FileMode::Append ||
+                      ((mode == FileMode::Binary || mode == FileMode::Random) && access != FileAccess::Read);
+  int error = 0;
+  int fd = -1;
   const char* how = "rb";
-  switch (mode) {
-    case FileMode::Input: how = "rb"; break;
-    case FileMode::Output: how = "wb"; break;
-    case FileMode::Append: how = "ab"; break;
-    case FileMode::Binary:
-    case FileMode::Random:
-      if (access == FileAccess::Read) how = "rb";
-      else how = exists ? "r+b" : "w+b";
-      break;
+  if (!writes) {
+    fd = OpenPlainFile(path, LinkAtName::Follow, error);
+  } else if (mode == FileMode::Output) {
+    fd = OpenPlainFileToWrite(path, WriteOpen::Truncate, error);
+    how = "wb";
+  } else if (mode == FileMode::Append) {
+    fd = OpenPlainFileToWrite(path, WriteOpen::Append, error);
+    how = "ab";
+  } else {
+    fd = OpenPlainFileToWrite(path, WriteOpen::Update, error);
+    how = "r+b";
   }
+  if (fd < 0) RaiseForErrno(error, path);
   errno = 0;
-  std::FILE* f = std::fopen(fsPath.c_str(), how);
-  if (!f) RaiseForErrno(errno, path);
+  std::FILE* f = ::fdopen(fd, how);
+  if (!f) {
+    const int e = errno;
+    ::close(fd);
+    RaiseForErrno(e, path);
+  }
   Take(c, f, path, mode);
 }
 

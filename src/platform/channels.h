@@ -3,7 +3,9 @@
 // VBError with the Visual Basic numbers (53 file not found, 75 path/file access,
 // 76 path not found, 52 bad file number, 55 already open, 62 input past end);
 // an open or a write the system refused raises a FileError, which carries the
-// system's reason besides (61 disk full, 57 device I/O for a write).
+// system's reason besides (61 disk full, 57 device I/O for a write). Files are
+// opened as platform::OpenPlainFile and OpenPlainFileToWrite open them: never
+// blocking, and only a plain file (a folder or a pipe raises 75).
 #pragma once
 #include <cerrno>
 #include <cstdint>

@@ -135,11 +135,14 @@ struct Cached {
   Document doc;
   platform::FileStamp stamp;
   bool dirty = false;
+  bool throughLink = false;  // read from the file a symbolic link at the name leads to
 };
 
 struct Cache {
   std::map<std::string, Cached> files;
-  std::set<std::string> givenByPerson;  // names whose links a save follows
+  std::set<std::string> givenByPerson;  // names whose links a read and a save follow
+  std::set<std::string> readForData;    // names whose links a read follows
+  std::set<std::string> afresh;         // names whose next edit starts from an empty file
   int batchDepth = 0;
   uint64_t edits = 0;     // changes made to cached files so far
   bool spoiled = false;   // an inner batch ended with writes it did not commit
@@ -172,37 +175,80 @@ Section& AddSection(Document& d, const std::string& name) {
   return d.sections.back();
 }
 
-[[noreturn]] void RaiseUnreadable(const std::string& file) {
-  Raise(err::kPathFileAccess, "The file " + platform::PathInMessage(file) + " can't be read; it is left as it is");
+[[noreturn]] void RaiseUnreadable(const std::string& file, int error) {
+  Raise(err::kPathFileAccess, "The file " + platform::PathInMessage(file) + " can't be read (" +
+                                  platform::FileErrorText(error) + "); it is left as it is");
+}
+
+// What a symbolic link at the name is to a read: followed at a name a person
+// gave and at a file read for its data; at every other name (one the program
+// derives and writes) no file, so that nothing it leads to is carried into
+// what is written there.
+platform::LinkAtName ReadLink(const std::string& file) {
+  const Cache& cache = TheCache();
+  return cache.givenByPerson.contains(file) || cache.readForData.contains(file) ? platform::LinkAtName::Follow
+                                                                                : platform::LinkAtName::Replace;
 }
 
 // For a name at which no file was found: raises unless nothing stands there at
-// all (a folder, or a name that cannot be looked up, is not a missing file).
-void CheckNothingStands(const std::string& file) {
+// all (a folder, or a name that cannot be looked up, is not a missing file). A
+// link is no file where links are not followed.
+void CheckNothingStands(const std::string& file, platform::LinkAtName link) {
   struct stat st {};
-  if (::stat(platform::FsPath(file).c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return;
-  RaiseUnreadable(file);
+  const std::string name = platform::FsPath(file).native();
+  const int got = link == platform::LinkAtName::Replace ? ::lstat(name.c_str(), &st) : ::stat(name.c_str(), &st);
+  const int error = got == 0 ? (S_ISDIR(st.st_mode) ? EISDIR : platform::kNotAPlainFile) : errno;
+  if (got != 0 && (error == ENOENT || error == ENOTDIR)) return;
+  if (got == 0 && S_ISLNK(st.st_mode)) return;
+  RaiseUnreadable(file, error);
+}
+
+bool StandsAsLink(const std::string& file) {
+  struct stat st {};
+  return ::lstat(platform::FsPath(file).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 Cached& Load(const std::string& file) {
   auto& cache = TheCache();
   auto it = cache.files.find(file);
   if (it != cache.files.end() && it->second.dirty) return it->second;
-  platform::FileStamp stamp = platform::Stamp(file);
-  if (!stamp.exists) CheckNothingStands(file);
+  const platform::LinkAtName link = ReadLink(file);
+  platform::FileStamp stamp = platform::Stamp(file, link);
+  if (!stamp.exists) CheckNothingStands(file, link);
   if (it != cache.files.end() && it->second.stamp == stamp) return it->second;
   Cached c;
   c.stamp = stamp;
   std::string bytes;
   if (stamp.exists) {
-    if (!platform::ReadWholeFile(file, bytes)) RaiseUnreadable(file);
+    int error = 0;
+    if (!platform::ReadWholeFile(file, bytes, link, &error)) {
+      // A link that took the place of the file since it was looked at is no file here.
+      if (error != ENOENT || link != platform::LinkAtName::Replace) RaiseUnreadable(file, error);
+      c.stamp = {};
+    }
     c.doc = Parse(bytes);
+    c.throughLink = link == platform::LinkAtName::Follow && !cache.givenByPerson.contains(file) && StandsAsLink(file);
   } else {
     c.doc.sections.emplace_back();
   }
   auto& slot = cache.files[file];
   slot = std::move(c);
   return slot;
+}
+
+// The file as an edit finds it: what it holds, unless the edit starts afresh or
+// what it holds came through a link at a name no person gave (a file read for
+// its data): a write at such a name merges only with a plain file there.
+Cached& LoadForEdit(const std::string& file) {
+  Cached& c = Load(file);
+  if (!c.dirty && (c.throughLink || TheCache().afresh.contains(file))) {
+    c.doc = Document{};
+    c.doc.sections.emplace_back();
+    c.throughLink = false;
+    // An edit that changes nothing leaves the file to be read again.
+    c.stamp = {};
+  }
+  return c;
 }
 
 // Saves a cached file; false, with why telling which file and the system's
@@ -216,7 +262,8 @@ bool Save(const std::string& file, Cached& c, std::string* why = nullptr) {
     return false;
   }
   c.dirty = false;
-  c.stamp = platform::Stamp(file);
+  c.stamp = platform::Stamp(file, ReadLink(file));
+  TheCache().afresh.erase(file);
   return true;
 }
 
@@ -296,7 +343,7 @@ std::string ReadString(const std::string& file, const std::string& section, cons
 bool Write(const std::string& file, const std::string& section, const std::string& key, const std::string& value) {
   CheckKeyAndValue(section, key, value);
   BeginEdit(file);
-  Cached& c = Load(file);
+  Cached& c = LoadForEdit(file);
   std::string raw = key + "=" + QuoteIfNeeded(value);
   Section* s = c.doc.Find(section);
   if (!s) s = &AddSection(c.doc, section);
@@ -333,7 +380,7 @@ std::optional<std::string> ReadAsWritten(const std::string& file, const std::str
 bool AppendKey(const std::string& file, const std::string& section, const std::string& key, const std::string& value) {
   CheckKeyAndValue(section, key, value);
   BeginEdit(file);
-  Cached& c = Load(file);
+  Cached& c = LoadForEdit(file);
   Section* s = c.doc.Find(section);
   if (!s) s = &AddSection(c.doc, section);
   AppendLine(*s, key, key + "=" + QuoteIfNeeded(value));
@@ -342,7 +389,7 @@ bool AppendKey(const std::string& file, const std::string& section, const std::s
 
 bool DeleteKey(const std::string& file, const std::string& section, const std::string& key) {
   BeginEdit(file);
-  Cached& c = Load(file);
+  Cached& c = LoadForEdit(file);
   Section* s = c.doc.Find(section);
   if (!s) return true;
   auto it = s->keyIndex.find(Fold(key));
@@ -354,7 +401,7 @@ bool DeleteKey(const std::string& file, const std::string& section, const std::s
 
 bool DeleteSection(const std::string& file, const std::string& section) {
   BeginEdit(file);
-  Cached& c = Load(file);
+  Cached& c = LoadForEdit(file);
   bool found = false;
   for (size_t i = 1; i < c.doc.sections.size();) {
     if (Fold(c.doc.sections[i].name) == Fold(section)) {
@@ -396,7 +443,7 @@ bool HasSection(const std::string& file, const std::string& section) {
 bool EnsureSection(const std::string& file, const std::string& section) {
   CheckName(section);
   BeginEdit(file);
-  Cached& c = Load(file);
+  Cached& c = LoadForEdit(file);
   if (c.doc.Find(section)) return true;
   AddSection(c.doc, section);
   return NoteChange(file, c);
@@ -463,6 +510,10 @@ bool Batch::Commit(std::string* failed) {
 void SetWriteFaultHook(WriteFaultHook hook) { FaultHook() = std::move(hook); }
 
 void MarkGivenByPerson(const std::string& file) { TheCache().givenByPerson.insert(file); }
+
+void MarkReadForData(const std::string& file) { TheCache().readForData.insert(file); }
+
+void StartAfresh(const std::string& file) { TheCache().afresh.insert(file); }
 
 void ForgetAll() { TheCache().files.clear(); }
 

@@ -4,14 +4,20 @@
 // section, or creates the section and the file; lines that are not keys stay as
 // they are. Text is Windows-1252; lines are written with CR LF and read with
 // CR LF, LF or CR; a UTF-8 byte-order mark at the start is skipped (and not
-// written back). Parsed files are cached and saved atomically. A save follows a
-// symbolic link standing at the file's name only where a person gave that name
-// (MarkGivenByPerson): it then writes the file the link points to. At every
-// other name the link is replaced by the file, so nothing is written through it.
+// written back). Parsed files are cached and saved atomically. A symbolic link
+// standing at the file's name is followed only where a person gave that name
+// (MarkGivenByPerson): reads and saves then go to the file the link points to.
+// At every other name (one the program derives) the link is no file: reads
+// find nothing there, and a save replaces the link by the file, so nothing is
+// written through it and nothing it leads to is carried into the new file. A
+// file only read for its data (MarkReadForData) is read through a link, but a
+// write there, too, starts from no file.
 //
 // A name at which something stands that cannot be read (a file without read
-// permission, a folder) raises 75 on every call, reading or writing, so such a
-// file is never written over. A read-only file (no write permission for its
+// permission, a folder, a pipe or a device: files are opened as
+// platform::OpenPlainFile opens them, never waiting) raises 75 on every call,
+// reading or writing, naming the file and the reason, so such a file is never
+// written over. A read-only file (no write permission for its
 // owner, whoever runs the program) is never saved: a write raises 75, a batch's
 // Commit answers false.
 #pragma once
@@ -121,6 +127,18 @@ void SetWriteFaultHook(WriteFaultHook hook);
 // symbolic link standing at the name (platform::LinkAtName::Follow). Names are
 // compared as given. Never fails.
 void MarkGivenByPerson(const std::string& file);
+
+// Marks file as one only read for its data (an object database, the IDE's
+// settings file): a read follows a symbolic link at its name; a write does not
+// merge with what the link leads to (it starts from an empty file). Never
+// fails.
+void MarkReadForData(const std::string& file);
+
+// The next change to file starts from an empty file: whatever stands at the
+// name now is not kept in it (a recovery copy holds the work alone, and never
+// what an earlier file of its name held). The mark goes once the file is
+// saved. Never fails.
+void StartAfresh(const std::string& file);
 
 // Drops every cached file (tests, or after a file was changed behind our back
 // within the same clock tick).

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <vector>
 
@@ -197,7 +196,7 @@ std::string ResolvePathNoCase(std::string_view path, std::string_view baseFolder
 namespace {
 
 bool Fail(std::string* error, int errorNumber) {
-  if (error) *error = std::strerror(errorNumber);
+  if (error) *error = FileErrorText(errorNumber);
   return false;
 }
 
@@ -333,27 +332,120 @@ bool AppendToFile(const std::string& path, std::string_view bytes, LinkAtName li
   return ::close(fd) == 0 && ok;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  // Only a plain file is read: a folder opens like one with an absurd length, and
-  // a pipe or device would block or never end.
+std::string FileErrorText(int error) {
+  if (error == kNotAPlainFile) return "Not a plain file";
+  return std::strerror(error);
+}
+
+namespace {
+
+// Keeps the descriptor only when it is a plain file, whose status st (when
+// given) gets; -1 with error set otherwise (the descriptor closed).
+int KeepPlainFile(int fd, int& error, struct stat* st = nullptr) {
+  struct stat own {};
+  if (!st) st = &own;
+  if (::fstat(fd, st) != 0) {
+    error = errno;
+  } else if (S_ISDIR(st->st_mode)) {
+    error = EISDIR;
+  } else if (!S_ISREG(st->st_mode)) {
+    error = kNotAPlainFile;
+  } else {
+    // Reads and writes of a plain file wait for the disk, as usual.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+  }
+  ::close(fd);
+  return -1;
+}
+
+// Reads from fd until its end, or until most bytes are read.
+bool ReadAll(int fd, size_t most, std::string& bytes, int& error) {
+  bytes.clear();
   struct stat st {};
-  if (::stat(FsPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  std::ifstream in(FsPath(path), std::ios::binary);
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  auto size = in.tellg();
-  if (size < 0) return false;
-  bytes.resize(static_cast<size_t>(size));
-  in.seekg(0);
-  in.read(bytes.data(), size);
-  bytes.resize(static_cast<size_t>(in.gcount()));
+  if (::fstat(fd, &st) == 0 && st.st_size > 0)
+    bytes.reserve(std::min(most, static_cast<size_t>(st.st_size)));
+  char buffer[1 << 16];
+  while (bytes.size() < most) {
+    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, most - bytes.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = errno;
+      return false;
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
   return true;
 }
 
-FileStamp Stamp(const std::string& path) {
+bool ReadPlainFile(const std::string& path, size_t most, std::string& bytes, LinkAtName link, int* error) {
+  int reason = 0;
+  const int fd = OpenPlainFile(path, link, reason);
+  bool read = fd >= 0 && ReadAll(fd, most, bytes, reason);
+  if (fd >= 0 && ::close(fd) != 0 && read) {
+    read = false;
+    reason = errno;
+  }
+  if (!read) bytes.clear();
+  if (!read && error) *error = reason;
+  return read;
+}
+
+}  // namespace
+
+int OpenPlainFile(const std::string& path, LinkAtName link, int& error) {
+  const int noFollow = link == LinkAtName::Replace ? O_NOFOLLOW : 0;
+  const int fd = ::open(FsPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | noFollow);
+  if (fd >= 0) return KeepPlainFile(fd, error);
+  // A socket refuses to be opened as a file.
+  error = errno == ENXIO ? kNotAPlainFile : errno;
+  // O_NOFOLLOW refuses a link at the name: at a name the program derives, it is no file.
+  struct stat st {};
+  if (error == ELOOP && noFollow && ::lstat(FsPath(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) error = ENOENT;
+  return -1;
+}
+
+int OpenPlainFileToWrite(const std::string& path, WriteOpen how, int& error) {
+  int flags = O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  flags |= how == WriteOpen::Update ? O_RDWR : O_WRONLY;
+  if (how == WriteOpen::Append) flags |= O_APPEND;
+  const int fd = ::open(FsPath(path).c_str(), flags, 0666);
+  if (fd < 0) {
+    // A pipe that nobody reads refuses a writer that will not wait.
+    error = errno == ENXIO ? kNotAPlainFile : errno;
+    return -1;
+  }
+  struct stat st {};
+  if (KeepPlainFile(fd, error, &st) < 0) return -1;
+  // A file without its owner's write permission is read-only, for every user.
+  if (!(st.st_mode & S_IWUSR)) {
+    error = EACCES;
+    ::close(fd);
+    return -1;
+  }
+  if (how == WriteOpen::Truncate && ::ftruncate(fd, 0) != 0) {
+    error = errno;
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, LinkAtName link, int* error) {
+  return ReadPlainFile(path, std::string::npos, bytes, link, error);
+}
+
+bool ReadFileStart(const std::string& path, size_t most, std::string& bytes, int* error) {
+  return ReadPlainFile(path, most, bytes, LinkAtName::Follow, error);
+}
+
+FileStamp Stamp(const std::string& path, LinkAtName link) {
   FileStamp s;
   struct stat st {};
-  if (::stat(FsPath(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return s;
+  const int got = link == LinkAtName::Replace ? ::lstat(FsPath(path).c_str(), &st) : ::stat(FsPath(path).c_str(), &st);
+  if (got != 0 || S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode)) return s;
   s.exists = true;
   s.size = st.st_size;
   s.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;

@@ -77,16 +77,19 @@ size_t NameLimit(const std::string& folder);
 // suffix. One path always gives the same name. Never fails.
 std::string SuffixedPath(const std::string& path, std::string_view suffix);
 
-// What a write does where a symbolic link stands at the name it writes.
+// What a symbolic link standing at a name is to a write, and to a read.
 enum class LinkAtName {
-  // The link is replaced by the new file and the file it points to stays as it
-  // is: every name the program derives for itself (a VB data file and its
-  // pending file, a recovery copy, the settings, font table, default template,
-  // object databases, reserved words, user registry).
+  // A write replaces the link by the new file, and the file it points to stays
+  // as it is; a read counts the link as no file, so nothing the link leads to
+  // is carried into what the program writes there: every name the program
+  // derives for itself (a VB data file and its pending file, a recovery copy,
+  // the settings, font table, default template, object databases, reserved
+  // words, user registry).
   Replace,
-  // The file the link points to is replaced in its own folder and the link
-  // stays: only a name a person gave (the project or template file opened or
-  // saved as, the settings file named on the command line).
+  // The file the link points to is read, and replaced in its own folder while
+  // the link stays: a name a person gave (the project or template file opened
+  // or saved as, the settings file named on the command line), and a file that
+  // is only read for its data.
   Follow,
 };
 
@@ -119,8 +122,47 @@ bool AppendToFile(const std::string& path, std::string_view bytes, LinkAtName li
 // Tests: the n-th append from now fails as on a full disk, before anything is
 // written, and so does every later one; 0 turns the fault off.
 void SetAppendFaultForTests(int n);
-// Reads the whole file; false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+// The reason given where something else than a plain file stands at a name
+// that is read or written (a pipe, a socket, a device): no errno value says
+// it. A folder is EISDIR.
+constexpr int kNotAPlainFile = 0x10000;
+// The text of a reason a file operation failed: the system's text of an errno
+// value ("No space left on device"), "Not a plain file" for kNotAPlainFile.
+// Never fails.
+std::string FileErrorText(int error);
+
+// Every file the program reads is opened here. The open never blocks (a pipe
+// or a device opens at once, as O_NONBLOCK does), and the file is kept only
+// when the handle itself is a plain file (fstat on the handle, so what the name
+// leads to cannot change between the check and the read): a folder fails with
+// EISDIR, anything else that is no plain file with kNotAPlainFile. link says
+// what a symbolic link at the name is: Follow reads the file it leads to;
+// Replace, for a name the program derives and writes, counts it as no file
+// (ENOENT): nothing it leads to is read into what is written there. Returns
+// the descriptor (read only, close-on-exec, blocking reads), or -1 with error
+// set to the reason.
+int OpenPlainFile(const std::string& path, LinkAtName link, int& error);
+// Opens path to write as OpenPlainFile opens to read: never blocking (a pipe
+// without a reader fails with kNotAPlainFile), creating a missing file (mode
+// 0666 less the umask), and refusing anything that is not a plain file, and a
+// plain file without its owner's write permission (EACCES), before a byte of
+// it changes. A symbolic link at the name is followed: only for a name a
+// person gave. How says where the writes go. Returns the descriptor (close-on-
+// exec, blocking writes), or -1 with error set.
+enum class WriteOpen {
+  Truncate,  // the file is emptied first
+  Append,    // every write goes to its end
+  Update,    // read and written in place, nothing emptied
+};
+int OpenPlainFileToWrite(const std::string& path, WriteOpen how, int& error);
+// Reads the whole file, opened as OpenPlainFile opens it; false when it cannot
+// be read, with error (when given) set to the reason.
+bool ReadWholeFile(const std::string& path, std::string& bytes, LinkAtName link = LinkAtName::Follow,
+                   int* error = nullptr);
+// Reads no more than most bytes from the start of the file, opened as
+// OpenPlainFile opens it (a link followed); false as ReadWholeFile.
+bool ReadFileStart(const std::string& path, size_t most, std::string& bytes, int* error = nullptr);
 
 struct FileStamp {
   bool exists = false;
@@ -128,6 +170,9 @@ struct FileStamp {
   int64_t mtimeNs = 0;
   bool operator==(const FileStamp&) const = default;
 };
-FileStamp Stamp(const std::string& path);
+// The size and time of what stands at the name (nothing for a folder or a
+// missing name); with LinkAtName::Replace a symbolic link at the name counts
+// as no file. Never fails.
+FileStamp Stamp(const std::string& path, LinkAtName link = LinkAtName::Follow);
 
 }  // namespace kelm::platform

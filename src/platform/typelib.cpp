@@ -1,7 +1,6 @@
 #include "platform/typelib.h"
 
 #include <cstdio>
-#include <fstream>
 #include <string_view>
 #include <vector>
 
@@ -128,12 +127,9 @@ std::string ConstantValue(std::string_view value) {
 // The first line (without its end) of the file, read no further than the
 // signature's length needs; false when the file cannot be read.
 bool FirstLineIsSignature(const std::string& path) {
-  std::ifstream in(FsPath(path), std::ios::binary);
-  if (!in) return false;
   std::string_view signature = kTypeLibSignature;
-  std::string head(signature.size() + 8, '\0');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<size_t>(in.gcount()));
+  std::string head;
+  if (!ReadFileStart(path, signature.size() + 8, head)) return false;
   size_t end = head.find_first_of("\r\n");
   if (end == std::string::npos) {
     if (head.size() == signature.size() + 8) return false;  // a longer first line

@@ -1,13 +1,15 @@
 #include "platform/user_registry.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "platform/cp1252.h"
+#include "platform/errors.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/temporary_names.h"
 
@@ -52,9 +54,21 @@ bool Unquote(const std::string& line, size_t& pos, std::string& text) {
   return false;
 }
 
+// The keys of the file. A missing file, or a symbolic link at its name (a name
+// the program derives: what a link leads to is never read into the file the
+// program writes there), holds none; anything else that cannot be read raises
+// 75 naming it, so that no write replaces it with only the keys written.
 std::vector<Key> Load() {
   std::vector<Key> keys;
-  std::ifstream in(FilePath(), std::ios::binary);
+  const std::string path = FilePath();
+  std::string bytes;
+  int error = 0;
+  if (!ReadWholeFile(path, bytes, LinkAtName::Replace, &error)) {
+    if (error == ENOENT || error == ENOTDIR) return keys;
+    Raise(err::kPathFileAccess,
+          "The file " + PathInMessage(path) + " can't be read (" + FileErrorText(error) + "); it is left as it is");
+  }
+  std::istringstream in(bytes);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -13,6 +13,12 @@ namespace kelm::platform::userregistry {
 
 // The file in use.
 std::string FilePath();
+// The file is a name the program derives: a symbolic link at it counts as no
+// file (nothing it leads to is read, and a write replaces it). Something else
+// that stands there and cannot be read (a folder, a pipe, a file without read
+// permission) makes each call below raise 75 naming the file and the reason,
+// and is never written over; the file is opened without ever blocking.
+//
 // A string value; nothing when the file, the key or the value is missing.
 std::optional<std::string> ReadValue(const std::string& keyPath, const std::string& name);
 // Sets a string value, creating the key and the file as needed. The file is

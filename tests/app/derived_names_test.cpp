@@ -2,9 +2,9 @@
 // the recovery copies, the settings, default template, font table, reserved
 // words, object database and user registry, every output of a run, the error
 // log, a window bitmap): each is replaced by the file written, never written through, so the
-// file of the project a link leads to stays byte for byte; a project or
-// template file a person opened or saved as is written through a link at its
-// name.
+// file of the project a link leads to stays byte for byte, and nothing the link
+// leads to is read into the file written there; a project or template file a
+// person opened or saved as is written through a link at its name.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "analysis/odf.h"
 #include "analysis/project_state_file.h"
@@ -54,8 +55,26 @@ std::map<std::string, std::string> VBFilesOf(const std::string& folder) {
 
 bool IsPlainFile(const std::string& path) { return fs::is_regular_file(fs::symlink_status(path)); }
 
+// The file a link at a derived name leads to: a file of the project, or, at an
+// output of a run, a file of the user's elsewhere (a run refuses outright to
+// write at a name that leads to a file of the project).
+enum class LinkTo { ProjectFile, FileElsewhere };
+
+struct DerivedRow {
+  const char* kind;
+  LinkTo linkTo;
+  std::function<std::string()> name;  // the derived name, where a link is planted
+  std::function<void()> before;       // what comes before the link is planted
+  std::function<void()> read;         // the program reading at the name, with the link there
+  std::function<void()> write;        // the program writing at the name
+};
+
 class DerivedNamesTest : public testing::AppFixture {
  protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    setenv("KELM_USER_REGISTRY", config.File("HKCU.reg").c_str(), 1);
+  }
   void TearDown() override {
     unsetenv("KELM_USER_REGISTRY");
     AppFixture::TearDown();
@@ -67,27 +86,18 @@ class DerivedNamesTest : public testing::AppFixture {
     CurrentData.Info.Info[2] = "an edit";
     CurrentData.Changed[cat::Styles] = 1;
   }
-};
+  // Every name the program derives and writes, with what it reads there first
+  // (the start-up's reads of its settings, default template and font table),
+  // and a writer of the program that writes it.
+  std::vector<DerivedRow> Rows();
 
-// The file a link at a derived name leads to: a file of the project, or, at an
-// output of a run, a file of the user's elsewhere (a run refuses outright to
-// write at a name that leads to a file of the project).
-enum class LinkTo { ProjectFile, FileElsewhere };
-
-struct DerivedRow {
-  const char* kind;
-  LinkTo linkTo;
-  std::function<std::string()> name;  // the derived name, where a link is planted
-  std::function<void()> before;       // what comes before the link is planted
-  std::function<void()> write;        // the program writing at the name
-};
-
-TEST_F(DerivedNamesTest, ALinkAtANameTheProgramDerivesIsReplacedNeverWrittenThrough) {
   const testing::TempDir out, libs, config;
-  setenv("KELM_USER_REGISTRY", config.File("HKCU.reg").c_str(), 1);
+};
+
+std::vector<DerivedRow> DerivedNamesTest::Rows() {
   const auto inSample = [this](const char* name) { return [this, name] { return Sample(name); }; };
   const auto inProgram = [this](const char* name) { return [this, name] { return programDir->File(name); }; };
-  const auto inOut = [&out](const char* name) { return [&out, name] { return out.File(name); }; };
+  const auto inOut = [this](const char* name) { return [this, name] { return out.File(name); }; };
   const auto nothing = [] {};
   const auto open = [this] { OpenSample(); };
   const auto openWithAnEdit = [this] { OpenSampleWithAnEdit(); };
@@ -99,12 +109,12 @@ TEST_F(DerivedNamesTest, ALinkAtANameTheProgramDerivesIsReplacedNeverWrittenThro
     EXPECT_GT(CurrentData.Project.Project.FileCount, 0);
   };
   const auto writeRecoveryCopy = [this] { EXPECT_EQ(WriteRecoveryCopy(), Sample("StockKeeper.kmd.unsaved")); };
-  const auto runDocument = [&out] {
+  const auto runDocument = [this] {
     RunStop stop;
     const GenerationRun run(kDocument, out.File("StockKeeper.rtf"));
     EXPECT_TRUE(run.Render(false, &stop)) << RunStopMessage(stop);
   };
-  const auto runHelp = [&out] {
+  const auto runHelp = [this] {
     // The template's third output file gets a section.
     DocumentLayout& layout = CurrentData.Layout;
     layout.NumRTFFiles = layout.LastRTFOutputFile = 3;
@@ -115,64 +125,77 @@ TEST_F(DerivedNamesTest, ALinkAtANameTheProgramDerivesIsReplacedNeverWrittenThro
   };
   // The database of a library made, then the library changed: the database is
   // made again under its name.
-  const auto makeDatabase = [&libs] {
+  const auto makeDatabase = [this] {
     VBProjectRec project;
     testing::ReferToNewLibrary(project, libs.path());
     ASSERT_TRUE(LoadODFCatalog(1, CurrentData.IniFile));
     CreateMissingODFs(project);
   };
-  const auto remakeDatabase = [&libs] {
+  const auto remakeDatabase = [this] {
     VBProjectRec project;
     testing::ReferToNewLibrary(project, libs.path());
     fs::last_write_time(libs.File("lib.txt"), fs::last_write_time(libs.File("lib.txt")) + std::chrono::hours(72));
     CreateMissingODFs(project);
   };
-  const auto capture = [&out] {
-    EXPECT_TRUE(testing::CaptureSmallWindow(out.File("Form.bmp")));
-  };
-  const DerivedRow rows[] = {
-      {"VB data file", LinkTo::ProjectFile, inSample("StockKeeper.kmb"), open, saveProject},
-      {"pending VB data file", LinkTo::ProjectFile, inSample("StockKeeper.kmb.pending"), open, saveProject},
-      {"recovery copy", LinkTo::ProjectFile, inSample("StockKeeper.kmd.unsaved"), openWithAnEdit, writeRecoveryCopy},
-      {"recovery copy's VB data file", LinkTo::ProjectFile, inSample("StockKeeper.kmb.unsaved"), openWithAnEdit,
+  const auto capture = [this] { EXPECT_TRUE(testing::CaptureSmallWindow(out.File("Form.bmp"))); };
+  return {
+      {"VB data file", LinkTo::ProjectFile, inSample("StockKeeper.kmb"), open, nothing, saveProject},
+      {"pending VB data file", LinkTo::ProjectFile, inSample("StockKeeper.kmb.pending"), open, nothing, saveProject},
+      {"recovery copy", LinkTo::ProjectFile, inSample("StockKeeper.kmd.unsaved"), openWithAnEdit, nothing,
        writeRecoveryCopy},
+      {"recovery copy's VB data file", LinkTo::ProjectFile, inSample("StockKeeper.kmb.unsaved"), openWithAnEdit,
+       nothing, writeRecoveryCopy},
       {"recovery copy's pending VB data file", LinkTo::ProjectFile, inSample("StockKeeper.kmb.unsaved.pending"),
-       openWithAnEdit, writeRecoveryCopy},
+       openWithAnEdit, nothing, writeRecoveryCopy},
       {"settings file", LinkTo::ProjectFile, inProgram("KELM.INI"), nothing,
+       [] { GetPut_CFG(0, CurrentSettings(), CurrentData.IniFile); },
        [] { GetPut_CFG(1, CurrentSettings(), CurrentData.IniFile); }},
-      {"default template", LinkTo::ProjectFile, inProgram("Defaults.ini"), nothing,
+      {"default template", LinkTo::ProjectFile, inProgram("Defaults.ini"), nothing, [] { GetPut_DefaultData(0); },
        [] {
          TemplateData data = DefaultData;
          data.Changed.fill(1);
          GetPut_DefaultData(1, data, DefaultsFile);
        }},
-      {"font table", LinkTo::ProjectFile, inProgram("Fontable.ini"), nothing,
+      {"font table", LinkTo::ProjectFile, inProgram("Fontable.ini"), nothing, 
+       [] {
+         // As the start-up reads it: a table holding no fonts is measured anew.
+         if (GetPut_FontTableToDisk(0) == 0) InitFontTable(nullptr);
+       },
        [] { EXPECT_NE(GetPut_FontTableToDisk(1), 0); }},
-      {"reserved-words list", LinkTo::ProjectFile, inProgram("ResWords.lst"), nothing,
+      {"reserved-words list", LinkTo::ProjectFile, inProgram("ResWords.lst"), nothing, nothing,
        [] { EXPECT_TRUE(GetPut_Reserved(1)); }},
-      {"object database", LinkTo::ProjectFile, inProgram("odf/TLB0001.odf"), makeDatabase, remakeDatabase},
-      {"user registry", LinkTo::ProjectFile, [&config] { return config.File("HKCU.reg"); }, nothing,
+      {"object database", LinkTo::ProjectFile, inProgram("odf/TLB0001.odf"), makeDatabase, nothing, remakeDatabase},
+      {"user registry", LinkTo::ProjectFile, [this] { return config.File("HKCU.reg"); }, nothing,
+       [] { platform::userregistry::ReadValue("Software\\Kelm", "Test"); },
        [] { EXPECT_TRUE(platform::userregistry::WriteValue("Software\\Kelm", "Test", "1")); }},
-      {"document", LinkTo::FileElsewhere, inOut("StockKeeper.rtf"), open, runDocument},
-      {"help project", LinkTo::FileElsewhere, inOut("Help.hpj"), open, runHelp},
-      {"help topic file", LinkTo::FileElsewhere, inOut("Help.rtf"), open, runHelp},
-      {"help contents file", LinkTo::FileElsewhere, inOut("Help.cnt"), open, runHelp},
-      {"output file of the template", LinkTo::FileElsewhere, inOut("Code.rtf"), open, runHelp},
-      {"error log", LinkTo::ProjectFile, inProgram("KELMERR.LOG"), nothing,
+      {"document", LinkTo::FileElsewhere, inOut("StockKeeper.rtf"), open, nothing, runDocument},
+      {"help project", LinkTo::FileElsewhere, inOut("Help.hpj"), open, nothing, runHelp},
+      {"help topic file", LinkTo::FileElsewhere, inOut("Help.rtf"), open, nothing, runHelp},
+      {"help contents file", LinkTo::FileElsewhere, inOut("Help.cnt"), open, nothing, runHelp},
+      {"output file of the template", LinkTo::FileElsewhere, inOut("Code.rtf"), open, nothing, runHelp},
+      {"error log", LinkTo::ProjectFile, inProgram("KELMERR.LOG"), nothing, nothing,
        [] { EXPECT_TRUE(WriteErrorLog("a line of the log", 1)); }},
-      {"window bitmap", LinkTo::ProjectFile, inOut("Form.bmp"), nothing, capture},
+      {"window bitmap", LinkTo::ProjectFile, inOut("Form.bmp"), nothing, nothing, capture},
   };
+}
+
+// Plants a link at name, in place of whatever stands there.
+void PlantLink(const std::string& to, const std::string& name) {
+  std::error_code ec;
+  fs::remove(name, ec);
+  fs::create_symlink(to, name);
+}
+
+TEST_F(DerivedNamesTest, ALinkAtANameTheProgramDerivesIsReplacedNeverWrittenThrough) {
   const testing::TempDir elsewhere;
   testing::WriteFile(elsewhere.File("Letter.rtf"), "{\\rtf1 the user's letter}");
-  for (const DerivedRow& row : rows) {
+  for (const DerivedRow& row : Rows()) {
     SCOPED_TRACE(row.kind);
     row.before();
     const std::string name = row.name();
     const std::string victim = row.linkTo == LinkTo::ProjectFile ? Sample("frmMain.frm") : elsewhere.File("Letter.rtf");
     const std::string victimBytes = testing::ReadFile(victim);
-    std::error_code ec;
-    fs::remove(name, ec);
-    fs::create_symlink(victim, name);
+    PlantLink(victim, name);
     const std::map<std::string, std::string> project = VBFilesOf(sampleDir->path());
     ASSERT_TRUE(project.contains("frmMain.frm"));
 
@@ -180,6 +203,48 @@ TEST_F(DerivedNamesTest, ALinkAtANameTheProgramDerivesIsReplacedNeverWrittenThro
 
     EXPECT_EQ(testing::ReadFile(victim), victimBytes);
     EXPECT_EQ(VBFilesOf(sampleDir->path()), project);
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(name))) << name << " is still a link";
+  }
+}
+
+// The files under a folder (links not followed) that hold text.
+std::vector<std::string> FilesHolding(const std::string& folder, const std::string& text) {
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+       !ec && it != end; it.increment(ec))
+    if (it->is_regular_file() && !it->is_symlink() &&
+        testing::ReadFile(it->path().string()).find(text) != std::string::npos)
+      found.push_back(it->path().string());
+  return found;
+}
+
+// With a link at each derived name to a file of someone else's holding a
+// marker (as a settings, registry or project file would hold it), the program
+// reads there and writes there: the file it writes holds nothing of the
+// marker's file, nor does any other file it writes, and the marker's file stays
+// as it was.
+TEST_F(DerivedNamesTest, NothingALinkLeadsToIsCarriedIntoWhatTheProgramWrites) {
+  const std::string marker = "MARKER-7f3a91";
+  const std::string secretBytes = "token=" + marker + "\r\n[" + marker + "]\r\n" + marker + "=" + marker +
+                                  "\r\n[General]\r\nCurrent=" + marker + "\r\n\"" + marker + "\"=\"" + marker +
+                                  "\"\r\n" + marker + " object\r\n";
+  const testing::TempDir elsewhere;
+  const std::string secret = elsewhere.File("secret");
+  testing::WriteFile(secret, secretBytes);
+  ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+  for (const DerivedRow& row : Rows()) {
+    SCOPED_TRACE(row.kind);
+    row.before();
+    const std::string name = row.name();
+    PlantLink(secret, name);
+
+    row.read();
+    row.write();
+
+    EXPECT_EQ(testing::ReadFile(secret), secretBytes);
+    for (const std::string& folder : {sampleDir->path(), programDir->path(), out.path(), config.path(), libs.path()})
+      EXPECT_EQ(FilesHolding(folder, marker), std::vector<std::string>{}) << folder;
     EXPECT_FALSE(fs::is_symlink(fs::symlink_status(name))) << name << " is still a link";
   }
 }

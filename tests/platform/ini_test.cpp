@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/ini.h"
@@ -281,10 +283,10 @@ TEST_F(IniTest, WritingThroughASymbolicLinkWritesItsTargetOnlyAtANameAPersonGave
   fs::create_symlink("real/later.ini", dir.File("dangling.ini"));
   fs::create_symlink("real/t.ini", dir.File("derived.ini"));
   for (const char* link : {"link.ini", "chain.ini", "dangling.ini"}) ini::MarkGivenByPerson(dir.File(link));
-  // A name the program derives: the link is replaced by the file it reads.
+  // A name the program derives: the link is no file, and is replaced by the file written.
   ASSERT_TRUE(ini::Write(dir.File("derived.ini"), "S", "d", "5"));
   EXPECT_FALSE(fs::is_symlink(dir.File("derived.ini")));
-  EXPECT_EQ(dir.Read("derived.ini"), "[S]\r\nk=1\r\nd=5\r\n");
+  EXPECT_EQ(dir.Read("derived.ini"), "[S]\r\nd=5\r\n");
   EXPECT_EQ(dir.Read("real/t.ini"), "[S]\r\nk=1\r\n");
   ASSERT_TRUE(ini::Write(dir.File("link.ini"), "S", "k", "2"));
   ASSERT_TRUE(ini::Write(dir.File("chain.ini"), "S", "j", "3"));
@@ -299,6 +301,72 @@ TEST_F(IniTest, WritingThroughASymbolicLinkWritesItsTargetOnlyAtANameAPersonGave
   for (const auto& e : fs::recursive_directory_iterator(dir.path()))
     entries += e.is_regular_file() && !e.is_symlink() ? 1 : 0;
   EXPECT_EQ(entries, 3u);
+}
+
+// Nothing a link at a name the program derives leads to is read, or carried
+// into the file written there; a file only read for its data is read through
+// its link, but a write there starts from no file too; a file written afresh
+// keeps nothing of what stood at its name.
+TEST_F(IniTest, NothingALinkLeadsToIsCarriedIntoAFileWrittenAtADerivedName) {
+  const std::string secret = "token=abc\r\n[General]\r\nSecret=abc\r\n";
+  dir.Write("secret", secret);
+  const std::string derived = dir.File("derived.ini"), data = dir.File("data.ini"), afresh = dir.File("afresh.ini");
+  fs::create_symlink(dir.File("secret"), derived);
+  fs::create_symlink("secret", data);
+  ini::MarkReadForData(data);
+  EXPECT_FALSE(ini::Read(derived, "General", "Secret"));
+  EXPECT_TRUE(ini::SectionNames(derived).empty());
+  EXPECT_EQ(ini::Read(data, "General", "Secret").value(), "abc");
+  ASSERT_TRUE(ini::Write(derived, "General", "Mine", "1"));
+  ASSERT_TRUE(ini::Write(data, "General", "Mine", "1"));
+  for (const std::string& written : {derived, data}) {
+    EXPECT_FALSE(fs::is_symlink(written)) << written;
+    EXPECT_EQ(testing::ReadFile(written), "[General]\r\nMine=1\r\n") << written;
+  }
+  EXPECT_EQ(dir.Read("secret"), secret);
+  // An edit that changes nothing leaves the file it reads as it was.
+  fs::remove(data);
+  fs::create_symlink("secret", data);
+  ASSERT_TRUE(ini::DeleteKey(data, "General", "Absent"));
+  EXPECT_EQ(ini::Read(data, "General", "Secret").value(), "abc");
+
+  dir.Write("afresh.ini", "[Old]\r\nkept=no\r\n");
+  ini::StartAfresh(afresh);
+  {
+    ini::Batch batch;
+    ASSERT_TRUE(ini::Write(afresh, "New", "k", "1"));
+    ASSERT_TRUE(ini::Write(afresh, "New", "j", "2"));
+    ASSERT_TRUE(batch.Commit());
+  }
+  EXPECT_EQ(dir.Read("afresh.ini"), "[New]\r\nk=1\r\nj=2\r\n");
+  // Once saved, the file is merged with again.
+  ASSERT_TRUE(ini::Write(afresh, "New", "i", "3"));
+  EXPECT_EQ(dir.Read("afresh.ini"), "[New]\r\nk=1\r\nj=2\r\ni=3\r\n");
+}
+
+// A pipe or a device at the name is told like a file that cannot be read,
+// naming it and why, at once (a pipe without a writer would block a plain open).
+TEST_F(IniTest, APipeOrADeviceAtTheNameIsToldAndNeverWaitedFor) {
+  ::alarm(120);  // an open that blocked ends the test program
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  for (const std::string& name : {file, std::string("/dev/zero")}) {
+    SCOPED_TRACE(name);
+    for (const auto& call : std::vector<std::function<void()>>{[&] { ini::Read(name, "S", "k"); },
+                                                                [&] { ini::Write(name, "S", "k", "1"); }}) {
+      try {
+        call();
+        ADD_FAILURE() << "no error";
+      } catch (const VBError& e) {
+        EXPECT_EQ(e.Number(), 75);
+        EXPECT_NE(e.Description().find(name), std::string::npos) << e.Description();
+        EXPECT_NE(e.Description().find("Not a plain file"), std::string::npos) << e.Description();
+      }
+    }
+  }
+  ::alarm(0);
+  struct stat st {};
+  ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(IniTest, RefusesWhatCannotBeStoredAndReportsUnwritableFiles) {
