@@ -225,10 +225,14 @@ std::vector<std::string> FilesHolding(const std::string& folder, const std::stri
 // marker's file, nor does any other file it writes, and the marker's file stays
 // as it was.
 TEST_F(DerivedNamesTest, NothingALinkLeadsToIsCarriedIntoWhatTheProgramWrites) {
-  const std::string marker = "MARKER-7f3a91";
-  const std::string secretBytes = "token=" + marker + "\r\n[" + marker + "]\r\n" + marker + "=" + marker +
-                                  "\r\n[General]\r\nCurrent=" + marker + "\r\n\"" + marker + "\"=\"" + marker +
-                                  "\"\r\n" + marker + " object\r\n";
+  // The marker as each kind of file the program reads would take it in: a
+  // settings value, a template's name, a font, a registry value, a reserved
+  // word, and lines and sections no file of the program knows.
+  const std::string m = "MARKER-7f3a91";
+  const std::string secretBytes = "token=" + m + "\r\n[" + m + "]\r\n" + m + "=" + m + "\r\n[General]\r\nName=" + m +
+                                  "\r\nCurrent=" + m + "\r\n[FilePaths]\r\nMSWord=" + m + "\r\n[FontTable]\r\nFont0=" + m +
+                                  ",,24,,,,,,,,,,,2,16,,,,,\r\n[Software\\Kelm]\r\n\"Other\"=\"" + m + "\"\r\n" + m +
+                                  " object\r\n";
   const testing::TempDir elsewhere;
   const std::string secret = elsewhere.File("secret");
   testing::WriteFile(secret, secretBytes);
@@ -244,7 +248,7 @@ TEST_F(DerivedNamesTest, NothingALinkLeadsToIsCarriedIntoWhatTheProgramWrites) {
 
     EXPECT_EQ(testing::ReadFile(secret), secretBytes);
     for (const std::string& folder : {sampleDir->path(), programDir->path(), out.path(), config.path(), libs.path()})
-      EXPECT_EQ(FilesHolding(folder, marker), std::vector<std::string>{}) << folder;
+      EXPECT_EQ(FilesHolding(folder, m), std::vector<std::string>{}) << folder;
     EXPECT_FALSE(fs::is_symlink(fs::symlink_status(name))) << name << " is still a link";
   }
 }
@@ -272,6 +276,21 @@ TEST_F(DerivedNamesTest, ARecoveryCopyIsNeverWrittenIntoTheProjectThroughLinks) 
   const std::string log = testing::ReadFile(programDir->File("KELMERR.LOG"));
   EXPECT_NE(log.find("they are kept in the recovery copy " + Sample("StockKeeper.kmd.unsaved")), std::string::npos)
       << log;
+}
+
+// A recovery copy holds the work as it stands and nothing else: an earlier file
+// of its name keeps nothing of itself in the copy.
+TEST_F(DerivedNamesTest, ARecoveryCopyHoldsTheWorkAlone) {
+  OpenSampleWithAnEdit();
+  testing::WriteFile(Sample("StockKeeper.kmd.unsaved"), "[Earlier]\r\nLeftOver=yes\r\n[General]\r\nLeftOver=yes\r\n");
+
+  EXPECT_EQ(WriteRecoveryCopy(), Sample("StockKeeper.kmd.unsaved"));
+
+  const std::string copy = testing::ReadFile(Sample("StockKeeper.kmd.unsaved"));
+  EXPECT_EQ(copy.find("LeftOver"), std::string::npos) << copy;
+  TemplateData read = DefaultData;
+  ASSERT_EQ(GetPut_DataToDisk(0, read, Sample("StockKeeper.kmd.unsaved"), kProjectFile, 0, 0), kProjectFile);
+  EXPECT_EQ(read.Info.Info[2], "an edit");
 }
 
 // A project file opened through a link, and a template saved as a name that
