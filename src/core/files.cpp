@@ -82,7 +82,11 @@ void Refuse(const std::string& message) {
 // Tells a file open that failed to the error routine, naming the file: true
 // when the answer is Retry; Abort sets CancelFlag.
 bool RetryOpen(const VBError& e, const std::string& path) {
-  const int answer = ErrHandler(e, "FileName=" + platform::PathInMessage(path), "MyOpen");
+  std::string line = "FileName=" + platform::PathInMessage(path);
+  // The system's reason where it gave one ("Not a plain file" for a pipe).
+  if (const auto* fileError = dynamic_cast<const platform::FileError*>(&e))
+    line += " (" + platform::SystemErrorText(fileError->SystemError()) + ")";
+  const int answer = ErrHandler(e, line, "MyOpen");
   if (answer == kErrAbort) CancelFlag = true;
   return answer == kErrRetry;
 }
