@@ -1,8 +1,11 @@
 #include "app/settings_file_check.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -152,6 +155,41 @@ std::string Reason(const std::string& path, const Target& target) {
   return ForeignContent(parts);
 }
 
+// Why what stands at the program's own settings file's name (not followed, if
+// a link) cannot be used, "" when it can.
+std::string ProgramSettingsReason(const std::string& path) {
+  const fs::path fsPath = platform::FsPath(path);
+  struct stat st {};
+  if (::lstat(fsPath.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return {};
+    return std::string("it cannot be looked up (") + std::strerror(errno) + ")";
+  }
+  // A link at a name the program derives is replaced at the first save.
+  if (S_ISLNK(st.st_mode)) return {};
+  if (S_ISDIR(st.st_mode)) return "it is a folder";
+  if (!S_ISREG(st.st_mode)) return "it is not a plain file";
+  // Opened as a read opens it, without blocking; the handle tells what it is.
+  const int fd = ::open(fsPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    // A link put there since counts as no file.
+    if (errno == ELOOP) return {};
+    return std::string("it cannot be read (") + std::strerror(errno) + ")";
+  }
+  struct stat opened {};
+  const bool statted = ::fstat(fd, &opened) == 0;
+  const int e = errno;
+  ::close(fd);
+  if (!statted) return std::string("it cannot be read (") + std::strerror(e) + ")";
+  if (S_ISDIR(opened.st_mode)) return "it is a folder";
+  if (!S_ISREG(opened.st_mode)) return "it is not a plain file";
+  return {};
+}
+
+// The message that refuses a file as the settings file, naming it as shown.
+std::string Refusal(const std::string& shown, const std::string& why) {
+  return shown + " can't be used as the settings file: " + why;
+}
+
 }  // namespace
 
 std::string NotASettingsFile(const std::string& path) {
@@ -160,7 +198,12 @@ std::string NotASettingsFile(const std::string& path) {
   if (why.empty()) return {};
   std::string shown = platform::PathInMessage(path);
   if (target.link && target.nowhere.empty()) shown += " (a symbolic link to " + platform::PathInMessage(target.file) + ")";
-  return shown + " can't be used as the settings file: " + why;
+  return Refusal(shown, why);
+}
+
+std::string NotAProgramSettingsFile(const std::string& path) {
+  const std::string why = ProgramSettingsReason(path);
+  return why.empty() ? std::string() : Refusal(platform::PathInMessage(path), why);
 }
 
 }  // namespace kelm

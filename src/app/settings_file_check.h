@@ -1,5 +1,5 @@
-// Whether the file named with /INI may be used as the settings file, which the
-// settings are written into at exit.
+// Whether a file may be used as the settings file, which the settings are
+// written into at exit: the file named with /INI, or the program's own.
 #pragma once
 #include <string>
 
@@ -23,5 +23,17 @@ namespace kelm {
 // "odf" folder, or the OLELibrary folder the file names). A symbolic link is
 // judged by the file it points to.
 std::string NotASettingsFile(const std::string& path);
+
+// The same for the program's own settings file (KELM.INI in its folder, the
+// one used without /INI), a name the program derives: "" when it may be used,
+// else the path, " can't be used as the settings file: " and why. What stands
+// at the name is judged as it is, a link not followed: nothing, a symbolic
+// link (replaced by a file at the first save, never written through) or a
+// plain file that opens for reading is taken. Refused: a folder ("it is a
+// folder"), a pipe, socket or device ("it is not a plain file"), a plain file
+// that does not open for reading and a name that cannot be looked up (the
+// system's reason). Nothing is read and nothing blocks: the file is opened
+// without blocking and judged on the handle. Never fails.
+std::string NotAProgramSettingsFile(const std::string& path);
 
 }  // namespace kelm

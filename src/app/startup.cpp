@@ -146,8 +146,11 @@ int Main(const std::vector<std::string>& arguments, int variant) {
           quit = true;
           return;
         }
-        // The settings are written into the file at exit: a file of another kind is refused untouched.
-        if (const std::string why = Args.hasIni ? NotASettingsFile(ini) : std::string(); !why.empty()) {
+        // The settings are written into the file at exit: a file of another kind
+        // is refused untouched, and so is the program's own settings file when
+        // something that cannot be read stands at its name.
+        if (const std::string why = Args.hasIni ? NotASettingsFile(ini) : NotAProgramSettingsFile(ini);
+            !why.empty()) {
           if (!Unattended()) platform::Beep();
           platform::MsgBox(why + ".\r\n\r\nNothing is written to it; the program ends.",
                            platform::mb::kOKOnly | platform::mb::kExclamation, kWhoops);

@@ -74,13 +74,42 @@ std::string EntryHeader() {
   return h;
 }
 
-// Appends to the error log; false when it could not be written.
-bool AppendToLog(const std::string& bytes) {
+// Appends to the error log; false, with why set to the system's reason, when
+// it could not be written.
+bool AppendToLog(const std::string& bytes, std::string& why) {
   try {
-    return platform::AppendToFile(ErrorLogPath(), bytes);
+    return platform::AppendToFile(ErrorLogPath(), bytes, platform::LinkAtName::Replace, &why);
+  } catch (const std::exception& e) {
+    why = e.what();
   } catch (...) {
-    return false;
+    why = "unknown reason";
   }
+  return false;
+}
+
+// Puts an entry the error log could not take on standard error, as UTF-8 text
+// with one line before it that says so and why.
+void TellOnStandardError(const std::string& bytes, const std::string& why) {
+  try {
+    std::string text = cp1252::ToUtf8(bytes);
+    size_t crlf = 0;
+    while ((crlf = text.find(kCrLf, crlf)) != std::string::npos) text.erase(crlf, 1);
+    if (text.empty() || text.back() != '\n') text += '\n';
+    const std::string told =
+        "kelm: the error log " + ErrorLogPath() + " could not take this entry (" + why + "):\n" + text;
+    std::fwrite(told.data(), 1, told.size(), stderr);
+    std::fflush(stderr);
+  } catch (...) {
+    // Standard error is the last place an entry can go.
+  }
+}
+
+// Appends to the error log, or else tells the bytes on standard error; false then.
+bool LogOrTell(const std::string& bytes) {
+  std::string why;
+  if (AppendToLog(bytes, why)) return true;
+  TellOnStandardError(bytes, why);
+  return false;
 }
 
 }  // namespace
@@ -112,10 +141,16 @@ int ErrHandler(const VBError& error, const std::string& sourceLine, const std::s
     // The entry holds the answer, which the box gives; the message goes to the
     // log before the box, and the box says it was recorded only when it was.
     const std::string entry = std::string(kProductTitle) + " Error trapped in error handler" + kCrLf + message;
+    // The opening of the entry as the log took it, when it did.
+    std::string opening;
     bool recorded = false;
     if (!noStop) {
       std::string shown = message;
-      if (logging) recorded = AppendToLog(EntryHeader() + platform::MessageText(entry));
+      if (logging) {
+        opening = EntryHeader() + platform::MessageText(entry);
+        std::string why;
+        recorded = AppendToLog(opening, why);
+      }
       if (recorded)
         shown += std::string(kCrLf) + kCrLf + "Note: This message has been recorded in the error log file (" +
                  kErrorLogName + ").  Please send text, not screendumps, to tech support.";
@@ -127,9 +162,12 @@ int ErrHandler(const VBError& error, const std::string& sourceLine, const std::s
     if (logging || noStop) {
       const std::string outcome = std::string("  ==> ") + AnswerName(answer) + kCrLf;
       if (recorded) {
-        AppendToLog(outcome + LogRule());
+        // An entry the log took only in part is told whole.
+        std::string why;
+        if (!AppendToLog(outcome + LogRule(), why)) TellOnStandardError(opening + outcome + LogRule(), why);
         WriteDebugLog(entry + outcome);
       } else {
+        // The log is tried once more; what it cannot take goes to standard error.
         WriteErrorLog(entry + outcome, -1);
       }
     }
@@ -148,10 +186,10 @@ bool WriteErrorLog(const std::string& text, int closeFlag) {
     const std::string logged = platform::MessageText(text);
     if (!logged.empty()) bytes += logged.back() == '\n' ? logged : logged + kCrLf;
     if (closeFlag != 0) bytes += LogRule();
-    written = AppendToLog(bytes);
+    written = LogOrTell(bytes);
     if (CurrentSettings().General[gen::DebugMode] != 0) WriteDebugLog(text);
   } catch (...) {
-    // A log that cannot be written is skipped.
+    // The entry could not even be made: nothing is told.
   }
   return written;
 }

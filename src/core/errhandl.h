@@ -29,7 +29,8 @@ using StatusProvider = std::function<bool(StatusSnapshot&)>;
 void SetStatusProvider(StatusProvider provider);
 
 // Reports an error and returns kErrAbort, kErrRetry or kErrIgnore. Never throws.
-// The box says the message was recorded in the error log only when it was.
+// The box says the message was recorded in the error log only when it was. An
+// entry the log cannot take goes to standard error, once (WriteErrorLog).
 int ErrHandler(const VBError& error, const std::string& sourceLine, const std::string& procedureName);
 
 // The message shown for an error (without the note about the log). The project's
@@ -41,13 +42,15 @@ std::string ErrorMessage(const VBError& error, const std::string& sourceLine, co
 // closeFlag ends it with its line of 60 "=". The log is appended to through a
 // handle of its own, never a file number, so it is written when every number is
 // in use. The text is a message: a path in it is written as 1252 text
-// (platform::MessageText). False when the entry could not be written (the failure is skipped);
-// an empty text with closeFlag -1 writes nothing.
+// (platform::MessageText). False when the entry could not be written to the
+// log: it then goes to standard error, as UTF-8 text after a line naming the
+// log and the system's reason. An empty text with closeFlag -1 writes nothing.
 bool WriteErrorLog(const std::string& text, int closeFlag);
 std::string ErrorLogPath();
 
 // Appends one line to the debug log while DebugMode is on, as 1252 text like the
-// error log; never fails.
+// error log; never fails. The settings name the debug log as a person gave it:
+// a symbolic link at the name is followed, and stays.
 void WriteDebugLog(const std::string& text);
 
 // Runs one step of a procedure under the error routine: Retry runs the step

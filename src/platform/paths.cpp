@@ -310,26 +310,42 @@ void SetAppendFaultForTests(int n) {
   gAppendFaultStruck = false;
 }
 
-bool AppendToFile(const std::string& path, std::string_view bytes, LinkAtName link) {
+bool AppendToFile(const std::string& path, std::string_view bytes, LinkAtName link, std::string* error) {
   if (gAppendsBeforeFault > 0 && --gAppendsBeforeFault == 0) gAppendFaultStruck = true;
-  if (gAppendFaultStruck) return false;
+  if (gAppendFaultStruck) return Fail(error, ENOSPC);
+  // A pipe, socket or device: the system has no reason of its own for refusing it.
+  const auto notPlain = [error] {
+    if (error) *error = "Not a plain file";
+    return false;
+  };
   const fs::path file = FsPath(path);
   struct stat st {};
   const bool exists = (link == LinkAtName::Follow ? ::stat(file.c_str(), &st) : ::lstat(file.c_str(), &st)) == 0;
   // A file without its owner's write permission is read-only, for every user.
-  if (exists && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return false;
-  if (exists && S_ISLNK(st.st_mode)) return AtomicWriteFile(path, bytes);
-  if (exists && !S_ISREG(st.st_mode)) return false;
+  if (exists && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return Fail(error, EACCES);
+  if (exists && S_ISLNK(st.st_mode)) return AtomicWriteFile(path, bytes, error);
+  if (exists && S_ISDIR(st.st_mode)) return Fail(error, EISDIR);
+  if (exists && !S_ISREG(st.st_mode)) return notPlain();
   if (exists && st.st_nlink > 1 && link == LinkAtName::Replace) {
     std::string kept;
-    return ReadWholeFile(path, kept) && AtomicWriteFile(path, kept.append(bytes));
+    errno = 0;
+    if (!ReadWholeFile(path, kept)) return Fail(error, errno != 0 ? errno : EIO);
+    return AtomicWriteFile(path, kept.append(bytes), error);
   }
-  // A link that stands at the name by now is not followed.
+  // A link that stands at the name by now is not followed, and a pipe made
+  // there by now neither blocks the open nor is written.
   const int noFollow = link == LinkAtName::Replace ? O_NOFOLLOW : 0;
-  int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | noFollow, 0666);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes);
-  return ::close(fd) == 0 && ok;
+  int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | noFollow, 0666);
+  if (fd < 0) return Fail(error, errno);
+  if (struct stat opened {}; ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    ::close(fd);
+    return notPlain();
+  }
+  errno = 0;
+  const bool written = WriteAll(fd, bytes);
+  const int e = errno != 0 ? errno : EIO;
+  if (::close(fd) != 0) return Fail(error, errno);
+  return written || Fail(error, e);
 }
 
 std::string FileErrorText(int error) {

@@ -117,10 +117,12 @@ bool ProcessMayBeRunning(int64_t pid);
 // names where link says Replace: a symbolic link at the name is replaced by a
 // file holding the bytes, and a file with other names (hard links) by a copy of
 // it with the bytes added, which the other names do not see. False when the
-// bytes did not all reach the file.
-bool AppendToFile(const std::string& path, std::string_view bytes, LinkAtName link = LinkAtName::Replace);
-// Tests: the n-th append from now fails as on a full disk, before anything is
-// written, and so does every later one; 0 turns the fault off.
+// bytes did not all reach the file, with error (when given) set to why: the
+// system's reason, or "Not a plain file" for a pipe, socket or device.
+bool AppendToFile(const std::string& path, std::string_view bytes, LinkAtName link = LinkAtName::Replace,
+                  std::string* error = nullptr);
+// Tests: the n-th append from now fails as on a full disk (ENOSPC), before
+// anything is written, and so does every later one; 0 turns the fault off.
 void SetAppendFaultForTests(int n);
 
 // The reason given where something else than a plain file stands at a name

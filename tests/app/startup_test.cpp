@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include <QLockFile>
 #include <QStandardPaths>
@@ -16,11 +17,13 @@
 #include "app/startup.h"
 #include "core/shell.h"
 #include "platform/ini.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "template/files.h"
 #include "template/fonttable.h"
 #include "template/records.h"
 #include "testing.h"
+#include "unprivileged.h"
 
 namespace kelm {
 namespace {
@@ -413,6 +416,111 @@ TEST_F(StartupTest, AFileThatIsNoSettingsFileIsRefusedUntouched) {
     delete MainForm;
     MainForm = nullptr;
   }
+}
+
+// The program's own settings file (KELM.INI in its folder, used without /INI)
+// where something stands at its name that cannot be read: the start-up says so
+// in one message, naming the file and why, and ends as it does for a file /INI
+// names that it refuses; nothing else is asked or logged about the file, and
+// what stands there stays.
+TEST_F(StartupTest, TheProgramsOwnSettingsFileThatCannotBeReadEndsTheStart) {
+  const std::string ini = platform::ProgramFile("KELM.INI");
+  const std::string log = platform::ProgramFile("KELMERR.LOG");
+  const std::string refused = ini + " can't be used as the settings file: ";
+  // Starts the program attended and under /NOS: one message, with why, and nothing after it.
+  const auto expectRefused = [&](const std::string& why) {
+    const std::string message = refused + why + ".\r\n\r\nNothing is written to it; the program ends.";
+    for (const bool unattended : {false, true}) {
+      SCOPED_TRACE(unattended ? "/NOS" : "attended");
+      std::remove(log.c_str());
+      CurrentData = TemplateData{};
+      front.asked.clear();
+      if (!unattended) front.ExpectButton(message, platform::mb::kOK);
+      EXPECT_EQ(Main(unattended ? std::vector<std::string>{"/NOS"} : std::vector<std::string>{}, 6), kExitAborted);
+      EXPECT_EQ(MainForm, nullptr);
+      EXPECT_TRUE(front.queue.empty());
+      const std::string logged = testing::ReadFile(log);
+      if (unattended) {
+        EXPECT_TRUE(front.asked.empty());
+        EXPECT_NE(logged.find(message), std::string::npos) << logged;
+      } else {
+        ASSERT_EQ(front.asked.size(), 1u);
+        EXPECT_EQ(platform::MessageText(front.asked[0].text), message);
+        EXPECT_EQ(front.asked[0].title, "Whoops!");
+        EXPECT_EQ(front.asked[0].style, platform::mb::kOKOnly | platform::mb::kExclamation);
+      }
+      // The one message: the file named once, no entry of a start that went on.
+      EXPECT_EQ(logged.find(refused), logged.rfind(refused)) << logged;
+      EXPECT_EQ(logged.find("can't be read"), std::string::npos) << logged;
+      EXPECT_EQ(logged.find("reserved words"), std::string::npos) << logged;
+      CancelFlag = false;
+    }
+  };
+  struct stat st {};
+  {
+    SCOPED_TRACE("a folder");
+    ASSERT_EQ(mkdir(ini.c_str(), 0700), 0);
+    expectRefused("it is a folder");
+    EXPECT_TRUE(stat(ini.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+    ASSERT_EQ(rmdir(ini.c_str()), 0);
+  }
+  {
+    SCOPED_TRACE("a pipe");
+    ASSERT_EQ(mkfifo(ini.c_str(), 0600), 0);
+    expectRefused("it is not a plain file");
+    EXPECT_TRUE(lstat(ini.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+    ASSERT_EQ(std::remove(ini.c_str()), 0);
+  }
+  {
+    SCOPED_TRACE("a file without read permission");
+    const std::string settings = "[General]\r\nTVFraction=50\r\n";
+    testing::WriteFile(ini, settings);
+    ASSERT_EQ(chmod(ini.c_str(), 0200), 0);
+    // Permission bits bind only a user who is not root.
+    const auto ran = testing::RunUnprivileged({programDir->path(), runtime->path()},
+                                              [&] { expectRefused("it cannot be read (Permission denied)"); });
+    ASSERT_EQ(chmod(ini.c_str(), 0600), 0);
+    EXPECT_EQ(testing::ReadFile(ini), settings);
+    if (ran == testing::Unprivileged::Unavailable) GTEST_SKIP() << "no unprivileged user to run this case as";
+  }
+}
+
+// A symbolic link at the name of the program's own settings file is no reason
+// to refuse it: it is replaced by a file when the settings are saved.
+TEST_F(StartupTest, ALinkAtTheProgramsOwnSettingsFileIsNotRefused) {
+  const std::string ini = platform::ProgramFile("KELM.INI");
+  const testing::TempDir elsewhere;
+  elsewhere.Write("theirs.ini", "[General]\r\nTVFraction=50\r\n");
+  for (const std::string& to : {elsewhere.File("theirs.ini"), elsewhere.File("none.ini")}) {
+    SCOPED_TRACE(to);
+    std::remove(ini.c_str());
+    ASSERT_EQ(symlink(to.c_str(), ini.c_str()), 0);
+    CurrentData = TemplateData{};
+    ASSERT_EQ(Main({}, 6), kKeepRunning);
+    EXPECT_TRUE(front.asked.empty());
+    delete MainForm;
+    MainForm = nullptr;
+  }
+}
+
+// Unattended, with neither the settings file nor the error log usable (both
+// folders): the message the log cannot take goes to standard error, once, and
+// the start ends as for any settings file it refuses.
+TEST_F(StartupTest, UnattendedWithoutALogTheRefusalGoesToStandardError) {
+  const std::string ini = platform::ProgramFile("KELM.INI");
+  const std::string log = platform::ProgramFile("KELMERR.LOG");
+  ASSERT_EQ(mkdir(ini.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(log.c_str(), 0700), 0);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Main({"/NOS"}, 6), kExitAborted);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  const std::string told = "kelm: the error log " + log + " could not take this entry (Is a directory):\n";
+  const std::string message = ini + " can't be used as the settings file: it is a folder.\n\nNothing is written";
+  EXPECT_NE(err.find(told), std::string::npos) << err;
+  EXPECT_EQ(err.find(told), err.rfind(told)) << err;
+  EXPECT_NE(err.find(message), std::string::npos) << err;
+  EXPECT_EQ(err.find(message), err.rfind(message)) << err;
+  EXPECT_TRUE(front.asked.empty());
 }
 
 // A size of the recent-files list that is no whole number or is negative reads

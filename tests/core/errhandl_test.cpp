@@ -1,10 +1,11 @@
-// The error routine: message texts, answers, the error log and NoStop.
+// The error routine: message texts, answers, the error log (or standard error), NoStop, the debug log.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
+#include <string_view>
 
 #include "core/errhandl.h"
 #include "core/shell.h"
@@ -142,7 +143,10 @@ TEST_F(ErrHandlerTest, AnUnwritableLogIsNotClaimed) {
     SCOPED_TRACE(c.what);
     c.spoil();
     front.ExpectButton("How do you want to handle it?", kRetry);
+    // The entry goes to standard error instead (see the next test).
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(ErrHandler(error, "", "X"), kErrRetry);
+    ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(front.asked.back().text.find("Note:"), std::string::npos);
     platform::SetAppendFaultForTests(0);
     setenv("KELM_PROGRAM_FOLDER", program.c_str(), 1);
@@ -151,9 +155,87 @@ TEST_F(ErrHandlerTest, AnUnwritableLogIsNotClaimed) {
   // The message was recorded before the box, the answer could not be added.
   platform::SetAppendFaultForTests(2);
   front.ExpectButton("Note: This message has been recorded", kAbort);
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(ErrHandler(error, "", "X"), kErrAbort);
+  ::testing::internal::GetCapturedStderr();
   platform::SetAppendFaultForTests(0);
   EXPECT_EQ(Log(), header + osLine + "VB Scrivane Error trapped in error handler\r\n" + ErrorMessage(error, "", "X"));
+}
+
+// How many times text stands in bytes.
+size_t Occurrences(std::string_view bytes, std::string_view text) {
+  size_t n = 0;
+  for (size_t at = bytes.find(text); at != std::string_view::npos; at = bytes.find(text, at + text.size())) ++n;
+  return n;
+}
+
+// An entry the log cannot take goes to standard error, once, as UTF-8 text after
+// a line that names the log and the system's reason: from the error routine
+// (attended, where the log is tried again after the box, and unattended) and
+// from WriteErrorLog.
+TEST_F(ErrHandlerTest, AnEntryTheLogCannotTakeGoesToStandardErrorOnce) {
+  const std::string log = platform::ProgramFile("KELMERR.LOG");
+  const struct {
+    const char* what;
+    std::function<void()> spoil;
+    const char* reason;
+  } cases[] = {
+      {"a folder", [&] { std::filesystem::create_directory(log); }, "Is a directory"},
+      {"a pipe", [&] { ASSERT_EQ(mkfifo(log.c_str(), 0600), 0); }, "Not a plain file"},
+      {"a read-only file", [&] {
+         testing::WriteFile(log, "");
+         chmod(log.c_str(), 0444);
+       }, "Permission denied"},
+      {"a full disk", [] { platform::SetAppendFaultForTests(1); }, "No space left on device"},
+  };
+  // The description holds a 1252 letter, which standard error shows as UTF-8.
+  const VBError cafe(75, "Caf\xE9 is locked");
+  const std::string told = "\"Caf\xC3\xA9 is locked\", Error Code 75\n";
+  enum class Writer { kAttended, kUnattended, kWriteErrorLog };
+  for (const auto& c : cases) {
+    for (const Writer writer : {Writer::kAttended, Writer::kUnattended, Writer::kWriteErrorLog}) {
+      SCOPED_TRACE(std::string(c.what) + (writer == Writer::kAttended     ? ", attended"
+                                          : writer == Writer::kUnattended ? ", unattended"
+                                                                          : ", WriteErrorLog"));
+      c.spoil();
+      CurrentData.Settings.General[gen::NoStop] = writer == Writer::kUnattended ? 1 : 0;
+      ::testing::internal::CaptureStderr();
+      if (writer == Writer::kAttended) {
+        front.ExpectButton("How do you want to handle it?", kIgnore);
+        EXPECT_EQ(ErrHandler(cafe, "", "X"), kErrIgnore);
+      } else if (writer == Writer::kUnattended) {
+        EXPECT_EQ(ErrHandler(cafe, "", "X"), kErrAbort);
+      } else {
+        EXPECT_FALSE(WriteErrorLog(ErrorMessage(cafe, "", "X"), 1));
+      }
+      const std::string err = ::testing::internal::GetCapturedStderr();
+      platform::SetAppendFaultForTests(0);
+      std::filesystem::remove_all(log);
+      const std::string opening =
+          "kelm: the error log " + log + " could not take this entry (" + c.reason + "):\n";
+      EXPECT_EQ(err.find(opening), 0u) << err;
+      EXPECT_EQ(Occurrences(err, "could not take"), 1u) << err;
+      EXPECT_EQ(Occurrences(err, told), 1u) << err;
+      EXPECT_EQ(err.find('\r'), std::string::npos);
+      if (writer != Writer::kWriteErrorLog) {
+        EXPECT_EQ(Occurrences(err, writer == Writer::kAttended ? "  ==> Ignore\n" : "  ==> Abort\n"), 1u) << err;
+      }
+    }
+  }
+  // A log that takes the entry: nothing goes to standard error.
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(WriteErrorLog("logged", 1));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  // An entry the log took only in part (its answer not) is told whole.
+  platform::SetAppendFaultForTests(2);
+  front.ExpectButton("Note: This message has been recorded", kRetry);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(ErrHandler(cafe, "", "X"), kErrRetry);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  platform::SetAppendFaultForTests(0);
+  EXPECT_EQ(Occurrences(err, "could not take this entry (No space left on device):\n"), 1u) << err;
+  EXPECT_EQ(Occurrences(err, told), 1u) << err;
+  EXPECT_EQ(Occurrences(err, "  ==> Retry\n"), 1u) << err;
 }
 
 TEST_F(ErrHandlerTest, WriteErrorLogEntries) {
@@ -176,6 +258,21 @@ TEST_F(ErrHandlerTest, DebugLogOnlyWithDebugModeAndAName) {
   EXPECT_EQ(testing::ReadFile(name), "one\r\ntwo\r\n");
   CurrentData.Settings.FilePaths[fpath::DebugLog] = "/no/such/folder/x.log";
   WriteDebugLog("ignored");  // no failure
+}
+
+// The settings name the debug log, as a person gave it: a symbolic link there
+// is followed, so the line goes to the file it leads to and the link stays.
+TEST_F(ErrHandlerTest, TheDebugLogFollowsALinkAtItsName) {
+  const std::string real = programDir->File("real debug.log");
+  const std::string link = programDir->File("debug.log");
+  testing::WriteFile(real, "earlier\r\n");
+  std::filesystem::create_symlink(real, link);
+  CurrentData.Settings.General[gen::DebugMode] = 1;
+  CurrentData.Settings.FilePaths[fpath::DebugLog] = link;
+  WriteDebugLog("next");
+  EXPECT_EQ(testing::ReadFile(real), "earlier\r\nnext\r\n");
+  ASSERT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(std::filesystem::read_symlink(link), real);
 }
 
 TEST_F(ErrHandlerTest, StepsRetryIgnoreAndAbort) {

@@ -16,6 +16,8 @@
 #include "core/utility.h"
 #include "core/shell.h"
 #include "platform/cp1252.h"
+#include "platform/errors.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/vbrt.h"
@@ -568,7 +570,10 @@ void SetUpProgram(const Options& options) {
   DisplayUpdating = 2;
   CancelFlag = false;
   InitAnalysisTables();
-  GetPut_Reserved(0);
+  // Nothing is analysed without the reserved words list.
+  if (!GetPut_Reserved(0))
+    Raise(err::kFileNotFound,
+          "the reserved words list " + platform::PathInMessage(s.FilePaths[fpath::ReservedWords]) + " can't be read");
   InitProjectFileTables();
   InitProjectKeyTable();
   platform::registry::Reset();

@@ -25,6 +25,8 @@ enum class DumpScope { All, Kept };
 
 // Sets up the program's state, reads the project and runs the pipeline under
 // NoStop. False when the project could not be read or the pipeline stopped.
+// Raises a VBError (53) that names the reserved words list when it cannot be
+// read (so does LoadVBData).
 bool Analyze(const Options& options);
 
 // Sets up the program's state as Analyze does, reads the VB data file

@@ -22,6 +22,11 @@
 // error log (when one was written) is copied to stderr before it is removed.
 // The program folder's "odf" folder receives the build's language database
 // when it has none; the databases of referenced libraries are made there.
+//
+// The exit status is 0 when the project was read (and analysed, or loaded), 1
+// when it was not (why stands in the error log) or when an error ended the
+// driver, which is told on stderr as "kelmdriver: " and its description, naming
+// the file it concerns; 2 for a wrong command line.
 #include <sys/resource.h>
 
 #include <QCoreApplication>
@@ -39,6 +44,7 @@
 #include "core/errhandl.h"
 #include "core/shell.h"
 #include "dump.h"
+#include "escaped_error.h"
 #include "pass_times.h"
 #include "platform/paths.h"
 #include "platform/system.h"
@@ -56,9 +62,8 @@ bool RunAnalysisOrLoad(const kelm::driver::Options& options) {
   return ok;
 }
 
-}  // namespace
-
-namespace {
+// The file the driver works on, for an error whose description names no file.
+std::string gWorkingOn;
 
 void PrintUsage(std::FILE* to) {
   std::fprintf(to,
@@ -68,9 +73,8 @@ void PrintUsage(std::FILE* to) {
                "       kelmdriver [--thorough] [--program-folder DIR] --load-kmb FILE.kmb\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The driver's work, from the command line to the exit status.
+int Run(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   kelm::driver::Options options;
   bool stats = false;
@@ -105,6 +109,20 @@ int main(int argc, char** argv) {
     }
     programFolder = privateFolder->path().toStdString();
   }
+  // The private folder's error log goes to stderr before the folder is removed,
+  // also when an error ends the driver.
+  struct CopyLogOut {
+    bool wanted;
+    ~CopyLogOut() {
+      try {
+        std::cout.flush();
+        std::string log;
+        if (wanted && kelm::platform::ReadWholeFile(kelm::ErrorLogPath(), log)) std::cerr << log;
+      } catch (...) {
+      }
+    }
+  } copyLogOut{privateFolder.has_value()};
+  gWorkingOn = programFolder;
   setenv("KELM_PROGRAM_FOLDER", programFolder.c_str(), 1);
   QDir(QString::fromStdString(programFolder)).mkpath("odf");
   QFile::copy(KELM_LANGUAGE_DATABASE, QString::fromStdString(programFolder) + "/odf/VBVBA.ODF");
@@ -114,7 +132,9 @@ int main(int argc, char** argv) {
 
   if (stats) kelm::driver::StartPassClock();
   auto start = std::chrono::steady_clock::now();
+  gWorkingOn = options.loadVBData.empty() ? options.project : options.loadVBData;
   bool ok = RunAnalysisOrLoad(options);
+  gWorkingOn.clear();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (stats) {
     struct rusage usage {};
@@ -128,8 +148,11 @@ int main(int argc, char** argv) {
                                         ? kelm::driver::DumpScope::All
                                         : kelm::driver::DumpScope::Kept);
   }
-  std::cout.flush();
-  std::string log;
-  if (privateFolder && kelm::platform::ReadWholeFile(kelm::ErrorLogPath(), log)) std::cerr << log;
   return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return kelm::tools::RunTellingErrors("kelmdriver", [&] { return Run(argc, argv); }, gWorkingOn);
 }

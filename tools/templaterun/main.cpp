@@ -12,7 +12,10 @@
 // run ended: "done", or "stopped: " and why (the file it stopped at and the
 // reason, or "cancelled"). The template is a file in use of the runs, as the
 // program's template is: an output file naming it is told and not written. A
-// test aid for bad input; not installed.
+// test aid for bad input; not installed. An error that ends the tool before a
+// run (a data file of OUTFOLDER that cannot be read, as a folder or a pipe at
+// its name) is told on stderr as "templaterun: " and its description, which
+// names the file, and the tool exits with 1.
 //
 //   templaterun [--write] TEMPLATE.kmt PROJECT.vbp OUTFOLDER
 #include <QApplication>
@@ -28,6 +31,7 @@
 #include "generate/generate_run.h"
 #include "generate/generation_setup.h"
 #include "generate/genstate.h"
+#include "escaped_error.h"
 #include "generation_setup.h"
 #include "generate/run_stop.h"
 #include "platform/dialogs.h"
@@ -56,9 +60,11 @@ class IgnoringFront : public kelm::platform::DialogFront {
   int questions = 0;
 };
 
-}  // namespace
+// The file the tool works on, for an error whose description names no file.
+std::string gWorkingOn;
 
-int main(int argc, char** argv) {
+// The tool's work, from the command line to the exit status.
+int Run(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::printf("usage: templaterun [--write] TEMPLATE.kmt PROJECT.vbp OUTFOLDER\n");
     return 0;
@@ -85,7 +91,9 @@ int main(int argc, char** argv) {
   IgnoringFront front;
   platform::ScopedFront scoped(&front);
   setenv("KELM_PROGRAM_FOLDER", fs::absolute(out).c_str(), 1);
-  if (!tools::InitForGeneration(out + "/Defaults.ini")) return 1;
+  gWorkingOn = out + "/Defaults.ini";
+  if (!tools::InitForGeneration(gWorkingOn)) return 1;
+  gWorkingOn = tmpl;
   if (write) return GetPut_DataToDisk(1, CurrentData, tmpl, kTemplateFile, 0, 0) != 0 ? 0 : 1;
   const int32_t kind = GetPut_DataToDisk(0, CurrentData, tmpl, kTemplateFile, 0, 0);
   if (kind != kTemplateFile) {
@@ -94,7 +102,9 @@ int main(int argc, char** argv) {
   }
   // The template in use, as Load Template records it: no output of a run replaces it.
   CurrentData.FileNames[kTemplateFile] = tmpl;
+  gWorkingOn = project;
   if (!tools::AnalyseProject(project, out + "/temp")) return 1;
+  gWorkingOn.clear();
 
   // The output folders of the run, as the template's would be.
   CurrentSettings().Paths[path::Documents] = fs::absolute(out + "/doc").string();
@@ -116,4 +126,10 @@ int main(int argc, char** argv) {
   std::printf("read %d, document %s, help %s, %d questions\n", kind, Outcome(doc, docStop).c_str(),
               Outcome(help, helpStop).c_str(), front.questions);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return kelm::tools::RunTellingErrors("templaterun", [&] { return Run(argc, argv); }, gWorkingOn);
 }
