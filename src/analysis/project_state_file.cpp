@@ -16,6 +16,7 @@
 #include "platform/cp1252.h"
 #include "platform/errors.h"
 #include "platform/file_sync.h"
+#include "platform/links.h"
 #include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/system.h"
@@ -819,13 +820,10 @@ void CheckPairedStep(PairedSaveStep step, const std::string& file) {
 }
 
 // The folder a file's writes go to: a project file a person named is written
-// through a symbolic link standing at its name, into the folder of the file the
-// link points to.
+// through the symbolic links standing at its name, into the folder of the file
+// they lead to.
 std::string LinkedFolder(const std::string& file) {
-  std::error_code ec;
-  const fs::path p = platform::FsPath(file);
-  const fs::path target = fs::is_symlink(fs::symlink_status(p, ec)) ? fs::weakly_canonical(p, ec) : p;
-  return platform::FromFsPath((ec ? p : target).parent_path());
+  return platform::FromFsPath(platform::FsPath(platform::LinkedFile(file)).parent_path());
 }
 
 // Raises 75 when file stands and a save could not put new contents in its
@@ -940,6 +938,11 @@ int32_t ReadPairedProjectState(ProjectState& state, const std::string& file, con
   ProjectState read;
   int32_t n = GetPut_ProjectStateToDisk(vbdata::kRead, read, file, bytesAfter);
   if (n != 0 && (stamp.empty() || read.SaveStamp == stamp)) {
+    // A pending file beside them is of a save killed before its project file
+    // named it, or a copy of them: it goes.
+    const fs::path pending = platform::FsPath(PendingVBDataName(file));
+    std::error_code ec;
+    if (fs::is_regular_file(fs::symlink_status(pending, ec))) fs::remove(pending, ec);
     state = std::move(read);
     return n;
   }

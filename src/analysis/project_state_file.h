@@ -76,8 +76,8 @@ bool CommitPendingProjectState(const std::string& file);
 void DiscardPendingProjectState(const std::string& file);
 
 // Removes what saves of a project killed midway left in the folders of its
-// project file (and of the file a link at its name points to) and of its VB
-// data file file: the temporary
+// project file (and of the file the links at its name lead to,
+// platform::LinkedFile) and of its VB data file file: the temporary
 // files of processes that no longer run, as platform::RemoveTemporaries does
 // (those of the pending file's write too; the pending file itself is the
 // save's, see ReadPairedProjectState). Never fails.
@@ -103,8 +103,10 @@ void SetPairedSaveHookForTests(PairedSaveHook hook);
 
 // Reads the VB data that belong to a project file carrying stamp: file itself
 // when it carries that stamp (any file when stamp is empty, as project files of
-// older saves carry none), else the pending contents of a save cut short after
-// it wrote the project file, which then take the file's name. Returns the
+// older saves carry none), and then a pending file beside it (of a save killed
+// before it wrote the project file) is removed; else the pending contents of a
+// save cut short after it wrote the project file, which then take the file's
+// name. Returns the
 // FileCount as GetPut_ProjectStateToDisk does, or 0 with state unchanged; foreign
 // is set when VB data were read but carry another stamp; bytesAfter, when given,
 // the number of bytes after the end of the VB data read.

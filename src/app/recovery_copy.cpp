@@ -1,10 +1,13 @@
 #include "app/recovery_copy.h"
 
+#include <filesystem>
+
 #include "analysis/project_state_file.h"
 #include "core/errhandl.h"
 #include "core/files.h"
 #include "core/shell.h"
 #include "platform/ini.h"
+#include "platform/links.h"
 #include "platform/paths.h"
 #include "template/files.h"
 #include "template/records.h"
@@ -27,14 +30,23 @@ std::string RecoveryAnalysisName(const std::string& projectFile) {
   return RecoveryCopyName(name == projectFile ? projectFile + extension : name);
 }
 
+// A link standing at the copy's name goes before the copy is written, as a
+// link at any name the program derives is replaced: the copy, written at
+// its own name, then names its own folder as the one it was saved in.
+void ReplaceLinkAt(const std::string& copyName) {
+  std::error_code ec;
+  const std::filesystem::path at = platform::FsPath(copyName);
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(at, ec))) std::filesystem::remove(at, ec);
+}
+
 }  // namespace
 
 std::string RecoveryCopyName(const std::string& file) { return platform::SuffixedPath(file, kRecoverySuffix); }
 
 void SettleRecoveryCopy(const std::string& projectFile) {
   if (projectFile.empty()) return;
-  const std::string copy = RecoveryCopyName(projectFile);
-  SettlePendingProjectState(RecoveryAnalysisName(projectFile), SavedVBDataStamp(copy));
+  const std::string linked = platform::LinkedFile(projectFile);
+  SettlePendingProjectState(RecoveryAnalysisName(linked), SavedVBDataStamp(RecoveryCopyName(linked)));
 }
 
 std::string WriteRecoveryCopy() {
@@ -53,7 +65,10 @@ std::string WriteRecoveryCopy() {
                     1);
       return {};
     }
-    const std::string copyName = RecoveryCopyName(file);
+    // The copy goes beside the file the links at the name lead to, where a save writes.
+    const std::string linked = platform::LinkedFile(file);
+    const std::string copyName = RecoveryCopyName(linked);
+    ReplaceLinkAt(copyName);
     // The copy holds the work as it stands and nothing else: not what an
     // earlier file of its name held.
     ini::StartAfresh(copyName);
@@ -61,7 +76,7 @@ std::string WriteRecoveryCopy() {
     std::string analysis;
     int32_t result = 0;
     if (project) {
-      analysis = RecoveryAnalysisName(file);
+      analysis = RecoveryAnalysisName(linked);
       copy.FileNames[3] = analysis;
       copy.VBDataProjectFile = copyName;
       result = GetPut_DataToDisk(1, copy, copyName, kProjectFile, 0, 0);

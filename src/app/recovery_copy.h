@@ -14,10 +14,12 @@ inline constexpr const char* kRecoverySuffix = ".unsaved";
 // the file system takes no name that long (platform::SuffixedPath). Never fails.
 std::string RecoveryCopyName(const std::string& file);
 
-// Writes the work in CurrentData beside its file: a project as its project file's
-// name followed by ".unsaved" ("Stock.kmd.unsaved"), with its analysis in a file
-// of its own that the copy names ("Stock.kmb.unsaved"); a template alone as its
-// template file's name followed by ".unsaved" (each named by RecoveryCopyName).
+// Writes the work in CurrentData beside its file (the file the symbolic links
+// at its name lead to, platform::LinkedFile, where a save writes it): a project
+// as its project file's name followed by ".unsaved" ("Stock.kmd.unsaved"), with
+// its analysis in a file of its own that the copy names ("Stock.kmb.unsaved");
+// a template alone as its template file's name followed by ".unsaved" (each
+// named by RecoveryCopyName). A link standing at such a name is replaced.
 // The project, template and analysis files of the work are never written, and
 // CurrentData is left as it is. Says in the error log where the copy went, or
 // that it could not be written and why.
@@ -25,8 +27,9 @@ std::string RecoveryCopyName(const std::string& file);
 // name, or the write failed). Never fails.
 std::string WriteRecoveryCopy();
 
-// Settles what a recovery copy of the project projectFile left when its
-// process was killed while writing it: the copy's analysis under its pending
+// Settles what a recovery copy of the project projectFile (beside the file the
+// links at that name lead to) left when its process was killed while writing
+// it: the copy's analysis under its pending
 // name ("Stock.kmb.unsaved.pending") takes its name when the copy names it,
 // and is removed otherwise (the copy was not written, or names an earlier
 // analysis). Its temporary files go with the cleanup of the folder

@@ -15,6 +15,7 @@
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
+#include "platform/links.h"
 #include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/vbrt.h"
@@ -653,24 +654,34 @@ std::string VBDataExtension() {
 // Where a project file read from file finds its VB data file, and whether the
 // project file was saved in another folder.
 struct Companions {
-  std::string folder;   // the project file's folder now
+  std::string folder;   // the project file's folder now: where the links at its name lead
   std::string savedIn;  // the folder it was saved in ("" when unknown)
   bool moved = false;   // savedIn is another place
   bool dataMoved = false;
 };
 
+// Whether the VB data file stored was named after the project file at
+// projectFile, as saves before the folder was stored named it: its last four
+// characters replaced, or as VBDataNameFor names it.
+bool NamedAfter(const std::string& stored, const std::string& projectFile) {
+  const std::string name = GetFileNamePart(projectFile);
+  return GetFileNamePart(stored) == vb::Left(name, static_cast<int64_t>(name.size()) - 4) + VBDataExtension() ||
+         GetFileNamePart(stored) == GetFileNamePart(VBDataNameFor(projectFile));
+}
+
 Companions FindVBDataFile(TemplateData& data, const std::string& file) {
   Companions c;
   const std::string stored = platform::StoredPath(GetINIString("General", kVBDataKey, file));
-  c.folder = GetPathPart(file, 1);
-  // Saves before the folder was stored named the VB data file after the project
-  // file, its last four characters replaced.
-  const std::string name = GetFileNamePart(file);
-  const bool namedAfter =
-      GetFileNamePart(stored) == vb::Left(name, static_cast<int64_t>(name.size()) - 4) + VBDataExtension() ||
-      GetFileNamePart(stored) == GetFileNamePart(VBDataNameFor(file));
-  c.savedIn = projloc::SavedFolder(GetINIString("General", kSavedInKey, file), stored, namedAfter);
-  c.moved = projloc::FolderMoved(c.savedIn, c.folder);
+  // The project file is where the links at its name lead. Earlier saves through
+  // a link named the VB data file after the link and wrote both beside it: such
+  // a project file was not moved, but its next save writes beside itself.
+  const std::string linked = platform::LinkedFile(file);
+  c.folder = GetPathPart(linked, 1);
+  c.savedIn = projloc::SavedFolder(GetINIString("General", kSavedInKey, file), stored,
+                                   NamedAfter(stored, linked) || NamedAfter(stored, file));
+  const bool savedElsewhere = projloc::FolderMoved(c.savedIn, c.folder);
+  const bool savedBesideLink = savedElsewhere && !projloc::FolderMoved(c.savedIn, GetPathPart(file, 1));
+  c.moved = savedElsewhere && !savedBesideLink;
   std::string& vbData = data.FileNames[3];
   vbData = projloc::FromProjectFolder(stored, c.folder);
   if (c.moved) {
@@ -688,7 +699,7 @@ Companions FindVBDataFile(TemplateData& data, const std::string& file) {
     c.dataMoved = true;
   }
   // A copy that reads its original's VB data file saves a file of its own.
-  data.VBDataProjectFile = c.moved && !c.dataMoved ? std::string() : file;
+  data.VBDataProjectFile = (c.moved && !c.dataMoved) || savedBesideLink ? std::string() : file;
   return c;
 }
 
@@ -779,7 +790,7 @@ std::string VBDataNameFor(const std::string& projectFile) {
 
 std::string VBDataFileFor(const TemplateData& data, const std::string& projectFile) {
   if (data.VBDataProjectFile == projectFile && !data.FileNames[3].empty()) return data.FileNames[3];
-  return VBDataNameFor(projectFile);
+  return VBDataNameFor(platform::LinkedFile(projectFile));
 }
 
 std::string SavedVBDataStamp(const std::string& projectFile) {
@@ -932,7 +943,7 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
               RemoveKilledSaveLeftovers(file, vbData);
               writeVBData = onlyChanged == 0 || data.Changed[cat::VBProjectData] != 0 || vbData != data.FileNames[3];
               ini::Write(file, "General", kVBDataKey, vbData);
-              ini::Write(file, "General", kSavedInKey, GetPathPart(file, 1));
+              ini::Write(file, "General", kSavedInKey, GetPathPart(platform::LinkedFile(file), 1));
               if (writeVBData) {
                 stamp = NewSaveStamp();
                 ini::Write(file, "General", kSaveStampKey, stamp);

@@ -39,7 +39,11 @@ bool IsProjectOrTemplateSection(const std::string& name);
 int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file, int32_t kind, int32_t onlyChanged,
                           int32_t fillDefaults);
 
-// A project file's companions. Reading a project file opened from another
+// A project file's companions. The project file is where the symbolic links at
+// its name lead (platform::LinkedFile): a save writes it there, names the VB data
+// file after it and writes that beside it, and stores that folder as the one it
+// was saved in, so that the project opens with its VB data by the link and by
+// the file's own name. Reading a project file opened from another
 // folder than the one it was saved in takes its Visual Basic project and its VB
 // data file from the same places relative to it when they are there (and says
 // which in data.LocationNote); a relative VB data file name is taken from the
@@ -51,7 +55,8 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
 // they were (the result is then 2).
 //
 // The VB data file a save of data as projectFile writes: the one data uses when
-// it belongs to that project file, else VBDataNameFor(projectFile).
+// it belongs to that project file, else VBDataNameFor of the file the links at
+// projectFile lead to.
 std::string VBDataFileFor(const TemplateData& data, const std::string& projectFile);
 // The project file's name with its project extension (the Data extension
 // setting, any letter case) replaced by the VB data extension, or the VB data

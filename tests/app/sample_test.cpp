@@ -28,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kProjectFile = "StockKeeper.kmd";
+constexpr const char* kSampleProjectFile = "StockKeeper.kmd";
 // The analysis option "Scan comments for user fields" (its first option is Thorough).
 constexpr int kUserFieldsOption = vbap::FirstOption + 1;
 
@@ -70,7 +70,7 @@ KELM_AID(SampleTest, WriteSample) {
   CurrentSettings().Output.AnalysisParameters[kUserFieldsOption] = 1;
   AnalyzeButton();
   ASSERT_GT(CurrentData.Project.DateAnalysed, 0);
-  ExpectFileDialog("Save VB Scrivane Project", (folder / kProjectFile).string());
+  ExpectFileDialog("Save VB Scrivane Project", (folder / kSampleProjectFile).string());
   FileMenuCommand(filemenu::kSaveProjectAs);
   ASSERT_EQ(AnyNonZero(CurrentData.Changed), 0);
   for (const char* name : {"StockKeeper.kmd", "StockKeeper.kmb"})
@@ -98,10 +98,10 @@ TEST_F(SampleTest, SourcesAreWindowsTextFiles) {
 // The sample copied elsewhere (as the build copies it beside the program) opens
 // without a question, with its analysis, naming the files of the copy.
 TEST_F(SampleTest, ProjectFileOpensWithItsAnalysisFromAnyFolder) {
-  Restart({Sample(kProjectFile)});
+  Restart({Sample(kSampleProjectFile)});
   EXPECT_TRUE(front.asked.empty());
   ASSERT_EQ(LoadState, loadstate::kProject);
-  EXPECT_EQ(CurrentData.FileNames[1], Sample(kProjectFile));
+  EXPECT_EQ(CurrentData.FileNames[1], Sample(kSampleProjectFile));
   EXPECT_EQ(CurrentData.FileNames[3], Sample("StockKeeper.kmb"));
   EXPECT_EQ(CurrentData.Project.Project.File.FullPath, Sample("StockKeeper.vbp"));
   EXPECT_EQ(CurrentData.Project.Files.at(1).File.Directory, sampleDir->path());
@@ -140,7 +140,7 @@ std::string Purpose(int32_t level, const std::string& name) {
 TEST_F(SampleTest, BothKindsOfAnalysisFindThePurposes) {
   for (const int32_t automatic : {1, 0}) {
     SCOPED_TRACE(automatic ? "automatic" : "manual");
-    Restart({Sample(kProjectFile)});
+    Restart({Sample(kSampleProjectFile)});
     ASSERT_EQ(LoadState, loadstate::kProject);
     CurrentSettings().Output.AnalysisParameters[vbap::Auto] = automatic;
     AnalyzeButton();

@@ -306,7 +306,8 @@ struct KillCase {
 
 // A child saving a project of 5 MB over its first save is killed at points of
 // the save; each time the project file and the VB data on disk load together,
-// as one generation, and the open leaves nothing of the killed save beside them.
+// as one generation, and the open leaves nothing of the killed save beside them
+// (new VB data whose project file was never written among them).
 TEST_F(PairedSaveTest, AKilledSaveLeavesAPairThatLoadsTogether) {
   CurrentSettings().General[gen::NoStop] = 1;
   const KillCase cases[] = {
@@ -352,6 +353,7 @@ TEST_F(PairedSaveTest, AKilledSaveLeavesAPairThatLoadsTogether) {
     EXPECT_EQ(LoadedGenerations(dir.File("P.kmd")), std::make_pair(c.generation, c.generation))
         << "the project file and its VB data are not of the one save";
     EXPECT_FALSE(fs::exists(writing)) << "left by the killed save";
+    EXPECT_FALSE(fs::exists(PendingVBDataName(dir.File("P.kmb")))) << "left by the killed save";
     EXPECT_EQ(testing::TemporariesIn(dir.path()), std::vector<std::string>{});
   }
 }
