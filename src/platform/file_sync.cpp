@@ -24,6 +24,9 @@ void Tell(SyncStep step, const std::filesystem::path& path, const std::filesyste
   if (Trace()) Trace()(step, path, to);
 }
 
+// A descriptor no file has.
+constexpr int kNoFile = -1;
+
 std::atomic<int>& FlushesBeforeFault() {
   static std::atomic<int> left{0};
   return left;
@@ -49,11 +52,13 @@ bool SyncFile(const std::string& path) {
 
 bool SyncOpenFile(int fd, const std::filesystem::path& path) {
   Tell(SyncStep::File, path);
-  if (FlushFaultDue()) {
-    errno = EIO;
-    return false;
-  }
-  return ::fsync(fd) == 0;
+  // The fault of the tests flushes a descriptor that no file has, so that the
+  // real flush fails and its result is what tells the failure, as the disk's
+  // EIO.
+  const bool fault = FlushFaultDue();
+  if (::fsync(fault ? kNoFile : fd) == 0) return true;
+  if (fault) errno = EIO;
+  return false;
 }
 
 bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec) {

@@ -35,7 +35,8 @@ using SyncTrace =
 void SetSyncTraceForTests(SyncTrace trace);
 // Tests: the n-th flush of a file from now (SyncFile, SyncOpenFile) fails as on
 // a failing disk (EIO) and the ones after it are done; 0 turns the fault off.
-// The trace is told of the failing flush too.
+// The failing flush is a real one, of a descriptor no file has, whose failure
+// is told as EIO; the trace is told of it too.
 void SetSyncFaultForTests(int n);
 
 }  // namespace kelm::platform

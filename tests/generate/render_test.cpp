@@ -55,6 +55,16 @@ class RenderTest : public testing::GenerateFixture {
     return RenderRTF(mode == kHypertext ? outDir + "/Demo.hpj" : outDir, "", false);
   }
   std::string Out(const std::string& name) { return testing::ReadFile(outDir + "/" + name); }
+  // A staged run of mode into output with its progress shown: whether it
+  // completed, and the last text it gave the Generate dialog's action line.
+  std::pair<bool, std::string> RenderShowingActions(int32_t mode, const std::string& output, RunStop* stop = nullptr) {
+    std::string action;
+    GenerateProgress.setAction = [&action](const std::string& text) { action = text; };
+    const GenerationRun run(mode, output);
+    const bool completed = run.Render(true, stop);
+    GenerateProgress.setAction = nullptr;
+    return {completed, action};
+  }
   // The output folder holds the files named (sorted), each still reading "old NAME".
   void ExpectOnlyOldOutputs(const std::vector<std::string>& old) {
     std::vector<std::string> names;
@@ -600,8 +610,9 @@ TEST_F(RenderTest, OutputNamesNeverLeaveTheOutputFolder) {
 // Output files put into the layout past the template reader that the run cannot
 // write: the file of another output file of the run (in any case, or with a
 // trailing dot: where the help is compiled they are one file) or the main topic
-// file. The open is told, the run is not complete, and no file of
-// the folder changes (not one byte) nor is any temporary file left.
+// file. The open is told, the run is not complete and says so on its action
+// line, and no file of the folder changes (not one byte) nor is any temporary
+// file left.
 TEST_F(RenderTest, AnOutputFileTheRunCannotOpenStopsTheRun) {
   struct Case {
     int32_t entry;
@@ -625,10 +636,10 @@ TEST_F(RenderTest, AnOutputFileTheRunCannotOpenStopsTheRun) {
     l.RTFFiles[3].FileName = "Code.rtf";
     l.RTFFiles[static_cast<size_t>(c.entry)].FileName = c.name;
     front.ExpectButton(c.told, platform::mb::kIgnore);
-    {
-      const GenerationRun run(kHypertext, outDir + "/Demo.hpj");
-      EXPECT_FALSE(run.Render(false));
-    }
+    const auto [completed, action] = RenderShowingActions(kHypertext, outDir + "/Demo.hpj");
+    EXPECT_FALSE(completed);
+    // Told to go on, the run still says on the action line that it did not complete.
+    EXPECT_EQ(action, "Output cancelled");
     EXPECT_TRUE(front.queue.empty()) << "not told";
     front.queue.clear();
     ExpectOnlyOldOutputs(old);
@@ -639,7 +650,8 @@ TEST_F(RenderTest, AnOutputFileTheRunCannotOpenStopsTheRun) {
 // An output file the run cannot open (its folder is missing; its folder is
 // read-only) is told once through the error routine by the name it takes, not
 // the temporary one it is written under, with the system's reason; the run says
-// the same, and the folder keeps what it held.
+// the same, its action line says it did not complete (also when told to go on),
+// and the folder keeps what it held.
 TEST_F(RenderTest, AnOutputFileThatCannotBeOpenedIsToldByNameAndReason) {
   const auto expectToldOnce = [this](int32_t mode, const std::string& output, const std::string& file,
                                      const std::string& reason, int answer) {
@@ -647,10 +659,9 @@ TEST_F(RenderTest, AnOutputFileThatCannotBeOpenedIsToldByNameAndReason) {
     front.asked.clear();
     front.ExpectButton(told, answer);
     RunStop stop;
-    {
-      const GenerationRun run(mode, output);
-      EXPECT_FALSE(run.Render(false, &stop));
-    }
+    const auto [completed, action] = RenderShowingActions(mode, output, &stop);
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(action, "Output cancelled");
     EXPECT_TRUE(front.queue.empty()) << "not told by name: " << front.asked.at(0).text;
     front.queue.clear();
     EXPECT_EQ(front.asked.size(), 1u);
