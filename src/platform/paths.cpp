@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include <QFile>
@@ -18,6 +19,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/file_sync.h"
+#include "platform/links.h"
 #include "platform/temporary_names.h"
 
 namespace fs = std::filesystem;
@@ -200,22 +202,6 @@ bool Fail(std::string* error, int errorNumber) {
   return false;
 }
 
-// The file a path names once symbolic links in its last component are followed
-// (a relative link counts from the link's folder); false for a loop of links.
-bool FollowLinks(fs::path p, fs::path& file) {
-  for (int hops = 0; hops < 40; ++hops) {
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(p, ec))) {
-      file = p;
-      return true;
-    }
-    fs::path to = fs::read_symlink(p, ec);
-    if (ec) return false;
-    p = to.is_absolute() ? to : p.parent_path() / to;
-  }
-  return false;
-}
-
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -256,7 +242,12 @@ std::string SuffixedPath(const std::string& path, std::string_view suffix) {
 
 bool AtomicWriteFile(const std::string& path, std::string_view bytes, std::string* error, LinkAtName link) {
   fs::path target = FsPath(path);
-  if (link == LinkAtName::Follow && !FollowLinks(FsPath(path), target)) return Fail(error, ELOOP);
+  if (link == LinkAtName::Follow) {
+    // The file the links at the name lead to is replaced in its own folder.
+    const std::optional<std::string> linked = FollowedLinks(path);
+    if (!linked) return Fail(error, ELOOP);
+    target = FsPath(*linked);
+  }
   // What stands at the name itself: a link left there is replaced, not followed.
   struct stat st {};
   const bool exists = ::lstat(target.c_str(), &st) == 0;
@@ -313,11 +304,6 @@ void SetAppendFaultForTests(int n) {
 bool AppendToFile(const std::string& path, std::string_view bytes, LinkAtName link, std::string* error) {
   if (gAppendsBeforeFault > 0 && --gAppendsBeforeFault == 0) gAppendFaultStruck = true;
   if (gAppendFaultStruck) return Fail(error, ENOSPC);
-  // A pipe, socket or device: the system has no reason of its own for refusing it.
-  const auto notPlain = [error] {
-    if (error) *error = "Not a plain file";
-    return false;
-  };
   const fs::path file = FsPath(path);
   struct stat st {};
   const bool exists = (link == LinkAtName::Follow ? ::stat(file.c_str(), &st) : ::lstat(file.c_str(), &st)) == 0;
@@ -325,11 +311,11 @@ bool AppendToFile(const std::string& path, std::string_view bytes, LinkAtName li
   if (exists && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return Fail(error, EACCES);
   if (exists && S_ISLNK(st.st_mode)) return AtomicWriteFile(path, bytes, error);
   if (exists && S_ISDIR(st.st_mode)) return Fail(error, EISDIR);
-  if (exists && !S_ISREG(st.st_mode)) return notPlain();
+  if (exists && !S_ISREG(st.st_mode)) return Fail(error, kNotAPlainFile);
   if (exists && st.st_nlink > 1 && link == LinkAtName::Replace) {
     std::string kept;
-    errno = 0;
-    if (!ReadWholeFile(path, kept)) return Fail(error, errno != 0 ? errno : EIO);
+    int e = 0;
+    if (!ReadWholeFile(path, kept, LinkAtName::Replace, &e)) return Fail(error, e);
     return AtomicWriteFile(path, kept.append(bytes), error);
   }
   // A link that stands at the name by now is not followed, and a pipe made
@@ -339,7 +325,7 @@ bool AppendToFile(const std::string& path, std::string_view bytes, LinkAtName li
   if (fd < 0) return Fail(error, errno);
   if (struct stat opened {}; ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
     ::close(fd);
-    return notPlain();
+    return Fail(error, kNotAPlainFile);
   }
   errno = 0;
   const bool written = WriteAll(fd, bytes);

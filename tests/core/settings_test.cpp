@@ -316,20 +316,24 @@ TEST_F(SettingsTest, AReadOnlySettingsFileGivesAWriteErrorAndStaysAsItIs) {
 
 // A settings file a person named (/INI) is written through a link at its name;
 // at the program's own settings file, a name it derives, the link is replaced.
-TEST_F(SettingsTest, ASymbolicLinkedSettingsFileHasItsTargetWrittenWhenAPersonNamedIt) {
+TEST_F(SettingsTest, ASymbolicLinkedSettingsFileIsReadAndWrittenThroughOnlyWhenAPersonNamedIt) {
   const std::string target = programDir->File("store/KELM.INI");
   const std::string named = programDir->File("named.ini");
   testing::WriteFile(target, "[General]\r\nTVFraction=55\r\n");
   std::filesystem::create_symlink("store/KELM.INI", file);
   std::filesystem::create_symlink("store/KELM.INI", named);
   ini::MarkGivenByPerson(named);
+  // At the program's own settings file a link is no file: nothing it leads to is read.
   Settings s = Read();
-  EXPECT_EQ(s.General[gen::TVFraction], 55);
+  EXPECT_NE(s.General[gen::TVFraction], 55);
   s.General[gen::TVFraction] = 44;
   GetPut_CFG(1, s, file);
   EXPECT_FALSE(std::filesystem::is_symlink(file));
   EXPECT_EQ(ini::ReadString(file, "General", "TVFraction"), "44");
   EXPECT_EQ(testing::ReadFile(target), "[General]\r\nTVFraction=55\r\n");
+  // A settings file a person named is read and written through its link.
+  GetPut_CFG(0, s, named);
+  EXPECT_EQ(s.General[gen::TVFraction], 55);
   s.General[gen::TVFraction] = 33;
   GetPut_CFG(1, s, named);
   EXPECT_TRUE(std::filesystem::is_symlink(named));

@@ -83,6 +83,8 @@ void ProgramFixture::SetUp() {
   fs::create_directories(programDir->File("odf"), ec);
   fs::copy_file(std::string(KELM_BIN_DIR) + "/odf/VBVBA.ODF", programDir->File("odf/VBVBA.ODF"), ec);
   setenv("KELM_PROGRAM_FOLDER", programDir->path().c_str(), 1);
+  // The user's own registry file is never a test's: each has one of its own.
+  setenv("KELM_USER_REGISTRY", programDir->File("user/HKCU.reg").c_str(), 1);
   previousFront_ = platform::SetFront(&front);
   RegisterShellWindows();
   platform::SetClockForTests(FixedNow);

@@ -122,8 +122,12 @@ QString ListedPath(const QDir& folder, const QString& path) {
 
 IdeSim::IdeSim(IdeVersion version) : version_(version) {
   if (HasExplorer(version_)) {
-    const auto sdi = kelm::platform::userregistry::ReadValue(RegistryKey(version_).toStdString(), kSdiValue);
-    mdi_ = sdi.has_value() && QString::fromStdString(*sdi).trimmed() == kSdiMdi;
+    try {
+      const auto sdi = kelm::platform::userregistry::ReadValue(RegistryKey(version_).toStdString(), kSdiValue);
+      mdi_ = sdi.has_value() && QString::fromStdString(*sdi).trimmed() == kSdiMdi;
+    } catch (const std::exception&) {
+      // A registry file that cannot be read holds no setting: the IDE starts in its own mode.
+    }
   }
   selectAtom_ = x11::Intern(protocol::kTreeSelectMessage);
 
