@@ -556,8 +556,12 @@ void SetUpProgram(const Options& options) {
   s.General[gen::NoStop] = 1;
   s.General[gen::Interaction] = 0;
   if (!options.templateFile.empty()) {
+    CancelFlag = false;
     GetPut_SettingsToDisk(0, s, options.templateFile);
     GetPut_UserFieldsToDisk(0, CurrentData.UserFields, options.templateFile);
+    // A template that cannot be read stops the run, as the error log tells.
+    if (CancelFlag)
+      Raise(err::kPathFileAccess, "the template " + platform::PathInMessage(options.templateFile) + " can't be read");
   }
   s.Output.AnalysisParameters[0] = 0;
   s.Output.AnalysisParameters[1] = options.thorough ? 1 : 0;

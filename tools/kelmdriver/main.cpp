@@ -134,6 +134,11 @@ int Run(int argc, char** argv) {
   auto start = std::chrono::steady_clock::now();
   gWorkingOn = options.loadVBData.empty() ? options.project : options.loadVBData;
   bool ok = RunAnalysisOrLoad(options);
+  // An error answered Abort (the driver runs unattended) ends the work it was in: the run failed.
+  if (kelm::CancelFlag) {
+    std::fprintf(stderr, "kelmdriver: an error stopped the run (the error log tells which)\n");
+    ok = false;
+  }
   gWorkingOn.clear();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (stats) {

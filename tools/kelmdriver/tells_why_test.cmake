@@ -1,9 +1,9 @@
 # Runs kelmdriver where its input cannot be read: the project file is a folder,
-# or the program folder's reserved words list is. Each run ends with status 1
+# the program folder's reserved words list is, or the template named is. Each run ends with status 1
 # (no abort, no wait) and says on stderr why, naming the file.
 #   cmake -DTOOL=kelmdriver -DPROJECT=dir/Name.vbp -DWORK=folder -P tells_why_test.cmake
 file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}/Folder.vbp" "${WORK}/program/ResWords.lst")
+file(MAKE_DIRECTORY "${WORK}/Folder.vbp" "${WORK}/program/ResWords.lst" "${WORK}/Folder.kmt")
 
 # Checks that the run ended with status 1 and that stderr holds the text and the file.
 function(expect_told what rc err text file)
@@ -22,3 +22,7 @@ execute_process(COMMAND "${TOOL}" --program-folder "${WORK}/program" "${PROJECT}
                 RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
 expect_told("the reserved words list is a folder" "${rc}" "${err}" "kelmdriver: the reserved words list "
             "${WORK}/program/ResWords.lst")
+
+execute_process(COMMAND "${TOOL}" --template "${WORK}/Folder.kmt" "${PROJECT}" TIMEOUT 600
+                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+expect_told("the template is a folder" "${rc}" "${err}" "kelmdriver: the template " "${WORK}/Folder.kmt")
