@@ -109,9 +109,8 @@ bool BackUp(const std::string& original, std::set<std::string>& used) {
   spec.FullPath = original;
   ParseFileSpec(spec);
   const std::string copy = AddBackslash(gBackups.Folder) + UniqueName(used, spec);
-  std::error_code ec;
-  fs::copy_file(platform::FsPath(original), platform::FsPath(copy), fs::copy_options::overwrite_existing, ec);
-  if (ec) return false;
+  std::string bytes;
+  if (!platform::ReadWholeFile(original, bytes) || !platform::AtomicWriteFile(copy, bytes)) return false;
   gBackups.Files.emplace_back(original, copy);
   return true;
 }
@@ -141,9 +140,10 @@ bool WaitForSave(const std::string& path, int32_t kind, bool wantText) {
 // Puts the copies taken of the originals since mark back over them.
 void RestoreBackupsFrom(size_t mark) {
   for (size_t i = mark; i < gBackups.Files.size(); ++i) {
-    std::error_code ec;
-    fs::copy_file(platform::FsPath(gBackups.Files[i].second), platform::FsPath(gBackups.Files[i].first),
-                  fs::copy_options::overwrite_existing, ec);
+    // The project's own file takes its old bytes back in place, as the IDE wrote it.
+    std::string bytes;
+    if (platform::ReadWholeFile(gBackups.Files[i].second, bytes))
+      platform::WriteFileInPlace(gBackups.Files[i].first, bytes);
   }
 }
 

@@ -44,7 +44,8 @@ bool FlushFaultDue() {
 }  // namespace
 
 bool SyncFile(const std::string& path) {
-  const int fd = ::open(FsPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  // A pipe at the name opens without waiting for a writer (and cannot be flushed).
+  const int fd = ::open(FsPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   const bool synced = SyncOpenFile(fd, FsPath(path));
   return ::close(fd) == 0 && synced;

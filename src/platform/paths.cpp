@@ -435,6 +435,17 @@ int OpenPlainFileToWrite(const std::string& path, WriteOpen how, int& error) {
   return fd;
 }
 
+bool WriteFileInPlace(const std::string& path, std::string_view bytes, std::string* error) {
+  int reason = 0;
+  const int fd = OpenPlainFileToWrite(path, WriteOpen::Truncate, reason);
+  if (fd < 0) return Fail(error, reason);
+  errno = 0;
+  const bool written = WriteAll(fd, bytes);
+  reason = errno != 0 ? errno : EIO;
+  if (::close(fd) != 0) return Fail(error, errno);
+  return written || Fail(error, reason);
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes, LinkAtName link, int* error) {
   return ReadPlainFile(path, std::string::npos, bytes, link, error);
 }

@@ -158,6 +158,11 @@ enum class WriteOpen {
   Update,    // read and written in place, nothing emptied
 };
 int OpenPlainFileToWrite(const std::string& path, WriteOpen how, int& error);
+// Writes bytes over the file in place, opened as OpenPlainFileToWrite opens
+// it (emptied first; a link at the name followed): other names of the file see
+// them. False with error set when the file cannot be opened or the bytes did
+// not all reach it.
+bool WriteFileInPlace(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 // Reads the whole file, opened as OpenPlainFile opens it; false when it cannot
 // be read, with error (when given) set to the reason.
 bool ReadWholeFile(const std::string& path, std::string& bytes, LinkAtName link = LinkAtName::Follow,

@@ -146,6 +146,14 @@ TEST(PlainFiles, AWriteOpensOnlyAPlainFileItMayChange) {
   EXPECT_EQ(dir.Read("plain"), "MAde more");
   writeWith(platform::WriteOpen::Truncate, "new");
   EXPECT_EQ(dir.Read("plain"), "new");
+
+  // A write in place reaches every name of the file, and refuses a pipe.
+  fs::create_hard_link(dir.File("plain"), dir.File("other name"));
+  std::string error;
+  ASSERT_TRUE(platform::WriteFileInPlace(dir.File("plain"), "in place", &error)) << error;
+  EXPECT_EQ(dir.Read("other name"), "in place");
+  EXPECT_FALSE(platform::WriteFileInPlace(dir.File("fifo"), "x", &error));
+  EXPECT_EQ(error, "Not a plain file");
 }
 
 // The files the program's procedures open by number go through the same open:
