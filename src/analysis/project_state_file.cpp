@@ -16,7 +16,7 @@
 #include "platform/cp1252.h"
 #include "platform/errors.h"
 #include "platform/file_sync.h"
-#include "platform/links.h"
+#include "platform/ini.h"
 #include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/system.h"
@@ -823,7 +823,7 @@ void CheckPairedStep(PairedSaveStep step, const std::string& file) {
 // through the symbolic links standing at its name, into the folder of the file
 // they lead to.
 std::string LinkedFolder(const std::string& file) {
-  return platform::FromFsPath(platform::FsPath(platform::LinkedFile(file)).parent_path());
+  return platform::FromFsPath(platform::FsPath(ini::WrittenAt(file)).parent_path());
 }
 
 // Raises 75 when file stands and a save could not put new contents in its

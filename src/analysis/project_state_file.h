@@ -76,8 +76,8 @@ bool CommitPendingProjectState(const std::string& file);
 void DiscardPendingProjectState(const std::string& file);
 
 // Removes what saves of a project killed midway left in the folders of its
-// project file (and of the file the links at its name lead to,
-// platform::LinkedFile) and of its VB data file file: the temporary
+// project file (and of the file the links at its name lead to, where a save of
+// a name a person gave writes it, ini::WrittenAt) and of its VB data file file: the temporary
 // files of processes that no longer run, as platform::RemoveTemporaries does
 // (those of the pending file's write too; the pending file itself is the
 // save's, see ReadPairedProjectState). Never fails.

@@ -1,13 +1,10 @@
 #include "app/recovery_copy.h"
 
-#include <filesystem>
-
 #include "analysis/project_state_file.h"
 #include "core/errhandl.h"
 #include "core/files.h"
 #include "core/shell.h"
 #include "platform/ini.h"
-#include "platform/links.h"
 #include "platform/paths.h"
 #include "template/files.h"
 #include "template/records.h"
@@ -30,22 +27,13 @@ std::string RecoveryAnalysisName(const std::string& projectFile) {
   return RecoveryCopyName(name == projectFile ? projectFile + extension : name);
 }
 
-// A link standing at the copy's name goes before the copy is written, as a
-// link at any name the program derives is replaced: the copy, written at
-// its own name, then names its own folder as the one it was saved in.
-void ReplaceLinkAt(const std::string& copyName) {
-  std::error_code ec;
-  const std::filesystem::path at = platform::FsPath(copyName);
-  if (std::filesystem::is_symlink(std::filesystem::symlink_status(at, ec))) std::filesystem::remove(at, ec);
-}
-
 }  // namespace
 
 std::string RecoveryCopyName(const std::string& file) { return platform::SuffixedPath(file, kRecoverySuffix); }
 
 void SettleRecoveryCopy(const std::string& projectFile) {
   if (projectFile.empty()) return;
-  const std::string linked = platform::LinkedFile(projectFile);
+  const std::string linked = ini::WrittenAt(projectFile);
   SettlePendingProjectState(RecoveryAnalysisName(linked), SavedVBDataStamp(RecoveryCopyName(linked)));
 }
 
@@ -66,9 +54,8 @@ std::string WriteRecoveryCopy() {
       return {};
     }
     // The copy goes beside the file the links at the name lead to, where a save writes.
-    const std::string linked = platform::LinkedFile(file);
+    const std::string linked = ini::WrittenAt(file);
     const std::string copyName = RecoveryCopyName(linked);
-    ReplaceLinkAt(copyName);
     // The copy holds the work as it stands and nothing else: not what an
     // earlier file of its name held.
     ini::StartAfresh(copyName);

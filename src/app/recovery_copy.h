@@ -15,11 +15,12 @@ inline constexpr const char* kRecoverySuffix = ".unsaved";
 std::string RecoveryCopyName(const std::string& file);
 
 // Writes the work in CurrentData beside its file (the file the symbolic links
-// at its name lead to, platform::LinkedFile, where a save writes it): a project
+// at its name lead to, ini::WrittenAt, where a save writes it): a project
 // as its project file's name followed by ".unsaved" ("Stock.kmd.unsaved"), with
 // its analysis in a file of its own that the copy names ("Stock.kmb.unsaved");
 // a template alone as its template file's name followed by ".unsaved" (each
-// named by RecoveryCopyName). A link standing at such a name is replaced.
+// named by RecoveryCopyName). A link standing at such a name is replaced, and
+// nothing an earlier file of that name held is kept.
 // The project, template and analysis files of the work are never written, and
 // CurrentData is left as it is. Says in the error log where the copy went, or
 // that it could not be written and why.

@@ -1,11 +1,9 @@
 #include "app/settings_file_check.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -155,34 +153,20 @@ std::string Reason(const std::string& path, const Target& target) {
   return ForeignContent(parts);
 }
 
-// Why what stands at the program's own settings file's name (not followed, if
-// a link) cannot be used, "" when it can.
+// Why what stands at the program's own settings file's name cannot be used, ""
+// when it can: nothing, a plain file that opens as every read opens it, or a
+// link (no file at a name the program derives; the first save replaces it).
 std::string ProgramSettingsReason(const std::string& path) {
-  const fs::path fsPath = platform::FsPath(path);
-  struct stat st {};
-  if (::lstat(fsPath.c_str(), &st) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return {};
-    return std::string("it cannot be looked up (") + std::strerror(errno) + ")";
+  int error = 0;
+  const int fd = platform::OpenPlainFile(path, platform::LinkAtName::Replace, error);
+  if (fd >= 0) {
+    ::close(fd);
+    return {};
   }
-  // A link at a name the program derives is replaced at the first save.
-  if (S_ISLNK(st.st_mode)) return {};
-  if (S_ISDIR(st.st_mode)) return "it is a folder";
-  if (!S_ISREG(st.st_mode)) return "it is not a plain file";
-  // Opened as a read opens it, without blocking; the handle tells what it is.
-  const int fd = ::open(fsPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) {
-    // A link put there since counts as no file.
-    if (errno == ELOOP) return {};
-    return std::string("it cannot be read (") + std::strerror(errno) + ")";
-  }
-  struct stat opened {};
-  const bool statted = ::fstat(fd, &opened) == 0;
-  const int e = errno;
-  ::close(fd);
-  if (!statted) return std::string("it cannot be read (") + std::strerror(e) + ")";
-  if (S_ISDIR(opened.st_mode)) return "it is a folder";
-  if (!S_ISREG(opened.st_mode)) return "it is not a plain file";
-  return {};
+  if (error == ENOENT || error == ENOTDIR) return {};
+  if (error == EISDIR) return "it is a folder";
+  if (error == platform::kNotAPlainFile) return "it is not a plain file";
+  return "it cannot be read (" + platform::FileErrorText(error) + ")";
 }
 
 // The message that refuses a file as the settings file, naming it as shown.

@@ -9,6 +9,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/errors.h"
+#include "platform/links.h"
 #include "platform/message_text.h"
 #include "platform/paths.h"
 
@@ -176,8 +177,7 @@ Section& AddSection(Document& d, const std::string& name) {
 }
 
 [[noreturn]] void RaiseUnreadable(const std::string& file, int error) {
-  Raise(err::kPathFileAccess, "The file " + platform::PathInMessage(file) + " can't be read (" +
-                                  platform::FileErrorText(error) + "); it is left as it is");
+  Raise(err::kPathFileAccess, platform::UnreadableFileMessage(file, error));
 }
 
 // What a symbolic link at the name is to a read: followed at a name a person
@@ -510,6 +510,10 @@ bool Batch::Commit(std::string* failed) {
 void SetWriteFaultHook(WriteFaultHook hook) { FaultHook() = std::move(hook); }
 
 void MarkGivenByPerson(const std::string& file) { TheCache().givenByPerson.insert(file); }
+
+std::string WrittenAt(const std::string& file) {
+  return TheCache().givenByPerson.contains(file) ? platform::LinkedFile(file) : file;
+}
 
 void MarkReadForData(const std::string& file) { TheCache().readForData.insert(file); }
 

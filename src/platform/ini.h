@@ -128,6 +128,12 @@ void SetWriteFaultHook(WriteFaultHook hook);
 // compared as given. Never fails.
 void MarkGivenByPerson(const std::string& file);
 
+// Where a save of file puts it: the file the symbolic links at its name lead
+// to (platform::LinkedFile) at a name a person gave, whose saves follow them;
+// the name itself at every other name, where a link is replaced. The files kept
+// beside a project or template go beside that. Never fails.
+std::string WrittenAt(const std::string& file);
+
 // Marks file as one only read for its data (an object database, the IDE's
 // settings file): a read follows a symbolic link at its name; a write does not
 // merge with what the link leads to (it starts from an empty file). Never

@@ -45,6 +45,10 @@ std::string PathInMessage(std::string_view path) {
   return out;
 }
 
+std::string UnreadableFileMessage(std::string_view path, int error) {
+  return "The file " + PathInMessage(path) + " can't be read (" + FileErrorText(error) + "); it is left as it is";
+}
+
 QString MessageToQString(std::string_view message) {
   if (message.find_first_of(kMarkers) == std::string_view::npos) return cp1252::ToQString(message);
   QString out;

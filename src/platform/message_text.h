@@ -25,6 +25,11 @@ inline constexpr char kPathClose = '\x1F';
 // closing marker. Never fails.
 std::string PathInMessage(std::string_view path);
 
+// The message that tells a file that cannot be read, which is therefore left
+// as it is: "The file PATH can't be read (REASON); it is left as it is", the
+// reason as FileErrorText gives it (platform/paths.h). Never fails.
+std::string UnreadableFileMessage(std::string_view path, int error);
+
 // A message as a window shows it. Outside the markers the text is 1252; between
 // an opening marker and the next closing one (with no marker between them) the
 // bytes are a path. A marker byte that closes no such pair is dropped and the

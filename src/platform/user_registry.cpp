@@ -65,8 +65,7 @@ std::vector<Key> Load() {
   int error = 0;
   if (!ReadWholeFile(path, bytes, LinkAtName::Replace, &error)) {
     if (error == ENOENT || error == ENOTDIR) return keys;
-    Raise(err::kPathFileAccess,
-          "The file " + PathInMessage(path) + " can't be read (" + FileErrorText(error) + "); it is left as it is");
+    Raise(err::kPathFileAccess, UnreadableFileMessage(path, error));
   }
   std::istringstream in(bytes);
   std::string line;

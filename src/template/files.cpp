@@ -15,7 +15,6 @@
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
-#include "platform/links.h"
 #include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/vbrt.h"
@@ -675,7 +674,7 @@ Companions FindVBDataFile(TemplateData& data, const std::string& file) {
   // The project file is where the links at its name lead. Earlier saves through
   // a link named the VB data file after the link and wrote both beside it: such
   // a project file was not moved, but its next save writes beside itself.
-  const std::string linked = platform::LinkedFile(file);
+  const std::string linked = ini::WrittenAt(file);
   c.folder = GetPathPart(linked, 1);
   c.savedIn = projloc::SavedFolder(GetINIString("General", kSavedInKey, file), stored,
                                    NamedAfter(stored, linked) || NamedAfter(stored, file));
@@ -790,7 +789,7 @@ std::string VBDataNameFor(const std::string& projectFile) {
 
 std::string VBDataFileFor(const TemplateData& data, const std::string& projectFile) {
   if (data.VBDataProjectFile == projectFile && !data.FileNames[3].empty()) return data.FileNames[3];
-  return VBDataNameFor(platform::LinkedFile(projectFile));
+  return VBDataNameFor(ini::WrittenAt(projectFile));
 }
 
 std::string SavedVBDataStamp(const std::string& projectFile) {
@@ -943,7 +942,7 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
               RemoveKilledSaveLeftovers(file, vbData);
               writeVBData = onlyChanged == 0 || data.Changed[cat::VBProjectData] != 0 || vbData != data.FileNames[3];
               ini::Write(file, "General", kVBDataKey, vbData);
-              ini::Write(file, "General", kSavedInKey, GetPathPart(platform::LinkedFile(file), 1));
+              ini::Write(file, "General", kSavedInKey, GetPathPart(ini::WrittenAt(file), 1));
               if (writeVBData) {
                 stamp = NewSaveStamp();
                 ini::Write(file, "General", kSaveStampKey, stamp);

@@ -40,7 +40,7 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
                           int32_t fillDefaults);
 
 // A project file's companions. The project file is where the symbolic links at
-// its name lead (platform::LinkedFile): a save writes it there, names the VB data
+// its name lead (ini::WrittenAt, for a name a person gave): a save writes it there, names the VB data
 // file after it and writes that beside it, and stores that folder as the one it
 // was saved in, so that the project opens with its VB data by the link and by
 // the file's own name. Reading a project file opened from another

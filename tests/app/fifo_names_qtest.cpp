@@ -31,10 +31,7 @@ namespace {
 
 constexpr const char* kAidVariable = "KELM_TEST_FIFO_GENERATED";
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using kelm::testing::ReadAll;
 
 // The program's side: the document of what it loaded generated beside the
 // marker, and the marker written with how the run ended.

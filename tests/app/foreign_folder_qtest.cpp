@@ -31,10 +31,7 @@ constexpr const char* kAidVariable = "KELM_TEST_FOREIGN_FOLDER_REPORT";
 const QString kForeignFolder = QString::fromUtf8(
     "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\xD1\x8B/\xC5\x81\xC3\xB3\x64\xC5\xBA \xE6\x96\x87\xE6\xA1\xA3");
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using kelm::testing::ReadAll;
 
 // The program's side: the load state and the paths it holds, one a line.
 void ReportWhatWasLoaded() {

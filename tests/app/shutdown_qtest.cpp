@@ -12,10 +12,7 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using kelm::testing::ReadAll;
 
 void WriteAll(const QString& path, const QByteArray& bytes) {
   QFile f(path);

@@ -31,10 +31,7 @@ constexpr const char* kAidVariable = "KELM_TEST_UNSAVED_WORK_MARKER";
 constexpr const char* kWorkVariable = "KELM_TEST_UNSAVED_WORK";
 constexpr const char* kEdit = "An edit never saved";
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using kelm::testing::ReadAll;
 
 // The program's side: the work opened (the sample project beside the marker, or
 // a template written there first) and changed, then the marker written.

@@ -19,6 +19,12 @@ inline bool CatchesSigterm(qint64 pid) {
   return false;
 }
 
+// The bytes of a file; none when it cannot be read.
+inline QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // Puts the data files installed beside the program (the language database
 // among them) into a folder, which is made when missing.
 inline void InstallProgramFiles(const QString& folder) {
