@@ -13,42 +13,108 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Whether "folder/.." is folder's parent as its text says: folder is a plain
-// folder (not a link, whose ".." is the parent of what it leads to) named by a
-// last component of its own.
-bool StepsUpByText(const fs::path& folder) {
-  const fs::path last = folder.filename();
-  if (last.empty() || last == "." || last == "..") return false;
+// Whether a symbolic link stands at path (relative: from the current folder).
+bool LinkStandsAt(const std::string& path) {
   struct stat st {};
-  return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return !path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-// The place a link's text leads to, taken from the folder the link stands in.
-fs::path FromFolder(fs::path folder, const fs::path& text) {
-  if (text.is_absolute()) folder.clear();
-  for (const fs::path& part : text) {
-    if (part == ".") continue;
-    if (part == ".." && folder == folder.root_path() && !folder.empty()) continue;  // "/.." is "/"
-    if (part == ".." && StepsUpByText(folder)) {
-      folder = folder.parent_path();
-      continue;
-    }
-    folder /= part;
+// The last name of a walked path ("" for "/" and "").
+std::string_view LastNameOf(std::string_view walked) {
+  const size_t slash = walked.rfind(kSep);
+  return slash == std::string_view::npos ? walked : walked.substr(slash + 1);
+}
+
+void AppendName(std::string& walked, std::string_view name) {
+  if (!walked.empty() && walked.back() != kSep) walked += kSep;
+  walked += name;
+}
+
+// The folder that holds what walked names, as its text says: its last name
+// taken away ("/" stays "/"); a relative path that has none left to take (""
+// is the current folder) gets a "..".
+std::string StepUpByText(std::string walked) {
+  const std::string_view last = LastNameOf(walked);
+  if (walked == "/") return walked;
+  if (walked.empty() || last == "..") {
+    AppendName(walked, "..");
+    return walked;
   }
-  return folder;
+  const size_t slash = walked.rfind(kSep);
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? std::string(1, kSep) : walked.substr(0, slash);
+}
+
+std::string WalkPath(std::string_view path, int& linksLeft, bool& whole);
+
+// Where the chain of links at walked (a path WalkPath gave) leads, each link's text
+// walked from the link's own folder; none for a link that cannot be read and
+// for a chain (with the links its texts walk through) longer than linksLeft.
+std::optional<std::string> ChainEnd(std::string at, int& linksLeft) {
+  while (LinkStandsAt(at)) {
+    if (linksLeft-- <= 0) return std::nullopt;
+    std::error_code ec;
+    const std::string text = FromFsPath(fs::read_symlink(FsPath(at), ec));
+    if (ec || text.empty()) return std::nullopt;
+    std::string from = text[0] == kSep ? std::string() : StepUpByText(at);
+    AppendName(from, text);
+    bool whole = true;
+    at = WalkPath(from, linksLeft, whole);
+    if (!whole) return std::nullopt;
+  }
+  return at;
+}
+
+// OpenedPath, with "" for a relative path of no names; whole turns false where
+// a ".." is kept because the link before it leads nowhere a walk can tell.
+std::string WalkPath(std::string_view path, int& linksLeft, bool& whole) {
+  std::string walked = !path.empty() && path[0] == kSep ? std::string(1, kSep) : std::string();
+  for (size_t start = 0; start < path.size();) {
+    size_t end = path.find(kSep, start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view name = path.substr(start, end - start);
+    start = end + 1;
+    if (name.empty() || name == ".") continue;
+    if (name != "..") {
+      AppendName(walked, name);
+    } else if (!LinkStandsAt(walked)) {
+      walked = StepUpByText(std::move(walked));
+    } else if (const std::optional<std::string> target = ChainEnd(walked, linksLeft)) {
+      walked = StepUpByText(*target);
+    } else {
+      whole = false;
+      AppendName(walked, name);
+    }
+  }
+  return walked;
 }
 
 }  // namespace
 
+std::string OpenedPath(std::string_view path) {
+  if (path.empty()) return {};
+  int linksLeft = kMostLinksInAChain;
+  bool whole = true;
+  const std::string walked = WalkPath(path, linksLeft, whole);
+  return walked.empty() ? std::string(".") : walked;
+}
+
+std::string OpenedPath(std::string_view folder, std::string_view name) {
+  if (folder.empty() || (!name.empty() && name[0] == kSep)) return OpenedPath(name);
+  std::string joined(folder);
+  AppendName(joined, name);
+  return OpenedPath(joined);
+}
+
 std::optional<std::string> FollowedLinks(const std::string& name) {
-  fs::path at = FsPath(name);
+  std::string at = name;
   for (int hops = 0; hops <= kMostLinksInAChain; ++hops) {
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(at, ec))) return hops == 0 ? name : FromFsPath(at);
+    if (!LinkStandsAt(at)) return at;
     if (hops == kMostLinksInAChain) break;
-    const fs::path text = fs::read_symlink(at, ec);
+    std::error_code ec;
+    const fs::path text = fs::read_symlink(FsPath(at), ec);
     if (ec || text.empty()) return std::nullopt;
-    at = FromFolder(at.parent_path(), text);
+    at = OpenedPath(FromFsPath(FsPath(at).parent_path()), FromFsPath(text));
   }
   return std::nullopt;
 }

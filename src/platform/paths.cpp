@@ -164,11 +164,8 @@ std::string ResolvePathNoCase(std::string_view path, std::string_view baseFolder
   for (const auto& part : parts) {
     if (part == ".") continue;
     if (part == "..") {
-      auto slash = resolved.find_last_of(kSep);
-      if (slash == std::string::npos || slash == 0)
-        resolved = "/";
-      else
-        resolved.erase(slash);
+      // Out of the folder a link leads to, as the system steps out of it.
+      resolved = OpenedPath(resolved, part);
       continue;
     }
     std::string candidate = resolved;

@@ -56,7 +56,9 @@ bool SetCurrentFolder(const std::string& folder);
 // bytes: the text is converted from 1252, separators become "/", and each
 // component is matched without regard to case against the names that exist (a
 // name on disk that is not UTF-8 is read as 1252). Components that match
-// nothing are kept as written, in UTF-8. "." and ".." are honoured.
+// nothing are kept as written, in UTF-8. "." is dropped, and ".." steps out as
+// the system steps out (OpenedPath, platform/links.h): after a symbolic link, out
+// of the folder it leads to.
 std::string ResolveVBPath(std::string_view vbPath, std::string_view baseFolder);
 // The same for a path that is already the file system's bytes (a name taken
 // from a path resolved before).

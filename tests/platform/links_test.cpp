@@ -1,8 +1,9 @@
-// The file the chain of symbolic links at a name leads to: the name itself
-// where no link stands, a relative link counted from its own folder, a chain of
-// links, a link that leads nowhere, a ".." out of a folder reached through a
-// link, and loops (the name itself); a write that follows links writes
-// exactly that file.
+// The name the system opens by a path with "." and ".." in it (out of the
+// folder a link leads to), and the file the chain of symbolic links at a name
+// leads to: the name itself where no link stands, a relative link counted from
+// its own folder, a chain of links, a link that leads nowhere, a ".." out of a
+// folder reached through a link, and loops (the name itself); a write that
+// follows links writes exactly that file.
 #include "platform/links.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,54 @@ class LinksTest : public ::testing::Test {
   void Link(const std::string& name, const std::string& text) const { fs::create_symlink(text, dir.File(name)); }
   testing::TempDir dir;
 };
+
+// "." dropped, ".." after a plain folder or a missing name taking it away, and
+// ".." after a link stepping out of the folder the link (a chain, a link in a
+// link's folder) leads to: where the kernel's own walk of the name goes.
+TEST_F(LinksTest, DotsAreWorkedOutAsThePathWalkWorksThemOut) {
+  const std::string root = dir.path();
+  fs::create_directory(dir.File("real/p/q"));
+  Link("Rel", "real/D");           // relative text
+  Link("Abs", root + "/real/D");   // absolute text
+  Link("Chain", "Rel");            // a link to a link
+  Link("real/D/Pq", "../p/q");     // a link in the folder a link leads to
+  Link("Nowhere", "gone/sub");     // leads to nothing
+  Link("Loop", "Loop");
+  struct Case {
+    const char* what;
+    std::string path, opened;
+  };
+  const Case cases[] = {
+      {"plain folders", root + "/A/../B/./F", root + "/B/F"},
+      {"separators", root + "//A///B/", root + "/A/B"},
+      {"a link with relative text", root + "/Rel/../p", root + "/real/p"},
+      {"a link with absolute text", root + "/Abs/../p/../D", root + "/real/D"},
+      {"a chain", root + "/Chain/..", root + "/real"},
+      {"a link in a link's folder", root + "/Rel/Pq/../F", root + "/real/p/F"},
+      {"two steps out of a link", root + "/Rel/../../A", root + "/A"},
+      {"a name that does not exist", root + "/A/missing/../F", root + "/A/F"},
+      {"a link that leads to nothing", root + "/Nowhere/../F", root + "/gone/F"},
+      {"a loop keeps its dots", root + "/Loop/../F", root + "/Loop/../F"},
+      {"the root", "/..", "/"},
+      {"out of the root", "/../" + root.substr(1) + "/A", root + "/A"},
+      {"relative, out of its start", "../x/..", ".."},
+      {"relative, nothing left", "a/..", "."},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(OpenedPath(c.path), c.opened);
+    // Where the kernel finds something, it finds the same by both names.
+    std::error_code ec;
+    if (fs::exists(c.path, ec)) {
+      EXPECT_TRUE(fs::equivalent(c.path, c.opened)) << c.path;
+    }
+  }
+  // A name from a folder: relative from it, absolute as it stands.
+  EXPECT_EQ(OpenedPath(root + "/Rel", "../p"), root + "/real/p");
+  EXPECT_EQ(OpenedPath(root + "/Rel", root + "/A/.."), root);
+  EXPECT_EQ(OpenedPath("", "a/../b"), "b");
+}
 
 // Each chain ends at the file a write through the links writes: the same path,
 // and the bytes written land there.

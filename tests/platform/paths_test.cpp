@@ -1,7 +1,8 @@
 // Paths as the file system's bytes: the UTF-8 test, the 1252 text of a path for
 // messages, the conversion for widgets, the paths an earlier version stored as
 // 1252 text, the resolution of Visual Basic paths (1252 text) against names
-// on disk in UTF-8 or in 1252, when two names name one file, and what an
+// on disk in UTF-8 or in 1252 (and out of a folder reached through a link),
+// when two names name one file, and what an
 // atomic write or an append does with what stands at its name, for names up
 // to the longest the file system takes.
 #include <gtest/gtest.h>
@@ -101,6 +102,23 @@ TEST(PathBytes, VisualBasicPathsAreConvertedAndMatchedWithoutRegardToCase) {
   EXPECT_EQ(platform::ResolvePathNoCase("\xD0\x9F\xD0\xA0\xD0\x9E\xD0\x95\xD0\x9A\xD0\xA2\xD0\xAB/shared/CAF\xC3\x89.BAS",
                                         dir.path()),
             folder + "/Shared/Caf\xC3\xA9.bas");
+}
+
+// A project reached through a link to its folder finds the files its project
+// file lists out of that folder: ".." steps out of the folder the link leads
+// to, and the names after it are still matched without regard to case.
+TEST(PathBytes, DotsOfAVisualBasicPathStepOutOfTheFolderALinkLeadsTo) {
+  testing::TempDir dir;
+  fs::create_directories(dir.File("real/proj"));
+  fs::create_directories(dir.File("elsewhere"));
+  dir.Write("real/Common/modStock.bas", "x");
+  fs::create_symlink("../real/proj", dir.File("elsewhere/proj"));
+  for (const std::string& base : {dir.File("real/proj"), dir.File("elsewhere/proj")}) {
+    SCOPED_TRACE(base);
+    EXPECT_EQ(platform::ResolveVBPath("..\\COMMON\\ModStock.BAS", base), dir.File("real/Common/modStock.bas"));
+    EXPECT_EQ(platform::ResolveVBPath(".\\..\\Common\\Gone\\..\\modStock.bas", base),
+              dir.File("real/Common/modStock.bas"));
+  }
 }
 
 // The letters that 1252 holds at 0x80-0x9F (where Latin-1 has control
