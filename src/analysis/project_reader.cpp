@@ -15,6 +15,7 @@
 #include "platform/channels.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/links.h"
 #include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/system.h"
@@ -113,6 +114,22 @@ void InitProjectKeyTable() {
                      "OtherSpecs"};
 }
 
+namespace {
+
+// Whether a name of path is "." or "..".
+bool HasDotNames(std::string_view path) {
+  for (size_t start = 0; start <= path.size();) {
+    size_t end = path.find(platform::kSep, start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view name = path.substr(start, end - start);
+    if (name == "." || name == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
 void ParseFileSpec(FileSpec& spec) {
   spec.Directory.clear();
   spec.BaseName.clear();
@@ -122,27 +139,12 @@ void ParseFileSpec(FileSpec& spec) {
   spec.Size = 0;
   spec.Lines = 0;
   if (spec.FullPath.empty()) return;
+  // The file the system opens by a name with "." or "..": out of the folder a link leads to.
+  if (HasDotNames(spec.FullPath)) spec.FullPath = platform::OpenedPath(spec.FullPath);
   const char sep = platform::kSep;
-  auto lastSep = [&] { return spec.FullPath.find_last_of(sep); };
-  size_t p = lastSep();
-  size_t n = static_cast<size_t>(std::count(spec.FullPath.begin(), spec.FullPath.end(), sep));
+  const size_t p = spec.FullPath.find_last_of(sep);
+  const size_t n = static_cast<size_t>(std::count(spec.FullPath.begin(), spec.FullPath.end(), sep));
   if (p != std::string::npos) spec.Directory = n == 1 ? spec.FullPath.substr(0, p + 1) : spec.FullPath.substr(0, p);
-  // Fold ".." segments of the folder.
-  bool folded = false;
-  for (size_t q; (q = spec.Directory.find("..")) != std::string::npos;) {
-    if (q < 2) break;
-    size_t s = spec.Directory.find_last_of(sep, q - 2);
-    if (s == std::string::npos) break;
-    std::string after = spec.Directory.substr(q + 2);
-    if (!after.empty() && after[0] == sep) after.erase(0, 1);
-    spec.Directory = spec.Directory.substr(0, s + 1) + after;
-    folded = true;
-  }
-  if (folded && p != std::string::npos) {
-    spec.FullPath = AddBackslash(spec.Directory) + spec.FullPath.substr(p + 1);
-    if (spec.Directory.size() > 1 && spec.Directory.back() == sep) spec.Directory.pop_back();
-    p = lastSep();
-  }
   spec.NameExt = p == std::string::npos ? spec.FullPath : spec.FullPath.substr(p + 1);
   spec.BaseName = spec.NameExt;
   size_t dot = spec.NameExt.rfind('.');

@@ -8,8 +8,9 @@
 namespace kelm {
 
 // path as an absolute path against the current folder, with "." and ".."
-// removed; "" stays "". Never fails (a path that cannot be resolved is returned
-// as given).
+// worked out as the system opens it (platform::OpenedPath: ".." steps out of the
+// folder a link leads to); "" stays "". Never fails (a path that cannot be
+// resolved is returned as given).
 std::string AbsolutePath(const std::string& path);
 
 }  // namespace kelm

@@ -12,6 +12,7 @@
 #include "generate/generate_run.h"
 #include "generate/genstate.h"
 #include "platform/cp1252.h"
+#include "platform/links.h"
 #include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/vbrt.h"
@@ -120,7 +121,7 @@ Folder FolderOf(const fs::path& path) {
   std::error_code ec;
   const fs::path folder = fs::absolute(path, ec).parent_path();
   const fs::path resolved = fs::weakly_canonical(folder, ec);
-  return {IdentityOf(folder), ec ? folder.lexically_normal() : resolved};
+  return {IdentityOf(folder), ec ? platform::FsPath(platform::OpenedPath(platform::FromFsPath(folder))) : resolved};
 }
 
 // Where the links of path lead at last, whether a file is there or not; none

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/files.h"
+#include "platform/links.h"
 #include "platform/paths.h"
 
 namespace kelm::projloc {
@@ -11,13 +12,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A path's text with "." and ".." worked out and no separator at its end (but
-// at the root). The text is taken as it stands: nothing is converted.
-std::string NormalPath(const std::string& path) {
-  std::string p = fs::path(path).lexically_normal().string();
-  while (p.size() > 1 && p.back() == platform::kSep) p.pop_back();
-  return p;
-}
+// A path with "." and ".." worked out as the system opens it (out of the folder
+// a link leads to) and no separator at its end (but at the root). Nothing is
+// converted.
+std::string NormalPath(const std::string& path) { return platform::OpenedPath(path); }
 
 bool Absolute(const std::string& path) { return !path.empty() && path[0] == platform::kSep; }
 

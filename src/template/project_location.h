@@ -3,7 +3,9 @@
 // folder): the Visual Basic project and the VB data file are taken from the
 // same places relative to the project file as they stood when it was saved,
 // when they are there. Paths are "/"-separated; the relations are worked out on
-// the text alone, except where a folder is asked whether it is the same place.
+// the text, with "." and ".." worked out as the system opens a name (a ".." after
+// a symbolic link steps out of the folder it leads to), and where a folder is
+// asked whether it is the same place.
 #pragma once
 #include <string>
 

@@ -1,6 +1,7 @@
 // Reading .vbp and .mak projects: keys, files, versions, sorting, control and binary files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include "analysis/project_reader.h"
@@ -76,6 +77,20 @@ TEST(ParseFileSpecTest, PathParts) {
     EXPECT_EQ(f.CompanionExtension, ".keep");
     EXPECT_EQ(f.Date, 0);
   }
+}
+
+// A name with ".." after a link to a folder is the file the system opens by it.
+TEST(ParseFileSpecTest, DotsAfterALinkStepOutOfTheFolderItLeadsTo) {
+  testing::TempDir dir;
+  dir.Write("real/common/Mod.bas", kModule);
+  std::filesystem::create_directories(dir.File("real/proj"));
+  std::filesystem::create_symlink("real/proj", dir.File("proj"));
+  FileSpec f;
+  f.FullPath = dir.File("proj/../common/Mod.bas");
+  ParseFileSpec(f);
+  EXPECT_EQ(f.FullPath, dir.File("real/common/Mod.bas"));
+  EXPECT_EQ(f.Directory, dir.File("real/common"));
+  EXPECT_EQ(f.Size, static_cast<int32_t>(kModule.size()));
 }
 
 TEST_F(ProjectReaderTest, KeysSlotsAndUnknownKeys) {

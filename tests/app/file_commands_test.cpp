@@ -472,8 +472,9 @@ TEST_F(FileCommandsTest, DroppedFilesLoadAfterTheUnsavedWorkQuestion) {
   EXPECT_EQ(CurrentData.Changed[cat::Styles], 1);
 }
 
-// Paths given relative to the folder the program started in (command line,
-// file chooser, drop) are used and remembered as absolute paths.
+// Paths given relative to the folder the program started in, or with a ".."
+// after a link (command line, file chooser, drop), are used and remembered as
+// the absolute paths of the files the system opens by them.
 TEST_F(FileCommandsTest, RelativePathsAreMadeAbsoluteWhereTheyComeIn) {
   const fs::path sample(sampleDir->path());
   const fs::path startedIn = fs::current_path();
@@ -502,6 +503,16 @@ TEST_F(FileCommandsTest, RelativePathsAreMadeAbsoluteWhereTheyComeIn) {
 
   DropFile(relative + kVbp);
   EXPECT_EQ(CurrentData.FileNames[1], "%" + kmd);
+
+  // A ".." after a link steps out of the folder the link leads to.
+  const testing::TempDir links;
+  fs::create_symlink(sample, links.File("sample"));
+  const std::string dotted = links.File("sample/../") + sample.filename().string() + "/StockKeeper.kmd";
+  Restart({dotted});
+  EXPECT_EQ(CurrentData.FileNames[1], kmd);
+  ExpectFileDialog("Open VB Scrivane Project", dotted);
+  FileMenuCommand(kOpenProject);
+  EXPECT_EQ(CurrentData.FileNames[1], kmd);
   EXPECT_TRUE(front.unexpected.empty()) << front.unexpected.front();
 }
 

@@ -2,7 +2,9 @@
 // opens with its own Visual Basic project and VB data file and says so once,
 // Analyze and Save work on the copy's files and leave every file of the
 // original as it was; a copy without its VB data file reads the original's but
-// saves its own; a relative VB data file name means the project file's folder.
+// saves its own; a copy reached through a link to its folder finds its Visual
+// Basic project out of that folder; a relative VB data file name means the
+// project file's folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -114,6 +116,25 @@ TEST_F(ProjectCopyTest, ACopyWithoutItsVBDataFileSavesItsOwn) {
   EXPECT_EQ(CurrentData.FileNames[3], copyDir.File("Saved.kmb"));
   EXPECT_EQ(PanelNote(), "");
   EXPECT_TRUE(front.asked.empty());
+}
+
+// A copy opened through a link to its folder finds its Visual Basic project
+// where it stood to the project file, out of the folder the link leads to.
+TEST_F(ProjectCopyTest, ACopyThroughALinkToItsFolderFindsItsOwnProjectOutOfThatFolder) {
+  // The original saved in a folder below its Visual Basic project's.
+  fs::create_directories(Sample("kelm"));
+  ExpectFileDialog("Save VB Scrivane Project", Sample("kelm/Saved.kmd"));
+  FileMenuCommand(filemenu::kSaveProjectAs);
+  ASSERT_TRUE(front.queue.empty() && front.unexpected.empty());
+  testing::CopyFolderFiles(sampleDir->path(), copyDir.File("real"));
+  testing::CopyFolderFiles(Sample("kelm"), copyDir.File("real/kelm"));
+  fs::create_directories(copyDir.File("elsewhere"));
+  fs::create_symlink("../real/kelm", copyDir.File("elsewhere/kelm"));
+  ASSERT_EQ(LoadFile(copyDir.File("elsewhere/kelm/Saved.kmd")), kProjectFile);
+  EXPECT_EQ(CurrentData.Project.Project.File.FullPath, copyDir.File("real/StockKeeper.vbp"));
+  for (size_t i = 1; i < CurrentData.Project.Files.size(); ++i)
+    EXPECT_EQ(CurrentData.Project.Files[i].File.Directory, copyDir.File("real")) << i;
+  EXPECT_TRUE(front.unexpected.empty());
 }
 
 // A relative VB data file name is taken from the project file's folder, not
