@@ -239,6 +239,7 @@ int32_t MappedKind(const std::string& extension) {
 // cancelled the question about an unknown extension.
 bool ClassifyFile(VBProjectRec& project, ProjectFileRec& f) {
   std::string head = FirstBytes(f.File.FullPath, 2);
+  if (CancelFlag) return false;  // the read was answered Abort
   std::string ext = cp1252::LowerCase(f.File.Extension);
   for (;;) {
     bool text = true;
@@ -413,6 +414,8 @@ bool IsControlExtension(const std::string& ext) {
 }  // namespace
 
 bool GetVBProject(VBProjectRec& project, std::vector<ProjectFileRec>& files) {
+  // A read starts afresh: only an Abort answered in it stops it.
+  CancelFlag = false;
   CurProjectName.clear();
   ParseFileSpec(project.File);
   const std::string projectPath = project.File.FullPath;
@@ -422,6 +425,10 @@ bool GetVBProject(VBProjectRec& project, std::vector<ProjectFileRec>& files) {
     return false;
   }
   std::string first = FirstBytes(projectPath, 1);
+  if (CancelFlag) {
+    project.CodeFileCount = 0;
+    return false;
+  }
   if (!first.empty() && static_cast<unsigned char>(first[0]) == 190) {
     project.CodeFileCount = 0;
     ReportFailure(platform::PathInMessage(projectPath) + " is a VB 1.0 Project." + kCrLf +
@@ -491,7 +498,8 @@ bool GetVBProject(VBProjectRec& project, std::vector<ProjectFileRec>& files) {
       if (f.IsText != 0) f.File.Lines = CountFileLines(f.File.FullPath);
       else if (f.Kind >= fk::Form && f.Kind <= fk::Module) ++project.BinaryFileCount;
     });
-    if (!ok || failed) return false;
+    // An error answered Abort while the file was read ends the read.
+    if (!ok || failed || CancelFlag) return false;
   }
 
   // Forms, user controls, property pages, user documents, designers, classes, modules, control files.

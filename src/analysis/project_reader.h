@@ -30,7 +30,9 @@ void ParseFileSpec(FileSpec& spec);
 
 // Reads the project file named by project.File.FullPath into project and files
 // (1-based, files[0] unused). False when the project cannot be read; the
-// reasons are reported as the program's messages.
+// reasons are reported as the program's messages. False too, with CancelFlag
+// set, when an error in reading the project file or one of its files was
+// answered Abort (the read stops there; CancelFlag is cleared when it starts).
 bool GetVBProject(VBProjectRec& project, std::vector<ProjectFileRec>& files);
 
 }  // namespace kelm

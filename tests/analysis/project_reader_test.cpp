@@ -1,5 +1,9 @@
-// Reading .vbp and .mak projects: keys, files, versions, sorting, control and binary files.
+// Reading .vbp and .mak projects: keys, files, versions, sorting, control and binary files, components
+// that are links, and an Abort that ends the read.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -13,6 +17,7 @@
 #include "platform/registry.h"
 #include "analysis_testing.h"
 #include "testing.h"
+#include "unprivileged.h"
 
 namespace kelm {
 namespace {
@@ -279,6 +284,64 @@ TEST_F(ProjectReaderTest, FailuresAreReported) {
   EXPECT_FALSE(Read("M.vbp", "Module=M.bas\r\nModule=Gone.bas\r\n", {{"M.bas", kModule}}));
   std::string log = testing::ReadFile(programDir->File("KELMERR.LOG"));
   EXPECT_NE(log.find("Gone.bas doesn't exist!\r\nProcessing Aborted"), std::string::npos);
+}
+
+// A component that is a symbolic link to a shared source is read where the
+// link leads: its kind, format and lines are those of the shared file.
+TEST_F(ProjectReaderTest, AComponentThatIsALinkIsReadWhereItLeads) {
+  testing::TempDir shared;
+  shared.Write("Util.bas", "Attribute VB_Name = \"Util\"\r\nPublic Count As Long\r\n");
+  shared.Write("Main.frm", kForm5);
+  ASSERT_EQ(::symlink(shared.File("Util.bas").c_str(), dir.File("Util.bas").c_str()), 0);
+  ASSERT_EQ(::symlink(shared.File("Main.frm").c_str(), dir.File("Main.frm").c_str()), 0);
+  ASSERT_TRUE(Read("L.vbp", "Form=Main.frm\r\nModule=Util.bas\r\n", {}));
+  EXPECT_TRUE(front.asked.empty());
+  EXPECT_EQ(project.VBVersion, 5);
+  EXPECT_EQ(File(1).Kind, fk::Form);
+  EXPECT_EQ(File(1).IsText, -1);
+  EXPECT_EQ(File(1).File.Lines, 3);
+  EXPECT_EQ(File(2).Kind, fk::Module);
+  EXPECT_EQ(File(2).File.Lines, 2);
+  EXPECT_EQ(project.Counts[pc::Lines], 5);
+}
+
+// An error in reading the project file or a component that is answered Abort
+// (asked, or unattended, where the error routine answers Abort itself) ends the
+// read there: nothing more is read or asked, and the caller stops with
+// CancelFlag set. The next read starts afresh.
+TEST_F(ProjectReaderTest, AnAbortWhileAFileIsReadStopsTheRead) {
+  dir.Write("A.vbp", "Module=M.bas\r\nModule=N.bas\r\n");
+  dir.Write("M.bas", kModule);
+  dir.Write("N.bas", kModule);
+  const auto ran = testing::RunUnprivileged({programDir->path(), dir.path()}, [&] {
+    for (const char* unreadable : {"A.vbp", "M.bas"}) {
+      for (const bool unattended : {false, true}) {
+        SCOPED_TRACE(std::string(unreadable) + (unattended ? ", unattended" : ", attended"));
+        ASSERT_EQ(::chmod(dir.File(unreadable).c_str(), 0200), 0);
+        CurrentSettings().General[gen::NoStop] = unattended ? 1 : 0;
+        front.asked.clear();
+        testing::WriteFile(programDir->File("KELMERR.LOG"), "");
+        if (!unattended)
+          front.ExpectButton(std::string(unreadable) + " (Permission denied)", platform::mb::kAbort);
+        project = VBProjectRec{};
+        project.File.FullPath = dir.File("A.vbp");
+        EXPECT_FALSE(GetVBProject(project, list));
+        EXPECT_TRUE(CancelFlag);
+        EXPECT_EQ(front.asked.size(), unattended ? 0u : 1u);
+        const std::string log = testing::ReadFile(programDir->File("KELMERR.LOG"));
+        EXPECT_NE(log.find("  ==> Abort"), std::string::npos) << log;
+        EXPECT_EQ(log.find("  ==> Abort"), log.rfind("  ==> Abort")) << log;
+
+        ASSERT_EQ(::chmod(dir.File(unreadable).c_str(), 0600), 0);
+        project = VBProjectRec{};
+        project.File.FullPath = dir.File("A.vbp");
+        EXPECT_TRUE(GetVBProject(project, list));
+        EXPECT_FALSE(CancelFlag);
+        EXPECT_EQ(project.FileCount, 2);
+      }
+    }
+  });
+  if (ran == testing::Unprivileged::Unavailable) GTEST_SKIP() << "no unprivileged user to run this case as";
 }
 
 TEST_F(ProjectReaderTest, ReferencesWithoutARegistry) {

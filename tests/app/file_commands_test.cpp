@@ -746,10 +746,13 @@ TEST_F(FileCommandsTest, UnreadableVisualBasicProjectChangesNothing) {
   // a child process that has become "nobody".
   const auto ran = testing::RunUnprivileged({sampleDir->path(), programDir->path()}, [&] {
     ASSERT_TRUE(testing::ReadFile(Sample(kVbp)).empty()) << "the file can be read";
-    front.ExpectButton("\"GetVBProject\" Procedure", mb::kAbort);
+    // One error box, naming the file; its Abort ends the read.
+    front.asked.clear();
+    front.ExpectButton(Sample(kVbp), mb::kAbort);
     EXPECT_EQ(NewProject(Sample(kVbp)), loaded::kNothing);
     EXPECT_EQ(State(), before);
     EXPECT_TRUE(front.queue.empty());
+    EXPECT_EQ(front.asked.size(), 1u);
   });
   if (ran == testing::Unprivileged::Unavailable) GTEST_SKIP() << "no unprivileged user to run this case as";
 }

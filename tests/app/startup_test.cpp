@@ -485,19 +485,37 @@ TEST_F(StartupTest, TheProgramsOwnSettingsFileThatCannotBeReadEndsTheStart) {
   }
 }
 
-// A symbolic link at the name of the program's own settings file is no reason
-// to refuse it: it is replaced by a file when the settings are saved.
+// A symbolic link at the name of the program's own settings file is no file,
+// whatever it leads to (a settings file, nothing, a folder, a pipe): the start
+// is not refused, takes the defaults, and the exit replaces the link by a plain
+// file, leaving what the link led to as it was.
 TEST_F(StartupTest, ALinkAtTheProgramsOwnSettingsFileIsNotRefused) {
   const std::string ini = platform::ProgramFile("KELM.INI");
   const testing::TempDir elsewhere;
-  elsewhere.Write("theirs.ini", "[General]\r\nTVFraction=50\r\n");
-  for (const std::string& to : {elsewhere.File("theirs.ini"), elsewhere.File("none.ini")}) {
+  const std::string theirs = "[General]\r\nTVFraction=50\r\n";
+  elsewhere.Write("theirs.ini", theirs);
+  ASSERT_EQ(mkdir(elsewhere.File("folder").c_str(), 0700), 0);
+  ASSERT_EQ(mkfifo(elsewhere.File("fifo").c_str(), 0600), 0);
+  for (const char* to : {"theirs.ini", "none.ini", "folder", "fifo"}) {
     SCOPED_TRACE(to);
+    struct stat before {};
+    const bool stood = lstat(elsewhere.File(to).c_str(), &before) == 0;
     std::remove(ini.c_str());
-    ASSERT_EQ(symlink(to.c_str(), ini.c_str()), 0);
+    ASSERT_EQ(symlink(elsewhere.File(to).c_str(), ini.c_str()), 0);
     CurrentData = TemplateData{};
     ASSERT_EQ(Main({}, 6), kKeepRunning);
     EXPECT_TRUE(front.asked.empty());
+    EXPECT_EQ(CurrentData.Settings.General[gen::TVFraction], 39);
+    MainForm->FileMenuClick(11);
+    struct stat st {};
+    EXPECT_TRUE(lstat(ini.c_str(), &st) == 0 && S_ISREG(st.st_mode));
+    EXPECT_EQ(Value(ini, "FileExtensions", "Template"), ".kmt");
+    struct stat after {};
+    EXPECT_EQ(lstat(elsewhere.File(to).c_str(), &after) == 0, stood);
+    if (stood) {
+      EXPECT_EQ(after.st_mode, before.st_mode);
+    }
+    EXPECT_EQ(elsewhere.Read("theirs.ini"), theirs);
     delete MainForm;
     MainForm = nullptr;
   }

@@ -1,4 +1,4 @@
-// Resaving a VB3 project's binary files through a played IDE: the keys in order with the typed path escaped, text projects skipped, ConvertCopies into a private folder, Convert&Restore with its kept copies and the .frx deletion, saves the IDE did not make (the run fails and puts back what it changed), keys the IDE did not handle (the error routine's Retry and Abort), a restore ended by taking control (the user is told where the originals are), and every answer to an unexpected dialog.
+// Resaving a VB3 project's binary files through a played IDE: the keys in order with the typed path escaped, text projects skipped, ConvertCopies into a private folder, Convert&Restore with its kept copies and the .frx deletion, saves the IDE did not make (the run fails and puts back what it changed, in place through a link), keys the IDE did not handle (the error routine's Retry and Abort), a restore ended by taking control (the user is told where the originals are), and every answer to an unexpected dialog.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -301,12 +301,15 @@ TEST_F(ResaveTest, ASaveTheIdeDidNotMakeFailsTheRunAndPutsBackWhatItChanged) {
     const char* name;
     int32_t binaryFiles;
     bool lost;  // nothing written, else an empty file
+    bool linked = false;  // A.BAS is a link to a shared file, which the IDE saves through
   } cases[] = {
       {"copy never written", 0, true},
       {"copy written empty", 0, false},
       {"in place never written", 1, true},
       {"in place written empty", 1, false},
+      {"in place never written, A.BAS a link", 1, true, true},
   };
+  const std::string shared = dir.File("shared/A.BAS");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     files.resize(1);
@@ -314,7 +317,13 @@ TEST_F(ResaveTest, ASaveTheIdeDidNotMakeFailsTheRunAndPutsBackWhatItChanged) {
     fs::remove_all(dir.File("tmp"));
     fs::create_directories(dir.File("tmp"));
     testing::WriteFile(ErrorLogPath(), "");
+    fs::remove(folder + "/A.BAS");
     Add("A.BAS", fk::Module, false);
+    if (c.linked) {
+      testing::WriteFile(shared, kBinary);
+      fs::remove(folder + "/A.BAS");
+      fs::create_symlink(shared, folder + "/A.BAS");
+    }
     Add("B.FRM", fk::Form, false);
     (c.lost ? ide.lostSave : ide.brokenSave) = 2;
     EXPECT_FALSE(Run(1, c.binaryFiles));
@@ -322,6 +331,11 @@ TEST_F(ResaveTest, ASaveTheIdeDidNotMakeFailsTheRunAndPutsBackWhatItChanged) {
     // place included; no copy of B.FRM is left anywhere.
     EXPECT_EQ(testing::ReadFile(folder + "/A.BAS"), kBinary);
     EXPECT_EQ(testing::ReadFile(folder + "/B.FRM"), kBinary);
+    if (c.linked) {
+      // Put back in place: the link stays, and the shared file has its text back.
+      EXPECT_TRUE(fs::is_symlink(folder + "/A.BAS"));
+      EXPECT_EQ(testing::ReadFile(shared), kBinary);
+    }
     for (const auto& e : fs::recursive_directory_iterator(dir.File("tmp")))
       EXPECT_NE(e.path().filename(), "B.FRM") << e.path();
     if (c.binaryFiles == 1) {

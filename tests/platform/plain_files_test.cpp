@@ -1,7 +1,9 @@
 // The one open of the files the program reads and writes: only a plain file is
 // kept, judged on the open handle; a pipe, a socket or a device never blocks
 // the open and is refused with its reason, as is a folder; a link at a name the
-// program derives is no file to a read; a write refuses before changing a byte.
+// program derives is no file to a read, and is followed elsewhere (a whole file
+// or its start read for its data, a file opened by number to be read); a write
+// refuses before changing a byte.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -91,12 +93,15 @@ TEST(PlainFiles, OnlyAPlainFileIsReadAndNothingBlocks) {
     EXPECT_EQ(platform::ReadWholeFile(c.name, bytes, c.link, &error), c.error == 0);
     EXPECT_EQ(error, c.error) << platform::FileErrorText(error);
     EXPECT_EQ(bytes, c.error == 0 ? "plain" : "");
+    // The start of a file is read as a whole file is where a link is followed
+    // (a name given or read only for its data), no further than asked.
+    if (c.link != LinkAtName::Follow) continue;
+    std::string head = "left over";
+    error = 0;
+    EXPECT_EQ(platform::ReadFileStart(c.name, 2, head, &error), c.error == 0);
+    EXPECT_EQ(error, c.error) << platform::FileErrorText(error);
+    EXPECT_EQ(head, c.error == 0 ? "pl" : "");
   }
-  // A start of a file is read no further than asked.
-  std::string head;
-  ASSERT_TRUE(platform::ReadFileStart(dir.File("plain"), 2, head));
-  EXPECT_EQ(head, "pl");
-  EXPECT_FALSE(platform::ReadFileStart(dir.File("fifo"), 2, head));
   EXPECT_EQ(platform::FileErrorText(platform::kNotAPlainFile), "Not a plain file");
 }
 
@@ -184,6 +189,17 @@ TEST(PlainFiles, AFileOpenedByNumberIsAPlainFileOrTold) {
       }
       EXPECT_FALSE(platform::IsChannelOpen(1));
     }
+  }
+  // A link at the name is followed: a file opened to be read by number (a
+  // project's component that is a link to a shared source) is the file it leads to.
+  dir.Write("shared.bas", "shared");
+  fs::create_symlink("shared.bas", dir.File("linked.bas"));
+  for (const platform::FileMode mode : {platform::FileMode::Input, platform::FileMode::Binary}) {
+    SCOPED_TRACE("link, mode " + std::to_string(static_cast<int>(mode)));
+    platform::OpenChannel(1, dir.File("linked.bas"), mode, platform::FileAccess::Read);
+    char bytes[16] = {};
+    EXPECT_EQ(std::string(bytes, platform::GetBytes(1, bytes, sizeof bytes)), "shared");
+    platform::CloseChannel(1);
   }
 }
 

@@ -1,7 +1,9 @@
 // The type-library reader: text descriptions become object descriptions;
-// anything else, and descriptions without their library line or GUID, give none.
+// anything else, and descriptions without their library line or GUID, give none;
+// a link to a description is followed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/typelib.h"
@@ -119,6 +121,20 @@ TEST(TypeLibReader, UnreadableInputAndUnwritableOutputGiveNone) {
   EXPECT_EQ(dir.Read("out.odf"), "old");
   EXPECT_NE(platform::CreateODF(dir.File("lib.txt"), dir.File("out.odf")), 0);
   EXPECT_NE(dir.Read("out.odf").find("TypeLib=demo, 1.0, Demo Library\r\n"), std::string::npos);
+}
+
+// A library's file named by a link (a reference to a shared copy) is read where
+// the link leads, and named as the reference names it.
+TEST(TypeLibReader, ADescriptionReachedThroughALinkIsRead) {
+  TempDir dir;
+  dir.Write("shared/demo.txt", std::string(kHead) + "Coclass Widget\r\n");
+  std::filesystem::create_symlink("shared/demo.txt", dir.File("lib.txt"));
+  ASSERT_NE(platform::CreateODF(dir.File("lib.txt"), dir.File("out.odf")), 0);
+  EXPECT_EQ(dir.Read("out.odf"),
+            "; Object description of lib.txt\r\n"
+            "TypeLib=demo, 1.0, Demo Library\r\n"
+            "GUID={12345678-9ABC-DEF0-1234-56789ABCDEF0}\r\n"
+            "Coclass Widget\r\n");
 }
 
 }  // namespace

@@ -59,6 +59,11 @@ bool AnalyseProject(const std::string& project, const std::string& tempFolder) {
   CurrentData.Project.DateCreated = 1;
   LoadState = 2;
   BooogaMaster();
+  // An error answered Abort stopped the analysis: nothing is rendered from what it left.
+  if (CancelFlag) {
+    std::fprintf(stderr, "an error stopped the analysis of the project (the error log tells which)\n");
+    return false;
+  }
   return true;
 }
 

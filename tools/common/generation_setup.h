@@ -17,7 +17,8 @@ bool InitForGeneration(const std::string& defaultsFile);
 
 // Reads and analyses project into CurrentData with the automatic analysis, the
 // given temporary folder and an empty registry. False (with a line on stderr)
-// when the project cannot be read.
+// when the project cannot be read, or an error answered Abort stopped its
+// reading or its analysis.
 bool AnalyseProject(const std::string& project, const std::string& tempFolder);
 
 }  // namespace kelm::tools

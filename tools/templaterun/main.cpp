@@ -15,7 +15,9 @@
 // test aid for bad input; not installed. An error that ends the tool before a
 // run (a data file of OUTFOLDER that cannot be read, as a folder or a pipe at
 // its name) is told on stderr as "templaterun: " and its description, which
-// names the file, and the tool exits with 1.
+// names the file, and the tool exits with 1; so does an error answered Abort
+// (unattended, NoStop answers every error so) while the project is read or
+// analysed, before anything is rendered.
 //
 //   templaterun [--write] TEMPLATE.kmt PROJECT.vbp OUTFOLDER
 #include <QApplication>
