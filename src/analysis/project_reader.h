@@ -30,7 +30,10 @@ void ParseFileSpec(FileSpec& spec);
 
 // Reads the project file named by project.File.FullPath into project and files
 // (1-based, files[0] unused). False when the project cannot be read; the
-// reasons are reported as the program's messages.
+// reasons are reported as the program's messages, once: the project file or a
+// source at whose name nothing stands "doesn't exist", one that stands but
+// cannot be read (a folder, a pipe, a device, no permission) "can't be read"
+// with the system's reason.
 bool GetVBProject(VBProjectRec& project, std::vector<ProjectFileRec>& files);
 
 }  // namespace kelm

@@ -16,7 +16,7 @@ endfunction()
 
 execute_process(COMMAND "${TOOL}" "${WORK}/Folder.vbp" TIMEOUT 600
                 RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
-expect_told("the project is a folder" "${rc}" "${err}" "doesn't exist: Can't continue!" "${WORK}/Folder.vbp")
+expect_told("the project is a folder" "${rc}" "${err}" "can't be read (Is a directory): Can't continue!" "${WORK}/Folder.vbp")
 
 execute_process(COMMAND "${TOOL}" --program-folder "${WORK}/program" "${PROJECT}" TIMEOUT 600
                 RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
