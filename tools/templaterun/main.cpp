@@ -31,6 +31,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "core/files.h"
 #include "core/shell.h"
@@ -59,9 +60,10 @@ std::string Outcome(bool done, const kelm::RunStop& stop) {
 // first line ends in one of the file errors' codes.
 bool TellsAFileError(const std::string& firstLine) {
   using namespace kelm::err;
-  const size_t at = firstLine.rfind("Error Code");
+  constexpr std::string_view kCodeWords = "Error Code";
+  const size_t at = firstLine.rfind(kCodeWords);
   if (at == std::string::npos) return false;
-  const int code = std::atoi(firstLine.c_str() + at + 10);
+  const int code = std::atoi(firstLine.c_str() + at + kCodeWords.size());
   for (const int file : {kFileNotFound, kBadFileMode, kFileAlreadyOpen, kDeviceIO, kFileAlreadyExists, kDiskFull,
                          kInputPastEnd, kTooManyFiles, kPermissionDenied, kPathFileAccess, kPathNotFound})
     if (code == file) return true;
@@ -78,7 +80,8 @@ class IgnoringFront : public kelm::platform::DialogFront {
     a.button = errorBox ? mb::kIgnore : kelm::platform::DefaultAnswer(q.style);
     a.text = q.defaultText;
     // A box that tells something gone wrong is told here, once.
-    const int icon = q.style & 0x70;
+    constexpr int kIcons = mb::kCritical | mb::kQuestion | mb::kExclamation | mb::kInformation;
+    const int icon = q.style & kIcons;
     if (q.kind == kelm::platform::QuestionKind::Message && (errorBox || icon == mb::kCritical ||
                                                             icon == mb::kExclamation || icon == mb::kQuestion)) {
       const std::string text = kelm::platform::MessageToQString(q.text).toStdString();
