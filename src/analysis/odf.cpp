@@ -135,8 +135,14 @@ void RebuildCatalog(const std::string& file, const std::string& folder) {
 std::string AskForDatabaseFolder(const std::string& folder) {
   if (CurrentSettings().General[gen::BeepBeforeMessages] != 0) platform::Beep();
   std::string question = kProductTitle;
-  question += " cannot run without its VBVBA.ODF file, which is not located in ";
-  question += platform::PathInMessage(RemoveBackslash(folder));
+  // A file of its name that stands there and cannot be read is told by its name and why.
+  const std::string file = platform::ResolvePathNoCase(kLanguageDatabaseName, RemoveBackslash(folder));
+  if (const int why = platform::ReadError(file); why != 0 && !platform::NothingAtName(why))
+    question += " cannot run without its VBVBA.ODF file " + platform::PathInMessage(file) + ", which " +
+                platform::UnreadableWords(why, {});
+  else
+    question += " cannot run without its VBVBA.ODF file, which is not located in " +
+                platform::PathInMessage(RemoveBackslash(folder));
   question += ". Would you like to look elsewhere for it?";
   int answer = platform::MsgBox(question, platform::mb::kYesNo | platform::mb::kQuestion, kProductTitle);
   if (answer != platform::mb::kYes) return {};

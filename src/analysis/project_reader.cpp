@@ -419,9 +419,11 @@ bool GetVBProject(VBProjectRec& project, std::vector<ProjectFileRec>& files) {
   CurProjectName.clear();
   ParseFileSpec(project.File);
   const std::string projectPath = project.File.FullPath;
-  if (!FileExists(projectPath)) {
+  if (const int why = platform::ReadError(projectPath); why != 0) {
     project.CodeFileCount = 0;
-    ReportFailure(platform::PathInMessage(projectPath) + " doesn't exist: Can't continue!", false);
+    ReportFailure(platform::PathInMessage(projectPath) + " " + platform::UnreadableWords(why, "doesn't exist") +
+                      ": Can't continue!",
+                  false);
     return false;
   }
   std::string first = FirstBytes(projectPath, 1);
@@ -476,13 +478,16 @@ bool GetVBProject(VBProjectRec& project, std::vector<ProjectFileRec>& files) {
       project.MaxPathLen = std::max<int32_t>(project.MaxPathLen, static_cast<int32_t>(f.File.FullPath.size()));
       bool control = IsControlExtension(f.File.Extension);
       if (control && !FileExists(f.File.FullPath)) reader.FindControlFile(f);
-      if (f.File.Date == 0) {
-        if (!control) {
-          project.CodeFileCount = 0;
-          ReportFailure("Project file " + platform::PathInMessage(f.File.FullPath) + " doesn't exist!", true);
-          failed = true;
-          return;
-        }
+      // A source is read; a control file is only looked for.
+      if (const int why = control ? 0 : platform::ReadError(f.File.FullPath); why != 0) {
+        project.CodeFileCount = 0;
+        ReportFailure("Project file " + platform::PathInMessage(f.File.FullPath) + " " +
+                          platform::UnreadableWords(why, "doesn't exist") + "!",
+                      true);
+        failed = true;
+        return;
+      }
+      if (control && f.File.Date == 0) {
         f.Kind = fk::Control;
         f.IsText = f.TextFormat = 0;
         return;

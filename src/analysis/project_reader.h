@@ -30,9 +30,12 @@ void ParseFileSpec(FileSpec& spec);
 
 // Reads the project file named by project.File.FullPath into project and files
 // (1-based, files[0] unused). False when the project cannot be read; the
-// reasons are reported as the program's messages. False too, with CancelFlag
-// set, when an error in reading the project file or one of its files was
-// answered Abort (the read stops there; CancelFlag is cleared when it starts).
+// reasons are reported as the program's messages, once: the project file or a
+// source at whose name nothing stands "doesn't exist", one that stands but
+// cannot be read (a folder, a pipe, a device, no permission) "can't be read"
+// with the system's reason. False too, with CancelFlag set, when an error in
+// reading the project file or one of its files was answered Abort (the read
+// stops there; CancelFlag is cleared when it starts).
 bool GetVBProject(VBProjectRec& project, std::vector<ProjectFileRec>& files);
 
 }  // namespace kelm

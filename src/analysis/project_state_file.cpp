@@ -774,7 +774,8 @@ int32_t GetPut_ProjectStateToDisk(int mode, ProjectState& state, const std::stri
   if (file.empty()) return 0;
   Steps steps("GetPut_ProjectStateToDisk");
   if (mode == vbdata::kRead) {
-    if (!FileExists(file)) return 0;
+    // A file that cannot be opened is told by the caller, which knows what it is to the person.
+    if (platform::ReadError(file) != 0) return 0;
     std::optional<ProjectState> loaded;
     size_t after = 0;
     steps.Run([&] {

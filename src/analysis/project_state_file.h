@@ -39,10 +39,12 @@ constexpr size_t kSaveStampLength = 20;
 
 // Reads (vbdata::kRead) file into state or writes (vbdata::kWrite) state to it.
 // A read returns the loaded project's FileCount and replaces state only when
-// the whole file was read; a missing file returns 0 and changes nothing. A
+// the whole file was read; a file that cannot be opened (nothing at its name,
+// or something that cannot be read: platform::ReadError says why) returns 0,
+// tells nothing (the caller tells it) and changes nothing. A
 // write goes to a temporary file renamed over the old one and returns
 // vbdata::kWritten; a failed write leaves the old file and returns 0. An empty
-// file name returns 0. A file that cannot be read or written, or whose bytes
+// file name returns 0. A file that cannot be written, or whose bytes
 // are not a ProjectState (cut short, a count or bound that the bytes left cannot
 // hold, a descriptor of the wrong shape), is reported to the error routine as
 // "GetPut_ProjectStateToDisk" and counts as not read (0). A read that succeeds

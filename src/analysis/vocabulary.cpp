@@ -1,6 +1,8 @@
 // The analysis vocabulary and the reserved-words list.
 #include "analysis/vocabulary.h"
 
+#include <cerrno>
+
 #include "analysis/records.h"
 #include "core/errhandl.h"
 #include "core/shell_windows.h"
@@ -115,14 +117,20 @@ bool GetPut_Reserved(int mode, int list) {
     path = platform::ProgramFile(path);
   if (mode == 1) return RunStep("GetPut_Reserved", [&] { WriteReservedWords(path); });
   for (;;) {
-    if (!path.empty() && FileExists(path) && CountFileLines(path) >= 1) {
+    // The list is read for its data: a link at its name is followed.
+    const int why = path.empty() ? ENOENT : platform::ReadError(path);
+    if (why == 0 && CountFileLines(path) >= 1) {
       return ReadReservedWords(path) || !CancelFlag;
     }
-    if (!path.empty() && FileExists(path) && MyFileLen(path) == 0) KillFile(path);
+    if (why == 0 && MyFileLen(path) == 0) KillFile(path);
     if (s.General[gen::BeepBeforeMessages] != 0) platform::Beep();
-    int answer = platform::MsgBox(std::string(kProductTitle) +
-                                      " can't run without its reserved words list, which isn't located in \"" +
-                                      platform::PathInMessage(path) + "\". Look elsewhere for it?",
+    // Something there that cannot be read is told by its reason, not as missing.
+    const std::string where = why == 0 || platform::NothingAtName(why)
+                                  ? ", which isn't located in \"" + platform::PathInMessage(path) + "\""
+                                  : " \"" + platform::PathInMessage(path) + "\", which " +
+                                        platform::UnreadableWords(why, {});
+    int answer = platform::MsgBox(std::string(kProductTitle) + " can't run without its reserved words list" + where +
+                                      ". Look elsewhere for it?",
                                   platform::mb::kYesNo | platform::mb::kQuestion, kProductTitle);
     if (answer != platform::mb::kYes) return false;
     std::string chosen = ChooseDirOrFile(16);

@@ -22,6 +22,7 @@
 #include "ide/ide.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "platform/system.h"
 #include "template/records.h"
 
@@ -59,7 +60,8 @@ void AnalyzeButton() {
   bool kept = false;
   std::optional<AnalysisBackup> before;
   steps.Run([&] {
-    if (!FileExists(CurrentProject().File.FullPath)) {
+    // Nothing to analyse where nothing stands; anything else is read and told.
+    if (platform::NothingAtName(platform::ReadError(CurrentProject().File.FullPath))) {
       go = false;
       return;
     }

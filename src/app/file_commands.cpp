@@ -375,7 +375,15 @@ int32_t NewProject(const std::string& fileNameArg) {
       ok = steps.Run([&] {
         scratch.FileNames[3] = fileName;
         scratch.VBDataProjectFile.clear();
-        if (GetPut_ProjectStateToDisk(vbdata::kRead, scratch.Project, fileName) != 0) result = loaded::kVBData;
+        if (GetPut_ProjectStateToDisk(vbdata::kRead, scratch.Project, fileName) != 0) {
+          result = loaded::kVBData;
+          return;
+        }
+        // The file chosen could not be opened: told here, by its name and why.
+        const int why = platform::ReadError(fileName);
+        if (why != 0)
+          Raise(platform::NothingAtName(why) ? err::kFileNotFound : err::kPathFileAccess,
+                platform::PathInMessage(fileName) + " " + platform::UnreadableWords(why, "does not exist"));
       });
     } else if (!IsVBProjectName(fileName)) {
       NotAProject(fileName);
@@ -421,10 +429,13 @@ int32_t LoadFile(const std::string& fileName) {
           [&] {
             PanelNotice("Loading " + platform::PathInMessage(GetFileNamePart(fileName)) + "...");
             WaitMS(10);
-            exists = FileExists(fileName);
-            if (!exists && CurrentSettings().General[gen::NoStop] == 0)
-              platform::MsgBox(platform::PathInMessage(fileName) + " does not exist!", platform::mb::kExclamation,
-                               kProductTitle);
+            // A file a person named that cannot be read is told (unattended, in the error log).
+            const int why = platform::ReadError(fileName);
+            exists = why == 0;
+            if (!exists)
+              platform::MsgBox(platform::PathInMessage(fileName) + " " +
+                                   platform::UnreadableWords(why, "does not exist") + "!",
+                               platform::mb::kExclamation, kProductTitle);
           },
           fileName) ||
       !exists) {
@@ -517,9 +528,10 @@ void SetNewestFile() {
     const VBProjectRec& project = CurrentData.Project.Project;
     const std::vector<ProjectFileRec>& files = CurrentData.Project.Files;
     auto& changedSinceAnalysis = CurrentSettings().Output.AnalysisParameters[32];
-    if (!FileExists(project.File.FullPath)) {
+    // What stands there and cannot be read is said so, by its reason: "not found" only where nothing stands.
+    if (const int why = platform::ReadError(project.File.FullPath); why != 0) {
       NewestFileDate = 0;
-      NewestFileName = "Parent Project not found";
+      NewestFileName = "Parent Project " + platform::UnreadableWords(why, "not found");
       return;
     }
     NewestFileDate = MyFileDateTime(project.File.FullPath);
@@ -527,9 +539,11 @@ void SetNewestFile() {
     const int32_t codeFiles = std::min<int32_t>(project.CodeFileCount, static_cast<int32_t>(files.size()) - 1);
     for (int32_t i = 1; i <= codeFiles; ++i) {
       const std::string& path = files[static_cast<size_t>(i)].File.FullPath;
-      if (!FileExists(path)) {
+      if (const int why = platform::ReadError(path); why != 0) {
         NewestFileDate = platform::Now();
-        NewestFileName = "??? (A project file cannot be found)";
+        NewestFileName = platform::NothingAtName(why)
+                             ? std::string("??? (A project file cannot be found)")
+                             : "??? (A project file can't be read: " + platform::FileErrorText(why) + ")";
         changedSinceAnalysis = -1;
         return;
       }

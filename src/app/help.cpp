@@ -407,6 +407,16 @@ LoadedHelpFile& Loaded() {
   return loaded;
 }
 
+// The first help file FindHelpFile met that stands but cannot be read.
+struct UnreadableHelp {
+  std::string path;
+  int error = 0;
+};
+UnreadableHelp& UnreadableHelpFile() {
+  static UnreadableHelp unreadable;
+  return unreadable;
+}
+
 std::vector<std::string> PathFolders() {
   std::vector<std::string> folders;
   const char* env = std::getenv("PATH");
@@ -456,7 +466,9 @@ bool WinHelp(QWidget* caller, const std::string& helpFile, uint32_t command, int
   }
   const std::string path = ResolveHelpFile(helpFile);
   if (!LoadHelpFile(path)) {
-    platform::MsgBox("The help file " + platform::PathInMessage(path) + " cannot be opened.",
+    const int why = platform::ReadError(path);
+    platform::MsgBox("The help file " + platform::PathInMessage(path) + " " +
+                         (why != 0 ? platform::UnreadableWords(why, "does not exist") : "cannot be opened") + ".",
                      platform::mb::kExclamation, std::string(kProductTitle) + " Help");
     return false;
   }
@@ -494,12 +506,13 @@ bool WinHelp(QWidget* caller, const std::string& helpFile, uint32_t command, int
 
 bool FindHelpFile() {
   HelpFolder.clear();
+  UnreadableHelpFile() = {};
   auto holds = [](const std::string& folder) {
-    try {
-      return FileExists(folder + kHelpFileName);
-    } catch (...) {
-      return false;
-    }
+    const std::string file = folder + kHelpFileName;
+    const int why = platform::ReadError(file);
+    if (why != 0 && !platform::NothingAtName(why) && UnreadableHelpFile().path.empty())
+      UnreadableHelpFile() = {file, why};
+    return why == 0;
   };
   if (Args.hasHelpPath) {
     std::string folder = vb::Trim(Args.helpPath);
@@ -592,6 +605,12 @@ void ShowHelp(QWidget* caller, int32_t context) {
 
 void HelpFileMissingMsg() {
   const std::string product = kProductTitle, shortName = kShortName, file = kHelpFileName;
+  if (const UnreadableHelp& unreadable = UnreadableHelpFile(); !unreadable.path.empty()) {
+    platform::MsgBox("The " + product + " help file " + platform::PathInMessage(unreadable.path) + " " +
+                         platform::UnreadableWords(unreadable.error, {}) + ".",
+                     platform::mb::kExclamation, product + " Help");
+    return;
+  }
   const std::string text = "Windows searches your PATH for help files, and " + shortName +
                            " checks its own directory.\r\n\r\nThe " + product + " help file " + file +
                            " is not in your current path or in the Windows or " + shortName +

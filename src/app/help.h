@@ -33,9 +33,15 @@ extern HelpPlacementRec LastHelpPlacement;
 // The help window's titles.
 constexpr const char* kHelpWindowTitle = "VB Scrivane Help";
 
+// Looks for the help file where help is looked for; true when one that can be
+// read was found. A file of its name that stands there but cannot be read (a
+// folder, a pipe, a device, no permission) is kept in mind, the first one
+// met, for HelpFileMissingMsg to tell. Never fails.
 bool FindHelpFile();
 void ShowHelp(QWidget* caller, int32_t context);
 void PositionHelpWindow(QWidget* caller);
+// Tells that help cannot be shown: the help file is not found, or the one
+// FindHelpFile met cannot be read (named, with the system's reason).
 void HelpFileMissingMsg();
 void CloseHelp();
 

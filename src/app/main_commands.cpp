@@ -22,6 +22,8 @@
 #include "generate/topics.h"
 #include "ide/ide.h"
 #include "platform/dialogs.h"
+#include "platform/message_text.h"
+#include "platform/paths.h"
 #include "platform/system.h"
 #include "template/compare.h"
 #include "template/records.h"
@@ -40,14 +42,25 @@ constexpr const char* kProjectChanged =
     "If the current template includes source code and the source code has changed, document generation may cause "
     "errors.\r\n\r\n"
     "Click OK To continue anyway.  Otherwise, click Cancel and then re-analyze to update the Kelm project file.";
-constexpr const char* kProjectMissing =
-    "The parent VB project cannot be found.\r\n\r\n"
+constexpr const char* kProjectMissing = "The parent VB project cannot be found.";
+constexpr const char* kProjectUnusable =
+    "\r\n\r\n"
     "If the current template includes source code or form definitions, document generation will error out unless "
     "you have Kelm skip those sections.\r\n\r\n"
     "Click OK To continue anyway.  Otherwise, click Cancel.";
 
+// The warning about a parent project that cannot be read: "cannot be found"
+// only where nothing stands at its name, else named with the system's reason.
+std::string ProjectUnreadableWarning() {
+  const std::string& project = CurrentData.Project.Project.File.FullPath;
+  const int why = platform::ReadError(project);
+  if (why == 0 || platform::NothingAtName(why)) return std::string(kProjectMissing) + kProjectUnusable;
+  return "The parent VB project " + platform::PathInMessage(project) + " " + platform::UnreadableWords(why, {}) + "." +
+         kProjectUnusable;
+}
+
 // Asks whether to generate despite a warning about the documented project.
-bool GoOnDespite(const char* warning) {
+bool GoOnDespite(const std::string& warning) {
   int answer = MyMsgBox(warning, platform::mb::kOKCancel | platform::mb::kExclamation, 2,
                         CurrentSettings().MsgState[kProjectWarningFlag], platform::mb::kOK);
   return answer != platform::mb::kCancel;
@@ -63,7 +76,7 @@ void GenerateCommand() {
   bool go = true;
   steps.Run([&] {
     if (CurrentSettings().Output.AnalysisParameters[32] != 0) go = GoOnDespite(kProjectChanged);
-    else if (NewestFileDate == 0) go = GoOnDespite(kProjectMissing);
+    else if (NewestFileDate == 0) go = GoOnDespite(ProjectUnreadableWarning());
   }) && go && steps.Run([&] {
     if (CurrentSettings().General[gen::ShowBMPWarning] != 0) go = ManageBitmaps(bmpwhen::BeforeGeneration);
   }) && go && steps.Run([&] {

@@ -119,8 +119,9 @@ void MainWindow::FormLoad() {
     treeFraction_ = static_cast<float>(s.General[gen::TVFraction]) / 100.0f;
     if (treeFraction_ < kMinTreeFraction) treeFraction_ = static_cast<float>(kMinTreeFraction);
   }) && steps.Run([&] { MainForm = this; }) && steps.Run([&] { ManageMenus(); }) && steps.Run([&] {
+    // A project or template file named is loaded, or told why it cannot be.
     const std::string& file = Args.file;
-    if (file.empty() || !FileExists(file) || file.size() < 4) return;
+    if (file.size() < 4) return;
     std::string last4 = file.substr(file.size() - 4);
     if (cp1252::EqualsNoCase(last4, s.Extensions[ext::Data]) || cp1252::EqualsNoCase(last4, s.Extensions[ext::Template]))
       LoadFile(file);

@@ -124,7 +124,8 @@ void OpenRecentFile(QMenu* menu, int base, int n) {
   Settings& s = CurrentSettings();
   if (n < 1 || n > 10) return;
   const std::string path = s.RecentFiles[static_cast<size_t>(n - 1)];
-  if (!path.empty() && FileExists(path)) {
+  // What stands there is opened, or told why it cannot be; an entry is dropped only where nothing stands.
+  if (!path.empty() && platform::SomethingAtName(path)) {
     LoadFile(path);
     return;
   }

@@ -157,13 +157,8 @@ std::string Reason(const std::string& path, const Target& target) {
 // when it can: nothing, a plain file that opens as every read opens it, or a
 // link (no file at a name the program derives; the first save replaces it).
 std::string ProgramSettingsReason(const std::string& path) {
-  int error = 0;
-  const int fd = platform::OpenPlainFile(path, platform::LinkAtName::Replace, error);
-  if (fd >= 0) {
-    ::close(fd);
-    return {};
-  }
-  if (error == ENOENT || error == ENOTDIR) return {};
+  const int error = platform::ReadError(path, platform::LinkAtName::Replace);
+  if (error == 0 || platform::NothingAtName(error)) return {};
   if (error == EISDIR) return "it is a folder";
   if (error == platform::kNotAPlainFile) return "it is not a plain file";
   return "it cannot be read (" + platform::FileErrorText(error) + ")";

@@ -590,9 +590,11 @@ void frmEditTopicContent::mnuEdit_Click(int index) {
 
 bool frmEditTopicContent::InsertFile(const std::string& path) {
   std::string bytes;
-  if (!FileExists(path) || !platform::ReadFileStart(path, static_cast<size_t>(kMaxInsertedChars), bytes)) {
-    platform::MsgBox("The file \"" + platform::PathInMessage(path) + "\" cannot be read.", platform::mb::kInformation,
-                     "Insert File");
+  int why = 0;
+  if (!platform::ReadFileStart(path, static_cast<size_t>(kMaxInsertedChars), bytes, &why)) {
+    platform::MsgBox("The file \"" + platform::PathInMessage(path) + "\" " +
+                         platform::UnreadableWords(why, "doesn't exist") + ".",
+                     platform::mb::kInformation, "Insert File");
     return false;
   }
   QString text = Q(bytes);

@@ -11,6 +11,7 @@
 #include "core/files.h"
 #include "generate/rtf_format.h"
 #include "platform/channels.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/screen.h"
 
@@ -157,12 +158,17 @@ std::string StringToHex(std::string_view text) {
   return out;
 }
 
+std::string UnreadableFileLine(const std::string& path, int why, int32_t pathMode) {
+  return RTF_PathString(platform::PathText(path), pathMode) + " " + platform::UnreadableWords(why, "doesn't exist") +
+         ".\\par ";
+}
+
 int32_t RTFStringFromBitmap(const std::string& path, std::vector<std::string>& lines, std::vector<int32_t>& flags,
                             int32_t /*mode*/) {
   lines.clear();
   flags.clear();
-  if (!FileExists(path)) {
-    lines.push_back(RTF_PathString(platform::PathText(path), 0) + " doesn't exist.\\par ");
+  if (const int why = platform::ReadError(path); why != 0) {
+    lines.push_back(UnreadableFileLine(path, why, 0));
     flags.push_back(0);
     return 1;
   }

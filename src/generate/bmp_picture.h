@@ -18,9 +18,15 @@ std::string LongToHexLE(int64_t n);
 // Two digits per byte of text, in order.
 std::string StringToHex(std::string_view text);
 
+// The line a document holds in place of a file it includes that cannot be
+// read, why as platform::ReadError gives it: "<path> doesn't exist.\par " where
+// nothing stands at the name, else "<path> can't be read (REASON).\par "; the
+// path as RTF_PathString writes it with pathMode. Never fails.
+std::string UnreadableFileLine(const std::string& path, int why, int32_t pathMode);
+
 // Fills lines with the RTF picture group of the ".bmp" at path and returns their
 // number; flags gets one 0 per line (no line is continued). mode 0 (hexadecimal)
-// is the only form. A missing file gives one line "<path> doesn't exist.\par ".
+// is the only form. A file that cannot be read gives one line, UnreadableFileLine.
 // A file that is not an uncompressed 1, 4, 8, 24 or 32 bit bitmap, or whose header
 // does not agree with its length, gives no lines and a debug-log line. Read errors
 // go to the error routine; on Abort (CancelFlag set) no lines are given.

@@ -357,8 +357,9 @@ void Renderer::Part(const TopicContent& item, int part, DocSection& section, int
         std::string bytes;
         // A path an earlier version kept as 1252 text is taken over.
         const std::string file = platform::StoredPath(text);
-        if (FileExists(file) && platform::ReadWholeFile(file, bytes)) WriteText(bytes);
-        else WriteText(RTF_PathString(platform::PathText(file), -1) + " doesn't exist.\\par ");
+        int why = platform::ReadError(file);
+        if (why == 0 && platform::ReadWholeFile(file, bytes, platform::LinkAtName::Follow, &why)) WriteText(bytes);
+        else WriteText(UnreadableFileLine(file, why, -1));
       } else {
         Listing(item);
       }
@@ -455,8 +456,8 @@ void Renderer::Bitmap(const TopicContent& item, const std::string& text) {
   } else {
     path = platform::StoredPath(text);
   }
-  if (!FileExists(path)) {
-    WriteText(RTF_PathString(platform::PathText(path), 0) + " doesn't exist.\\par ");
+  if (const int why = platform::ReadError(path); why != 0) {
+    WriteText(UnreadableFileLine(path, why, 0));
     return;
   }
   // The file and its numbered siblings (base_1.ext, base_2.ext ...) while they exist.

@@ -34,6 +34,9 @@ void ReadMessage(std::string_view message, Text text, Path path) {
   }
 }
 
+// "can't be read (REASON)".
+std::string CantBeRead(int error) { return "can't be read (" + FileErrorText(error) + ")"; }
+
 }  // namespace
 
 std::string PathInMessage(std::string_view path) {
@@ -46,7 +49,11 @@ std::string PathInMessage(std::string_view path) {
 }
 
 std::string UnreadableFileMessage(std::string_view path, int error) {
-  return "The file " + PathInMessage(path) + " can't be read (" + FileErrorText(error) + "); it is left as it is";
+  return "The file " + PathInMessage(path) + " " + CantBeRead(error) + "; it is left as it is";
+}
+
+std::string UnreadableWords(int error, std::string_view missing) {
+  return NothingAtName(error) ? std::string(missing) : CantBeRead(error);
 }
 
 QString MessageToQString(std::string_view message) {

@@ -30,6 +30,13 @@ std::string PathInMessage(std::string_view path);
 // reason as FileErrorText gives it (platform/paths.h). Never fails.
 std::string UnreadableFileMessage(std::string_view path, int error);
 
+// What a message says of a file that cannot be read, for error as ReadError
+// gives it (platform/paths.h): missing, the message's own words for a name at
+// which nothing stands (such as "doesn't exist"), where NothingAtName(error);
+// else "can't be read (REASON)", the reason as FileErrorText gives it. Never
+// fails.
+std::string UnreadableWords(int error, std::string_view missing);
+
 // A message as a window shows it. Outside the markers the text is 1252; between
 // an opening marker and the next closing one (with no marker between them) the
 // bytes are a path. A marker byte that closes no such pair is dropped and the

@@ -406,6 +406,24 @@ int OpenPlainFile(const std::string& path, LinkAtName link, int& error) {
   return -1;
 }
 
+int ReadError(const std::string& path, LinkAtName link) {
+  struct stat st {};
+  const fs::path file = FsPath(path);
+  if ((link == LinkAtName::Replace ? ::lstat(file.c_str(), &st) : ::stat(file.c_str(), &st)) != 0) return errno;
+  if (S_ISLNK(st.st_mode)) return ENOENT;  // a link at a name the program derives is no file
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (!S_ISREG(st.st_mode)) return kNotAPlainFile;
+  int error = 0;
+  const int fd = OpenPlainFile(path, link, error);
+  if (fd < 0) return error;
+  ::close(fd);
+  return 0;
+}
+
+bool NothingAtName(int error) { return error == ENOENT || error == ENOTDIR; }
+
+bool SomethingAtName(const std::string& path, LinkAtName link) { return !NothingAtName(ReadError(path, link)); }
+
 int OpenPlainFileToWrite(const std::string& path, WriteOpen how, int& error) {
   int flags = O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
   flags |= how == WriteOpen::Update ? O_RDWR : O_WRONLY;

@@ -147,6 +147,20 @@ std::string FileErrorText(int error);
 // the descriptor (read only, close-on-exec, blocking reads), or -1 with error
 // set to the reason.
 int OpenPlainFile(const std::string& path, LinkAtName link, int& error);
+// Why the file at path cannot be read, judged as OpenPlainFile judges it (link
+// as there): 0 when it can be read; otherwise the reason OpenPlainFile gives
+// (ENOENT where nothing stands, EISDIR, kNotAPlainFile, EACCES, ...). A folder,
+// a pipe, a socket or a device is told by its kind without being opened.
+// Never fails.
+int ReadError(const std::string& path, LinkAtName link = LinkAtName::Follow);
+// Whether a reason a file cannot be read says that nothing stands at its name
+// (ENOENT; ENOTDIR, a name on its path that is no folder), the only case where
+// a message may say that the file does not exist or is not found. Never fails.
+bool NothingAtName(int error);
+// Whether something stands at path to a read (a file, whether it can be read
+// or not, a folder, a pipe, ...): ReadError does not say NothingAtName. Never
+// fails.
+bool SomethingAtName(const std::string& path, LinkAtName link = LinkAtName::Follow);
 // Opens path to write as OpenPlainFile opens to read: never blocking (a pipe
 // without a reader fails with kNotAPlainFile), creating a missing file (mode
 // 0666 less the umask), and refusing anything that is not a plain file, and a

@@ -685,15 +685,17 @@ Companions FindVBDataFile(TemplateData& data, const std::string& file) {
   vbData = projloc::FromProjectFolder(stored, c.folder);
   if (c.moved) {
     const std::string there = projloc::SamePlaceRelative(vbData, c.savedIn, c.folder);
-    if (!there.empty() && FileExists(there)) {
+    if (!there.empty() && platform::SomethingAtName(there)) {
       vbData = there;
       c.dataMoved = true;
     }
   }
   // A project file moved together with its VB data file, to a place the
-  // relation does not reach, finds it beside itself.
+  // relation does not reach, finds it beside itself. Whatever stands at a name
+  // is the file there, readable or not (what cannot be read is told by its name).
   const std::string beside = AddBackslash(c.folder) + GetFileNamePart(vbData);
-  if (!c.dataMoved && !c.folder.empty() && !vbData.empty() && !FileExists(vbData) && FileExists(beside)) {
+  if (!c.dataMoved && !c.folder.empty() && !vbData.empty() && !platform::SomethingAtName(vbData) &&
+      platform::SomethingAtName(beside)) {
     vbData = beside;
     c.dataMoved = true;
   }
@@ -709,9 +711,9 @@ bool FindVBProject(ProjectState& state, const Companions& c) {
   const FileSpec& spec = state.Project.File;
   if (spec.FullPath.empty()) return false;
   std::string there = c.moved ? projloc::SamePlaceRelative(spec.FullPath, c.savedIn, c.folder) : std::string();
-  if (there.empty() || there == spec.FullPath || !FileExists(there)) {
+  if (there.empty() || there == spec.FullPath || !platform::SomethingAtName(there)) {
     there = AddBackslash(c.folder) + spec.NameExt;
-    if (c.folder.empty() || FileExists(spec.FullPath) || !FileExists(there)) return false;
+    if (c.folder.empty() || platform::SomethingAtName(spec.FullPath) || !platform::SomethingAtName(there)) return false;
   }
   projloc::RebaseProject(state, there);
   return true;
@@ -739,11 +741,16 @@ bool ReadVBData(TemplateData& data, const std::string& file) {
                                  " after its end; they were ignored");
       break;
     }
-    std::string message =
-        "The companion binary data file (" + platform::PathInMessage(data.FileNames[3]) +
-        ") specified in the KMD file " +
-        (foreign ? "does not belong to it: it was saved with another version of the project." : "does not exist.") +
-        "\r\n\r\nDo you want to look elsewhere for it?  If you do not, the KMD file will be loaded as a template.";
+    // Why it was not read: another project's, nothing at its name, something there
+    // that cannot be read, or bytes that are no VB data (told as they were read).
+    const int why = foreign ? 0 : platform::ReadError(data.FileNames[3]);
+    const std::string what = foreign    ? "does not belong to it: it was saved with another version of the project."
+                             : why != 0 ? platform::UnreadableWords(why, "does not exist") + "."
+                                        : std::string("could not be read.");
+    std::string message = "The companion binary data file (" + platform::PathInMessage(data.FileNames[3]) +
+                          ") specified in the KMD file " + what +
+                          "\r\n\r\nDo you want to look elsewhere for it?  If you do not, the KMD file will be loaded as a "
+                          "template.";
     int answer = platform::mb::kNo;
     if (CurrentSettings().General[gen::NoStop] != 0) {
       WriteErrorLog(message + "\r\n  ==> No (unattended run)", -1);
@@ -823,9 +830,11 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
     bool holdsTemplate = false;
     if (!steps.Run([&] {
           holdsTemplate = HoldsTemplateSection(file);
-          if (!holdsTemplate && !FileExists(file))
-            Raise(err::kFileNotFound, platform::PathInMessage(file) + " does not exist");
-          if (!holdsTemplate)
+          if (holdsTemplate) return;
+          // Nothing at the name is told as missing; anything else that cannot be read, by its reason.
+          const int why = platform::ReadError(file);
+          if (platform::NothingAtName(why)) Raise(err::kFileNotFound, platform::PathInMessage(file) + " does not exist");
+          if (why != 0) Raise(err::kPathFileAccess, platform::UnreadableFileMessage(file, why));
             Raise(err::kInvalidFormat, platform::PathInMessage(file) +
                                            " is not a project or template file: it holds none of their sections");
         }) ||

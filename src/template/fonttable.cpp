@@ -69,14 +69,17 @@ int32_t GetPut_FontTableToDisk(int mode, std::vector<SFont>& table, const std::s
   Steps steps("GetPut_FontTableToDisk");
   if (mode == 0) {
     int32_t n = 0;
+    bool read = false;
     bool ok = steps.Run([&] {
       int32_t value = GetINIInt(kSection, "NumFonts", file);
       // A count the file cannot hold is taken as none, so the fonts are measured again.
       int32_t keys = static_cast<int32_t>(ini::KeyNames(file, kSection).size());
       n = value >= 0 && value < keys ? value : 0;
       table.assign(static_cast<size_t>(n) + 1, SFont{});
+      read = true;
     });
-    if (!ok) return 0;
+    // A file that cannot be read was told once, whatever the answer: nothing more is read from it.
+    if (!ok || !read) return 0;
     if (n == 0) {
       // No screen fonts: only the default font is kept (when the file names one).
       steps.Run([&] {
@@ -151,6 +154,10 @@ int32_t InitFontTable(QWidget* measureWith) {
   });
   FontTable = std::move(table);
   NumFonts = UpperBound(FontTable);
+  // What stands at the file's name and cannot be read was told when it was
+  // read, and is never written over: the table measured serves this run.
+  const int why = platform::ReadError(FontTableFile(), platform::LinkAtName::Replace);
+  if (why != 0 && !platform::NothingAtName(why)) return 0;
   return GetPut_FontTableToDisk(1) != 0 ? NumFonts : 0;
 }
 

@@ -23,12 +23,16 @@ std::string FontTableFile();
 // Mode 0 reads the table from its file and returns the number of fonts (0 when
 // missing or empty; for the program's own table also when it lacks a standard
 // Windows font that the font list now names, so that start-up measures again); mode 1 writes the whole table, mode 3 entry 0 only, and
-// both return -1 on success, 0 otherwise. Other modes return 0.
+// both return -1 on success, 0 otherwise. Other modes return 0. Mode 0 tells a
+// file that stands but cannot be read once, through the error routine, and
+// reads nothing more from it.
 int32_t GetPut_FontTableToDisk(int mode);
 int32_t GetPut_FontTableToDisk(int mode, std::vector<SFont>& table, const std::string& file);
 
 // Builds the table by measuring the screen fonts, keeping a named entry 0, and
-// writes it; returns the number of fonts, 0 when the table could not be written.
+// writes it; returns the number of fonts, 0 when the table could not be written
+// (or was not: a file that stands at its name and cannot be read, which mode 0
+// told, is not written over).
 // A window without a caption (the splash screen) shows "Initializing Font Table...".
 int32_t InitFontTable(QWidget* measureWith);
 

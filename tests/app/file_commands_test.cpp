@@ -529,17 +529,20 @@ TEST_F(FileCommandsTest, NewestFileTellsWhetherTheProjectChangedSinceItsAnalysis
     const char* name;
     double analysed;  // DateAnalysed
     bool removeClass;
+    bool classFolder;  // a folder in the class's place
     std::string newest;
     int32_t changedSince;
   };
   const Row rows[] = {
-      {"analysed before the newest file", 1.0, false, Sample("modStock.bas"), -1},
-      {"analysed after every file", 1e6, false, Sample("modStock.bas"), 0},
-      {"a code file is missing", 1e6, true, "??? (A project file cannot be found)", -1},
+      {"analysed before the newest file", 1.0, false, false, Sample("modStock.bas"), -1},
+      {"analysed after every file", 1e6, false, false, Sample("modStock.bas"), 0},
+      {"a code file is missing", 1e6, true, false, "??? (A project file cannot be found)", -1},
+      {"a code file is a folder", 1e6, false, true, "??? (A project file can't be read: Is a directory)", -1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     if (row.removeClass) fs::remove(Sample("CStock.cls"));
+    if (row.classFolder) fs::create_directory(Sample("CStock.cls"));
     CurrentData.Project.DateAnalysed = row.analysed;
     NewestFileDate = 0;
     changed = 5;
@@ -669,7 +672,7 @@ TEST_F(FileCommandsTest, BadInputChangesNothing) {
          fs::create_directory(d.File("Folder.vbp"));
          return d.File("Folder.vbp");
        },
-       {{"Folder.vbp doesn't exist: Can't continue!", mb::kOK}}},
+       {{"Folder.vbp can't be read (Is a directory): Can't continue!", mb::kOK}}},
       {"a module chosen as a new project", Way::kNewProject,
        [](const testing::TempDir& d, const std::string&) {
          d.Write("Search.bas", "Attribute VB_Name = \"Search\"\r\nOption Explicit\r\nSub Main()\r\nEnd Sub\r\n");
@@ -746,9 +749,9 @@ TEST_F(FileCommandsTest, UnreadableVisualBasicProjectChangesNothing) {
   // a child process that has become "nobody".
   const auto ran = testing::RunUnprivileged({sampleDir->path(), programDir->path()}, [&] {
     ASSERT_TRUE(testing::ReadFile(Sample(kVbp)).empty()) << "the file can be read";
-    // One error box, naming the file; its Abort ends the read.
+    // One box, naming the file and why; nothing else is asked.
     front.asked.clear();
-    front.ExpectButton(Sample(kVbp), mb::kAbort);
+    front.ExpectButton(Sample(kVbp) + " can't be read (Permission denied): Can't continue!", mb::kOK);
     EXPECT_EQ(NewProject(Sample(kVbp)), loaded::kNothing);
     EXPECT_EQ(State(), before);
     EXPECT_TRUE(front.queue.empty());

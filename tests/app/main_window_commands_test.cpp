@@ -49,7 +49,14 @@ TEST_F(MainWindowCommandsTest, GenerateWarnsAboutAChangedOrMissingProjectOnce) {
   s.Output.AnalysisParameters[32] = 0;
   front.Expect(QuestionKind::MyMessage, "The parent VB project cannot be found.", Button(mb::kCancel));
   window->CommandClick(mainbutton::Generate);
-  ASSERT_EQ(front.asked.size(), 2u);
+  // One that stands but cannot be read: named, with the system's reason.
+  CurrentData.Project.Project.File.FullPath = programDir->path();
+  front.Expect(QuestionKind::MyMessage,
+               "The parent VB project " + programDir->path() + " can't be read (Is a directory).\r\n\r\nIf the",
+               Button(mb::kCancel));
+  window->CommandClick(mainbutton::Generate);
+  CurrentData.Project.Project.File.FullPath.clear();
+  ASSERT_EQ(front.asked.size(), 3u);
   EXPECT_EQ(front.asked[0].style, mb::kOKCancel | mb::kExclamation);
   EXPECT_NE(front.asked[0].text.find("re-analyze to update the Kelm project file."), std::string::npos);
   // Silenced by its check box, the warning answers OK without a word: the
@@ -59,7 +66,7 @@ TEST_F(MainWindowCommandsTest, GenerateWarnsAboutAChangedOrMissingProjectOnce) {
   ScopedDialogRunner runner(&dialogs);
   dialogs.Expect("frmGenerate", [](DialogBase& d) { d.PressCommand(gencmd::Done); });
   window->CommandClick(mainbutton::Generate);
-  EXPECT_EQ(front.asked.size(), 2u);
+  EXPECT_EQ(front.asked.size(), 3u);
   EXPECT_EQ(dialogs.shown, std::vector<std::string>{"frmGenerate"});
   EXPECT_TRUE(dialogs.unexpected.empty());
 }

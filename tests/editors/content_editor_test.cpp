@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -245,9 +246,12 @@ TEST_F(ContentEditorTest, FileInsertReadsAtMost32768CharactersAndAppendsWhenTheC
     box->setTextCursor(c);
     EXPECT_TRUE(InsertContentFile(d, programDir->File("small.txt")));
     EXPECT_EQ(Text(box), "abINSef");
-    // A file that cannot be read: a message, and the text stays.
-    front.Expect(platform::QuestionKind::Message, "cannot be read", {});
+    // A file that cannot be read: a message saying why, and the text stays.
+    front.Expect(platform::QuestionKind::Message, "missing.txt\" doesn't exist.", {});
     EXPECT_FALSE(InsertContentFile(d, programDir->File("missing.txt")));
+    std::filesystem::create_directory(programDir->File("folder.txt"));
+    front.Expect(platform::QuestionKind::Message, "folder.txt\" can't be read (Is a directory).", {});
+    EXPECT_FALSE(InsertContentFile(d, programDir->File("folder.txt")));
     EXPECT_EQ(Text(box), "abINSef");
     // Cancelling the chooser does nothing.
     front.Expect(platform::QuestionKind::FileDialog, "", {});

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <random>
 #include <regex>
 
@@ -208,11 +209,15 @@ TEST_F(BmpPictureTest, PaletteAndPictureSize) {
             "{\\pict\\wmetafile8\\picbmp\\picw2646\\pich26\\picwgoal1500\\pichgoal15\\picbpp24 ");
 }
 
+// A file that cannot be read gives one line: missing where nothing stands, else the reason.
 TEST_F(BmpPictureTest, MissingFileGivesOneLine) {
   std::vector<std::string> lines;
   std::vector<int32_t> flags;
   EXPECT_EQ(RTFStringFromBitmap(outDir + "/none.bmp", lines, flags, 0), 1);
   EXPECT_EQ(lines, std::vector<std::string>{outDir + "/none.bmp doesn't exist.\\par "});
+  std::filesystem::create_directory(outDir + "/folder.bmp");
+  EXPECT_EQ(RTFStringFromBitmap(outDir + "/folder.bmp", lines, flags, 0), 1);
+  EXPECT_EQ(lines, std::vector<std::string>{outDir + "/folder.bmp can't be read (Is a directory).\\par "});
 }
 
 TEST_F(BmpPictureTest, DamagedOrForeignFilesGiveNoPicture) {

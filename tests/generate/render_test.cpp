@@ -470,6 +470,11 @@ TEST_F(RenderTest, IncludedFilesAndBitmaps) {
   AddItem(s.Topics[0], 3, 3, projectDir + "/Missing.bmp");
   AddItem(s.Topics[0], 2, 6, projectDir + "/part.rtf");
   AddItem(s.Topics[0], 2, 6, projectDir + "/none.rtf");
+  // Something that stands there and cannot be read is no missing file.
+  fs::create_directory(projectDir + "/Folder.bmp");
+  fs::create_directory(projectDir + "/folder.rtf");
+  AddItem(s.Topics[0], 3, 3, projectDir + "/Folder.bmp");
+  AddItem(s.Topics[0], 2, 6, projectDir + "/folder.rtf");
   ASSERT_TRUE(Render(kHypertext));
   std::string rtf = Out("Demo.rtf");
   // Paths keep their letter case, so that they name the files that exist.
@@ -480,6 +485,8 @@ TEST_F(RenderTest, IncludedFilesAndBitmaps) {
   EXPECT_NE(rtf.find(dir + "/Missing.bmp doesn't exist.\\par \\par }"), std::string::npos);
   EXPECT_NE(rtf.find("{\\b bold words}\\par }"), std::string::npos);
   EXPECT_NE(rtf.find(dir + "/none.rtf doesn't exist.\\par \\par }"), std::string::npos);
+  EXPECT_NE(rtf.find(dir + "/Folder.bmp can't be read (Is a directory).\\par \\par }"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find(dir + "/folder.rtf can't be read (Is a directory).\\par \\par }"), std::string::npos) << rtf;
   // Without the first sibling only the file itself is taken.
   fs::remove(projectDir + "/Form1_1.bmp");
   ASSERT_TRUE(Render(kHypertext));

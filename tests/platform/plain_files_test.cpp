@@ -59,6 +59,7 @@ struct ReadCase {
   std::string name;
   LinkAtName link;
   int error;              // 0: read, holding "plain"
+  bool nothing = false;   // nothing stands at the name: "doesn't exist" may be said
 };
 
 TEST(PlainFiles, OnlyAPlainFileIsReadAndNothingBlocks) {
@@ -75,16 +76,17 @@ TEST(PlainFiles, OnlyAPlainFileIsReadAndNothingBlocks) {
   const ReadCase cases[] = {
       {"plain file", dir.File("plain"), LinkAtName::Follow, 0},
       {"plain file at a derived name", dir.File("plain"), LinkAtName::Replace, 0},
-      {"missing", dir.File("missing"), LinkAtName::Follow, ENOENT},
+      {"missing", dir.File("missing"), LinkAtName::Follow, ENOENT, true},
+      {"below a file", dir.File("plain/below"), LinkAtName::Follow, ENOTDIR, true},
       {"folder", dir.File("folder"), LinkAtName::Follow, EISDIR},
       {"pipe without a writer", dir.File("fifo"), LinkAtName::Follow, platform::kNotAPlainFile},
       {"socket", dir.File("socket"), LinkAtName::Follow, platform::kNotAPlainFile},
       {"endless device", "/dev/zero", LinkAtName::Follow, platform::kNotAPlainFile},
       {"link followed", dir.File("link"), LinkAtName::Follow, 0},
-      {"link at a derived name is no file", dir.File("link"), LinkAtName::Replace, ENOENT},
+      {"link at a derived name is no file", dir.File("link"), LinkAtName::Replace, ENOENT, true},
       {"link to a pipe", dir.File("link to fifo"), LinkAtName::Follow, platform::kNotAPlainFile},
-      {"link to a pipe at a derived name", dir.File("link to fifo"), LinkAtName::Replace, ENOENT},
-      {"dangling link", dir.File("dangling"), LinkAtName::Follow, ENOENT},
+      {"link to a pipe at a derived name", dir.File("link to fifo"), LinkAtName::Replace, ENOENT, true},
+      {"dangling link", dir.File("dangling"), LinkAtName::Follow, ENOENT, true},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -93,6 +95,9 @@ TEST(PlainFiles, OnlyAPlainFileIsReadAndNothingBlocks) {
     EXPECT_EQ(platform::ReadWholeFile(c.name, bytes, c.link, &error), c.error == 0);
     EXPECT_EQ(error, c.error) << platform::FileErrorText(error);
     EXPECT_EQ(bytes, c.error == 0 ? "plain" : "");
+    // The check before a read gives the reason the read would give.
+    EXPECT_EQ(platform::ReadError(c.name, c.link), c.error);
+    EXPECT_EQ(platform::NothingAtName(error), c.nothing);
     // The start of a file is read as a whole file is where a link is followed
     // (a name given or read only for its data), no further than asked.
     if (c.link != LinkAtName::Follow) continue;

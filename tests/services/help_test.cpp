@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 
 #include "app/help.h"
@@ -201,9 +202,13 @@ TEST_F(HelpTest, TheViewerOpensATopicByNumberAndByKeyword) {
   EXPECT_EQ(HelpViewerWindow(), nullptr);
 }
 
+// A help file that cannot be read is told by its name: missing, or by the system's reason.
 TEST_F(HelpTest, AnUnreadableHelpFileIsReported) {
-  front.ExpectButton("cannot be opened", platform::mb::kOK);
+  front.ExpectButton(programDir->File("NONE.HLP") + " does not exist.", platform::mb::kOK);
   EXPECT_FALSE(WinHelp(nullptr, programDir->File("NONE.HLP"), helpcmd::kContext, 5600));
+  std::filesystem::create_directory(programDir->File("FOLDER.HLP"));
+  front.ExpectButton(programDir->File("FOLDER.HLP") + " can't be read (Is a directory).", platform::mb::kOK);
+  EXPECT_FALSE(WinHelp(nullptr, programDir->File("FOLDER.HLP"), helpcmd::kContext, 5600));
   EXPECT_EQ(HelpViewerWindow(), nullptr);
 }
 

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <filesystem>
 
 #include "app/recent.h"
 #include "core/shell.h"
@@ -117,6 +118,13 @@ TEST_F(RecentMenuTest, AMissingFileIsRemovedWhenChosen) {
   EXPECT_EQ(s.General[gen::NumRecentFiles], 4);
   EXPECT_EQ(Item(2)->text(), "&2 /gone/too.kmt");
   EXPECT_FALSE(Item(3)->isVisible());
+  // Something that stands there and cannot be read is told, and stays on the list.
+  std::filesystem::create_directory(programDir->File("folder.kmd"));
+  s.RecentFiles[2] = programDir->File("folder.kmd");
+  ShowRecentFilesMenu(&menu, 12);
+  front.ExpectButton("folder.kmd can't be read (Is a directory)!", platform::mb::kOK);
+  OpenRecentFile(&menu, 12, 3);
+  EXPECT_EQ(s.RecentFiles[2], programDir->File("folder.kmd"));
 }
 
 }  // namespace

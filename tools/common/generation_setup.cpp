@@ -7,8 +7,10 @@
 
 #include "analysis/project_reader.h"
 #include "app/analyze.h"
+#include "app/settings_file_check.h"
 #include "core/shell.h"
 #include "generate/generation_setup.h"
+#include "platform/errors.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "template/records.h"
@@ -37,8 +39,11 @@ bool InitForGeneration(const std::string& defaultsFile) {
   }
   ProvideProgramFile("ResWords.lst");
   ProvideProgramFile("odf/VBVBA.ODF");
+  // As the start-up refuses it: a settings file that cannot be used ends the set-up, told once.
+  if (const std::string why = NotAProgramSettingsFile(platform::ProgramFile(kSettingsFileName)); !why.empty())
+    Raise(err::kPathFileAccess, why);
   if (!PrepareProgramForGeneration(defaultsFile)) {
-    std::fprintf(stderr, "the program's data files were not found in %s\n", platform::ProgramFolder().c_str());
+    std::fprintf(stderr, "the program could not be set up in %s\n", platform::ProgramFolder().c_str());
     return false;
   }
   return true;

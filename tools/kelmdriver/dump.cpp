@@ -1,5 +1,7 @@
 #include "dump.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
@@ -15,8 +17,10 @@
 #include "app/analyze.h"
 #include "core/utility.h"
 #include "core/shell.h"
+#include "core/files.h"
 #include "platform/cp1252.h"
 #include "platform/errors.h"
+#include "platform/ini.h"
 #include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -547,6 +551,30 @@ void UserFieldLines(std::ostringstream& o, bool all) {
 
 namespace {
 
+// Raises, naming the file and why, when a file the driver reads cannot be
+// read: "WHAT FILE doesn't exist" where nothing stands at its name, else
+// "WHAT FILE can't be read (REASON)".
+void RequireReadable(const char* what, const std::string& file) {
+  const int why = platform::ReadError(file);
+  if (why != 0)
+    Raise(platform::NothingAtName(why) ? err::kFileNotFound : err::kPathFileAccess,
+          std::string(what) + " " + platform::PathInMessage(file) + " " + platform::UnreadableWords(why, "doesn't exist"));
+}
+
+// Raises, naming the file and why, when the debug log named cannot take
+// entries: a folder, a pipe, a socket or a device there, or a file the driver
+// may not write. The file is made when it is missing, as the first entry would.
+void RequireWritableLog(const std::string& file) {
+  int why = 0;
+  const int fd = platform::OpenPlainFileToWrite(file, platform::WriteOpen::Append, why);
+  if (fd >= 0) {
+    ::close(fd);
+    return;
+  }
+  Raise(err::kPathFileAccess, "the debug log " + platform::PathInMessage(file) + " can't be written (" +
+                                  platform::FileErrorText(why) + ")");
+}
+
 // The program's state for an unattended run, as the start-up leaves it.
 void SetUpProgram(const Options& options) {
   CurrentData = TemplateData{};
@@ -556,12 +584,15 @@ void SetUpProgram(const Options& options) {
   s.General[gen::NoStop] = 1;
   s.General[gen::Interaction] = 0;
   if (!options.templateFile.empty()) {
+    // A person named it: a link at its name is read through.
+    ini::MarkGivenByPerson(options.templateFile);
+    RequireReadable("the template", options.templateFile);
     CancelFlag = false;
     GetPut_SettingsToDisk(0, s, options.templateFile);
     GetPut_UserFieldsToDisk(0, CurrentData.UserFields, options.templateFile);
     // A template that cannot be read stops the run, as the error log tells.
     if (CancelFlag)
-      Raise(err::kPathFileAccess, "the template " + platform::PathInMessage(options.templateFile) + " can't be read");
+      Raise(err::kPathFileAccess, "the template " + platform::PathInMessage(options.templateFile) + " was not read");
   }
   s.Output.AnalysisParameters[0] = 0;
   s.Output.AnalysisParameters[1] = options.thorough ? 1 : 0;
@@ -571,18 +602,26 @@ void SetUpProgram(const Options& options) {
   s.RunState[5] = options.noInference ? 0 : -1;
   s.FilePaths[fpath::ReservedWords] = platform::ProgramFile("ResWords.lst");
   s.FilePaths[fpath::DebugLog] = options.debugLog;
+  if (!options.debugLog.empty() && options.debugLevel != 0 && !ContainsPathAlias(options.debugLog))
+    RequireWritableLog(options.debugLog);
   DisplayUpdating = 2;
   CancelFlag = false;
   InitAnalysisTables();
   // Nothing is analysed without the reserved words list.
+  RequireReadable("the reserved words list", s.FilePaths[fpath::ReservedWords]);
   if (!GetPut_Reserved(0))
     Raise(err::kFileNotFound,
-          "the reserved words list " + platform::PathInMessage(s.FilePaths[fpath::ReservedWords]) + " can't be read");
+          "the reserved words list " + platform::PathInMessage(s.FilePaths[fpath::ReservedWords]) + " was not read");
   InitProjectFileTables();
   InitProjectKeyTable();
   platform::registry::Reset();
-  if (!options.registry.empty()) platform::registry::LoadExportFile(options.registry);
-  else platform::registry::LoadExportText("REGEDIT4\r\n");
+  if (!options.registry.empty()) {
+    RequireReadable("the registry export", options.registry);
+    if (std::string why; !platform::registry::LoadExportFile(options.registry, &why))
+      Raise(err::kInvalidFormat, "the registry export " + platform::PathInMessage(options.registry) + ": " + why);
+  } else {
+    platform::registry::LoadExportText("REGEDIT4\r\n");
+  }
   SetUpObjectDatabases();
 }
 
@@ -644,6 +683,7 @@ bool LoadVBData(const Options& options) {
   SetUpProgram(options);
   ProjectState& state = CurrentData.Project;
   gThorough = options.thorough;
+  RequireReadable("the VB data file", options.loadVBData);
   gRead = GetPut_ProjectStateToDisk(vbdata::kRead, state, options.loadVBData) != 0;
   gProjectFolder = state.Project.File.Directory;
   if (!gRead) return false;

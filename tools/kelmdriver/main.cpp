@@ -26,7 +26,11 @@
 // The exit status is 0 when the project was read (and analysed, or loaded), 1
 // when it was not (why stands in the error log) or when an error ended the
 // driver, which is told on stderr as "kelmdriver: " and its description, naming
-// the file it concerns; 2 for a wrong command line.
+// the file it concerns; 2 for a wrong command line. A file named with an
+// option (the template, the VB data file, the registry export, the debug log)
+// or the program folder's reserved words list that is missing or cannot be
+// used is such an error: "kelmdriver: the template FILE can't be read (Not a
+// plain file)", "... doesn't exist" only where nothing stands at the name.
 #include <sys/resource.h>
 
 #include <QCoreApplication>

@@ -5,8 +5,8 @@
 # and a module. Checks that every file of the project is byte for byte what it
 # was, that the help project lists neither and that both runs complete. Then
 # the project lists an RTF related document named like the help run's topic
-# file: the help run stops before it writes anything, its line says so, and the
-# related document stays as it was.
+# file: the help run stops before it writes anything, its line says so (and the
+# tool ends with status 1), and the related document stays as it was.
 #   cmake -DTOOL=templaterun -DPROJECT=dir/Name.vbp -DWORK=folder -P keeps_project_test.cmake
 include("${CMAKE_CURRENT_LIST_DIR}/test_common.cmake")
 file(REMOVE_RECURSE "${WORK}")
@@ -59,7 +59,7 @@ file(WRITE "${folder}/${base}.rtf" "{\\rtf1 the user's manual}")
 project_checksums(before)
 execute_process(COMMAND "${TOOL}" "${WORK}/Default.kmt" "${folder}/${name}" "${WORK}/out"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "document done, help stopped")
+if(NOT rc EQUAL 1 OR NOT out MATCHES "document done, help stopped")
   message(FATAL_ERROR "templaterun did not stop the help run (${rc}): ${out}${err}")
 endif()
 project_checksums(after)

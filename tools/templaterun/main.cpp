@@ -12,12 +12,18 @@
 // run ended: "done", or "stopped: " and why (the file it stopped at and the
 // reason, or "cancelled"). The template is a file in use of the runs, as the
 // program's template is: an output file naming it is told and not written. A
-// test aid for bad input; not installed. An error that ends the tool before a
-// run (a data file of OUTFOLDER that cannot be read, as a folder or a pipe at
-// its name) is told on stderr as "templaterun: " and its description, which
-// names the file, and the tool exits with 1; so does an error answered Abort
-// (unattended, NoStop answers every error so) while the project is read or
-// analysed, before anything is rendered.
+// test aid for bad input; not installed. What the program would show in a box
+// (an error box, or a message or question that tells a failure) is told on
+// stderr, once, as "templaterun: " and its first line, which names the file
+// and why; so is a run that stopped where nothing told it (its output not put
+// in place, or cancelled). An error that ends the tool before a run (a data
+// file of OUTFOLDER that cannot be read, as a folder or a pipe at its name) is
+// told on stderr as "templaterun: " and its description, which names the file.
+// An error answered Abort (unattended, NoStop answers every error so) while
+// the project is read or analysed ends the tool before anything is rendered.
+// The exit status is 0 when both runs were done and no file failed on the
+// way, 1 otherwise (a file the runs needed could not be read or written, an
+// Abort, or a run stopped), 2 for a wrong command line.
 //
 //   templaterun [--write] TEMPLATE.kmt PROJECT.vbp OUTFOLDER
 #include <QApplication>
@@ -27,6 +33,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "core/files.h"
 #include "core/shell.h"
@@ -37,6 +44,8 @@
 #include "generation_setup.h"
 #include "generate/run_stop.h"
 #include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/ini.h"
 #include "platform/message_text.h"
 #include "template/files.h"
 
@@ -49,18 +58,55 @@ std::string Outcome(bool done, const kelm::RunStop& stop) {
   return "stopped: " + kelm::platform::MessageToQString(kelm::RunStopMessage(stop)).toStdString();
 }
 
+// Whether an error box tells a file that could not be read or written: its
+// first line ends in one of the file errors' codes.
+bool TellsAFileError(const std::string& firstLine) {
+  using namespace kelm::err;
+  constexpr std::string_view kCodeWords = "Error Code";
+  const size_t at = firstLine.rfind(kCodeWords);
+  if (at == std::string::npos) return false;
+  const int code = std::atoi(firstLine.c_str() + at + kCodeWords.size());
+  for (const int file : {kFileNotFound, kBadFileMode, kFileAlreadyOpen, kDeviceIO, kFileAlreadyExists, kDiskFull,
+                         kInputPastEnd, kTooManyFiles, kPermissionDenied, kPathFileAccess, kPathNotFound})
+    if (code == file) return true;
+  return false;
+}
+
 class IgnoringFront : public kelm::platform::DialogFront {
  public:
   kelm::platform::Answer Ask(const kelm::platform::Question& q) override {
+    namespace mb = kelm::platform::mb;
     ++questions;
     kelm::platform::Answer a;
-    a.button = (q.style & 7) == kelm::platform::mb::kAbortRetryIgnore ? kelm::platform::mb::kIgnore
-                                                                       : kelm::platform::DefaultAnswer(q.style);
+    const bool errorBox = (q.style & 7) == mb::kAbortRetryIgnore;
+    a.button = errorBox ? mb::kIgnore : kelm::platform::DefaultAnswer(q.style);
     a.text = q.defaultText;
+    // A box that tells something gone wrong is told here, once.
+    constexpr int kIcons = mb::kCritical | mb::kQuestion | mb::kExclamation | mb::kInformation;
+    const int icon = q.style & kIcons;
+    if (q.kind == kelm::platform::QuestionKind::Message && (errorBox || icon == mb::kCritical ||
+                                                            icon == mb::kExclamation || icon == mb::kQuestion)) {
+      const std::string text = kelm::platform::MessageToQString(q.text).toStdString();
+      const std::string first = text.substr(0, text.find_first_of("\r\n"));
+      std::fprintf(stderr, "templaterun: %s\n", first.c_str());
+      if (errorBox && TellsAFileError(first)) fileFailed = true;
+      ++told;
+    }
     return a;
   }
   int questions = 0;
+  int told = 0;             // boxes told on stderr
+  bool fileFailed = false;  // an error box told a file that could not be read or written
 };
+
+// Tells a run that stopped where the run itself told nothing (its output not
+// put in place, or cancelled); an output file that could not be opened or
+// written, and a refused run, were told in their boxes.
+void TellStop(const char* run, const kelm::RunStop& stop) {
+  if (stop.kind != kelm::RunStopKind::NotReplaced && stop.kind != kelm::RunStopKind::Cancelled) return;
+  std::fprintf(stderr, "templaterun: %s stopped: %s\n", run,
+               kelm::platform::MessageToQString(kelm::RunStopMessage(stop)).toStdString().c_str());
+}
 
 // The file the tool works on, for an error whose description names no file.
 std::string gWorkingOn;
@@ -96,10 +142,12 @@ int Run(int argc, char** argv) {
   gWorkingOn = out + "/Defaults.ini";
   if (!tools::InitForGeneration(gWorkingOn)) return 1;
   gWorkingOn = tmpl;
+  // A person named the template: a link at its name is read and written through.
+  ini::MarkGivenByPerson(tmpl);
   if (write) return GetPut_DataToDisk(1, CurrentData, tmpl, kTemplateFile, 0, 0) != 0 ? 0 : 1;
   const int32_t kind = GetPut_DataToDisk(0, CurrentData, tmpl, kTemplateFile, 0, 0);
   if (kind != kTemplateFile) {
-    std::fprintf(stderr, "the template was not loaded (%d questions)\n", front.questions);
+    if (front.told == 0) std::fprintf(stderr, "templaterun: the template %s was not loaded\n", tmpl.c_str());
     return 1;
   }
   // The template in use, as Load Template records it: no output of a run replaces it.
@@ -127,7 +175,10 @@ int Run(int argc, char** argv) {
   }
   std::printf("read %d, document %s, help %s, %d questions\n", kind, Outcome(doc, docStop).c_str(),
               Outcome(help, helpStop).c_str(), front.questions);
-  return 0;
+  std::fflush(stdout);
+  TellStop("document", docStop);
+  TellStop("help", helpStop);
+  return doc && help && !front.fileFailed ? 0 : 1;
 }
 
 }  // namespace
