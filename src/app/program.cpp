@@ -7,6 +7,7 @@
 
 #include "app/services.h"
 #include "app/startup.h"
+#include "app/system_end.h"
 #include "app/unattended_front.h"
 #include "editors/editor_dialogs.h"
 #include "platform/qt_front.h"

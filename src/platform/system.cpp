@@ -63,9 +63,18 @@ double Timer() {
 
 void SetClockForTests(std::function<double()> now) { ClockOverride() = std::move(now); }
 
+namespace {
+int pumpDepth = 0;
+}  // namespace
+
 void PumpEvents() {
-  if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (!QCoreApplication::instance()) return;
+  ++pumpDepth;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  --pumpDepth;
 }
+
+int PumpDepth() { return pumpDepth; }
 
 namespace {
 std::function<void(int32_t)> testWait;
