@@ -73,7 +73,20 @@ std::string WriteRecoveryCopy() {
     // The copy holds the work as it stands and nothing else: not what an
     // earlier file of its name held.
     ini::StartAfresh(copyName);
-    TemplateData copy = CurrentData;
+    // The copy is written from the work itself, not from a copy of it (which
+    // for the analysis of a large project takes as long as the write): what
+    // the write changes in it (the names of its analysis file and the save
+    // stamp) is put back afterwards.
+    TemplateData& copy = CurrentData;
+    const struct KeptNames {
+      TemplateData& data;
+      const std::string vbData, owner, stamp;
+      ~KeptNames() {
+        data.FileNames[3] = vbData;
+        data.VBDataProjectFile = owner;
+        data.Project.SaveStamp = stamp;
+      }
+    } kept{copy, copy.FileNames[3], copy.VBDataProjectFile, copy.Project.SaveStamp};
     std::string analysis;
     int32_t result = 0;
     if (project) {

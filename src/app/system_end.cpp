@@ -70,7 +70,13 @@ void EndTick() {
   gInExit = false;
 }
 
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler sets CancelFlag");
+
+// A running operation that does not let events run for a while (a pass of an
+// analysis) stops at its next look at the flag; the event loop then takes the
+// request.
 void OnSignal(int) {
+  CancelFlag = true;
   const char c = 1;
   [[maybe_unused]] auto n = ::write(gSignalPipe[1], &c, 1);
 }

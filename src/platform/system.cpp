@@ -178,14 +178,20 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
   return started;
 }
 
+namespace {
+std::unique_ptr<QLockFile> instanceLock;
+}  // namespace
+
 bool AcquireInstanceLock(const std::string& name) {
-  static std::unique_ptr<QLockFile> lock;
+  std::unique_ptr<QLockFile>& lock = instanceLock;
   QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (dir.isEmpty()) dir = QDir::tempPath();
   lock = std::make_unique<QLockFile>(dir + "/" + QString::fromStdString(name) + ".lock");
   lock->setStaleLockTime(0);
   return lock->tryLock(0);
 }
+
+void ReleaseInstanceLock() { instanceLock.reset(); }
 
 BusyCursor::BusyCursor() {
   if (qobject_cast<QApplication*>(QCoreApplication::instance())) {

@@ -68,8 +68,9 @@ using StartProgramFunction =
 void SetStartProgramForTests(StartProgramFunction start);
 
 // Single-instance detection: true when this process is the only one holding the
-// named lock. The lock is held until the process ends.
+// named lock. The lock is held until the process ends, or until it is released.
 bool AcquireInstanceLock(const std::string& name);
+void ReleaseInstanceLock();
 
 // Shows the hourglass while alive (nothing without a window system).
 class BusyCursor {

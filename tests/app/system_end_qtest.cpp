@@ -1,9 +1,10 @@
 // SIGTERM ends the real program in every state, attended or not, asking
 // nothing: with unsaved work, with a question or the Generate dialog open,
-// during a generation and during an analysis. The work goes into a recovery copy
-// beside its file, the files of the work are left as they were (byte for byte
-// and with their times), a cancelled generation leaves the old output alone and
-// no temporary behind, and a second SIGTERM changes nothing.
+// during a generation, during an analysis and during work that lets no events
+// run. The work goes into a recovery copy beside its file, the files of the work
+// are left as they were (byte for byte and with their times), a cancelled
+// generation leaves the old output alone and no temporary behind, a second
+// SIGTERM changes nothing, and the instance lock goes.
 //
 // The program under test is this test's own executable started as the program
 // (the same run as kelm6's, see RunProgram): once its main window is up it opens
@@ -57,6 +58,7 @@ constexpr const char* kQuestion = "question";               // a person's Exit a
 constexpr const char* kGenerateDialog = "generate-dialog";  // the Generate dialog is open
 constexpr const char* kGenerating = "generating";           // a generation runs
 constexpr const char* kAnalysing = "analysing";             // an analysis runs
+constexpr const char* kBusy = "busy";  // an operation that lets no events run, as a pass of an analysis
 }  // namespace endstate
 
 // ---------------------------------------------------------------- the program's side
@@ -149,6 +151,15 @@ void MakeUnsavedWork() {
   CurrentData.Changed[cat::Styles] = 1;
   if (gState == endstate::kIdle) {
     WriteMarker(LoadState == loadstate::kProject ? "project" : LoadState == loadstate::kTemplate ? "template" : "");
+    return;
+  }
+  if (gState == endstate::kBusy) {
+    // Busy until the operation is cancelled, looking at nothing but the flag.
+    WriteMarker("busy");
+    QElapsedTimer busy;
+    busy.start();
+    while (!CancelFlag && busy.elapsed() < kMostHoldMs) {
+    }
     return;
   }
   // A look at every turn of the event loop, also within the few of a short run.
@@ -256,6 +267,7 @@ class SystemEndTest : public QObject {
       QVERIFY2(log.count("they are kept in the recovery copy ") == 1, log.constData());
       QVERIFY2(!log.contains("Please confirm"), log.constData());
       QVERIFY(ReadAll(File("KELM.INI")).contains("[General]\r\n"));
+      QVERIFY2(!QFile::exists(runtimeDir.filePath("kelm6.lock")), "the instance lock was left");
     }
   };
 
@@ -275,6 +287,7 @@ class SystemEndTest : public QObject {
     QTest::newRow("generating, attended") << "project" << endstate::kGenerating << attended << project;
     QTest::newRow("generating, /NOS") << "project" << endstate::kGenerating << unattended << project;
     QTest::newRow("analysing, attended") << "project" << endstate::kAnalysing << attended << project;
+    QTest::newRow("busy without events") << "project" << endstate::kBusy << attended << project;
   }
   void sigtermEndsTheProgramAskingNothingAndKeepsTheWork() {
     QFETCH(QString, kind);
