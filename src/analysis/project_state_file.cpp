@@ -41,11 +41,13 @@ class Writer {
   std::string out;
 
   void U16(uint16_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>(v >> 8);
+    const char bytes[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+    out.append(bytes, sizeof bytes);
   }
   void U32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                           static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+    out.append(bytes, sizeof bytes);
   }
   void I16(const int16_t& v) { U16(static_cast<uint16_t>(v)); }
   void I32(const int32_t& v) { U32(static_cast<uint32_t>(v)); }

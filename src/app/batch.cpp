@@ -16,6 +16,7 @@
 #include "app/filechooser.h"
 #include "app/mainwindow.h"
 #include "app/status_window.h"
+#include "app/system_end.h"
 #include "core/files.h"
 #include "core/lexers.h"
 #include "core/shell.h"
@@ -179,6 +180,11 @@ void RunBatch(const std::vector<std::string>& list, const std::string& listName,
     }) && steps.Run([&] { run(BatchTokens(entry).front()); }) && steps.Run([&] {
       WaitMS(10);
       if (!CancelFlag) return;
+      // The program asked to end stops the batch.
+      if (EndRequested()) {
+        stop = true;
+        return;
+      }
       if (CurrentSettings().General[gen::NoStop] != 0) {
         CancelFlag = false;
         return;

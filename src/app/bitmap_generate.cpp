@@ -5,6 +5,7 @@
 #include "analysis/records.h"
 #include "app/capture_window.h"
 #include "app/mainwindow.h"
+#include "app/system_end.h"
 #include "core/files.h"
 #include "core/settings.h"
 #include "core/shell.h"
@@ -30,6 +31,11 @@ void RunCaptureWindow(int32_t kind) {
   capture->SetSetup(std::to_string(kind));
   platform::PumpEvents();
   while (!capture->Unloaded()) {
+    // The program asked to end closes the window as its Done button would.
+    if (EndRequested()) {
+      capture->PressCommand(capturecmd::Done);
+      break;
+    }
     platform::WaitMS(100);
     for (int i = 0; i < kPumpRounds && !capture->Unloaded(); ++i) platform::PumpEvents();
   }

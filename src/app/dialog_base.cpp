@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/help.h"
+#include "app/system_end.h"
 #include "app/utility_widgets.h"
 #include "app/winpos.h"
 
@@ -101,6 +102,7 @@ void DialogBase::SetSetup(const std::string& value) {
 }
 
 bool DialogBase::ShowModal() {
+  if (EndRequested()) return false;
   if (gRunner) gRunner->Run(*this);
   else exec();
   return tag_ == kTagOK;

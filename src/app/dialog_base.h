@@ -82,7 +82,8 @@ class DialogBase : public QDialog {
   void SetSetup(const std::string& value);
 
   // Shows the dialog modally through the installed runner; returns when it is
-  // hidden again. True when its Tag is then "0" (OK).
+  // hidden again. True when its Tag is then "0" (OK). Once the program is asked
+  // to end (system_end.h) the dialog is not shown, as if cancelled: false.
   bool ShowModal();
   // The unload: runs FormUnload and saves the window slot, once; the destructor
   // runs it when the caller did not.

@@ -17,6 +17,7 @@
 #include "app/mainwindow.h"
 #include "app/recent.h"
 #include "app/recovery_copy.h"
+#include "app/system_end.h"
 #include "app/unattended_front.h"
 #include "core/file_kinds.h"
 #include "core/files.h"
@@ -225,6 +226,7 @@ bool AsksAboutChanges(int index) {
 Protection ProtectUnsavedWork(int index, Requester by) {
   Steps steps("frmKelm.mnuFile_Click");
   int answer = 0;
+  bool asked = false;
   steps.Run([&] {
     if (LoadState == loadstate::kNothing) {
       // The default template being edited becomes the one saved at exit.
@@ -235,9 +237,9 @@ Protection ProtectUnsavedWork(int index, Requester by) {
       return;
     }
     if (!AnyNonZero(CurrentData.Changed) || !AsksAboutChanges(index)) return;
-    if (by == Requester::kSystem && Unattended()) {
-      // Nobody is there to answer and the run must end: the work is kept in a
-      // recovery copy beside its file, never over it.
+    if (ExitAsksNobody(by)) {
+      // Nobody is asked and the run must end: the work is kept in a recovery
+      // copy beside its file, never over it.
       WriteRecoveryCopy();
       return;
     }
@@ -249,12 +251,13 @@ Protection ProtectUnsavedWork(int index, Requester by) {
     q.style = platform::mb::kYesNoCancel | platform::mb::kQuestion;
     // A person who started the command is there to answer, also in an unattended run.
     if (by == Requester::kPerson) q.extra[kPersonPresent] = "1";
+    asked = true;
     answer = platform::Front().Ask(q).button;
     WaitMS(10);
   });
   // The program may have been asked to end while the question waited: then the
   // answer has nothing left to act on.
-  const bool ended = MainForm && MainForm->Ending();
+  const bool ended = asked && (EndRequested() || (MainForm && MainForm->Ending()));
   if (steps.Aborted() || answer == platform::mb::kCancel || ended) return Protection::kStop;
   if (answer == platform::mb::kNo) CurrentData.Changed.fill(0);
   if (answer != platform::mb::kYes) return Protection::kGo;
@@ -306,6 +309,10 @@ void BuildFileMenu(QMenu* menu) {
       a->setVisible(false);
     }
   }
+}
+
+bool ExitAsksNobody(Requester by) {
+  return by == Requester::kSystem || (by == Requester::kSession && Unattended());
 }
 
 FileCommandOutcome FileMenuCommand(int index, Requester by) {
@@ -467,6 +474,7 @@ int32_t LoadFile(const std::string& fileName) {
   steps.Run([&] { FigureAndSetVBVersion(CurrentSettings().Output.AnalysisParameters[7]); }, fileName) &&
       steps.Run([&] { ManageRecentFiles(FileMenu(), kRecentBase, fileName); }, fileName);
   PostFileLoadTasks(loaded::kVBData);
+  TellOfRecoveryCopy(fileName);
   return result;
 }
 
@@ -497,6 +505,7 @@ int32_t LoadTemplateFile(const std::string& fileName) {
     LoadTreeView(Tree(), -1);
     ShowProjectInfo();
   });
+  TellOfRecoveryCopy(fileName);
   return result;
 }
 

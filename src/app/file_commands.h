@@ -45,16 +45,24 @@ void BuildFileMenu(QMenu* menu);
 // What the File command leaves to the window.
 enum class FileCommandOutcome { kDone, kExit };
 
-// Who asked for a command: a person (a menu, a key, a button, the close box, a
-// drop), or the system asking the program to end (SIGTERM, the desktop session).
-enum class Requester { kPerson, kSystem };
+// Who asked for a command.
+enum class Requester {
+  kPerson,   // a person: a menu, a key, a button, the close box, a drop
+  kSession,  // the desktop session ending, where it lets the program ask a person
+  kSystem,   // the system asking the program to end now (SIGTERM, system_end.h)
+};
+
+// Whether an Exit asked for by requester asks nobody anything: the system ends
+// the program now, or the session ends an unattended run (NoStop). Unsaved work
+// then goes into a recovery copy (recovery_copy.h) instead of a question.
+bool ExitAsksNobody(Requester by);
 
 // The File menu's handler: protects unsaved work, then runs the command of
 // index. kExit: the protection let Exit through and the window unloads itself.
 // The question about unsaved changes is asked whenever a person asked for the
-// command, also in an unattended run (NoStop). An Exit the system asks for in an
-// unattended run asks nothing: unsaved work is kept in a recovery copy
-// (recovery_copy.h) and the Exit goes on, also when the copy could not be written.
+// command, also in an unattended run (NoStop), and when an attended run's session
+// ends. An Exit that asks nobody (ExitAsksNobody) keeps unsaved work in a
+// recovery copy and goes on, also when the copy could not be written.
 FileCommandOutcome FileMenuCommand(int index, Requester by = Requester::kPerson);
 
 // A file dropped on the main window or its tree: a project or template file is

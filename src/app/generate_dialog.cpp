@@ -17,6 +17,7 @@
 #include "app/help.h"
 #include "app/option_commands.h"
 #include "app/section_picker.h"
+#include "app/system_end.h"
 #include "app/tabstrip.h"
 #include "app/winpos.h"
 #include "app/unattended_front.h"
@@ -310,6 +311,11 @@ void frmGenerate::DoneClick() {
 
 void frmGenerate::Generate() {
   if (running_) {
+    // The program asked to end cancels the run without asking.
+    if (EndRequested()) {
+      CancelFlag = true;
+      return;
+    }
     if (CurrentSettings().General[gen::BeepBeforeMessages] != 0) platform::Beep();
     CancelFlag = platform::MsgBox("Please confirm: you want to cancel document generation?",
                                   platform::mb::kYesNo | platform::mb::kQuestion,

@@ -18,7 +18,9 @@
 #include "app/msgbox.h"
 #include "app/option_commands.h"
 #include "app/recent.h"
+#include "app/recovery_copy.h"
 #include "app/services.h"
+#include "app/unattended_front.h"
 #include "app/winpos.h"
 #include "core/files.h"
 #include "core/shell.h"
@@ -150,24 +152,31 @@ void MainWindow::FormLoad() {
 
 void MainWindow::FileMenuClick(int index) { RunFileCommand(index, Requester::kPerson); }
 
-void MainWindow::CloseOnRequest() { RunFileCommand(filemenu::kExit, Requester::kSystem); }
+bool MainWindow::CloseOnRequest(Requester by) { return RunFileCommand(filemenu::kExit, by); }
 
-void MainWindow::RunFileCommand(int index, Requester by) {
-  // Once the program is ending nothing is left to do.
-  if (Ending() || FileMenuCommand(index, by) != FileCommandOutcome::kExit) return;
-  programClosing_ = true;
-  endRequested_ = endRequested_ || by == Requester::kSystem;
-  // Inside an outside close the window is already closing: let that close go on.
-  // When that close still waits on its question about unsaved changes, the
-  // question is closed (answered Cancel, as its close box would), so that the
-  // close goes on at once.
-  if (inOutsideClose_) {
-    if (QWidget* box = QApplication::activeModalWidget(); box && by == Requester::kSystem) box->close();
-    return;
+bool MainWindow::RunFileCommand(int index, Requester by) {
+  // Once the program is ending nothing is left to do; while an Exit asks about
+  // unsaved changes, another Exit waits for its answer, but for the system's.
+  if (Ending() || (index == filemenu::kExit && exitAsking_ && by != Requester::kSystem)) return unloaded_;
+  FileCommandOutcome outcome = FileCommandOutcome::kDone;
+  {
+    const bool wasAsking = exitAsking_;
+    exitAsking_ = exitAsking_ || index == filemenu::kExit;
+    outcome = FileMenuCommand(index, by);
+    exitAsking_ = wasAsking;
   }
+  if (outcome != FileCommandOutcome::kExit) return unloaded_;
+  programClosing_ = true;
+  exitBy_ = by;
+  // Inside an outside close the window is already closing: that close goes on.
+  if (inOutsideClose_) return false;
   close();
   // A close the unload refused leaves the window as it was, ready for the next one.
-  if (!unloaded_) programClosing_ = endRequested_ = false;
+  if (!unloaded_) {
+    programClosing_ = false;
+    exitBy_ = Requester::kPerson;
+  }
+  return unloaded_;
 }
 
 void MainWindow::ManageMenus() {
@@ -209,7 +218,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
   }
   if (!Unload()) {
-    programClosing_ = endRequested_ = false;
+    programClosing_ = false;
+    exitBy_ = Requester::kPerson;
     event->ignore();
     return;
   }
@@ -235,6 +245,13 @@ bool MainWindow::Unload() {
       steps.Run([&] { s.General[gen::TVFraction] = static_cast<int32_t>(std::lround(treeFraction_ * 100.0f)); }) &&
       steps.Run([&] { GetPut_CFG(1, s, s.FilePaths[fpath::SettingsFile]); }) && steps.Run([&] {
         if (!AnyNonZero(DefaultData.Changed)) return;
+        if (exitBy_ == Requester::kSystem && !Unattended()) {
+          // Nobody may be asked: the changes are kept in a recovery copy beside
+          // the default template. An unattended run takes the question's default
+          // answer, as in any Exit.
+          WriteDefaultTemplateRecoveryCopy();
+          return;
+        }
         int answer = MyMsgBox("Save changes to default template?", platform::mb::kYesNoCancel | platform::mb::kQuestion,
                               1, s.MsgState[4], platform::mb::kYes);
         if (answer == platform::mb::kYes) {

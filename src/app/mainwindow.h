@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "app/file_commands.h"
 #include "app/main_layout.h"
 #include "app/main_menus.h"
 #include "editors/tree.h"
@@ -38,9 +39,9 @@ class MainWindow : public QMainWindow {
   // box). A person asked for it.
   void FileMenuClick(int index);
   // The program is asked to end from outside (SIGTERM, the desktop session
-  // ending): the Exit command, as the system asks for it (file_commands.h). It
-  // also ends a close that waits on the question about unsaved changes.
-  void CloseOnRequest();
+  // ending): the Exit command as by asks for it (file_commands.h). True when
+  // the window has unloaded.
+  bool CloseOnRequest(Requester by);
   // The command buttons: Analyze, Generate, Help, Exit.
   void CommandClick(int index);
   void BitmapsMenuClick(int index);
@@ -80,9 +81,9 @@ class MainWindow : public QMainWindow {
   const MainLayout& Layout() const { return layout_; }
   // The unload handler has run: the program is ending.
   bool Unloaded() const { return unloaded_; }
-  // The program is ending: the window has unloaded, or the system asked the
-  // program to end and its Exit went on (the window may still be closing).
-  bool Ending() const { return unloaded_ || endRequested_; }
+  // The program is ending: the window has unloaded, or its Exit went on (the
+  // window may still be closing).
+  bool Ending() const { return unloaded_ || programClosing_; }
   // The Analyze and Generate buttons.
   void EnableAnalyze(bool on);
   void EnableGenerate(bool on);
@@ -105,8 +106,9 @@ class MainWindow : public QMainWindow {
  private:
   // The unload handler; false when the user keeps the program running.
   bool Unload();
-  // Runs the File command of index for who asked for it and, on Exit, closes.
-  void RunFileCommand(int index, Requester by);
+  // Runs the File command of index for who asked for it and, on Exit, closes;
+  // true when the window has unloaded.
+  bool RunFileCommand(int index, Requester by);
   // Keeps the help window's state with the main window's.
   void FollowWithHelpWindow();
   void TreeMouseUp();
@@ -128,7 +130,9 @@ class MainWindow : public QMainWindow {
   std::string panelNotice_;
   bool programClosing_ = false;
   bool inOutsideClose_ = false;
-  bool endRequested_ = false;
+  bool exitAsking_ = false;  // an Exit command runs its protection of unsaved work
+  // Who asked for the Exit that closes the window.
+  Requester exitBy_ = Requester::kPerson;
   bool unloaded_ = false;
 };
 

@@ -2,14 +2,18 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/services.h"
 #include "app/startup.h"
+#include "app/system_end.h"
 #include "app/unattended_front.h"
 #include "editors/editor_dialogs.h"
 #include "platform/qt_front.h"
+#include "platform/system.h"
 
 namespace kelm {
 
@@ -28,7 +32,16 @@ int RunProgram(int argc, char** argv, int variant, const std::function<void()>& 
   const int status = Main(args, variant);
   if (status != kKeepRunning) return status;
   if (whenUp) QTimer::singleShot(0, &app, whenUp);
-  return app.exec();
+  const int exitStatus = app.exec();
+  // Ended by the system, the program has written all it keeps: it leaves at
+  // once, without taking apart what it holds (for the analysis of a large
+  // project that takes seconds).
+  if (EndRequested()) {
+    platform::ReleaseInstanceLock();
+    std::fflush(nullptr);
+    std::_Exit(exitStatus);
+  }
+  return exitStatus;
 }
 
 }  // namespace kelm

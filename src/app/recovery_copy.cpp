@@ -1,9 +1,13 @@
 #include "app/recovery_copy.h"
 
 #include "analysis/project_state_file.h"
+#include "app/info_panel.h"
+#include "app/unattended_front.h"
 #include "core/errhandl.h"
 #include "core/files.h"
 #include "core/shell.h"
+#include "platform/cp1252.h"
+#include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "template/files.h"
@@ -13,7 +17,7 @@ namespace kelm {
 
 namespace {
 
-constexpr const char* kRecoveryLogStart = "Asked to end while unattended (NoStop), with unsaved changes to ";
+constexpr const char* kRecoveryLogStart = "Asked to end without a question, with unsaved changes to ";
 
 // The analysis file of a project's recovery copy: the name the project's own
 // analysis file would have, followed by ".unsaved", and never the copy's own name.
@@ -25,6 +29,16 @@ std::string RecoveryAnalysisName(const std::string& projectFile) {
   const bool hasExtension = dot != std::string::npos && (sep == std::string::npos || dot > sep);
   const std::string name = (hasExtension ? projectFile.substr(0, dot) : projectFile) + extension;
   return RecoveryCopyName(name == projectFile ? projectFile + extension : name);
+}
+
+// Says in the error log what became of the copy of the work shown as shown.
+void LogRecoveryCopy(const std::string& shown, const std::string& copyName, bool written, const std::string& more) {
+  std::string line = kRecoveryLogStart + shown;
+  if (written)
+    line += ": they are kept in the recovery copy " + platform::PathText(copyName) + more;
+  else
+    line += ": the recovery copy " + platform::PathText(copyName) + " could not be written; the changes are lost.";
+  WriteErrorLog(line, 1);
 }
 
 }  // namespace
@@ -59,7 +73,20 @@ std::string WriteRecoveryCopy() {
     // The copy holds the work as it stands and nothing else: not what an
     // earlier file of its name held.
     ini::StartAfresh(copyName);
-    TemplateData copy = CurrentData;
+    // The copy is written from the work itself, not from a copy of it (which
+    // for the analysis of a large project takes as long as the write): what
+    // the write changes in it (the names of its analysis file and the save
+    // stamp) is put back afterwards.
+    TemplateData& copy = CurrentData;
+    const struct KeptNames {
+      TemplateData& data;
+      const std::string vbData, owner, stamp;
+      ~KeptNames() {
+        data.FileNames[3] = vbData;
+        data.VBDataProjectFile = owner;
+        data.Project.SaveStamp = stamp;
+      }
+    } kept{copy, copy.FileNames[3], copy.VBDataProjectFile, copy.Project.SaveStamp};
     std::string analysis;
     int32_t result = 0;
     if (project) {
@@ -73,22 +100,58 @@ std::string WriteRecoveryCopy() {
     } else {
       result = GetPut_DataToDisk(1, copy, copyName, kTemplateFile, 0, 0);
     }
-    std::string line = kRecoveryLogStart + shown;
-    if (result == 0) {
-      line += ": the recovery copy " + platform::PathText(copyName) + " could not be written; the changes are lost.";
-    } else {
-      written = copyName;
-      line += ": they are kept in the recovery copy " + platform::PathText(copyName);
-      if (project && result == kProjectFile) line += ", its analysis in " + platform::PathText(analysis);
-      if (project && result != kProjectFile)
-        line += ", but its analysis could not be written to " + platform::PathText(analysis);
-      line += "; " + platform::PathText(file) + " itself was not written.";
-    }
-    WriteErrorLog(line, 1);
+    std::string more;
+    if (project && result == kProjectFile) more += ", its analysis in " + platform::PathText(analysis);
+    if (project && result != kProjectFile)
+      more += ", but its analysis could not be written to " + platform::PathText(analysis);
+    more += "; " + platform::PathText(file) + " itself was not written.";
+    LogRecoveryCopy(shown, copyName, result != 0, more);
+    if (result != 0) written = copyName;
   } catch (...) {
     // The run ends all the same; what was written stays.
   }
   return written;
+}
+
+std::string WriteDefaultTemplateRecoveryCopy() {
+  try {
+    const std::string file = DefaultsFile.empty() ? platform::ProgramFile(kDefaultsFileName) : DefaultsFile;
+    const std::string copyName = RecoveryCopyName(file);
+    ini::StartAfresh(copyName);
+    TemplateData copy = DefaultData;
+    const bool written = GetPut_DataToDisk(1, copy, copyName, kTemplateFile, 0, 0) != 0;
+    LogRecoveryCopy("the default template", copyName, written,
+                    "; " + platform::PathText(file) + " itself was not written.");
+    return written ? copyName : std::string();
+  } catch (...) {
+    return {};
+  }
+}
+
+void TellOfRecoveryCopy(const std::string& file) {
+  try {
+    if (file.empty()) return;
+    const std::string copyName = RecoveryCopyName(ini::WrittenAt(file));
+    // A copy is a plain file the program wrote; a link at its name is none.
+    if (!platform::Stamp(copyName, platform::LinkAtName::Replace).exists) return;
+    const Settings& s = CurrentSettings();
+    const bool project = cp1252::EndsWithNoCase(file, s.Extensions[ext::Data]);
+    const std::string& extension = s.Extensions[project ? ext::Data : ext::Template];
+    const std::string name = platform::PathInMessage(GetFileNamePart(file));
+    const std::string text = "A recovery copy of " + name + " stands beside it: " +
+                             platform::PathInMessage(GetFileNamePart(copyName)) + ", of " +
+                             PanelDate(MyFileDateTime(copyName)) + ". It holds changes to " + name +
+                             " that were not saved when the program was asked to end.\r\n\r\nTo use it, rename it "
+                             "to a name of its own ending in " +
+                             extension + " and open it. This note comes each time " + name +
+                             " is opened until the copy is renamed or removed.";
+    if (Unattended())
+      WriteErrorLog(text, 1);
+    else
+      platform::MsgBox(text, platform::mb::kOKOnly | platform::mb::kInformation, kProductTitle);
+  } catch (...) {
+    // A note that cannot be given changes nothing of the open.
+  }
 }
 
 }  // namespace kelm

@@ -1,7 +1,7 @@
-// The recovery copy of unsaved work, for a run that must end while nobody is
-// there to answer the question about its unsaved changes (unattended, and asked
-// to end by SIGTERM or by the desktop session): the work goes beside its own
-// file under a name of its own, never over it.
+// The recovery copy of unsaved work, for a run that must end without asking
+// about its unsaved changes (asked to end by SIGTERM, or by the desktop session
+// while unattended): the work goes beside its own file under a name of its own,
+// never over it. The next open of that file tells of the copy.
 #pragma once
 #include <string>
 
@@ -27,6 +27,20 @@ std::string RecoveryCopyName(const std::string& file);
 // Returns the copy's path; "" when nothing was written (nothing loaded, no file
 // name, or the write failed). Never fails.
 std::string WriteRecoveryCopy();
+
+// Writes the changed default template (DefaultData) beside its file as a
+// template file: "Defaults.ini.unsaved" (RecoveryCopyName), which a person can
+// rename to a template file of its own and load. A link standing there is
+// replaced. Says in the error log where the copy went, or why it could not be
+// written. Returns the copy's path; "" when nothing was written. Never fails.
+std::string WriteDefaultTemplateRecoveryCopy();
+
+// Tells of a recovery copy standing beside file (a project or template file just
+// opened, or the default template read at start-up): its name, its date and how
+// to use it, in a message, or in the error log of an unattended run (NoStop). A
+// symbolic link at the copy's name is no copy. Says nothing where no copy
+// stands. Never fails.
+void TellOfRecoveryCopy(const std::string& file);
 
 // Settles what a recovery copy of the project projectFile (beside the file the
 // links at that name lead to) left when its process was killed while writing

@@ -1,14 +1,8 @@
 #include "app/startup.h"
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QApplication>
-#include <QSessionManager>
-#include <QSocketNotifier>
-#include <QTimer>
-#include <csignal>
 
 #include "analysis/odf.h"
 #include "analysis/project_reader.h"
@@ -17,6 +11,7 @@
 #include "app/absolute_path.h"
 #include "app/file_commands.h"
 #include "app/mainwindow.h"
+#include "app/recovery_copy.h"
 #include "app/settings_file_check.h"
 #include "app/services.h"
 #include "app/startup_cleanup.h"
@@ -39,31 +34,8 @@
 namespace kelm {
 namespace {
 
-int gSignalPipe[2] = {-1, -1};
-bool gClosePending = false;
 // The settings file the start-up will use says NoStop=Yes.
 bool gStoredNoStop = false;
-
-// The program is asked to end: the main window runs its Exit command as the
-// system asks for it (an unattended run keeps unsaved work in a recovery copy and
-// ends at once; an attended one asks about it). Before the window exists the
-// request waits for it, a box the start-up shows is closed (the already-running
-// notice, the settings-file question, an error box), and every later question of
-// the start-up is answered as its close box would be, so that no further box
-// waits for a user who asked to leave (Main puts the program's own front back
-// when it returns).
-void RequestClose() {
-  if (MainForm) {
-    // A request that comes again once the window has unloaded has nothing left to do.
-    if (!MainForm->Unloaded()) MainForm->CloseOnRequest();
-    return;
-  }
-  if (!gClosePending) {
-    gClosePending = true;
-    platform::SetFront(nullptr);
-  }
-  if (QWidget* box = QApplication::activeModalWidget()) box->close();
-}
 
 // Unattended mode holds from the first step on: a question the start-up would
 // ask (the already-running notice, an error box over a damaged template) must
@@ -177,6 +149,7 @@ int Main(const std::vector<std::string>& arguments, int variant) {
        }) && steps.Run([] {
          GetPut_DefaultData(0);
          ApplyNoStopSwitch();
+         TellOfRecoveryCopy(DefaultsFile);
        }) && steps.Run([] {
          Settings& s = CurrentData.Settings;
          std::string ini = s.FilePaths[fpath::SettingsFile];
@@ -216,37 +189,10 @@ int Main(const std::vector<std::string>& arguments, int variant) {
   auto* window = new MainWindow();
   window->setAttribute(Qt::WA_DeleteOnClose, false);
   window->FormLoad();
-  // The program may have been asked to end while the window loaded.
+  // The program may have been asked to end while the window loaded: the end
+  // goes on once the event loop runs.
   if (window->Unloaded()) return kExitQuit;
-  // The request runs once Main has returned (and the program's front is back).
-  if (gClosePending) QTimer::singleShot(0, qApp, [] { RequestClose(); });
   return kKeepRunning;
-}
-
-namespace {
-
-void OnSignal(int) {
-  char c = 1;
-  [[maybe_unused]] auto n = ::write(gSignalPipe[1], &c, 1);
-}
-
-}  // namespace
-
-void InstallShutdownHandlers() {
-  if (gSignalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) == 0) {
-    auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
-      char c;
-      [[maybe_unused]] auto n = ::read(gSignalPipe[0], &c, 1);
-      RequestClose();
-    });
-    struct sigaction sa {};
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-  }
-  QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager&) { RequestClose(); });
 }
 
 }  // namespace kelm

@@ -28,8 +28,4 @@ int Main(const std::vector<std::string>& args, int variant);
 // /INI named none; unattended, that is taken without asking.
 std::string LocateSettingsFile(const CommandLine& args);
 
-// Runs the close path of the main window when the process is asked to end
-// (SIGTERM or the desktop session ending).
-void InstallShutdownHandlers();
-
 }  // namespace kelm

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/system_end.h"
 #include "core/errhandl.h"
 #include "core/shell.h"
 
@@ -25,15 +26,16 @@ PersonChooses::~PersonChooses() { --personChooses; }
 bool PersonChooses::Active() { return personChooses > 0; }
 
 platform::Answer UnattendedFront::Ask(const platform::Question& q) {
+  const bool ending = EndRequested();
   const bool personChoosing = q.kind == platform::QuestionKind::FileDialog && PersonChooses::Active();
-  if (!Unattended() || q.extra.count(kPersonPresent) != 0 || personChoosing)
+  if (!ending && (!Unattended() || q.extra.count(kPersonPresent) != 0 || personChoosing))
     return attended_ ? attended_->Ask(q) : platform::Answer{};
   platform::Answer a;
   const bool box = q.kind == platform::QuestionKind::Message || q.kind == platform::QuestionKind::MyMessage;
   a.button = box ? platform::EscapeAnswer(q.style) : platform::mb::kCancel;
   a.checked = q.checked;
   a.extra.emplace("closed", "1");
-  std::string line = "Not asked while unattended (NoStop): ";
+  std::string line = ending ? "Not asked while the program ends: " : "Not asked while unattended (NoStop): ";
   line.append(q.title).append("\r\n").append(q.text).append("  ==> ").append(UnattendedAnswerName(a.button));
   WriteErrorLog(line, 1);
   return a;

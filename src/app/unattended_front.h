@@ -30,9 +30,10 @@ class PersonChooses {
 };
 
 // Attended, every question goes on to the front given, and so does one marked
-// kPersonPresent or a chooser within a PersonChooses scope; unattended, any other message box is answered as its close box
-// would answer it, any other question is cancelled, and the question is logged.
-// Never fails.
+// kPersonPresent or a chooser within a PersonChooses scope; unattended, any other
+// message box is answered as its close box would answer it, any other question is
+// cancelled, and the question is logged. Once the system asked the program to
+// end (system_end.h), every question is answered so and logged. Never fails.
 class UnattendedFront : public platform::DialogFront {
  public:
   explicit UnattendedFront(platform::DialogFront* attended) : attended_(attended) {}

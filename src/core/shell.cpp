@@ -5,7 +5,7 @@
 namespace kelm {
 
 CommandLine Args;
-bool CancelFlag = false;
+std::atomic<bool> CancelFlag = false;
 std::string WhiteSpace = " \t";
 platform::OSVersionRecord OSVersionInfo;
 std::string DefaultsFile;

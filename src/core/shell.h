@@ -2,6 +2,7 @@
 // subsystem calls (error routine, settings, files, waits, lexers, helpers).
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,7 +47,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // Global state of the run.
 extern CommandLine Args;
-extern bool CancelFlag;
+// Set to stop the operation that runs: by its Cancel, by an Abort answer, and by
+// the system asking the program to end (from a signal handler, hence atomic).
+extern std::atomic<bool> CancelFlag;
 extern std::string WhiteSpace;  // a blank and a tab
 extern platform::OSVersionRecord OSVersionInfo;
 extern std::string DefaultsFile;

@@ -63,9 +63,18 @@ double Timer() {
 
 void SetClockForTests(std::function<double()> now) { ClockOverride() = std::move(now); }
 
+namespace {
+int pumpDepth = 0;
+}  // namespace
+
 void PumpEvents() {
-  if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (!QCoreApplication::instance()) return;
+  ++pumpDepth;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  --pumpDepth;
 }
+
+int PumpDepth() { return pumpDepth; }
 
 namespace {
 std::function<void(int32_t)> testWait;
@@ -169,14 +178,20 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
   return started;
 }
 
+namespace {
+std::unique_ptr<QLockFile> instanceLock;
+}  // namespace
+
 bool AcquireInstanceLock(const std::string& name) {
-  static std::unique_ptr<QLockFile> lock;
+  std::unique_ptr<QLockFile>& lock = instanceLock;
   QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (dir.isEmpty()) dir = QDir::tempPath();
   lock = std::make_unique<QLockFile>(dir + "/" + QString::fromStdString(name) + ".lock");
   lock->setStaleLockTime(0);
   return lock->tryLock(0);
 }
+
+void ReleaseInstanceLock() { instanceLock.reset(); }
 
 BusyCursor::BusyCursor() {
   if (qobject_cast<QApplication*>(QCoreApplication::instance())) {

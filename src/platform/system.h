@@ -16,6 +16,9 @@ void SetClockForTests(std::function<double()> now);
 
 // Lets pending window messages and events run.
 void PumpEvents();
+// How many PumpEvents calls are running now: 0 when the code that runs was
+// called from an event loop itself, not from a wait inside an operation.
+int PumpDepth();
 // Lets pending events run, then sleeps the given number of milliseconds.
 void WaitMS(int32_t milliseconds);
 // Tests replace the sleep of WaitMS (a fake clock advances instead); an empty
@@ -65,8 +68,9 @@ using StartProgramFunction =
 void SetStartProgramForTests(StartProgramFunction start);
 
 // Single-instance detection: true when this process is the only one holding the
-// named lock. The lock is held until the process ends.
+// named lock. The lock is held until the process ends, or until it is released.
 bool AcquireInstanceLock(const std::string& name);
+void ReleaseInstanceLock();
 
 // Shows the hourglass while alive (nothing without a window system).
 class BusyCursor {

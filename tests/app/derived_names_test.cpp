@@ -79,7 +79,12 @@ class DerivedNamesTest : public testing::AppFixture {
     unsetenv("KELM_USER_REGISTRY");
     AppFixture::TearDown();
   }
-  void OpenSample() { ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile); }
+  void OpenSample() {
+    // An earlier row's recovery copy (or a link at its name) would be told of at the open.
+    std::error_code ec;
+    fs::remove(Sample("StockKeeper.kmd.unsaved"), ec);
+    ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
+  }
   // The sample opened with an edit that is not saved.
   void OpenSampleWithAnEdit() {
     OpenSample();

@@ -1,8 +1,10 @@
-// Unsaved work in an unattended run (NoStop): a person who starts Exit, New, Open,
-// a recent file or a drop (menu, keys, button, close box) is asked about it as in
-// any run; when the system asks the program to end, the work goes into a recovery
-// copy beside its file (never over it), the error log says where, and the program
-// ends, also when the copy cannot be written or a person's question is waiting.
+// Unsaved work when the program ends: a person who starts Exit, New, Open, a
+// recent file or a drop (menu, keys, button, close box) is asked about it, also
+// in an unattended run (NoStop); when the system asks the program to end,
+// attended or not, the work goes into a recovery copy beside its file (never
+// over it), the error log says where, and the program ends, also when the copy
+// cannot be written or a person's question is waiting; the next open tells of
+// the copy.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -158,10 +160,11 @@ TEST_F(RecoveryCopyTest, APersonWhoStartsACommandIsAskedAlsoWhileUnattended) {
   }
   EXPECT_FALSE(FileExists(Sample("StockKeeper.kmd.unsaved")));
 
-  // Attended, the system's request asks as well.
+  // Attended, the end of the desktop session asks as well, where it lets the
+  // program ask a person.
   Unattended(false);
   front.ExpectButton(kUnsavedQuestion, mb::kCancel);
-  MainForm->CloseOnRequest();
+  EXPECT_FALSE(MainForm->CloseOnRequest(Requester::kSession));
   EXPECT_TRUE(front.queue.empty());
   EXPECT_FALSE(MainForm->Ending());
   EXPECT_EQ(CurrentData.Changed[cat::Styles], 1);
@@ -213,8 +216,18 @@ TEST_F(RecoveryCopyTest, AnEndTheSystemAsksForKeepsTheWorkInARecoveryCopy) {
       {"project never saved", WorkKind::kNewProject, "StockKeeper.kmd", "StockKeeper.kmb.unsaved"},
       {"template alone", WorkKind::kTemplate, "T.kmt", ""},
   };
-  for (const RecoveryRow& row : rows) {
-    SCOPED_TRACE(row.name);
+  // The system's end asks nobody, attended or not; the session's end asks
+  // nobody in an unattended run.
+  struct Ender {
+    const char* name;
+    Requester by;
+    bool unattended;
+  };
+  const Ender enders[] = {{"SIGTERM, unattended", Requester::kSystem, true},
+                          {"SIGTERM, attended", Requester::kSystem, false},
+                          {"the session's end, unattended", Requester::kSession, true}};
+  // One end of the work, and a later end of it after it was opened again.
+  const auto endOfWork = [this](const RecoveryRow& row, Requester by, bool unattended) {
     Restart();
     RemoveCopiesAndLog();
     switch (row.work) {
@@ -229,12 +242,12 @@ TEST_F(RecoveryCopyTest, AnEndTheSystemAsksForKeepsTheWorkInARecoveryCopy) {
       case WorkKind::kTemplate: OpenTemplateWithUnsavedWork(); break;
     }
     const TemplateData work = CurrentData;
-    Unattended(true);
+    Unattended(unattended);
     AgeFolder(sampleDir->path());
     const FolderState before = StateOfFolder(sampleDir->path());
     const std::string copy = Sample(std::string(row.file) + kRecoverySuffix);
 
-    MainForm->CloseOnRequest();
+    MainForm->CloseOnRequest(by);
 
     ExpectNoQuestion();
     EXPECT_TRUE(MainForm->Unloaded());
@@ -260,16 +273,93 @@ TEST_F(RecoveryCopyTest, AnEndTheSystemAsksForKeepsTheWorkInARecoveryCopy) {
       EXPECT_EQ(EncodeProjectState(read.Project), EncodeProjectState(work.Project));
     }
     // A later end writes the copy again, over the earlier copy only.
-    if (row.work == WorkKind::kNewProject) continue;
+    if (row.work == WorkKind::kNewProject) return;
     Restart();
+    // Opened again, the file tells of its copy (attended in a box, else in the log).
+    if (!unattended) front.ExpectButton("A recovery copy of " + std::string(row.file), mb::kOK);
     ASSERT_NE(row.work == WorkKind::kTemplate ? LoadTemplateFile(Sample(row.file)) : LoadFile(Sample(row.file)), 0);
+    EXPECT_TRUE(front.queue.empty());
+    front.asked.clear();
     CurrentData.Changed[cat::Styles] = 1;
     CurrentData.Info.Info[2] = "Edited again";
-    Unattended(true);
-    MainForm->CloseOnRequest();
+    Unattended(unattended);
+    MainForm->CloseOnRequest(by);
     ASSERT_EQ(GetPut_DataToDisk(0, read, copy, kind, 0, 0), kind);
     EXPECT_EQ(read.Info.Info[2], "Edited again");
     EXPECT_TRUE(StateOfFolder(sampleDir->path()).at(row.file) == before.at(row.file));
+  };
+  for (const Ender& ender : enders) {
+    for (const RecoveryRow& row : rows) {
+      SCOPED_TRACE(std::string(row.name) + ", " + ender.name);
+      endOfWork(row, ender.by, ender.unattended);
+    }
+  }
+}
+
+// The default template edited while nothing is loaded: the system's end keeps
+// it in a recovery copy beside Defaults.ini, asking nothing, and Defaults.ini
+// stays as it was; a person's Exit still asks.
+TEST_F(RecoveryCopyTest, AnEndTheSystemAsksForKeepsAnEditedDefaultTemplateInARecoveryCopy) {
+  const std::string defaults = DefaultsFile.empty() ? platform::ProgramFile(kDefaultsFileName) : DefaultsFile;
+  const std::string copy = defaults + kRecoverySuffix;
+  const std::string before = testing::ReadFile(defaults);
+  ASSERT_EQ(LoadState, loadstate::kNothing);
+  Edit();
+  front.ExpectButton("Save changes to default template?", mb::kCancel);
+  MainForm->ExitAction()->trigger();
+  EXPECT_TRUE(front.queue.empty()) << "a person's Exit did not ask";
+  front.asked.clear();
+  EXPECT_FALSE(MainForm->Unloaded());
+
+  MainForm->CloseOnRequest(Requester::kSystem);
+
+  ExpectNoQuestion();
+  EXPECT_TRUE(MainForm->Unloaded());
+  EXPECT_EQ(testing::ReadFile(defaults), before);
+  EXPECT_NE(Log().find("the default template: they are kept in the recovery copy " + copy), std::string::npos)
+      << Log();
+  TemplateData read = DefaultData;
+  ASSERT_EQ(GetPut_DataToDisk(0, read, copy, kTemplateFile, 0, 0), kTemplateFile);
+  EXPECT_EQ(read.Info.Info[2], kUnsavedEdit);
+  KillFileIfExists(copy);
+}
+
+// A recovery copy beside a file is told each time the file is opened, with its
+// name and how to use it, until it is renamed: in a box, or in the error log of
+// an unattended run. A link at a copy's name is no copy.
+TEST_F(RecoveryCopyTest, TheNextOpenTellsOfTheCopyUntilItIsRenamed) {
+  OpenProjectWithUnsavedWork();
+  MainForm->CloseOnRequest(Requester::kSystem);
+  const std::string copy = Sample("StockKeeper.kmd.unsaved");
+  ASSERT_TRUE(FileExists(copy));
+  for (int time = 1; time <= 2; ++time) {
+    Restart();
+    front.ExpectButton("A recovery copy of StockKeeper.kmd stands beside it: StockKeeper.kmd.unsaved, of ",
+                       mb::kOK);
+    ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
+    ASSERT_TRUE(front.queue.empty()) << "not told the " << time << ". time";
+    EXPECT_NE(front.asked.back().text.find("rename it to a name of its own ending in .kmd and open it"),
+              std::string::npos);
+    front.asked.clear();
+  }
+  Restart();
+  Unattended(true);
+  KillFileIfExists(programDir->File("KELMERR.LOG"));
+  ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
+  ExpectNoQuestion();
+  EXPECT_NE(Log().find("A recovery copy of StockKeeper.kmd stands beside it: StockKeeper.kmd.unsaved"),
+            std::string::npos)
+      << Log();
+
+  fs::rename(copy, Sample("Recovered.kmd"));
+  fs::create_symlink("StockKeeper.kmd", copy);
+  for (const bool unattended : {true, false}) {
+    Restart();
+    Unattended(unattended);
+    KillFileIfExists(programDir->File("KELMERR.LOG"));
+    ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
+    ExpectNoQuestion();
+    EXPECT_EQ(Log().find("A recovery copy"), std::string::npos) << Log();
   }
 }
 
@@ -309,7 +399,7 @@ TEST_F(RecoveryCopyTest, ACopyThatCannotBeWrittenIsLoggedAndTheProgramEndsAllThe
   ini::SetWriteFaultHook([&](ini::WriteStep step, const std::string& file) {
     return step != ini::WriteStep::Save || file != copy;
   });
-  MainForm->CloseOnRequest();
+  MainForm->CloseOnRequest(Requester::kSystem);
   ini::SetWriteFaultHook(nullptr);
   ExpectNoQuestion();
   EXPECT_TRUE(MainForm->Unloaded());
@@ -323,7 +413,7 @@ TEST_F(RecoveryCopyTest, ACopyThatCannotBeWrittenIsLoggedAndTheProgramEndsAllThe
   OpenProjectWithUnsavedWork();
   Unattended(true);
   fs::create_directory(Sample("StockKeeper.kmb.unsaved"));
-  MainForm->CloseOnRequest();
+  MainForm->CloseOnRequest(Requester::kSystem);
   ExpectNoQuestion();
   EXPECT_TRUE(MainForm->Unloaded());
   EXPECT_TRUE(FileExists(copy));
@@ -341,7 +431,7 @@ class AnswerAfterTheEnd : public platform::DialogFront {
   platform::Answer Ask(const platform::Question& q) override {
     platform::Answer a;
     a.button = mb::kYes;
-    if (q.text.find(kUnsavedQuestion) != std::string::npos) MainForm->CloseOnRequest();
+    if (q.text.find(kUnsavedQuestion) != std::string::npos) MainForm->CloseOnRequest(Requester::kSystem);
     asked.push_back(q.text);
     return a;
   }

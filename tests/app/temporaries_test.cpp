@@ -95,6 +95,11 @@ TEST_F(TemporariesTest, WhatAGoneWriterLeftGoesAtTheNextOpenGenerationOrStartUp)
   const auto program = [this] { return programDir->path(); };
   const auto odf = [this] { return programDir->File("odf"); };
   const auto openProject = [this] { ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile); };
+  // Opened beside its recovery copy, the project tells of it.
+  const auto openProjectBesideItsCopy = [&] {
+    front.ExpectButton("A recovery copy of StockKeeper.kmd", platform::mb::kOK);
+    openProject();
+  };
   const auto openTemplate = [this] { ASSERT_EQ(LoadTemplateFile(Sample("T.kmt")), kTemplateFile); };
   const auto startUp = [this] { Restart(); };
   const auto saveProject = [this] {
@@ -102,6 +107,8 @@ TEST_F(TemporariesTest, WhatAGoneWriterLeftGoesAtTheNextOpenGenerationOrStartUp)
     ASSERT_EQ(GetPut_DataToDisk(1, CurrentData, Sample("StockKeeper.kmd"), kProjectFile, 0, 0), kProjectFile);
   };
   const auto writeRecoveryCopy = [this] {
+    // An earlier row's copy would be told of at the open.
+    fs::remove(Sample("StockKeeper.kmd.unsaved"));
     ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
     ASSERT_EQ(WriteRecoveryCopy(), Sample("StockKeeper.kmd.unsaved"));
   };
@@ -141,9 +148,9 @@ TEST_F(TemporariesTest, WhatAGoneWriterLeftGoesAtTheNextOpenGenerationOrStartUp)
        [this] { ASSERT_EQ(GetPut_DataToDisk(1, CurrentData, Sample("T.kmt"), kTemplateFile, 0, 0), kTemplateFile); },
        openTemplate},
       {"recovery copy of a project", "StockKeeper.kmd.unsaved", TemporaryKind::Written, Seen::Flushed, sample,
-       writeRecoveryCopy, openProject},
+       writeRecoveryCopy, openProjectBesideItsCopy},
       {"recovery copy's analysis", "StockKeeper.kmb.unsaved.pending", TemporaryKind::Written, Seen::Flushed, sample,
-       writeRecoveryCopy, openProject},
+       writeRecoveryCopy, openProjectBesideItsCopy},
       {"settings file", "KELM.INI", TemporaryKind::Written, Seen::Flushed, program,
        [] { GetPut_CFG(1, CurrentSettings(), CurrentData.IniFile); }, startUp},
       {"default template", "Defaults.ini", TemporaryKind::Written, Seen::Flushed, program,

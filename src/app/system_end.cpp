@@ -1,0 +1,130 @@
+#include "app/system_end.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
+#include <csignal>
+
+#include "app/file_commands.h"
+#include "app/mainwindow.h"
+#include "core/shell.h"
+#include "platform/system.h"
+
+namespace kelm {
+
+namespace {
+
+// How often the ending looks for boxes to close and for the operation to have
+// returned.
+constexpr int kEndTickMs = 10;
+// How long an operation may take to return once cancelled before the Exit runs
+// from inside it.
+constexpr qint64 kUnwindMs = 1000;
+// The most boxes and dialogs stacked over one another that one look closes.
+constexpr int kMostStackedWindows = 32;
+
+int gSignalPipe[2] = {-1, -1};
+bool gEnding = false;
+bool gInExit = false;  // the Exit runs now
+QElapsedTimer gSinceRequest;
+
+// Closes the pop-up menus, boxes and dialogs that are open, from the top down.
+// A dialog runs its close as its close box would (a running Generate dialog
+// cancels its run); one that stays open (a box without a close box) is ended
+// all the same, answering as its close box would.
+void CloseOpenWindows() {
+  for (int i = 0; i < kMostStackedWindows; ++i) {
+    QWidget* w = QApplication::activePopupWidget();
+    if (!w) w = QApplication::activeModalWidget();
+    if (!w) return;
+    w->close();
+    if (!w->isVisible()) continue;
+    if (auto* dialog = qobject_cast<QDialog*>(w))
+      dialog->done(QDialog::Rejected);
+    else
+      w->hide();
+  }
+}
+
+// Code called from the program's own event loop, not from a dialog's or a box's
+// loop nor from a wait inside an operation.
+bool AtTopLevel() { return QThread::currentThread()->loopLevel() <= 1 && platform::PumpDepth() == 0; }
+
+void EndTick() {
+  // An operation that started anew (clearing the flag) stops too.
+  CancelFlag = true;
+  CloseOpenWindows();
+  if (gInExit || !MainForm || MainForm->Unloaded()) return;
+  if (!AtTopLevel() && gSinceRequest.elapsed() < kUnwindMs) return;
+  // A close already under way (a person's Exit in its last question) is let
+  // finish first; the next look runs the Exit when the window is still there.
+  gInExit = true;
+  MainForm->CloseOnRequest(Requester::kSystem);
+  gInExit = false;
+}
+
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler sets CancelFlag");
+
+// A running operation that does not let events run for a while (a pass of an
+// analysis) stops at its next look at the flag; the event loop then takes the
+// request.
+void OnSignal(int) {
+  CancelFlag = true;
+  const char c = 1;
+  [[maybe_unused]] auto n = ::write(gSignalPipe[1], &c, 1);
+}
+
+}  // namespace
+
+bool EndRequested() { return gEnding; }
+
+void RequestEnd() {
+  if (gEnding) return;
+  gEnding = true;
+  gSinceRequest.start();
+  auto* ticker = new QTimer(qApp);
+  QObject::connect(ticker, &QTimer::timeout, qApp, [] { EndTick(); });
+  ticker->start(kEndTickMs);
+  EndTick();
+}
+
+bool EndForSession(bool mayAsk) {
+  if (EndRequested()) return true;
+  if (!mayAsk || !MainForm) {
+    RequestEnd();
+    return true;
+  }
+  return MainForm->CloseOnRequest(Requester::kSession) || EndRequested();
+}
+
+void InstallShutdownHandlers() {
+  if (gSignalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, gSignalPipe) == 0) {
+    auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+      char drained[64];
+      while (::read(gSignalPipe[0], drained, sizeof drained) > 0) {
+      }
+      RequestEnd();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+  }
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager& manager) {
+    const bool mayAsk = !EndRequested() && manager.allowsInteraction();
+    const bool ends = EndForSession(mayAsk);
+    if (mayAsk) manager.release();
+    if (!ends) manager.cancel();
+  });
+}
+
+}  // namespace kelm

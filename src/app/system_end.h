@@ -1,0 +1,39 @@
+// How the program ends when the system asks it to: SIGTERM, or the desktop
+// session ending.
+//
+// SIGTERM means "end now", attended or not: nothing is asked from then on
+// (every question is answered as its close box would answer it, and logged), a
+// running operation (analysis, generation, capture, driving the IDE) is
+// cancelled as its Cancel button would cancel it, open boxes and dialogs close,
+// and once the operation has returned the main window's Exit runs without a
+// question: unsaved work goes into a recovery copy (recovery_copy.h), the
+// settings are written and the program exits. An operation that has not
+// returned a second after the request is not waited for: the Exit runs from
+// inside it.
+//
+// The desktop session's end asks about unsaved changes as a person's Exit does
+// where the session manager lets the program talk to a person; where it does
+// not, it ends the program as SIGTERM does.
+#pragma once
+
+namespace kelm {
+
+// The system asked the program to end now (RequestEnd has run).
+bool EndRequested();
+
+// Ends the program as SIGTERM asks (above). A request that comes again while
+// the program ends changes nothing. Never fails.
+void RequestEnd();
+
+// The desktop session asks the program to end. Where a person may be asked
+// (mayAsk), the main window's Exit runs as a person's Exit does, asking about
+// unsaved changes (unattended, nobody is asked: the work goes into a recovery
+// copy); false when the person chose to keep working, so the session's end is
+// to be cancelled. Otherwise RequestEnd, and true.
+bool EndForSession(bool mayAsk);
+
+// Routes SIGTERM and the desktop session's end requests to the calls above. A
+// QApplication must exist.
+void InstallShutdownHandlers();
+
+}  // namespace kelm
