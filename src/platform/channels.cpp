@@ -36,6 +36,10 @@ bool gFaultStruck = false;
 bool gCloseFault = false;
 int gFaultError = ENOSPC;
 
+// The read fault of the tests: the file whose opens to read fail, and why.
+std::string gReadFaultPath;
+int gReadFaultError = EIO;
+
 [[noreturn]] void RaiseWriteError(int e) {
   if (e == 0) e = EIO;
   throw FileError(WriteErrorNumber(e), e);
@@ -108,6 +112,11 @@ void OpenChannel(int number, const std::string& path, FileMode mode, FileAccess 
   const char* how = "rb";
   if (!writes) {
     fd = OpenPlainFile(path, LinkAtName::Follow, error);
+    if (fd >= 0 && !gReadFaultPath.empty() && path == gReadFaultPath) {
+      ::close(fd);
+      fd = -1;
+      error = gReadFaultError;
+    }
   } else if (mode == FileMode::Output) {
     fd = OpenPlainFileToWrite(path, WriteOpen::Truncate, error);
     how = "wb";
@@ -194,6 +203,11 @@ void SetChannelWriteFaultForTests(int n, int systemError) {
   gFaultStruck = false;
   gCloseFault = n < 0;
   gFaultError = systemError != 0 ? systemError : ENOSPC;
+}
+
+void SetChannelReadFaultForTests(const std::string& path, int systemError) {
+  gReadFaultPath = path;
+  gReadFaultError = systemError != 0 ? systemError : EIO;
 }
 
 void CloseAllChannels() {

@@ -99,5 +99,9 @@ void SeekChannel(int number, int64_t position);  // 0-based byte position
 // of every close of a written channel (the disk filled while the last bytes
 // were buffered); 0 turns the fault off.
 void SetChannelWriteFaultForTests(int n, int systemError = ENOSPC);
+// Tests: every open of path to read fails with the system's error systemError
+// (after the one open of plain files has taken it); an empty path turns the fault
+// off.
+void SetChannelReadFaultForTests(const std::string& path, int systemError = EIO);
 
 }  // namespace kelm::platform

@@ -2,9 +2,6 @@
 // that are links, and an Abort that ends the read.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <map>
 
@@ -13,11 +10,11 @@
 #include "analysis/vocabulary.h"
 #include "core/settings.h"
 #include "core/shell.h"
+#include "platform/channels.h"
 #include "platform/ini.h"
 #include "platform/registry.h"
 #include "analysis_testing.h"
 #include "testing.h"
-#include "unprivileged.h"
 
 namespace kelm {
 namespace {
@@ -313,35 +310,32 @@ TEST_F(ProjectReaderTest, AnAbortWhileAFileIsReadStopsTheRead) {
   dir.Write("A.vbp", "Module=M.bas\r\nModule=N.bas\r\n");
   dir.Write("M.bas", kModule);
   dir.Write("N.bas", kModule);
-  const auto ran = testing::RunUnprivileged({programDir->path(), dir.path()}, [&] {
-    for (const char* unreadable : {"A.vbp", "M.bas"}) {
-      for (const bool unattended : {false, true}) {
-        SCOPED_TRACE(std::string(unreadable) + (unattended ? ", unattended" : ", attended"));
-        ASSERT_EQ(::chmod(dir.File(unreadable).c_str(), 0200), 0);
-        CurrentSettings().General[gen::NoStop] = unattended ? 1 : 0;
-        front.asked.clear();
-        testing::WriteFile(programDir->File("KELMERR.LOG"), "");
-        if (!unattended)
-          front.ExpectButton(std::string(unreadable) + " (Permission denied)", platform::mb::kAbort);
-        project = VBProjectRec{};
-        project.File.FullPath = dir.File("A.vbp");
-        EXPECT_FALSE(GetVBProject(project, list));
-        EXPECT_TRUE(CancelFlag);
-        EXPECT_EQ(front.asked.size(), unattended ? 0u : 1u);
-        const std::string log = testing::ReadFile(programDir->File("KELMERR.LOG"));
-        EXPECT_NE(log.find("  ==> Abort"), std::string::npos) << log;
-        EXPECT_EQ(log.find("  ==> Abort"), log.rfind("  ==> Abort")) << log;
+  for (const char* failing : {"A.vbp", "M.bas"}) {
+    for (const bool unattended : {false, true}) {
+      SCOPED_TRACE(std::string(failing) + (unattended ? ", unattended" : ", attended"));
+      // The file is there and can be opened; its read fails as on a failing disk.
+      platform::SetChannelReadFaultForTests(dir.File(failing), EIO);
+      CurrentSettings().General[gen::NoStop] = unattended ? 1 : 0;
+      front.asked.clear();
+      testing::WriteFile(programDir->File("KELMERR.LOG"), "");
+      if (!unattended) front.ExpectButton(std::string(failing) + " (Input/output error)", platform::mb::kAbort);
+      project = VBProjectRec{};
+      project.File.FullPath = dir.File("A.vbp");
+      EXPECT_FALSE(GetVBProject(project, list));
+      EXPECT_TRUE(CancelFlag);
+      EXPECT_EQ(front.asked.size(), unattended ? 0u : 1u);
+      const std::string log = testing::ReadFile(programDir->File("KELMERR.LOG"));
+      EXPECT_NE(log.find("  ==> Abort"), std::string::npos) << log;
+      EXPECT_EQ(log.find("  ==> Abort"), log.rfind("  ==> Abort")) << log;
 
-        ASSERT_EQ(::chmod(dir.File(unreadable).c_str(), 0600), 0);
-        project = VBProjectRec{};
-        project.File.FullPath = dir.File("A.vbp");
-        EXPECT_TRUE(GetVBProject(project, list));
-        EXPECT_FALSE(CancelFlag);
-        EXPECT_EQ(project.FileCount, 2);
-      }
+      platform::SetChannelReadFaultForTests({});
+      project = VBProjectRec{};
+      project.File.FullPath = dir.File("A.vbp");
+      EXPECT_TRUE(GetVBProject(project, list));
+      EXPECT_FALSE(CancelFlag);
+      EXPECT_EQ(project.FileCount, 2);
     }
-  });
-  if (ran == testing::Unprivileged::Unavailable) GTEST_SKIP() << "no unprivileged user to run this case as";
+  }
 }
 
 TEST_F(ProjectReaderTest, ReferencesWithoutARegistry) {
