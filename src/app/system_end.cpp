@@ -10,6 +10,7 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+#include <cerrno>
 #include <csignal>
 
 #include "app/file_commands.h"
@@ -63,8 +64,8 @@ void EndTick() {
   CloseOpenWindows();
   if (gInExit || !MainForm || MainForm->Unloaded()) return;
   if (!AtTopLevel() && gSinceRequest.elapsed() < kUnwindMs) return;
-  // A close already under way (a person's Exit in its last question) is let
-  // finish first; the next look runs the Exit when the window is still there.
+  // The Exit asks nothing now; a close already under way is let finish, and the
+  // next look runs the Exit again while the window is still there.
   gInExit = true;
   MainForm->CloseOnRequest(Requester::kSystem);
   gInExit = false;
@@ -76,9 +77,11 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler sets C
 // analysis) stops at its next look at the flag; the event loop then takes the
 // request.
 void OnSignal(int) {
+  const int interrupted = errno;  // of the code the signal interrupted
   CancelFlag = true;
   const char c = 1;
   [[maybe_unused]] auto n = ::write(gSignalPipe[1], &c, 1);
+  errno = interrupted;
 }
 
 }  // namespace
