@@ -31,6 +31,7 @@ constexpr qint64 kUnwindMs = 1000;
 // The most boxes and dialogs stacked over one another that one look closes.
 constexpr int kMostStackedWindows = 32;
 
+qint64 gUnwindMs = kUnwindMs;  // < 0: an operation is waited for however long it takes
 int gSignalPipe[2] = {-1, -1};
 bool gEnding = false;
 bool gInExit = false;  // the Exit runs now
@@ -63,7 +64,7 @@ void EndTick() {
   CancelFlag = true;
   CloseOpenWindows();
   if (gInExit || !MainForm || MainForm->Unloaded()) return;
-  if (!AtTopLevel() && gSinceRequest.elapsed() < kUnwindMs) return;
+  if (!AtTopLevel() && (gUnwindMs < 0 || gSinceRequest.elapsed() < gUnwindMs)) return;
   // The Exit asks nothing now; a close already under way is let finish, and the
   // next look runs the Exit again while the window is still there.
   gInExit = true;
@@ -87,6 +88,8 @@ void OnSignal(int) {
 }  // namespace
 
 bool EndRequested() { return gEnding; }
+
+void SetUnwindWaitForTests(long long ms) { gUnwindMs = ms; }
 
 void RequestEnd() {
   if (gEnding) return;

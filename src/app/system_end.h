@@ -32,6 +32,11 @@ void RequestEnd();
 // to be cancelled. Otherwise RequestEnd, and true.
 bool EndForSession(bool mayAsk);
 
+// Tests: how long an operation may take to return once the end was asked for,
+// before the Exit runs from inside it; a negative time waits however long it
+// takes, so that an operation that does not stop keeps the program running.
+void SetUnwindWaitForTests(long long ms);
+
 // Routes SIGTERM and the desktop session's end requests to the calls above. A
 // QApplication must exist.
 void InstallShutdownHandlers();

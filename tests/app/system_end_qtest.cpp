@@ -1,10 +1,12 @@
 // SIGTERM ends the real program in every state, attended or not, asking
 // nothing: with unsaved work, with a question or the Generate dialog open,
-// during a generation, during an analysis and during work that lets no events
-// run. The work goes into a recovery copy beside its file, the files of the work
-// are left as they were (byte for byte and with their times), a cancelled
-// generation leaves the old output alone and no temporary behind, a second
-// SIGTERM changes nothing, and the instance lock goes.
+// during a generation, an analysis or a capture, during work that lets no
+// events run (each of which stops by itself), and during work that never stops
+// (the end goes on from inside it a moment later). The work goes into a
+// recovery copy beside its file, the files of the work are left as they were
+// (byte for byte and with their times), a cancelled generation leaves the old
+// output alone and no temporary behind, a second SIGTERM changes nothing, and
+// the instance lock goes.
 //
 // The program under test is this test's own executable started as the program
 // (the same run as kelm6's, see RunProgram): once its main window is up it opens
@@ -18,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
@@ -25,6 +28,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "app/bitmap_generate.h"
+#include "app/capture_window.h"
 #include "app/dialog_base.h"
 #include "app/file_commands.h"
 #include "app/generate_dialog.h"
@@ -33,6 +38,7 @@
 #include "app/status_window.h"
 #include "app/system_end.h"
 #include "core/shell.h"
+#include "generate/bitmap_files.h"
 #include "generate/genstate.h"
 #include "platform/paths.h"
 #include "platform/system.h"
@@ -45,6 +51,9 @@ namespace {
 constexpr const char* kAidVariable = "KELM_TEST_UNSAVED_WORK_MARKER";
 constexpr const char* kWorkVariable = "KELM_TEST_UNSAVED_WORK";
 constexpr const char* kStateVariable = "KELM_TEST_END_STATE";
+// Set: the program waits for an operation to stop however long it takes, so an
+// operation that does not stop by itself keeps it running.
+constexpr const char* kWaitForeverVariable = "KELM_TEST_END_WAITS";
 constexpr const char* kEdit = "An edit never saved";
 // The program's side never holds a state longer than this waiting for the signal.
 constexpr qint64 kMostHoldMs = 120000;
@@ -59,6 +68,8 @@ constexpr const char* kGenerateDialog = "generate-dialog";  // the Generate dial
 constexpr const char* kGenerating = "generating";           // a generation runs
 constexpr const char* kAnalysing = "analysing";             // an analysis runs
 constexpr const char* kBusy = "busy";  // an operation that lets no events run, as a pass of an analysis
+constexpr const char* kCapture = "capture";  // the capture window waits for a person to capture forms
+constexpr const char* kStuck = "stuck";      // an operation that never looks whether it should stop
 }  // namespace endstate
 
 // ---------------------------------------------------------------- the program's side
@@ -119,6 +130,19 @@ void Watch() {
       pressed = true;
       QTimer::singleShot(0, generate, [generate] { generate->PressCommand(gencmd::Generate); });
     }
+  } else if (gState == endstate::kCapture) {
+    if (auto* run = dynamic_cast<frmRun*>(modal); run && !pressed) {
+      // The program to run for the capture: one that is there.
+      pressed = true;
+      run->PathBox()->setText("/bin/true");
+      QTimer::singleShot(0, run, [run] { run->PressCommand(cmdidx::OK); });
+    } else if (pressed && !modal) {
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == kCaptureForm && window->isVisible()) {
+          told = true;
+          WriteMarker("capture");
+        }
+    }
   } else if (gState == endstate::kAnalysing) {
     if (auto* dialog = dynamic_cast<DialogBase*>(modal)) {
       // The Code Analysis dialog, as it is.
@@ -153,6 +177,17 @@ void MakeUnsavedWork() {
     WriteMarker(LoadState == loadstate::kProject ? "project" : LoadState == loadstate::kTemplate ? "template" : "");
     return;
   }
+  if (gState == endstate::kStuck) {
+    // Lets events run, but stops only when the window is gone.
+    WriteMarker("stuck");
+    QElapsedTimer stuck;
+    stuck.start();
+    while (MainForm && !MainForm->Unloaded() && stuck.elapsed() < kMostHoldMs) {
+      platform::PumpEvents();
+      QThread::msleep(1);
+    }
+    return;
+  }
   if (gState == endstate::kBusy) {
     // Busy until the operation is cancelled, looking at nothing but the flag.
     WriteMarker("busy");
@@ -177,6 +212,7 @@ void MakeUnsavedWork() {
     MainForm->CommandClick(mainbutton::Generate);
   }
   if (gState == endstate::kAnalysing) MainForm->CommandClick(mainbutton::Analyze);
+  if (gState == endstate::kCapture) GenerateBitmaps(bmpkind::Runtime);
 }
 
 }  // namespace
@@ -236,6 +272,8 @@ class SystemEndTest : public QObject {
     }
     void Start(const QString& kind, const QString& state, const QStringList& arguments) {
       env.insert(kAidVariable, marker);
+      // Every operation must stop by itself, but one that never looks.
+      if (state != endstate::kStuck) env.insert(kWaitForeverVariable, "1");
       env.insert(kWorkVariable, kind);
       env.insert(kStateVariable, state);
       program.setProcessEnvironment(env);
@@ -288,6 +326,8 @@ class SystemEndTest : public QObject {
     QTest::newRow("generating, /NOS") << "project" << endstate::kGenerating << unattended << project;
     QTest::newRow("analysing, attended") << "project" << endstate::kAnalysing << attended << project;
     QTest::newRow("busy without events") << "project" << endstate::kBusy << attended << project;
+    QTest::newRow("capturing") << "project" << endstate::kCapture << attended << project;
+    QTest::newRow("an operation that does not stop") << "project" << endstate::kStuck << attended << project;
   }
   void sigtermEndsTheProgramAskingNothingAndKeepsTheWork() {
     QFETCH(QString, kind);
@@ -312,7 +352,10 @@ class SystemEndTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsSet(kAidVariable)) return kelm::RunProgram(argc, argv, 6, MakeUnsavedWork);
+  if (qEnvironmentVariableIsSet(kAidVariable)) {
+    if (qEnvironmentVariableIsSet(kWaitForeverVariable)) kelm::SetUnwindWaitForTests(-1);
+    return kelm::RunProgram(argc, argv, 6, MakeUnsavedWork);
+  }
   QApplication app(argc, argv);
   SystemEndTest test;
   return QTest::qExec(&test, argc, argv);
