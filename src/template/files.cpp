@@ -835,8 +835,8 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
           const int why = platform::ReadError(file);
           if (platform::NothingAtName(why)) Raise(err::kFileNotFound, platform::PathInMessage(file) + " does not exist");
           if (why != 0) Raise(err::kPathFileAccess, platform::UnreadableFileMessage(file, why));
-            Raise(err::kInvalidFormat, platform::PathInMessage(file) +
-                                           " is not a project or template file: it holds none of their sections");
+          Raise(err::kInvalidFormat,
+                platform::PathInMessage(file) + " is not a project or template file: it holds none of their sections");
         }) ||
         !holdsTemplate)
       return 0;
