@@ -173,7 +173,7 @@ SaveOutcome SaveProject(bool saveAs) {
   int32_t result = 0;
   Steps steps("frmKelm.mnuFile_Click");
   steps.Run([&] {
-    SettleRecoveryCopy(d.FileNames[1]);
+    SettleRecoveryCopies(d.FileNames[1]);
     d.Project.DateSaved = platform::Now();
     result = GetPut_DataToDisk(1, d, d.FileNames[1], kProjectFile, CurrentSettings().General[gen::IncrementalSave], 0);
   }) && result != 0 && steps.Run([&] {
@@ -422,6 +422,8 @@ int32_t NewProject(const std::string& fileNameArg) {
     ShowProjectInfo();
     return loaded::kNothing;
   }
+  // Copies of work that ended unsaved may stand at the name the project will be saved as.
+  TellOfRecoveryCopies(CurrentData.FileNames[1], RecoveryKind::kProject);
   return result;
 }
 
@@ -454,7 +456,7 @@ int32_t LoadFile(const std::string& fileName) {
   TemplateData scratch;
   bool ok = steps.Run(
       [&] {
-        SettleRecoveryCopy(fileName);
+        SettleRecoveryCopies(fileName);
         scratch = CurrentData;
         scratch.FileNames[1] = fileName;
         result = GetPut_DataToDisk(0, scratch, fileName, kProjectFile, 0, 0);
@@ -474,7 +476,7 @@ int32_t LoadFile(const std::string& fileName) {
   steps.Run([&] { FigureAndSetVBVersion(CurrentSettings().Output.AnalysisParameters[7]); }, fileName) &&
       steps.Run([&] { ManageRecentFiles(FileMenu(), kRecentBase, fileName); }, fileName);
   PostFileLoadTasks(loaded::kVBData);
-  TellOfRecoveryCopy(fileName);
+  TellOfRecoveryCopies(fileName, RecoveryKind::kProject);
   return result;
 }
 
@@ -505,7 +507,7 @@ int32_t LoadTemplateFile(const std::string& fileName) {
     LoadTreeView(Tree(), -1);
     ShowProjectInfo();
   });
-  TellOfRecoveryCopy(fileName);
+  TellOfRecoveryCopies(fileName, RecoveryKind::kTemplate);
   return result;
 }
 

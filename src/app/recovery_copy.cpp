@@ -1,5 +1,11 @@
 #include "app/recovery_copy.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
 #include "analysis/project_state_file.h"
 #include "app/info_panel.h"
 #include "app/unattended_front.h"
@@ -8,6 +14,7 @@
 #include "core/shell.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/file_sync.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "template/files.h"
@@ -18,23 +25,50 @@ namespace kelm {
 namespace {
 
 constexpr const char* kRecoveryLogStart = "Asked to end without a question, with unsaved changes to ";
+// The most numbers a new copy's name is looked for at before the copy is given up.
+constexpr int kMostCopyNumbersTried = 1000;
 
-// The analysis file of a project's recovery copy: the name the project's own
-// analysis file would have, followed by ".unsaved", and never the copy's own name.
-std::string RecoveryAnalysisName(const std::string& projectFile) {
-  std::string extension = CurrentSettings().Extensions[ext::VBData];
-  if (extension.empty()) extension = ".kmb";
-  const size_t sep = projectFile.find_last_of('/');
-  const size_t dot = projectFile.find_last_of('.');
-  const bool hasExtension = dot != std::string::npos && (sep == std::string::npos || dot > sep);
-  const std::string name = (hasExtension ? projectFile.substr(0, dot) : projectFile) + extension;
-  return RecoveryCopyName(name == projectFile ? projectFile + extension : name);
+// The name whose copies hold a project's analysis: the name its own analysis
+// file has beside it (as a save names it), never the project file's own.
+std::string RecoveryAnalysisBase(const std::string& projectFile) {
+  const std::string name = VBDataNameFor(projectFile);
+  return name == projectFile ? projectFile + ".kmb" : name;
+}
+
+// Whether anything at all stands at path (a link, whatever it leads to, among
+// them); a name that cannot be looked at counts as taken.
+bool Taken(const std::string& path) {
+  struct stat st {};
+  return ::lstat(platform::FsPath(path).c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
+// The names of a new recovery copy of file, with its analysis when analysisBase
+// is given ("" otherwise): the first number above every one that copies of
+// either name use (their pending analysis too) at which nothing stands at
+// either name. copy is "" when no such number was found.
+struct CopyNames {
+  std::string copy, analysis;
+};
+CopyNames NewCopyNames(const std::string& file, const std::string& analysisBase) {
+  std::vector<std::string> bases{file};
+  if (!analysisBase.empty()) bases.push_back(analysisBase);
+  const std::vector<int> named = RecoveryNumbersNamed(bases);
+  const int first = named.empty() ? 1 : named.back() + 1;
+  for (int n = first; n < first + kMostCopyNumbersTried; ++n) {
+    CopyNames names{RecoveryCopyPath(file, n), analysisBase.empty() ? std::string() : RecoveryCopyPath(analysisBase, n)};
+    if (Taken(names.copy)) continue;
+    if (!names.analysis.empty() && Taken(names.analysis)) continue;
+    return names;
+  }
+  return {};
 }
 
 // Says in the error log what became of the copy of the work shown as shown.
 void LogRecoveryCopy(const std::string& shown, const std::string& copyName, bool written, const std::string& more) {
   std::string line = kRecoveryLogStart + shown;
-  if (written)
+  if (copyName.empty())
+    line += ": no name beside it was free for a recovery copy; the changes are lost.";
+  else if (written)
     line += ": they are kept in the recovery copy " + platform::PathText(copyName) + more;
   else
     line += ": the recovery copy " + platform::PathText(copyName) + " could not be written; the changes are lost.";
@@ -43,12 +77,18 @@ void LogRecoveryCopy(const std::string& shown, const std::string& copyName, bool
 
 }  // namespace
 
-std::string RecoveryCopyName(const std::string& file) { return platform::SuffixedPath(file, kRecoverySuffix); }
-
-void SettleRecoveryCopy(const std::string& projectFile) {
+void SettleRecoveryCopies(const std::string& projectFile) {
   if (projectFile.empty()) return;
   const std::string linked = ini::WrittenAt(projectFile);
-  SettlePendingProjectState(RecoveryAnalysisName(linked), SavedVBDataStamp(RecoveryCopyName(linked)));
+  const std::string base = RecoveryAnalysisBase(linked);
+  std::vector<int> numbers = RecoveryNumbersNamed({linked, base});
+  // The copy a killed write was making had the next number.
+  numbers.push_back(numbers.empty() ? 1 : numbers.back() + 1);
+  for (const int n : numbers) {
+    const std::string analysis = RecoveryCopyPath(base, n);
+    const platform::NewNamesOnly onlyNew({analysis});
+    SettlePendingProjectState(analysis, SavedVBDataStamp(RecoveryCopyPath(linked, n)));
+  }
 }
 
 std::string WriteRecoveryCopy() {
@@ -69,10 +109,15 @@ std::string WriteRecoveryCopy() {
     }
     // The copy goes beside the file the links at the name lead to, where a save writes.
     const std::string linked = ini::WrittenAt(file);
-    const std::string copyName = RecoveryCopyName(linked);
-    // The copy holds the work as it stands and nothing else: not what an
-    // earlier file of its name held.
-    ini::StartAfresh(copyName);
+    const CopyNames names = NewCopyNames(linked, project ? RecoveryAnalysisBase(linked) : std::string());
+    if (names.copy.empty()) {
+      LogRecoveryCopy(shown, names.copy, false, {});
+      return {};
+    }
+    // The copy holds the work as it stands and nothing else, and takes its
+    // names only where nothing stands.
+    ini::StartAfresh(names.copy);
+    const platform::NewNamesOnly onlyNew({names.copy, names.analysis});
     // The copy is written from the work itself, not from a copy of it (which
     // for the analysis of a large project takes as long as the write): what
     // the write changes in it (the names of its analysis file and the save
@@ -87,26 +132,24 @@ std::string WriteRecoveryCopy() {
         data.Project.SaveStamp = stamp;
       }
     } kept{copy, copy.FileNames[3], copy.VBDataProjectFile, copy.Project.SaveStamp};
-    std::string analysis;
     int32_t result = 0;
     if (project) {
-      analysis = RecoveryAnalysisName(linked);
-      copy.FileNames[3] = analysis;
-      copy.VBDataProjectFile = copyName;
-      result = GetPut_DataToDisk(1, copy, copyName, kProjectFile, 0, 0);
+      copy.FileNames[3] = names.analysis;
+      copy.VBDataProjectFile = names.copy;
+      result = GetPut_DataToDisk(1, copy, names.copy, kProjectFile, 0, 0);
       // Analysis that cannot be written leaves the project file unwritten too;
       // the template part of the work is kept all the same.
-      if (result == 0) result = GetPut_DataToDisk(1, copy, copyName, kTemplateFile, 0, 0);
+      if (result == 0) result = GetPut_DataToDisk(1, copy, names.copy, kTemplateFile, 0, 0);
     } else {
-      result = GetPut_DataToDisk(1, copy, copyName, kTemplateFile, 0, 0);
+      result = GetPut_DataToDisk(1, copy, names.copy, kTemplateFile, 0, 0);
     }
     std::string more;
-    if (project && result == kProjectFile) more += ", its analysis in " + platform::PathText(analysis);
+    if (project && result == kProjectFile) more += ", its analysis in " + platform::PathText(names.analysis);
     if (project && result != kProjectFile)
-      more += ", but its analysis could not be written to " + platform::PathText(analysis);
+      more += ", but its analysis could not be written to " + platform::PathText(names.analysis);
     more += "; " + platform::PathText(file) + " itself was not written.";
-    LogRecoveryCopy(shown, copyName, result != 0, more);
-    if (result != 0) written = copyName;
+    LogRecoveryCopy(shown, names.copy, result != 0, more);
+    if (result != 0) written = names.copy;
   } catch (...) {
     // The run ends all the same; what was written stays.
   }
@@ -116,35 +159,65 @@ std::string WriteRecoveryCopy() {
 std::string WriteDefaultTemplateRecoveryCopy() {
   try {
     const std::string file = DefaultsFile.empty() ? platform::ProgramFile(kDefaultsFileName) : DefaultsFile;
-    const std::string copyName = RecoveryCopyName(file);
-    ini::StartAfresh(copyName);
+    const CopyNames names = NewCopyNames(file, {});
+    if (names.copy.empty()) {
+      LogRecoveryCopy("the default template", names.copy, false, {});
+      return {};
+    }
+    ini::StartAfresh(names.copy);
+    const platform::NewNamesOnly onlyNew({names.copy});
     TemplateData copy = DefaultData;
-    const bool written = GetPut_DataToDisk(1, copy, copyName, kTemplateFile, 0, 0) != 0;
-    LogRecoveryCopy("the default template", copyName, written,
+    const bool written = GetPut_DataToDisk(1, copy, names.copy, kTemplateFile, 0, 0) != 0;
+    LogRecoveryCopy("the default template", names.copy, written,
                     "; " + platform::PathText(file) + " itself was not written.");
-    return written ? copyName : std::string();
+    return written ? names.copy : std::string();
   } catch (...) {
     return {};
   }
 }
 
-void TellOfRecoveryCopy(const std::string& file) {
+void TellOfRecoveryCopies(const std::string& fileGiven, RecoveryKind kind) {
   try {
+    std::string file = fileGiven;
+    if (!file.empty() && file[0] == '%') file.erase(0, 1);
     if (file.empty()) return;
-    const std::string copyName = RecoveryCopyName(ini::WrittenAt(file));
+    const std::string linked = ini::WrittenAt(file);
     // A copy is a plain file the program wrote; a link at its name is none.
-    if (!platform::Stamp(copyName, platform::LinkAtName::Replace).exists) return;
+    struct Standing {
+      std::string name;
+      int64_t timeNs;
+      int number;
+    };
+    std::vector<Standing> copies;
+    for (const int n : RecoveryNumbersNamed({linked})) {
+      const std::string path = RecoveryCopyPath(linked, n);
+      if (const platform::FileStamp stamp = platform::Stamp(path, platform::LinkAtName::Replace); stamp.exists)
+        copies.push_back({path, stamp.mtimeNs, n});
+    }
+    if (copies.empty()) return;
+    std::sort(copies.begin(), copies.end(), [](const Standing& a, const Standing& b) {
+      return a.timeNs != b.timeNs ? a.timeNs > b.timeNs : a.number > b.number;
+    });
     const Settings& s = CurrentSettings();
-    const bool project = cp1252::EndsWithNoCase(file, s.Extensions[ext::Data]);
-    const std::string& extension = s.Extensions[project ? ext::Data : ext::Template];
+    std::string extension = s.Extensions[kind == RecoveryKind::kProject ? ext::Data : ext::Template];
+    if (extension.empty()) extension = kind == RecoveryKind::kProject ? ".kmd" : ".kmt";
     const std::string name = platform::PathInMessage(GetFileNamePart(file));
-    const std::string text = "A recovery copy of " + name + " stands beside it: " +
-                             platform::PathInMessage(GetFileNamePart(copyName)) + ", of " +
-                             PanelDate(MyFileDateTime(copyName)) + ". It holds changes to " + name +
-                             " that were not saved when the program was asked to end.\r\n\r\nTo use it, rename it "
-                             "to a name of its own ending in " +
-                             extension + " and open it. This note comes each time " + name +
-                             " is opened until the copy is renamed or removed.";
+    const auto copyLine = [](const Standing& copy) {
+      return platform::PathInMessage(GetFileNamePart(copy.name)) + ", of " + PanelDate(MyFileDateTime(copy.name));
+    };
+    std::string text;
+    if (copies.size() == 1) {
+      text = "A recovery copy of " + name + " stands beside it: " + copyLine(copies.front()) + ". It holds changes to " +
+             name + " that were not saved when the program was asked to end.\r\n\r\nTo use it, rename it to a name " +
+             "of its own ending in " + extension + " and open it. This note comes each time " + name +
+             " is opened until the copy is renamed or removed.";
+    } else {
+      text = std::to_string(copies.size()) + " recovery copies of " + name + " stand beside it, the newest first:\r\n";
+      for (const Standing& copy : copies) text += "\r\n    " + copyLine(copy);
+      text += "\r\n\r\nEach holds changes to " + name + " that were not saved when the program was asked to end. " +
+              "To use one, rename it to a name of its own ending in " + extension + " and open it. This note " +
+              "comes each time " + name + " is opened until the copies are renamed or removed.";
+    }
     if (Unattended())
       WriteErrorLog(text, 1);
     else

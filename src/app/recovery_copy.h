@@ -1,54 +1,58 @@
-// The recovery copy of unsaved work, for a run that must end without asking
-// about its unsaved changes (asked to end by SIGTERM, or by the desktop session
-// while unattended): the work goes beside its own file under a name of its own,
-// never over it. The next open of that file tells of the copy.
+// The recovery copies of unsaved work, for a run that must end without asking
+// about its unsaved changes (asked to end by a signal, or by the desktop
+// session while unattended): the work goes beside its own file under a name of
+// its own, never over that file nor over an earlier copy (core/recovery_names.h
+// names them). The next open of that file tells of every copy standing.
 #pragma once
 #include <string>
 
+#include "core/recovery_names.h"
+
 namespace kelm {
 
-// The ending of a recovery copy's name.
-inline constexpr const char* kRecoverySuffix = ".unsaved";
-
-// The recovery copy of file: its name followed by ".unsaved", shortened where
-// the file system takes no name that long (platform::SuffixedPath). Never fails.
-std::string RecoveryCopyName(const std::string& file);
-
 // Writes the work in CurrentData beside its file (the file the symbolic links
-// at its name lead to, ini::WrittenAt, where a save writes it): a project
-// as its project file's name followed by ".unsaved" ("Stock.kmd.unsaved"), with
-// its analysis in a file of its own that the copy names ("Stock.kmb.unsaved");
-// a template alone as its template file's name followed by ".unsaved" (each
-// named by RecoveryCopyName). A link standing at such a name is replaced, and
-// nothing an earlier file of that name held is kept.
-// The project, template and analysis files of the work are never written, and
-// CurrentData is left as it is. Says in the error log where the copy went, or
-// that it could not be written and why.
-// Returns the copy's path; "" when nothing was written (nothing loaded, no file
-// name, or the write failed). Never fails.
+// at its name lead to, ini::WrittenAt, where a save writes it), as a new
+// recovery copy: a project as its project file's copy ("Stock.kmd.unsaved",
+// "Stock.kmd.2.unsaved", ...), with its analysis in a file of its own of the
+// same number that the copy names (the copy of the name its own analysis file
+// has, "Stock.kmb.unsaved"); a template alone as its template file's copy. The
+// number is the first above those of the copies standing (their pending
+// analysis too) at which nothing stands at either name; the files take
+// their names only where nothing stands (platform::NewNamesOnly), so nothing
+// that stands is ever written over, and nothing an earlier file of that name
+// held is kept. The project, template and analysis files of the work are never
+// written, and CurrentData is left as it is. Says in the error log where the
+// copy went, or that it could not be written and why. Returns the copy's path;
+// "" when nothing was written (nothing loaded, no file name, or the write
+// failed). Never fails.
 std::string WriteRecoveryCopy();
 
-// Writes the changed default template (DefaultData) beside its file as a
-// template file: "Defaults.ini.unsaved" (RecoveryCopyName), which a person can
-// rename to a template file of its own and load. A link standing there is
-// replaced. Says in the error log where the copy went, or why it could not be
-// written. Returns the copy's path; "" when nothing was written. Never fails.
+// Writes the changed default template (DefaultData) beside its file as a new
+// recovery copy, a template file ("Defaults.ini.unsaved", then
+// "Defaults.ini.2.unsaved", ...), numbered and placed as above, which a person
+// can rename to a template file of its own and load. Says in the error log
+// where the copy went, or why it could not be written. Returns the copy's
+// path; "" when nothing was written. Never fails.
 std::string WriteDefaultTemplateRecoveryCopy();
 
-// Tells of a recovery copy standing beside file (a project or template file just
-// opened, or the default template read at start-up): its name, its date and how
-// to use it, in a message, or in the error log of an unattended run (NoStop). A
-// symbolic link at the copy's name is no copy. Says nothing where no copy
-// stands. Never fails.
-void TellOfRecoveryCopy(const std::string& file);
+// What a file whose copies are told of holds, which the note's advice names by
+// its extension.
+enum class RecoveryKind { kProject, kTemplate };
 
-// Settles what a recovery copy of the project projectFile (beside the file the
-// links at that name lead to) left when its process was killed while writing
-// it: the copy's analysis under its pending
-// name ("Stock.kmb.unsaved.pending") takes its name when the copy names it,
-// and is removed otherwise (the copy was not written, or names an earlier
-// analysis). Its temporary files go with the cleanup of the folder
-// (GetPut_DataToDisk). Never fails.
-void SettleRecoveryCopy(const std::string& projectFile);
+// Tells of the recovery copies standing beside file (a project or template file
+// just opened, the project file a new project will be saved as, or the default
+// template read at start-up): each copy's name and date, the newest first, and
+// how to use one, in a message, or in the error log of an unattended run
+// (NoStop). A copy is a plain file: a symbolic link at a copy's name is none.
+// Says nothing where no copy stands. Never fails.
+void TellOfRecoveryCopies(const std::string& file, RecoveryKind kind);
+
+// Settles what the writes of the recovery copies of the project projectFile
+// (beside the file the links at that name lead to) left when their process was
+// killed: a copy's analysis under its pending name ("Stock.kmb.unsaved.pending")
+// takes its name when the copy names it and nothing stands there, and is
+// removed when no copy names it. Its temporary files go with the cleanup of the
+// folder (GetPut_DataToDisk). Never fails.
+void SettleRecoveryCopies(const std::string& projectFile);
 
 }  // namespace kelm

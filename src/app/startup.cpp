@@ -149,7 +149,6 @@ int Main(const std::vector<std::string>& arguments, int variant) {
        }) && steps.Run([] {
          GetPut_DefaultData(0);
          ApplyNoStopSwitch();
-         TellOfRecoveryCopy(DefaultsFile);
        }) && steps.Run([] {
          Settings& s = CurrentData.Settings;
          std::string ini = s.FilePaths[fpath::SettingsFile];
@@ -159,6 +158,9 @@ int Main(const std::vector<std::string>& arguments, int variant) {
          s.Output.AnalysisParameters[7] = -1;
          s.RunState[runstate::VBVersionSlot] = -1;
          SetFormPosFlags(s);
+       }) && steps.Run([] {
+         // Told once the settings name the extension a template file takes.
+         TellOfRecoveryCopies(DefaultsFile, RecoveryKind::kTemplate);
        }) && steps.Run([] { InitSessionOptions(CurrentData.Settings); }) &&
        steps.Run([] { RemoveStartUpTemporaries(); }) && steps.Run([&] {
          if (!LoadODFCatalog(0, CurrentData.IniFile)) quit = true;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <map>
 
 #include "platform/paths.h"
 
@@ -41,7 +42,26 @@ bool FlushFaultDue() {
   return now == 1;
 }
 
+// The paths of the NewNamesOnly scopes that live, with the number holding each.
+std::map<std::string, int>& NewNames() {
+  static std::map<std::string, int> names;
+  return names;
+}
+
 }  // namespace
+
+NewNamesOnly::NewNamesOnly(std::vector<std::string> paths) : paths_(std::move(paths)) {
+  for (const std::string& path : paths_) ++NewNames()[FsPath(path).native()];
+}
+
+NewNamesOnly::~NewNamesOnly() {
+  for (const std::string& path : paths_) {
+    const auto at = NewNames().find(FsPath(path).native());
+    if (at != NewNames().end() && --at->second <= 0) NewNames().erase(at);
+  }
+}
+
+bool NewNamesOnly::Holds(const std::filesystem::path& path) { return NewNames().contains(path.native()); }
 
 bool SyncFile(const std::string& path) {
   // A pipe at the name opens without waiting for a writer (and cannot be flushed).
@@ -63,6 +83,7 @@ bool SyncOpenFile(int fd, const std::filesystem::path& path) {
 }
 
 bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec) {
+  if (NewNamesOnly::Holds(to)) return RenameToNewName(from, to, ec);
   Tell(SyncStep::Rename, from, to);
   std::filesystem::rename(from, to, ec);
   return !ec;

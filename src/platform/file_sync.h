@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace kelm::platform {
 
@@ -22,6 +23,23 @@ bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& 
 // The same when nothing (not even a link) has the name to: false with ec set to
 // EEXIST when something has, which stays as it is.
 bool RenameToNewName(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
+// While one lives, the paths it holds take a file only where nothing stands:
+// a rename to one of them (RenameFile) is a RenameToNewName, and an atomic write
+// there (AtomicWriteFile) fails with EEXIST when something stands at the name.
+// What stands there stays as it is. Paths are compared as given. Scopes nest.
+class NewNamesOnly {
+ public:
+  explicit NewNamesOnly(std::vector<std::string> paths);
+  ~NewNamesOnly();
+  NewNamesOnly(const NewNamesOnly&) = delete;
+  NewNamesOnly& operator=(const NewNamesOnly&) = delete;
+  // Whether a scope that lives holds path.
+  static bool Holds(const std::filesystem::path& path);
+
+ private:
+  std::vector<std::string> paths_;
+};
+
 // Flushes the folder's entries (renames, new and removed files) to the disk;
 // a folder that cannot be opened is skipped.
 void SyncFolder(const std::filesystem::path& folder);

@@ -248,6 +248,8 @@ bool AtomicWriteFile(const std::string& path, std::string_view bytes, std::strin
   // What stands at the name itself: a link left there is replaced, not followed.
   struct stat st {};
   const bool exists = ::lstat(target.c_str(), &st) == 0;
+  // A name that takes a file only where nothing stands keeps what stands there.
+  if (exists && NewNamesOnly::Holds(target)) return Fail(error, EEXIST);
   if (exists && S_ISDIR(st.st_mode)) return Fail(error, EISDIR);
   // A file without its owner's write permission is read-only, for every user.
   if (exists && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return Fail(error, EACCES);

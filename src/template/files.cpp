@@ -10,6 +10,7 @@
 #include "core/files.h"
 #include "core/ini_access.h"
 #include "core/plain_names.h"
+#include "core/recovery_names.h"
 #include "core/settings.h"
 #include "core/shell.h"
 #include "platform/cp1252.h"
@@ -611,10 +612,13 @@ bool FlushBatch(ini::Batch& batch, const std::string& file, const char* procName
   // Retry saves again; what the batch holds stays pending until it ends.
   bool saved = false;
   RunStep(procName, [&] {
-    saved = batch.Commit();
+    std::string failed;
+    saved = batch.Commit(&failed);
+    // The file that failed is told with the system's reason.
     if (!saved)
-      Raise(err::kPathFileAccess,
-            "The file " + platform::PathInMessage(file) + " could not be written; it is unchanged");
+      Raise(err::kPathFileAccess, "The file " +
+                                      (failed.empty() ? platform::PathInMessage(file) + " could not be written" : failed) +
+                                      "; it is unchanged");
   });
   return saved;
 }
@@ -668,6 +672,14 @@ bool NamedAfter(const std::string& stored, const std::string& projectFile) {
          GetFileNamePart(stored) == GetFileNamePart(VBDataNameFor(projectFile));
 }
 
+// The project file that owns the VB data file vbData it reads, file: a save of
+// file writes its VB data back there. A recovery copy's analysis is owned by
+// no project file: it stays as the copy's write left it, and a project read
+// from the copy (renamed, or through a link) saves an analysis file of its own.
+std::string OwnerOfVBData(const std::string& vbData, const std::string& file) {
+  return IsRecoveryCopyName(vbData) ? std::string() : file;
+}
+
 Companions FindVBDataFile(TemplateData& data, const std::string& file) {
   Companions c;
   const std::string stored = platform::StoredPath(GetINIString("General", kVBDataKey, file));
@@ -700,7 +712,7 @@ Companions FindVBDataFile(TemplateData& data, const std::string& file) {
     c.dataMoved = true;
   }
   // A copy that reads its original's VB data file saves a file of its own.
-  data.VBDataProjectFile = (c.moved && !c.dataMoved) || savedBesideLink ? std::string() : file;
+  data.VBDataProjectFile = (c.moved && !c.dataMoved) || savedBesideLink ? std::string() : OwnerOfVBData(vbData, file);
   return c;
 }
 
@@ -763,7 +775,7 @@ bool ReadVBData(TemplateData& data, const std::string& file) {
       return false;
     }
     data.FileNames[3] = other;
-    data.VBDataProjectFile = file;
+    data.VBDataProjectFile = OwnerOfVBData(other, file);
     chosen = true;
   }
   const bool projectMoved = FindVBProject(data.Project, where);

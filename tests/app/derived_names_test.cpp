@@ -67,6 +67,9 @@ struct DerivedRow {
   std::function<void()> before;       // what comes before the link is planted
   std::function<void()> read;         // the program reading at the name, with the link there
   std::function<void()> write;        // the program writing at the name
+  // A name that takes a file only where nothing stands (a recovery copy's):
+  // the link stays as it is, and the program writes beside it.
+  bool passedOver = false;
 };
 
 class DerivedNamesTest : public testing::AppFixture {
@@ -80,9 +83,9 @@ class DerivedNamesTest : public testing::AppFixture {
     AppFixture::TearDown();
   }
   void OpenSample() {
-    // An earlier row's recovery copy (or a link at its name) would be told of at the open.
-    std::error_code ec;
-    fs::remove(Sample("StockKeeper.kmd.unsaved"), ec);
+    // An earlier row's recovery copies (or a link at their names) would be told of at the open.
+    for (const auto& entry : fs::directory_iterator(sampleDir->path()))
+      if (entry.path().filename().string().find(kRecoverySuffix) != std::string::npos) fs::remove_all(entry.path());
     ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
   }
   // The sample opened with an edit that is not saved.
@@ -113,7 +116,8 @@ std::vector<DerivedRow> DerivedNamesTest::Rows() {
     EXPECT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
     EXPECT_GT(CurrentData.Project.Project.FileCount, 0);
   };
-  const auto writeRecoveryCopy = [this] { EXPECT_EQ(WriteRecoveryCopy(), Sample("StockKeeper.kmd.unsaved")); };
+  // The copy goes where nothing stands: beside the link.
+  const auto writeRecoveryCopy = [this] { EXPECT_EQ(WriteRecoveryCopy(), Sample("StockKeeper.kmd.2.unsaved")); };
   const auto runDocument = [this] {
     RunStop stop;
     const GenerationRun run(kDocument, out.File("StockKeeper.rtf"));
@@ -147,11 +151,11 @@ std::vector<DerivedRow> DerivedNamesTest::Rows() {
       {"VB data file", LinkTo::ProjectFile, inSample("StockKeeper.kmb"), open, nothing, saveProject},
       {"pending VB data file", LinkTo::ProjectFile, inSample("StockKeeper.kmb.pending"), open, nothing, saveProject},
       {"recovery copy", LinkTo::ProjectFile, inSample("StockKeeper.kmd.unsaved"), openWithAnEdit, nothing,
-       writeRecoveryCopy},
+       writeRecoveryCopy, true},
       {"recovery copy's VB data file", LinkTo::ProjectFile, inSample("StockKeeper.kmb.unsaved"), openWithAnEdit,
-       nothing, writeRecoveryCopy},
+       nothing, writeRecoveryCopy, true},
       {"recovery copy's pending VB data file", LinkTo::ProjectFile, inSample("StockKeeper.kmb.unsaved.pending"),
-       openWithAnEdit, nothing, writeRecoveryCopy},
+       openWithAnEdit, nothing, writeRecoveryCopy, true},
       {"settings file", LinkTo::ProjectFile, inProgram("KELM.INI"), nothing,
        [] { GetPut_CFG(0, CurrentSettings(), CurrentData.IniFile); },
        [] { GetPut_CFG(1, CurrentSettings(), CurrentData.IniFile); }},
@@ -208,7 +212,7 @@ TEST_F(DerivedNamesTest, ALinkAtANameTheProgramDerivesIsReplacedNeverWrittenThro
 
     EXPECT_EQ(testing::ReadFile(victim), victimBytes);
     EXPECT_EQ(VBFilesOf(sampleDir->path()), project);
-    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(name))) << name << " is still a link";
+    EXPECT_EQ(fs::is_symlink(fs::symlink_status(name)), row.passedOver) << name;
   }
 }
 
@@ -254,13 +258,13 @@ TEST_F(DerivedNamesTest, NothingALinkLeadsToIsCarriedIntoWhatTheProgramWrites) {
     EXPECT_EQ(testing::ReadFile(secret), secretBytes);
     for (const std::string& folder : {sampleDir->path(), programDir->path(), out.path(), config.path(), libs.path()})
       EXPECT_EQ(FilesHolding(folder, m), std::vector<std::string>{}) << folder;
-    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(name))) << name << " is still a link";
+    EXPECT_EQ(fs::is_symlink(fs::symlink_status(name)), row.passedOver) << name;
   }
 }
 
-// The recovery copy of an unattended end, with links at its names to the
-// project's own pair: the copy goes beside them, the pair stays as it was, and
-// the log says where the work is.
+// The recovery copy of an unattended end, with links at its first names to the
+// project's own pair: the copy goes beside them under the next names, the links
+// and the pair stay as they were, and the log says where the work is.
 TEST_F(DerivedNamesTest, ARecoveryCopyIsNeverWrittenIntoTheProjectThroughLinks) {
   OpenSampleWithAnEdit();
   CurrentSettings().General[gen::NoStop] = 1;
@@ -269,32 +273,36 @@ TEST_F(DerivedNamesTest, ARecoveryCopyIsNeverWrittenIntoTheProjectThroughLinks) 
   const std::map<std::string, std::string> pair = {
       {"kmd", testing::ReadFile(Sample("StockKeeper.kmd"))}, {"kmb", testing::ReadFile(Sample("StockKeeper.kmb"))}};
 
-  EXPECT_EQ(WriteRecoveryCopy(), Sample("StockKeeper.kmd.unsaved"));
+  EXPECT_EQ(WriteRecoveryCopy(), Sample("StockKeeper.kmd.2.unsaved"));
 
   EXPECT_EQ(testing::ReadFile(Sample("StockKeeper.kmd")), pair.at("kmd"));
   EXPECT_EQ(testing::ReadFile(Sample("StockKeeper.kmb")), pair.at("kmb"));
-  EXPECT_TRUE(IsPlainFile(Sample("StockKeeper.kmd.unsaved")));
-  EXPECT_TRUE(IsPlainFile(Sample("StockKeeper.kmb.unsaved")));
+  EXPECT_EQ(fs::read_symlink(Sample("StockKeeper.kmd.unsaved")), "StockKeeper.kmd");
+  EXPECT_EQ(fs::read_symlink(Sample("StockKeeper.kmb.unsaved")), "StockKeeper.kmb");
+  EXPECT_TRUE(IsPlainFile(Sample("StockKeeper.kmd.2.unsaved")));
+  EXPECT_TRUE(IsPlainFile(Sample("StockKeeper.kmb.2.unsaved")));
   TemplateData read = DefaultData;
-  ASSERT_EQ(GetPut_DataToDisk(0, read, Sample("StockKeeper.kmd.unsaved"), kProjectFile, 0, 0), kProjectFile);
+  ASSERT_EQ(GetPut_DataToDisk(0, read, Sample("StockKeeper.kmd.2.unsaved"), kProjectFile, 0, 0), kProjectFile);
   EXPECT_EQ(read.Info.Info[2], "an edit");
   const std::string log = testing::ReadFile(programDir->File("KELMERR.LOG"));
-  EXPECT_NE(log.find("they are kept in the recovery copy " + Sample("StockKeeper.kmd.unsaved")), std::string::npos)
+  EXPECT_NE(log.find("they are kept in the recovery copy " + Sample("StockKeeper.kmd.2.unsaved")), std::string::npos)
       << log;
 }
 
 // A recovery copy holds the work as it stands and nothing else: an earlier file
-// of its name keeps nothing of itself in the copy.
+// of its name stays as it was and keeps nothing of itself in the copy.
 TEST_F(DerivedNamesTest, ARecoveryCopyHoldsTheWorkAlone) {
   OpenSampleWithAnEdit();
-  testing::WriteFile(Sample("StockKeeper.kmd.unsaved"), "[Earlier]\r\nLeftOver=yes\r\n[General]\r\nLeftOver=yes\r\n");
+  const std::string earlier = "[Earlier]\r\nLeftOver=yes\r\n[General]\r\nLeftOver=yes\r\n";
+  testing::WriteFile(Sample("StockKeeper.kmd.unsaved"), earlier);
 
-  EXPECT_EQ(WriteRecoveryCopy(), Sample("StockKeeper.kmd.unsaved"));
+  EXPECT_EQ(WriteRecoveryCopy(), Sample("StockKeeper.kmd.2.unsaved"));
 
-  const std::string copy = testing::ReadFile(Sample("StockKeeper.kmd.unsaved"));
+  EXPECT_EQ(testing::ReadFile(Sample("StockKeeper.kmd.unsaved")), earlier);
+  const std::string copy = testing::ReadFile(Sample("StockKeeper.kmd.2.unsaved"));
   EXPECT_EQ(copy.find("LeftOver"), std::string::npos) << copy;
   TemplateData read = DefaultData;
-  ASSERT_EQ(GetPut_DataToDisk(0, read, Sample("StockKeeper.kmd.unsaved"), kProjectFile, 0, 0), kProjectFile);
+  ASSERT_EQ(GetPut_DataToDisk(0, read, Sample("StockKeeper.kmd.2.unsaved"), kProjectFile, 0, 0), kProjectFile);
   EXPECT_EQ(read.Info.Info[2], "an edit");
 }
 

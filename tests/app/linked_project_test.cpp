@@ -132,9 +132,9 @@ TEST_F(LinkedProjectTest, AProjectOpenedThroughALinkKeepsItsPairTogether) {
 
 // The recovery copies of work opened through a link go beside the file it
 // leads to, where a save writes: a project's with its analysis, which it names
-// and opens with; a template's. A link standing at a copy's name is replaced,
-// so the copy names its own folder; and a pending analysis an earlier copy
-// left there goes when the project is opened through the link.
+// and opens with; a template's. A link standing at a copy's name stays as it
+// is and the copy takes the next name, naming its own folder; and a pending
+// analysis that no copy names goes when the project is opened through the link.
 TEST_F(LinkedProjectTest, RecoveryCopiesGoBesideTheFileALinkLeadsTo) {
   Link("A/StockKeeper.kmd", "../StockKeeper.kmd");
   const testing::TempDir elsewhere;
@@ -145,13 +145,14 @@ TEST_F(LinkedProjectTest, RecoveryCopiesGoBesideTheFileALinkLeadsTo) {
   CurrentData.Info.Info[2] = "an edit";
   CurrentData.Changed[cat::Styles] = 1;
 
-  EXPECT_EQ(WriteRecoveryCopy(), Sample("StockKeeper.kmd.unsaved"));
-  EXPECT_FALSE(fs::is_symlink(Sample("StockKeeper.kmd.unsaved")));
-  EXPECT_EQ(General(Sample("StockKeeper.kmd.unsaved"), "VBDataFile"), Sample("StockKeeper.kmb.unsaved"));
-  EXPECT_EQ(General(Sample("StockKeeper.kmd.unsaved"), "SavedInFolder"), sampleDir->path());
+  EXPECT_EQ(WriteRecoveryCopy(), Sample("StockKeeper.kmd.2.unsaved"));
+  EXPECT_EQ(fs::read_symlink(Sample("StockKeeper.kmd.unsaved")), elsewhere.File("Other.kmd"));
+  EXPECT_FALSE(fs::exists(elsewhere.File("Other.kmd")));
+  EXPECT_EQ(General(Sample("StockKeeper.kmd.2.unsaved"), "VBDataFile"), Sample("StockKeeper.kmb.2.unsaved"));
+  EXPECT_EQ(General(Sample("StockKeeper.kmd.2.unsaved"), "SavedInFolder"), sampleDir->path());
   EXPECT_EQ(ProgramFilesIn(Sample("A")), std::vector<std::string>{});
   TemplateData read = DefaultData;
-  ASSERT_EQ(GetPut_DataToDisk(0, read, Sample("StockKeeper.kmd.unsaved"), kProjectFile, 0, 0), kProjectFile);
+  ASSERT_EQ(GetPut_DataToDisk(0, read, Sample("StockKeeper.kmd.2.unsaved"), kProjectFile, 0, 0), kProjectFile);
   EXPECT_EQ(read.Info.Info[2], "an edit");
   EXPECT_GT(read.Project.Project.FileCount, 0);
 

@@ -32,6 +32,7 @@
 #include "durable_writes.h"
 #include "main_window_testing.h"
 #include "platform/ini.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "template/files.h"
 #include "template/records.h"
@@ -105,9 +106,16 @@ class RecoveryCopyTest : public testing::AppFixture {
   std::string Log() const { return testing::ReadFile(programDir->File("KELMERR.LOG")); }
   // The recovery copies of an earlier end, and the error log.
   void RemoveCopiesAndLog() {
-    for (const char* left : {"StockKeeper.kmd.unsaved", "StockKeeper.kmb.unsaved", "T.kmt.unsaved"})
-      KillFileIfExists(Sample(left));
+    for (const auto& entry : fs::directory_iterator(sampleDir->path()))
+      if (entry.path().filename().string().find(kRecoverySuffix) != std::string::npos) fs::remove_all(entry.path());
     KillFileIfExists(programDir->File("KELMERR.LOG"));
+  }
+  // A new run with no copy standing, the sample opened with unsaved work, unattended.
+  void StartAfreshWithUnsavedWork() {
+    Restart();
+    RemoveCopiesAndLog();
+    OpenProjectWithUnsavedWork();
+    Unattended(true);
   }
   void ExpectNoQuestion() {
     EXPECT_TRUE(front.asked.empty()) << front.asked.front().text;
@@ -207,10 +215,15 @@ struct RecoveryRow {
   const char* name;
   WorkKind work;
   const char* file;      // the file of the work, in the sample's folder
-  const char* analysis;  // the recovery copy's analysis file ("" for a template)
+  const char* analysis;  // the analysis of its first recovery copy ("" for a template)
 };
 
-TEST_F(RecoveryCopyTest, AnEndTheSystemAsksForKeepsTheWorkInARecoveryCopy) {
+// Two ends of one file's work, each with changes of its own: the first leaves
+// a recovery copy beside the file, the second a copy of its own beside the
+// first, which stays byte for byte; the files of the work stay as they were;
+// the next open (or New Project of the same Visual Basic project) tells of
+// both copies, the newest first.
+TEST_F(RecoveryCopyTest, EachEndTheSystemAsksForKeepsItsWorkInACopyOfItsOwn) {
   const RecoveryRow rows[] = {
       {"project", WorkKind::kProject, "StockKeeper.kmd", "StockKeeper.kmb.unsaved"},
       {"project never saved", WorkKind::kNewProject, "StockKeeper.kmd", "StockKeeper.kmb.unsaved"},
@@ -226,82 +239,116 @@ TEST_F(RecoveryCopyTest, AnEndTheSystemAsksForKeepsTheWorkInARecoveryCopy) {
   const Ender enders[] = {{"SIGTERM, unattended", Requester::kSystem, true},
                           {"SIGTERM, attended", Requester::kSystem, false},
                           {"the session's end, unattended", Requester::kSession, true}};
-  // One end of the work, and a later end of it after it was opened again.
-  const auto endOfWork = [this](const RecoveryRow& row, Requester by, bool unattended) {
+  // Opens the work as the row says, telling of the copies standing (attended in
+  // a box, which the test answers; else in the log), and changes it.
+  const auto openWork = [this](const RecoveryRow& row, bool unattended, const std::string& told, const char* edit) {
     Restart();
-    RemoveCopiesAndLog();
+    front.asked.clear();
+    KillFileIfExists(programDir->File("KELMERR.LOG"));
+    Unattended(unattended);
+    if (!told.empty() && !unattended) front.ExpectButton(told, mb::kOK);
     switch (row.work) {
-      case WorkKind::kProject: OpenProjectWithUnsavedWork(); break;
+      case WorkKind::kProject: ASSERT_EQ(LoadFile(Sample(row.file)), kProjectFile); break;
       case WorkKind::kNewProject:
-        ASSERT_TRUE(FileExists(Sample("StockKeeper.kmd")));
         ASSERT_EQ(NewProject(Sample("StockKeeper.vbp")), loaded::kVBProject);
         PostFileLoadTasks(loaded::kVBProject);
         ASSERT_EQ(CurrentData.FileNames[1], "%" + Sample("StockKeeper.kmd"));
-        Edit();
         break;
-      case WorkKind::kTemplate: OpenTemplateWithUnsavedWork(); break;
+      case WorkKind::kTemplate: ASSERT_EQ(LoadTemplateFile(Sample(row.file)), kTemplateFile); break;
     }
-    const TemplateData work = CurrentData;
+    EXPECT_TRUE(front.queue.empty()) << "the copies were not told of";
+    front.queue.clear();
+    if (!told.empty() && unattended) EXPECT_NE(Log().find(told), std::string::npos) << Log();
+    if (told.empty()) EXPECT_EQ(Log().find("recovery cop"), std::string::npos) << Log();
     Unattended(unattended);
+    CurrentData.Info.Info[2] = edit;
+    CurrentData.Changed[cat::Styles] = 1;
+  };
+  // Ends the work; the copy and its analysis are the only files new or changed.
+  const auto endWork = [this](const RecoveryRow& row, Requester by, const std::string& copy,
+                              const std::string& analysis) {
+    const TemplateData work = CurrentData;
     AgeFolder(sampleDir->path());
     const FolderState before = StateOfFolder(sampleDir->path());
-    const std::string copy = Sample(std::string(row.file) + kRecoverySuffix);
+    KillFileIfExists(programDir->File("KELMERR.LOG"));
+    front.asked.clear();
 
     MainForm->CloseOnRequest(by);
 
     ExpectNoQuestion();
     EXPECT_TRUE(MainForm->Unloaded());
-    // The files of the work are as they were; the copy and its analysis are new.
     FolderState after = StateOfFolder(sampleDir->path());
-    ASSERT_EQ(after.erase(GetFileNamePart(copy)), 1u);
+    EXPECT_EQ(after.erase(copy), 1u) << copy << " was not written";
     if (*row.analysis) {
-      ASSERT_EQ(after.erase(row.analysis), 1u);
-      EXPECT_NE(Log().find("its analysis in " + Sample(row.analysis)), std::string::npos);
+      EXPECT_EQ(after.erase(analysis), 1u) << analysis << " was not written";
+      EXPECT_NE(Log().find("its analysis in " + Sample(analysis)), std::string::npos) << Log();
     }
-    EXPECT_TRUE(after == before);
-    EXPECT_NE(Log().find("they are kept in the recovery copy " + copy), std::string::npos) << Log();
-
+    EXPECT_TRUE(after == before) << "a file that stood was changed";
+    EXPECT_NE(Log().find("they are kept in the recovery copy " + Sample(copy)), std::string::npos) << Log();
     // The copy holds the work, and names its own analysis file.
     TemplateData read = DefaultData;
     const int32_t kind = row.work == WorkKind::kTemplate ? kTemplateFile : kProjectFile;
-    ASSERT_EQ(GetPut_DataToDisk(0, read, copy, kind, 0, 0), kind);
-    EXPECT_EQ(read.Info.Info[2], kUnsavedEdit);
+    ASSERT_EQ(GetPut_DataToDisk(0, read, Sample(copy), kind, 0, 0), kind);
+    EXPECT_EQ(read.Info.Info[2], work.Info.Info[2]);
     if (*row.analysis) {
-      EXPECT_EQ(read.FileNames[3], Sample(row.analysis));
+      EXPECT_EQ(read.FileNames[3], Sample(analysis));
       // The copy's analysis carries the stamp of its own save.
       read.Project.SaveStamp = work.Project.SaveStamp;
       EXPECT_EQ(EncodeProjectState(read.Project), EncodeProjectState(work.Project));
     }
-    // A later end writes the copy again, over the earlier copy only.
-    if (row.work == WorkKind::kNewProject) return;
-    Restart();
-    // Opened again, the file tells of its copy (attended in a box, else in the log).
-    if (!unattended) front.ExpectButton("A recovery copy of " + std::string(row.file), mb::kOK);
-    ASSERT_NE(row.work == WorkKind::kTemplate ? LoadTemplateFile(Sample(row.file)) : LoadFile(Sample(row.file)), 0);
-    EXPECT_TRUE(front.queue.empty());
-    front.asked.clear();
-    CurrentData.Changed[cat::Styles] = 1;
-    CurrentData.Info.Info[2] = "Edited again";
-    Unattended(unattended);
-    MainForm->CloseOnRequest(by);
-    ASSERT_EQ(GetPut_DataToDisk(0, read, copy, kind, 0, 0), kind);
-    EXPECT_EQ(read.Info.Info[2], "Edited again");
-    EXPECT_TRUE(StateOfFolder(sampleDir->path()).at(row.file) == before.at(row.file));
   };
   for (const Ender& ender : enders) {
     for (const RecoveryRow& row : rows) {
       SCOPED_TRACE(std::string(row.name) + ", " + ender.name);
-      endOfWork(row, ender.by, ender.unattended);
+      Restart();
+      RemoveCopiesAndLog();
+      if (row.work == WorkKind::kTemplate) {
+        TemplateData copy = CurrentData;
+        ASSERT_EQ(GetPut_DataToDisk(1, copy, Sample("T.kmt"), kTemplateFile, 0, 0), kTemplateFile);
+      }
+      const std::string first = std::string(row.file) + kRecoverySuffix;
+      const std::string firstAnalysis = row.analysis;
+      const std::string second = std::string(row.file) + ".2" + kRecoverySuffix;
+      const std::string secondAnalysis = *row.analysis ? "StockKeeper.kmb.2.unsaved" : "";
+
+      openWork(row, ender.unattended, "", kUnsavedEdit);
+      endWork(row, ender.by, first, firstAnalysis);
+      const FolderState afterFirst = StateOfFolder(sampleDir->path());
+
+      openWork(row, ender.unattended,
+               "A recovery copy of " + std::string(row.file) + " stands beside it: " + first + ", of ", "Edited again");
+      endWork(row, ender.by, second, secondAnalysis);
+      // The first copy and its analysis are as the first end left them.
+      const FolderState afterSecond = StateOfFolder(sampleDir->path());
+      for (const std::string& kept : {first, firstAnalysis})
+        if (!kept.empty()) EXPECT_EQ(afterSecond.at(kept).first, afterFirst.at(kept).first) << kept << " was written over";
+      TemplateData read = DefaultData;
+      const int32_t kind = row.work == WorkKind::kTemplate ? kTemplateFile : kProjectFile;
+      ASSERT_EQ(GetPut_DataToDisk(0, read, Sample(first), kind, 0, 0), kind);
+      EXPECT_EQ(read.Info.Info[2], kUnsavedEdit);
+      if (*row.analysis) EXPECT_EQ(read.FileNames[3], Sample(firstAnalysis));
+
+      // Both are told of, the newest first (the first is made an hour older).
+      fs::last_write_time(Sample(first), fs::last_write_time(Sample(first)) - std::chrono::hours(1));
+      openWork(row, ender.unattended,
+               "2 recovery copies of " + std::string(row.file) + " stand beside it, the newest first:\r\n\r\n    " +
+                   second + ", of ",
+               "Edited a third time");
+      const std::string told =
+          ender.unattended ? Log() : front.asked.empty() ? std::string() : platform::MessageText(front.asked.back().text);
+      EXPECT_NE(told.find("\r\n    " + first + ", of "), std::string::npos) << told;
     }
   }
 }
 
 // The default template edited while nothing is loaded: the system's end keeps
-// it in a recovery copy beside Defaults.ini, asking nothing, and Defaults.ini
-// stays as it was; a person's Exit still asks.
-TEST_F(RecoveryCopyTest, AnEndTheSystemAsksForKeepsAnEditedDefaultTemplateInARecoveryCopy) {
+// it in a recovery copy beside Defaults.ini when attended, asking nothing, and
+// Defaults.ini stays as it was; a later such end keeps its own copy beside the
+// first. Unattended, the end saves it as the question's default answer says. A
+// person's Exit still asks.
+TEST_F(RecoveryCopyTest, AnEndTheSystemAsksForKeepsAnEditedDefaultTemplate) {
   const std::string defaults = DefaultsFile.empty() ? platform::ProgramFile(kDefaultsFileName) : DefaultsFile;
-  const std::string copy = defaults + kRecoverySuffix;
+  const std::string first = defaults + kRecoverySuffix, second = defaults + ".2" + kRecoverySuffix;
   const std::string before = testing::ReadFile(defaults);
   ASSERT_EQ(LoadState, loadstate::kNothing);
   Edit();
@@ -311,17 +358,53 @@ TEST_F(RecoveryCopyTest, AnEndTheSystemAsksForKeepsAnEditedDefaultTemplateInARec
   front.asked.clear();
   EXPECT_FALSE(MainForm->Unloaded());
 
-  MainForm->CloseOnRequest(Requester::kSystem);
+  // The start-up that follows each end tells of the copies standing.
+  const std::string told[] = {"A recovery copy of Defaults.ini stands beside it: Defaults.ini.unsaved, of ",
+                              "2 recovery copies of Defaults.ini stand beside it, the newest first:"};
+  for (int end = 0; end < 2; ++end) {
+    const std::string& copy = end == 0 ? first : second;
+    SCOPED_TRACE(copy);
+    MainForm->CloseOnRequest(Requester::kSystem);
 
+    ExpectNoQuestion();
+    EXPECT_TRUE(MainForm->Unloaded());
+    EXPECT_EQ(testing::ReadFile(defaults), before);
+    EXPECT_NE(Log().find("the default template: they are kept in the recovery copy " + copy), std::string::npos)
+        << Log();
+    TemplateData read = DefaultData;
+    ASSERT_EQ(GetPut_DataToDisk(0, read, copy, kTemplateFile, 0, 0), kTemplateFile);
+    EXPECT_EQ(read.Info.Info[2], kUnsavedEdit);
+    front.ExpectButton(told[end], mb::kOK);
+    Restart();
+    EXPECT_TRUE(front.queue.empty()) << "the start-up did not tell of the copies";
+    EXPECT_NE(front.asked.back().text.find("ending in .kmt and open it"), std::string::npos) << front.asked.back().text;
+    front.queue.clear();
+    front.asked.clear();
+    Edit();
+  }
+  const std::string firstCopy = testing::ReadFile(first), secondCopy = testing::ReadFile(second);
+
+  // Unattended: saved, no copy.
+  Unattended(true);
+  CurrentData.Info.Info[2] = "Saved by the unattended end";
+  CurrentData.Changed[cat::DocumentLayout] = 1;  // where the description is kept
+  MainForm->CloseOnRequest(Requester::kSystem);
   ExpectNoQuestion();
   EXPECT_TRUE(MainForm->Unloaded());
-  EXPECT_EQ(testing::ReadFile(defaults), before);
-  EXPECT_NE(Log().find("the default template: they are kept in the recovery copy " + copy), std::string::npos)
-      << Log();
   TemplateData read = DefaultData;
-  ASSERT_EQ(GetPut_DataToDisk(0, read, copy, kTemplateFile, 0, 0), kTemplateFile);
-  EXPECT_EQ(read.Info.Info[2], kUnsavedEdit);
-  KillFileIfExists(copy);
+  ASSERT_EQ(GetPut_DataToDisk(0, read, defaults, kTemplateFile, 0, 0), kTemplateFile);
+  EXPECT_EQ(read.Info.Info[2], "Saved by the unattended end");
+  EXPECT_FALSE(FileExists(defaults + ".3" + kRecoverySuffix));
+  EXPECT_EQ(testing::ReadFile(first), firstCopy);
+  EXPECT_EQ(testing::ReadFile(second), secondCopy);
+
+  // The next start-up, unattended by the option the end stored, tells of the copies in the log.
+  KillFileIfExists(programDir->File("KELMERR.LOG"));
+  Restart();
+  ExpectNoQuestion();
+  EXPECT_NE(Log().find("2 recovery copies of Defaults.ini stand beside it"), std::string::npos) << Log();
+  testing::WriteFile(defaults, before);
+  for (const std::string& copy : {first, second}) KillFileIfExists(copy);
 }
 
 // A recovery copy beside a file is told each time the file is opened, with its
@@ -363,30 +446,123 @@ TEST_F(RecoveryCopyTest, TheNextOpenTellsOfTheCopyUntilItIsRenamed) {
   }
 }
 
-// A project of the longest name the file system takes: its recovery copy and
-// the copy's analysis take shortened names beside it, which the log names, and
-// the copy loads with its analysis.
+// A new copy takes its names only where nothing stands, whatever stands there
+// (an earlier copy, a folder, a link to a file or to nothing, a pending analysis
+// a killed write left): it takes the next number instead, and what stood stays
+// as it was. Something that comes to stand at a name after it was chosen is
+// not written over either: that write fails, and the log says so.
+TEST_F(RecoveryCopyTest, ACopyIsWrittenOnlyWhereNothingStands) {
+  struct StandingRow {
+    const char* name;
+    const char* at;  // the name something stands at before the end
+    std::function<void(const std::string&)> plant;
+  };
+  const std::string elsewhere = programDir->File("elsewhere.kmd");
+  testing::WriteFile(elsewhere, "the file a link leads to");
+  const StandingRow rows[] = {
+      {"a file at the copy's name", "StockKeeper.kmd.unsaved",
+       [](const std::string& at) { testing::WriteFile(at, "an earlier copy"); }},
+      {"a folder at the copy's name", "StockKeeper.kmd.unsaved",
+       [](const std::string& at) { fs::create_directory(at); }},
+      {"a link to a file at the copy's name", "StockKeeper.kmd.unsaved",
+       [&](const std::string& at) { fs::create_symlink(elsewhere, at); }},
+      {"a link to nothing at the analysis's name", "StockKeeper.kmb.unsaved",
+       [](const std::string& at) { fs::create_symlink("gone.kmb", at); }},
+      {"a file at the analysis's name", "StockKeeper.kmb.unsaved",
+       [](const std::string& at) { testing::WriteFile(at, "an earlier analysis"); }},
+      {"a pending analysis", "StockKeeper.kmb.unsaved.pending",
+       [](const std::string& at) { testing::WriteFile(at, "a killed write's analysis"); }},
+  };
+  for (const StandingRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    StartAfreshWithUnsavedWork();
+    const std::string at = Sample(row.at);
+    row.plant(at);
+    AgeFolder(sampleDir->path());
+    const FolderState before = StateOfFolder(sampleDir->path());
+    const fs::file_status standing = fs::symlink_status(at);
+
+    EXPECT_EQ(WriteRecoveryCopy(), Sample("StockKeeper.kmd.2.unsaved"));
+
+    FolderState after = StateOfFolder(sampleDir->path());
+    EXPECT_EQ(after.erase("StockKeeper.kmd.2.unsaved"), 1u);
+    EXPECT_EQ(after.erase("StockKeeper.kmb.2.unsaved"), 1u);
+    EXPECT_TRUE(after == before);
+    EXPECT_EQ(fs::symlink_status(at).type(), standing.type());
+    EXPECT_EQ(testing::ReadFile(elsewhere), "the file a link leads to");
+    fs::remove_all(at);
+    for (const char* left : {"StockKeeper.kmd.2.unsaved", "StockKeeper.kmb.2.unsaved"}) KillFileIfExists(Sample(left));
+  }
+
+  // Planted after the names were chosen: at the copy's name as it is saved, at
+  // the analysis's name as it takes its name.
+  struct LateRow {
+    const char* name;
+    const char* at;
+    std::function<void(std::function<void()>)> hook;
+  };
+  const LateRow late[] = {
+      {"the copy", "StockKeeper.kmd.unsaved",
+       [this](std::function<void()> plant) {
+         ini::SetWriteFaultHook([this, plant](ini::WriteStep step, const std::string& file) {
+           if (step == ini::WriteStep::Save && file == Sample("StockKeeper.kmd.unsaved")) plant();
+           return true;
+         });
+       }},
+      {"its analysis", "StockKeeper.kmb.unsaved",
+       [](std::function<void()> plant) {
+         SetPairedSaveHookForTests([plant](PairedSaveStep step, const std::string&) {
+           if (step == PairedSaveStep::Commit) plant();
+           return true;
+         });
+       }},
+  };
+  for (const LateRow& row : late) {
+    SCOPED_TRACE(row.name);
+    StartAfreshWithUnsavedWork();
+    const std::string at = Sample(row.at);
+    row.hook([at] {
+      if (!fs::exists(at)) testing::WriteFile(at, "came after the name was chosen");
+    });
+    WriteRecoveryCopy();
+    ini::SetWriteFaultHook(nullptr);
+    SetPairedSaveHookForTests(nullptr);
+    EXPECT_EQ(testing::ReadFile(at), "came after the name was chosen");
+    EXPECT_NE(Log().find("File exists"), std::string::npos) << Log();
+  }
+}
+
+// A project of the longest name the file system takes: its recovery copies and
+// their analysis take shortened names beside it, which the log names, a second
+// copy beside the first, and each loads with its analysis.
 TEST_F(RecoveryCopyTest, AProjectOfTheLongestNameKeepsItsWorkInACopyOfAShortenedName) {
   ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
   const std::string kmd = Sample(testing::NameOfLength(255, ".kmd"));
   ASSERT_EQ(GetPut_DataToDisk(1, CurrentData, kmd, kProjectFile, 0, 0), kProjectFile);
-  Restart();
-  RemoveCopiesAndLog();
-  ASSERT_EQ(LoadFile(kmd), kProjectFile);
-  Edit();
-  const TemplateData work = CurrentData;
-  const std::string copy = RecoveryCopyName(kmd);
-  EXPECT_NE(copy, kmd + kRecoverySuffix);
+  for (const int n : {1, 2}) {
+    SCOPED_TRACE(n);
+    Restart();
+    KillFileIfExists(programDir->File("KELMERR.LOG"));
+    if (n == 2) front.ExpectButton("A recovery copy of " + GetFileNamePart(kmd), mb::kOK);
+    ASSERT_EQ(LoadFile(kmd), kProjectFile);
+    EXPECT_TRUE(front.queue.empty());
+    front.asked.clear();
+    Edit();
+    const TemplateData work = CurrentData;
+    const std::string copy = RecoveryCopyPath(kmd, n);
+    EXPECT_NE(copy, kmd + kRecoverySuffix);
+    EXPECT_EQ(GetFileNamePart(copy).size(), 255u);
 
-  EXPECT_EQ(WriteRecoveryCopy(), copy);
+    EXPECT_EQ(WriteRecoveryCopy(), copy);
 
-  EXPECT_NE(Log().find("they are kept in the recovery copy " + copy), std::string::npos) << Log();
-  TemplateData read = DefaultData;
-  ASSERT_EQ(GetPut_DataToDisk(0, read, copy, kProjectFile, 0, 0), kProjectFile);
-  EXPECT_EQ(read.Info.Info[2], kUnsavedEdit);
-  EXPECT_EQ(GetPathPart(read.FileNames[3], 1), sampleDir->path());
-  read.Project.SaveStamp = work.Project.SaveStamp;
-  EXPECT_EQ(EncodeProjectState(read.Project), EncodeProjectState(work.Project));
+    EXPECT_NE(Log().find("they are kept in the recovery copy " + copy), std::string::npos) << Log();
+    TemplateData read = DefaultData;
+    ASSERT_EQ(GetPut_DataToDisk(0, read, copy, kProjectFile, 0, 0), kProjectFile);
+    EXPECT_EQ(read.Info.Info[2], kUnsavedEdit);
+    EXPECT_EQ(GetPathPart(read.FileNames[3], 1), sampleDir->path());
+    read.Project.SaveStamp = work.Project.SaveStamp;
+    EXPECT_EQ(EncodeProjectState(read.Project), EncodeProjectState(work.Project));
+  }
 }
 
 TEST_F(RecoveryCopyTest, ACopyThatCannotBeWrittenIsLoggedAndTheProgramEndsAllTheSame) {
@@ -408,20 +584,84 @@ TEST_F(RecoveryCopyTest, ACopyThatCannotBeWrittenIsLoggedAndTheProgramEndsAllThe
             std::string::npos)
       << Log();
 
-  // Its analysis: a folder stands where it would go. The copy says so in the log.
+  // Its analysis cannot be written: the copy keeps the template part, and says so in the log.
   Restart();
   OpenProjectWithUnsavedWork();
   Unattended(true);
-  fs::create_directory(Sample("StockKeeper.kmb.unsaved"));
+  SetPairedSaveHookForTests([](PairedSaveStep step, const std::string&) { return step != PairedSaveStep::WritePending; });
   MainForm->CloseOnRequest(Requester::kSystem);
+  SetPairedSaveHookForTests(nullptr);
   ExpectNoQuestion();
   EXPECT_TRUE(MainForm->Unloaded());
   EXPECT_TRUE(FileExists(copy));
+  EXPECT_FALSE(FileExists(Sample("StockKeeper.kmb.unsaved")));
   EXPECT_NE(Log().find(", but its analysis could not be written to " + Sample("StockKeeper.kmb.unsaved") + ";"),
             std::string::npos)
       << Log();
   EXPECT_TRUE(StateOfFolder(sampleDir->path()).at("StockKeeper.kmd") == before.at("StockKeeper.kmd"));
   EXPECT_TRUE(StateOfFolder(sampleDir->path()).at("StockKeeper.kmb") == before.at("StockKeeper.kmb"));
+}
+
+// A recovery copy taken into use as the README says (renamed to a project file
+// of its own, or opened through a link a person made to it) and saved writes
+// its analysis to a file of its own, named after it, and names that: the copy's
+// analysis stays as it was, and the project opens with its analysis once every
+// copy is removed and after the original project ended again with unsaved work.
+TEST_F(RecoveryCopyTest, ACopyTakenIntoUseKeepsItsAnalysis) {
+  struct IntoUse {
+    const char* name;
+    bool link;             // a link at Recovered.kmd to the copy, instead of the copy renamed
+    const char* analysis;  // the analysis file the saved project names
+  };
+  const IntoUse rows[] = {{"renamed", false, "Recovered.kmb"},
+                          {"through a link", true, "StockKeeper.kmd.unsaved.kmb"}};
+  for (const IntoUse& row : rows) {
+    SCOPED_TRACE(row.name);
+    Restart();
+    RemoveCopiesAndLog();
+    for (const char* left : {"Recovered.kmd", "Recovered.kmb", "StockKeeper.kmd.unsaved.kmb"})
+      KillFileIfExists(Sample(left));
+    OpenProjectWithUnsavedWork();
+    ASSERT_EQ(WriteRecoveryCopy(), Sample("StockKeeper.kmd.unsaved"));
+    const std::string copyAnalysis = testing::ReadFile(Sample("StockKeeper.kmb.unsaved"));
+    if (row.link)
+      fs::create_symlink("StockKeeper.kmd.unsaved", Sample("Recovered.kmd"));
+    else
+      fs::rename(Sample("StockKeeper.kmd.unsaved"), Sample("Recovered.kmd"));
+
+    Restart();
+    ASSERT_EQ(LoadFile(Sample("Recovered.kmd")), kProjectFile);
+    EXPECT_EQ(CurrentData.Info.Info[2], kUnsavedEdit);
+    ASSERT_EQ(FileMenuCommand(kSaveProject), FileCommandOutcome::kDone);
+
+    EXPECT_EQ(testing::ReadFile(Sample("StockKeeper.kmb.unsaved")), copyAnalysis);
+    ini::ForgetAll();
+    EXPECT_EQ(ini::ReadString(Sample("Recovered.kmd"), "General", "VBDataFile"), Sample(row.analysis));
+    EXPECT_TRUE(FileExists(Sample(row.analysis)));
+
+    // The original ends again with unsaved work: a copy of its own, beside the first.
+    Restart();
+    if (row.link) front.ExpectButton("A recovery copy of StockKeeper.kmd", mb::kOK);
+    OpenProjectWithUnsavedWork();
+    front.queue.clear();
+    front.asked.clear();
+    EXPECT_EQ(WriteRecoveryCopy(), Sample("StockKeeper.kmd.2.unsaved"));
+    EXPECT_EQ(testing::ReadFile(Sample("StockKeeper.kmb.unsaved")), copyAnalysis);
+
+    // Every copy of the original's removed (the link's file aside).
+    for (const char* copy : {"StockKeeper.kmb.unsaved", "StockKeeper.kmd.2.unsaved", "StockKeeper.kmb.2.unsaved"})
+      KillFileIfExists(Sample(copy));
+    for (int open = 1; open <= 2; ++open) {
+      Restart();
+      ASSERT_EQ(LoadFile(Sample("Recovered.kmd")), kProjectFile) << "opened as a template";
+      EXPECT_GT(CurrentData.Project.DateAnalysed, 0);
+      EXPECT_EQ(CurrentData.FileNames[3], Sample(row.analysis));
+      EXPECT_EQ(CurrentData.Info.Info[2], kUnsavedEdit);
+      ExpectNoQuestion();
+    }
+    KillFileIfExists(Sample("Recovered.kmd"));
+    KillFileIfExists(Sample(row.analysis));
+  }
 }
 
 // The system asks the program to end while a person's question waits: the

@@ -107,8 +107,8 @@ TEST_F(TemporariesTest, WhatAGoneWriterLeftGoesAtTheNextOpenGenerationOrStartUp)
     ASSERT_EQ(GetPut_DataToDisk(1, CurrentData, Sample("StockKeeper.kmd"), kProjectFile, 0, 0), kProjectFile);
   };
   const auto writeRecoveryCopy = [this] {
-    // An earlier row's copy would be told of at the open.
-    fs::remove(Sample("StockKeeper.kmd.unsaved"));
+    // An earlier row's copy would be told of at the open, and take the copy's names.
+    for (const char* copy : {"StockKeeper.kmd.unsaved", "StockKeeper.kmb.unsaved"}) fs::remove(Sample(copy));
     ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
     ASSERT_EQ(WriteRecoveryCopy(), Sample("StockKeeper.kmd.unsaved"));
   };
@@ -212,8 +212,11 @@ TEST_F(TemporariesTest, WhatAGoneWriterLeftGoesAtTheNextOpenGenerationOrStartUp)
 
 constexpr const char* kRecoveryChildSample = "KELM_TEMPORARIES_SAMPLE";
 constexpr const char* kRecoveryChildStop = "KELM_TEMPORARIES_STOP";
+// The earlier copy, and the one the child writes beside it.
 constexpr const char* kCopy = "StockKeeper.kmd.unsaved";
 constexpr const char* kCopyAnalysis = "StockKeeper.kmb.unsaved";
+constexpr const char* kNewCopy = "StockKeeper.kmd.2.unsaved";
+constexpr const char* kNewCopyAnalysis = "StockKeeper.kmb.2.unsaved";
 
 // Where the child stops itself for the kill.
 enum RecoveryStop { kWhileAnalysis, kBeforeCopy, kWhileCopy, kBeforeRename };
@@ -232,8 +235,9 @@ KELM_AID(RecoveryKillChild, WritesARecoveryCopy) {
   const auto stopAt = [stop](int point) {
     if (point == stop) ::raise(SIGSTOP);
   };
-  ASSERT_EQ(LoadFile(folder + "/StockKeeper.kmd"), kProjectFile);
+  // Unattended, the open tells of the earlier copy in the log.
   CurrentSettings().General[gen::NoStop] = 1;
+  ASSERT_EQ(LoadFile(folder + "/StockKeeper.kmd"), kProjectFile);
   CurrentData.Project.ProcComments.assign(5000, std::string(1000, 'c'));
   CurrentData.Info.Info[2] = "generation 2";
   const auto writing = [](const fs::path& path, const char* target) {
@@ -242,11 +246,11 @@ KELM_AID(RecoveryKillChild, WritesARecoveryCopy) {
   };
   platform::SetSyncTraceForTests([&](platform::SyncStep s, const fs::path& path, const fs::path&) {
     if (s != platform::SyncStep::File) return;
-    if (writing(path, "StockKeeper.kmb.unsaved.pending")) stopAt(kWhileAnalysis);
-    if (writing(path, kCopy)) stopAt(kWhileCopy);
+    if (writing(path, "StockKeeper.kmb.2.unsaved.pending")) stopAt(kWhileAnalysis);
+    if (writing(path, kNewCopy)) stopAt(kWhileCopy);
   });
   ini::SetWriteFaultHook([&](ini::WriteStep s, const std::string& file) {
-    if (s == ini::WriteStep::Save && file == folder + "/" + kCopy) stopAt(kBeforeCopy);
+    if (s == ini::WriteStep::Save && file == folder + "/" + kNewCopy) stopAt(kBeforeCopy);
     return true;
   });
   SetPairedSaveHookForTests([&](PairedSaveStep s, const std::string&) {
@@ -259,20 +263,20 @@ KELM_AID(RecoveryKillChild, WritesARecoveryCopy) {
 struct RecoveryKillCase {
   const char* name;
   RecoveryStop stop;
-  const char* generation;  // of the recovery copy that loads with its analysis afterwards
+  const char* generation;  // of the new recovery copy, which loads with its analysis afterwards ("": none stands)
 };
 
 // An earlier recovery copy stands (generation 1); a child writing a new one
-// of a project of 5 MB is killed at points of the write. The next open of the
-// project leaves no temporary file and no pending analysis in the folder, and
-// the recovery copy there loads with its analysis: the earlier one, or the new
-// one when the kill came after it named its analysis.
+// beside it of a project of 5 MB is killed at points of the write. The next
+// open of the project leaves no temporary file and no pending analysis in the
+// folder, the earlier copy stays as it was, and the new one, when the kill came
+// after it named its analysis, loads with its analysis.
 TEST_F(TemporariesTest, AKilledRecoveryCopyLeavesNothingTheNextOpenKeeps) {
   CurrentSettings().General[gen::NoStop] = 1;
   const RecoveryKillCase cases[] = {
-      {"while the analysis is written", kWhileAnalysis, "generation 1"},
-      {"before the copy is written", kBeforeCopy, "generation 1"},
-      {"while the copy is written", kWhileCopy, "generation 1"},
+      {"while the analysis is written", kWhileAnalysis, ""},
+      {"before the copy is written", kBeforeCopy, ""},
+      {"while the copy is written", kWhileCopy, ""},
       {"before the analysis takes its name", kBeforeRename, "generation 2"},
   };
   ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
@@ -283,8 +287,7 @@ TEST_F(TemporariesTest, AKilledRecoveryCopyLeavesNothingTheNextOpenKeeps) {
   const testing::TempDir childTemp;
   for (const RecoveryKillCase& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::WriteFile(Sample(kCopy), firstCopy);
-    testing::WriteFile(Sample(kCopyAnalysis), firstAnalysis);
+    for (const char* left : {kNewCopy, kNewCopyAnalysis}) fs::remove(Sample(left));
     const std::map<std::string, std::string> project = {
         {"StockKeeper.kmd", testing::Checksum(testing::ReadFile(Sample("StockKeeper.kmd")))},
         {"StockKeeper.kmb", testing::Checksum(testing::ReadFile(Sample("StockKeeper.kmb")))}};
@@ -311,16 +314,20 @@ TEST_F(TemporariesTest, AKilledRecoveryCopyLeavesNothingTheNextOpenKeeps) {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(!testing::TemporariesIn(sampleDir->path()).empty() ||
-                fs::exists(PendingVBDataName(Sample(kCopyAnalysis))))
+                fs::exists(PendingVBDataName(Sample(kNewCopyAnalysis))))
         << "the killed write left nothing to clean";
 
     ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
     EXPECT_EQ(testing::TemporariesIn(sampleDir->path()), std::vector<std::string>{});
-    EXPECT_FALSE(fs::exists(PendingVBDataName(Sample(kCopyAnalysis)))) << "a pending analysis stays";
+    EXPECT_FALSE(fs::exists(PendingVBDataName(Sample(kNewCopyAnalysis)))) << "a pending analysis stays";
     for (const auto& [name, sum] : project) EXPECT_EQ(testing::Checksum(testing::ReadFile(Sample(name))), sum) << name;
+    EXPECT_EQ(testing::ReadFile(Sample(kCopy)), firstCopy);
+    EXPECT_EQ(testing::ReadFile(Sample(kCopyAnalysis)), firstAnalysis);
+    EXPECT_EQ(fs::exists(Sample(kNewCopy)), *c.generation != 0);
+    if (!*c.generation) continue;
     TemplateData read = CurrentData;
-    ASSERT_EQ(GetPut_DataToDisk(0, read, Sample(kCopy), kProjectFile, 0, 0), kProjectFile)
-        << "the recovery copy does not load with its analysis";
+    ASSERT_EQ(GetPut_DataToDisk(0, read, Sample(kNewCopy), kProjectFile, 0, 0), kProjectFile)
+        << "the new recovery copy does not load with its analysis";
     EXPECT_EQ(read.Info.Info[2], c.generation);
   }
 }

@@ -37,7 +37,7 @@ constexpr const char* kOldOutput = "old output";
 // What a save of the sample tells when a flush fails, for each flush in its
 // order: the new VB data under their pending name, then the project file.
 constexpr const char* kSaveFlushFailures[] = {"StockKeeper.kmb.pending could not be written: Input/output error",
-                                              "StockKeeper.kmd could not be written; it is unchanged"};
+                                              "StockKeeper.kmd could not be written: Input/output error; it is unchanged"};
 
 class WriteFaultsTest : public testing::AppFixture {
  protected:
