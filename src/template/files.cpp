@@ -778,6 +778,9 @@ bool ReadVBData(TemplateData& data, const std::string& file) {
     data.VBDataProjectFile = OwnerOfVBData(other, file);
     chosen = true;
   }
+  // A recovery copy's analysis is the project's own only once it is saved under
+  // a name of its own: until then the project has changes to save.
+  if (IsRecoveryCopyName(data.FileNames[3])) data.Changed[cat::VBProjectData] = 1;
   const bool projectMoved = FindVBProject(data.Project, where);
   if (!where.dataMoved && !projectMoved) return true;
   // The note is a message like every other: its paths are shown whole and logged as 1252 text.

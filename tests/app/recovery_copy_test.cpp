@@ -632,7 +632,10 @@ TEST_F(RecoveryCopyTest, ACopyTakenIntoUseKeepsItsAnalysis) {
     Restart();
     ASSERT_EQ(LoadFile(Sample("Recovered.kmd")), kProjectFile);
     EXPECT_EQ(CurrentData.Info.Info[2], kUnsavedEdit);
+    // Not the project's own until saved: the person is asked at the exit.
+    EXPECT_EQ(CurrentData.Changed[cat::VBProjectData], 1);
     ASSERT_EQ(FileMenuCommand(kSaveProject), FileCommandOutcome::kDone);
+    EXPECT_FALSE(AnyNonZero(CurrentData.Changed));
 
     EXPECT_EQ(testing::ReadFile(Sample("StockKeeper.kmb.unsaved")), copyAnalysis);
     ini::ForgetAll();
@@ -656,6 +659,7 @@ TEST_F(RecoveryCopyTest, ACopyTakenIntoUseKeepsItsAnalysis) {
       ASSERT_EQ(LoadFile(Sample("Recovered.kmd")), kProjectFile) << "opened as a template";
       EXPECT_GT(CurrentData.Project.DateAnalysed, 0);
       EXPECT_EQ(CurrentData.FileNames[3], Sample(row.analysis));
+      EXPECT_EQ(CurrentData.Changed[cat::VBProjectData], 0);
       EXPECT_EQ(CurrentData.Info.Info[2], kUnsavedEdit);
       ExpectNoQuestion();
     }
