@@ -137,9 +137,9 @@ std::string AskForDatabaseFolder(const std::string& folder) {
   std::string question = kProductTitle;
   // A file of its name that stands there and cannot be read is told by its name and why.
   const std::string file = platform::ResolvePathNoCase(kLanguageDatabaseName, RemoveBackslash(folder));
-  if (const int why = platform::ReadError(file); why != 0 && !platform::NothingAtName(why))
+  if (const int why = platform::ReadError(file); why != 0 && !platform::ToldAsMissing(file, why))
     question += " cannot run without its VBVBA.ODF file " + platform::PathInMessage(file) + ", which " +
-                platform::UnreadableWords(why, {});
+                platform::UnreadableWords(file, why, {});
   else
     question += " cannot run without its VBVBA.ODF file, which is not located in " +
                 platform::PathInMessage(RemoveBackslash(folder));

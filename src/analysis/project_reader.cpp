@@ -421,8 +421,8 @@ bool GetVBProject(VBProjectRec& project, std::vector<ProjectFileRec>& files) {
   const std::string projectPath = project.File.FullPath;
   if (const int why = platform::ReadError(projectPath); why != 0) {
     project.CodeFileCount = 0;
-    ReportFailure(platform::PathInMessage(projectPath) + " " + platform::UnreadableWords(why, "doesn't exist") +
-                      ": Can't continue!",
+    ReportFailure(platform::PathInMessage(projectPath) + " " +
+                      platform::UnreadableWords(projectPath, why, "doesn't exist") + ": Can't continue!",
                   false);
     return false;
   }
@@ -482,7 +482,7 @@ bool GetVBProject(VBProjectRec& project, std::vector<ProjectFileRec>& files) {
       if (const int why = control ? 0 : platform::ReadError(f.File.FullPath); why != 0) {
         project.CodeFileCount = 0;
         ReportFailure("Project file " + platform::PathInMessage(f.File.FullPath) + " " +
-                          platform::UnreadableWords(why, "doesn't exist") + "!",
+                          platform::UnreadableWords(f.File.FullPath, why, "doesn't exist") + "!",
                       true);
         failed = true;
         return;

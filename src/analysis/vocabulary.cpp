@@ -125,10 +125,10 @@ bool GetPut_Reserved(int mode, int list) {
     if (why == 0 && MyFileLen(path) == 0) KillFile(path);
     if (s.General[gen::BeepBeforeMessages] != 0) platform::Beep();
     // Something there that cannot be read is told by its reason, not as missing.
-    const std::string where = why == 0 || platform::NothingAtName(why)
+    const std::string where = why == 0 || platform::ToldAsMissing(path, why)
                                   ? ", which isn't located in \"" + platform::PathInMessage(path) + "\""
                                   : " \"" + platform::PathInMessage(path) + "\", which " +
-                                        platform::UnreadableWords(why, {});
+                                        platform::UnreadableWords(path, why, {});
     int answer = platform::MsgBox(std::string(kProductTitle) + " can't run without its reserved words list" + where +
                                       ". Look elsewhere for it?",
                                   platform::mb::kYesNo | platform::mb::kQuestion, kProductTitle);

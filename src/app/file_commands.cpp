@@ -390,7 +390,7 @@ int32_t NewProject(const std::string& fileNameArg) {
         const int why = platform::ReadError(fileName);
         if (why != 0)
           Raise(platform::NothingAtName(why) ? err::kFileNotFound : err::kPathFileAccess,
-                platform::PathInMessage(fileName) + " " + platform::UnreadableWords(why, "does not exist"));
+                platform::PathInMessage(fileName) + " " + platform::UnreadableWords(fileName, why, "does not exist"));
       });
     } else if (!IsVBProjectName(fileName)) {
       NotAProject(fileName);
@@ -443,7 +443,7 @@ int32_t LoadFile(const std::string& fileName) {
             exists = why == 0;
             if (!exists)
               platform::MsgBox(platform::PathInMessage(fileName) + " " +
-                                   platform::UnreadableWords(why, "does not exist") + "!",
+                                   platform::UnreadableWords(fileName, why, "does not exist") + "!",
                                platform::mb::kExclamation, kProductTitle);
           },
           fileName) ||
@@ -542,7 +542,7 @@ void SetNewestFile() {
     // What stands there and cannot be read is said so, by its reason: "not found" only where nothing stands.
     if (const int why = platform::ReadError(project.File.FullPath); why != 0) {
       NewestFileDate = 0;
-      NewestFileName = "Parent Project " + platform::UnreadableWords(why, "not found");
+      NewestFileName = "Parent Project " + platform::UnreadableWords(project.File.FullPath, why, "not found");
       return;
     }
     NewestFileDate = MyFileDateTime(project.File.FullPath);

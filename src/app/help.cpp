@@ -468,7 +468,7 @@ bool WinHelp(QWidget* caller, const std::string& helpFile, uint32_t command, int
   if (!LoadHelpFile(path)) {
     const int why = platform::ReadError(path);
     platform::MsgBox("The help file " + platform::PathInMessage(path) + " " +
-                         (why != 0 ? platform::UnreadableWords(why, "does not exist") : "cannot be opened") + ".",
+                         (why != 0 ? platform::UnreadableWords(path, why, "does not exist") : "cannot be opened") + ".",
                      platform::mb::kExclamation, std::string(kProductTitle) + " Help");
     return false;
   }
@@ -510,7 +510,7 @@ bool FindHelpFile() {
   auto holds = [](const std::string& folder) {
     const std::string file = folder + kHelpFileName;
     const int why = platform::ReadError(file);
-    if (why != 0 && !platform::NothingAtName(why) && UnreadableHelpFile().path.empty())
+    if (why != 0 && !platform::ToldAsMissing(file, why) && UnreadableHelpFile().path.empty())
       UnreadableHelpFile() = {file, why};
     return why == 0;
   };
@@ -607,7 +607,7 @@ void HelpFileMissingMsg() {
   const std::string product = kProductTitle, shortName = kShortName, file = kHelpFileName;
   if (const UnreadableHelp& unreadable = UnreadableHelpFile(); !unreadable.path.empty()) {
     platform::MsgBox("The " + product + " help file " + platform::PathInMessage(unreadable.path) + " " +
-                         platform::UnreadableWords(unreadable.error, {}) + ".",
+                         platform::UnreadableWords(unreadable.path, unreadable.error, {}) + ".",
                      platform::mb::kExclamation, product + " Help");
     return;
   }

@@ -35,13 +35,14 @@ constexpr const char* kHelpWindowTitle = "VB Scrivane Help";
 
 // Looks for the help file where help is looked for; true when one that can be
 // read was found. A file of its name that stands there but cannot be read (a
-// folder, a pipe, a device, no permission) is kept in mind, the first one
-// met, for HelpFileMissingMsg to tell. Never fails.
+// folder, a pipe, a device, no permission, a link to nothing) is kept in mind,
+// the first one met, for HelpFileMissingMsg to tell. Never fails.
 bool FindHelpFile();
 void ShowHelp(QWidget* caller, int32_t context);
 void PositionHelpWindow(QWidget* caller);
 // Tells that help cannot be shown: the help file is not found, or the one
-// FindHelpFile met cannot be read (named, with the system's reason).
+// FindHelpFile met cannot be read (named, with why: the system's reason, or a
+// link to nothing and where it leads).
 void HelpFileMissingMsg();
 void CloseHelp();
 

@@ -50,13 +50,14 @@ constexpr const char* kProjectUnusable =
     "Click OK To continue anyway.  Otherwise, click Cancel.";
 
 // The warning about a parent project that cannot be read: "cannot be found"
-// only where nothing stands at its name, else named with the system's reason.
+// only where nothing stands at its name, else named with why (a link to
+// nothing, where it leads, or the system's reason).
 std::string ProjectUnreadableWarning() {
   const std::string& project = CurrentData.Project.Project.File.FullPath;
   const int why = platform::ReadError(project);
-  if (why == 0 || platform::NothingAtName(why)) return std::string(kProjectMissing) + kProjectUnusable;
-  return "The parent VB project " + platform::PathInMessage(project) + " " + platform::UnreadableWords(why, {}) + "." +
-         kProjectUnusable;
+  if (why == 0 || platform::ToldAsMissing(project, why)) return std::string(kProjectMissing) + kProjectUnusable;
+  return "The parent VB project " + platform::PathInMessage(project) + " " +
+         platform::UnreadableWords(project, why, {}) + "." + kProjectUnusable;
 }
 
 // Asks whether to generate despite a warning about the documented project.

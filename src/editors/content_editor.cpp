@@ -593,7 +593,7 @@ bool frmEditTopicContent::InsertFile(const std::string& path) {
   int why = 0;
   if (!platform::ReadFileStart(path, static_cast<size_t>(kMaxInsertedChars), bytes, &why)) {
     platform::MsgBox("The file \"" + platform::PathInMessage(path) + "\" " +
-                         platform::UnreadableWords(why, "doesn't exist") + ".",
+                         platform::UnreadableWords(path, why, "doesn't exist") + ".",
                      platform::mb::kInformation, "Insert File");
     return false;
   }

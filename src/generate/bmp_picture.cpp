@@ -159,8 +159,10 @@ std::string StringToHex(std::string_view text) {
 }
 
 std::string UnreadableFileLine(const std::string& path, int why, int32_t pathMode) {
-  return RTF_PathString(platform::PathText(path), pathMode) + " " + platform::UnreadableWords(why, "doesn't exist") +
-         ".\\par ";
+  const auto inDocument = [pathMode](std::string_view name) {
+    return RTF_PathString(platform::PathText(name), pathMode);
+  };
+  return inDocument(path) + " " + platform::UnreadableWords(path, why, "doesn't exist", inDocument) + ".\\par ";
 }
 
 int32_t RTFStringFromBitmap(const std::string& path, std::vector<std::string>& lines, std::vector<int32_t>& flags,

@@ -19,9 +19,12 @@ std::string LongToHexLE(int64_t n);
 std::string StringToHex(std::string_view text);
 
 // The line a document holds in place of a file it includes that cannot be
-// read, why as platform::ReadError gives it: "<path> doesn't exist.\par " where
-// nothing stands at the name, else "<path> can't be read (REASON).\par "; the
-// path as RTF_PathString writes it with pathMode. Never fails.
+// read, why as platform::ReadError gives it, in the words of
+// platform::UnreadableWords: "<path> doesn't exist.\par " where nothing stands
+// at the name, "<path> is a link to nothing (it leads to <target>).\par " for
+// a symbolic link there that leads to nothing, else "<path> can't be read
+// (REASON).\par "; each path as RTF_PathString writes it with pathMode. Never
+// fails.
 std::string UnreadableFileLine(const std::string& path, int why, int32_t pathMode);
 
 // Fills lines with the RTF picture group of the ".bmp" at path and returns their

@@ -1,8 +1,13 @@
 #include "platform/message_text.h"
 
+#include <sys/stat.h>
+
 #include <QString>
+#include <cerrno>
+#include <optional>
 
 #include "platform/cp1252.h"
+#include "platform/links.h"
 #include "platform/paths.h"
 
 namespace kelm::platform {
@@ -37,6 +42,17 @@ void ReadMessage(std::string_view message, Text text, Path path) {
 // "can't be read (REASON)".
 std::string CantBeRead(int error) { return "can't be read (" + FileErrorText(error) + ")"; }
 
+// Where the symbolic link at path's own name leads, when nothing stands there:
+// the end of its chain. None where no link stands at the name, where the link
+// leads to something, or where its chain cannot be followed to its end.
+std::optional<std::string> LinkToNothing(const std::string& path) {
+  const auto name = FsPath(path);
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return std::nullopt;
+  if (::stat(name.c_str(), &st) == 0 || !NothingAtName(errno)) return std::nullopt;
+  return FollowedLinks(path);
+}
+
 }  // namespace
 
 std::string PathInMessage(std::string_view path) {
@@ -48,12 +64,18 @@ std::string PathInMessage(std::string_view path) {
   return out;
 }
 
-std::string UnreadableFileMessage(std::string_view path, int error) {
-  return "The file " + PathInMessage(path) + " " + CantBeRead(error) + "; it is left as it is";
+std::string UnreadableWords(const std::string& path, int error, std::string_view missing, const PathForm& form) {
+  if (!NothingAtName(error)) return CantBeRead(error);
+  if (const std::optional<std::string> target = LinkToNothing(path))
+    return "is a link to nothing (it leads to " + form(*target) + ")";
+  return std::string(missing);
 }
 
-std::string UnreadableWords(int error, std::string_view missing) {
-  return NothingAtName(error) ? std::string(missing) : CantBeRead(error);
+bool ToldAsMissing(const std::string& path, int error) { return NothingAtName(error) && !LinkToNothing(path); }
+
+std::string UnreadableFileMessage(const std::string& path, int error) {
+  return "The file " + PathInMessage(path) + " " + UnreadableWords(path, error, CantBeRead(error)) +
+         "; it is left as it is";
 }
 
 QString MessageToQString(std::string_view message) {

@@ -757,7 +757,7 @@ bool ReadVBData(TemplateData& data, const std::string& file) {
     // that cannot be read, or bytes that are no VB data (told as they were read).
     const int why = foreign ? 0 : platform::ReadError(data.FileNames[3]);
     const std::string what = foreign    ? "does not belong to it: it was saved with another version of the project."
-                             : why != 0 ? platform::UnreadableWords(why, "does not exist") + "."
+                             : why != 0 ? platform::UnreadableWords(data.FileNames[3], why, "does not exist") + "."
                                         : std::string("could not be read.");
     std::string message = "The companion binary data file (" + platform::PathInMessage(data.FileNames[3]) +
                           ") specified in the KMD file " + what +
@@ -846,9 +846,12 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
     if (!steps.Run([&] {
           holdsTemplate = HoldsTemplateSection(file);
           if (holdsTemplate) return;
-          // Nothing at the name is told as missing; anything else that cannot be read, by its reason.
+          // Nothing at the name is told as missing (a link there, as one to nothing); anything else
+          // that cannot be read, by its reason.
           const int why = platform::ReadError(file);
-          if (platform::NothingAtName(why)) Raise(err::kFileNotFound, platform::PathInMessage(file) + " does not exist");
+          if (platform::NothingAtName(why))
+            Raise(err::kFileNotFound,
+                  platform::PathInMessage(file) + " " + platform::UnreadableWords(file, why, "does not exist"));
           if (why != 0) Raise(err::kPathFileAccess, platform::UnreadableFileMessage(file, why));
           Raise(err::kInvalidFormat,
                 platform::PathInMessage(file) + " is not a project or template file: it holds none of their sections");

@@ -1,8 +1,9 @@
 // Every file the program and its tools (kelmdriver, templaterun) read, by what
 // stands at its name: nothing, a pipe, a socket, a folder, a link to a device,
-// a file without read permission. Each failure is told once, naming the file:
-// "doesn't exist" (or the program's own words for a missing file) only where
-// nothing stands, the system's reason otherwise, or nothing where the program
+// a file without read permission, a link to nothing. Each failure is told
+// once, naming the file: "doesn't exist" (or the program's own words for a
+// missing file) only where nothing stands, a link to nothing as such with
+// where it leads, the system's reason otherwise, or nothing where the program
 // does without the file; the program's start-up and each tool end with the
 // status the case calls for, and what stood at the name stays.
 //
@@ -50,9 +51,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // What stands at the name.
-enum class Stands { Nothing, Pipe, Socket, Folder, DeviceLink, NoReadPermission };
-constexpr Stands kEveryKind[] = {Stands::Nothing, Stands::Pipe,       Stands::Socket,
-                                 Stands::Folder,  Stands::DeviceLink, Stands::NoReadPermission};
+// The case without read permission comes last: as root it runs as another
+// user, to whom it hands the case's folders.
+enum class Stands { Nothing, Pipe, Socket, Folder, DeviceLink, LinkToNothing, NoReadPermission };
+constexpr Stands kEveryKind[] = {Stands::Nothing,    Stands::Pipe,          Stands::Socket,          Stands::Folder,
+                                 Stands::DeviceLink, Stands::LinkToNothing, Stands::NoReadPermission};
 
 const char* KindName(Stands kind) {
   switch (kind) {
@@ -62,6 +65,7 @@ const char* KindName(Stands kind) {
     case Stands::Folder: return "a folder";
     case Stands::DeviceLink: return "a link to /dev/zero";
     case Stands::NoReadPermission: return "a file without read permission";
+    case Stands::LinkToNothing: return "a link to nothing";
   }
   return "?";
 }
@@ -75,6 +79,16 @@ std::vector<std::string> ReasonWords(Stands kind) {
     case Stands::Nothing: return {};
     default: return {"not a plain file"};
   }
+}
+
+// Where the link to nothing at path leads: a name beside it at which nothing stands.
+std::string NowhereFor(const std::string& path) {
+  const fs::path p(path);
+  return (p.parent_path() / ("Gone-" + p.filename().string())).string();
+}
+// The words that tell the link to nothing at path.
+std::string LinkWords(const std::string& path) {
+  return "is a link to nothing (it leads to " + NowhereFor(path) + ")";
 }
 // The words that say a file is missing: only where nothing stands.
 const char* const kMissingWords[] = {"doesn't exist", "does not exist", "not found", "isn't located", "not located"};
@@ -117,6 +131,7 @@ void MakeStand(const std::string& path, Stands kind, const std::string& bytes) {
     }
     case Stands::Folder: ASSERT_TRUE(fs::create_directory(path)); break;
     case Stands::DeviceLink: fs::create_symlink("/dev/zero", path); break;
+    case Stands::LinkToNothing: fs::create_symlink(fs::path(NowhereFor(path)).filename(), path); break;
     case Stands::NoReadPermission:
       testing::WriteFile(path, bytes);
       ASSERT_EQ(::chmod(path.c_str(), 0), 0);
@@ -133,7 +148,8 @@ bool StillStands(const std::string& path, Stands kind) {
     case Stands::Pipe: return S_ISFIFO(st.st_mode);
     case Stands::Socket: return S_ISSOCK(st.st_mode);
     case Stands::Folder: return S_ISDIR(st.st_mode);
-    case Stands::DeviceLink: return S_ISLNK(st.st_mode);
+    case Stands::DeviceLink:
+    case Stands::LinkToNothing: return S_ISLNK(st.st_mode);
     case Stands::NoReadPermission: return S_ISREG(st.st_mode);
     case Stands::Nothing: break;
   }
@@ -147,13 +163,23 @@ struct Name {
   const char* missing;         // the words told where nothing stands; nullptr: nothing is told
   int missingStatus;           // the status where nothing stands (and where a derived name holds a link)
   int unreadableStatus;        // the status where something stands that cannot be read
+  // A link to nothing there is as nothing there, never told as a link: the
+  // file is made through it, or looked for elsewhere. Otherwise, unless the
+  // program derives the name, it is told as a link to nothing, naming where it
+  // leads, and ends the run as something that cannot be read does.
+  bool linkAsNothing = false;
 };
 
-// Checks what was told of file: texts are what was told (boxes, or lines of
-// standard error); status is how the run ended.
-void ExpectTold(const Name& n, Stands kind, const std::vector<std::string>& texts, int status) {
+// Checks what was told of the file at path: texts are what was told (boxes, or
+// lines of standard error); status is how the run ended. A link to nothing
+// ends the run as nothing there does, and is told where a missing file is
+// told, as a link, naming where it leads.
+void ExpectTold(const Name& n, const std::string& path, Stands kind, const std::vector<std::string>& texts,
+                int status) {
   const std::string file = fs::path(n.file).filename().string();
-  const bool asMissing = kind == Stands::Nothing || (n.derived && kind == Stands::DeviceLink);
+  const bool link = kind == Stands::DeviceLink || kind == Stands::LinkToNothing;
+  const bool asMissing =
+      kind == Stands::Nothing || (n.derived && link) || (kind == Stands::LinkToNothing && n.linkAsNothing);
   std::vector<std::string> naming;
   for (const std::string& t : texts)
     if (t.find(file) != std::string::npos) naming.push_back(t);
@@ -169,13 +195,16 @@ void ExpectTold(const Name& n, Stands kind, const std::vector<std::string>& text
     EXPECT_EQ(asGone, 1u) << "not told once as missing: " << told;
     return;
   }
+  const bool linkToNothing = kind == Stands::LinkToNothing;
   EXPECT_EQ(status, n.unreadableStatus) << told;
   size_t withReason = 0;
   for (const std::string& t : naming) {
-    if (HoldsAny(t, ReasonWords(kind))) ++withReason;
+    if (linkToNothing ? t.find(LinkWords(path)) != std::string::npos : HoldsAny(t, ReasonWords(kind))) ++withReason;
     for (const char* words : kMissingWords) EXPECT_EQ(Lower(t).find(words), std::string::npos) << "told as missing: " << t;
   }
-  EXPECT_EQ(withReason, 1u) << "not told once with its reason: " << told;
+  EXPECT_EQ(withReason, 1u) << "not told once "
+                            << (linkToNothing ? "as a link to nothing, with where it leads" : "with its reason") << ": "
+                            << told;
 }
 
 // ---------------------------------------------------------------------------
@@ -200,8 +229,10 @@ const ProgramName kProgramNames[] = {
     {{"odf/VBVBA.ODF", false, "is not located in", kExitQuit, kExitQuit}, Place::Program},
     {{"KELM.HLP", false, "is not in your current path", kKeepRunning, kKeepRunning}, Place::Program},
     {{"StockKeeper.kmd", false, "does not exist!", kKeepRunning, kKeepRunning}, Place::Project},
-    {{"StockKeeper.kmb", false, "does not exist.", kKeepRunning, kKeepRunning}, Place::Project},
-    {{"StockKeeper.vbp", false, nullptr, kKeepRunning, kKeepRunning}, Place::Project},
+    // The sample's project file was saved in another folder: without a file
+    // beside it, it looks for the VB data file where its save named it.
+    {{"StockKeeper.kmb", false, "does not exist.", kKeepRunning, kKeepRunning, true}, Place::Project},
+    {{"StockKeeper.vbp", false, nullptr, kKeepRunning, kKeepRunning, true}, Place::Project},
     {{"frmMain.frm", false, "doesn't exist!", kKeepRunning, kKeepRunning}, Place::Project},
     {{"modStock.bas", false, "doesn't exist!", kKeepRunning, kKeepRunning}, Place::Project},
 };
@@ -256,8 +287,8 @@ TEST_P(ProgramReads, EachFailureIsToldOnceByItsReason) {
     const auto check = [&] {
       std::vector<std::string> told;
       const int status = Run(told);
-      ExpectTold(p.name, kind, told, status);
-      const bool replaced = p.name.derived && kind == Stands::DeviceLink;
+      ExpectTold(p.name, path, kind, told, status);
+      const bool replaced = p.name.derived && (kind == Stands::DeviceLink || kind == Stands::LinkToNothing);
       if (!replaced) {
         EXPECT_TRUE(StillStands(path, kind)) << "what stood there did not stay";
       }
@@ -381,9 +412,10 @@ const ToolName kToolNames[] = {
     {Tool::Kelmdriver, {"Given.kmt", false, "doesn't exist", 1, 1}, ToolPlace::Given, "--template"},
     {Tool::Kelmdriver, {"Given.kmb", false, "doesn't exist", 1, 1}, ToolPlace::Given, "--load-kmb"},
     {Tool::Kelmdriver, {"Given.reg", false, "doesn't exist", 1, 1}, ToolPlace::Given, "--registry"},
-    // The debug log is written: a missing one is made.
-    {Tool::Kelmdriver, {"Debug.log", false, nullptr, 0, 1}, ToolPlace::Given, "--debug-log"},
-    // The driver puts the build's list into its program folder when it has none.
+    // The debug log is written: a missing one is made, through a link at its name.
+    {Tool::Kelmdriver, {"Debug.log", false, nullptr, 0, 1, true}, ToolPlace::Given, "--debug-log"},
+    // The driver puts the build's list into its program folder when it has none
+    // (but never through a link there).
     {Tool::Kelmdriver, {"ResWords.lst", false, nullptr, 0, 1}, ToolPlace::Program, ""},
     {Tool::Templaterun, {"Given.kmt", false, "does not exist", 1, 1}, ToolPlace::Given, ""},
     {Tool::Templaterun, {"Read.vbp", false, "doesn't exist: Can't continue!", 1, 1}, ToolPlace::Project, ""},
@@ -391,7 +423,8 @@ const ToolName kToolNames[] = {
     {Tool::Templaterun, {"Defaults.ini", true, nullptr, 0, 1}, ToolPlace::Program, ""},
     {Tool::Templaterun, {"Fontable.ini", true, nullptr, 0, 1}, ToolPlace::Program, ""},
     {Tool::Templaterun, {"KELM.INI", true, nullptr, 0, 1}, ToolPlace::Program, ""},
-    // The tool puts the build's files into its program folder when they are missing.
+    // The tool puts the build's files into its program folder when they are
+    // missing (but never through a link there).
     {Tool::Templaterun, {"ResWords.lst", false, nullptr, 0, 1}, ToolPlace::Program, ""},
     {Tool::Templaterun, {"odf/VBVBA.ODF", false, nullptr, 0, 1}, ToolPlace::Program, ""},
 };
@@ -456,8 +489,8 @@ TEST_P(ToolReads, EachFailureIsToldOnceByItsReasonAndEndsTheRunWithAStatus) {
       skipped.push_back(KindName(kind));
       continue;
     }
-    ExpectTold(t.name, kind, Lines(run.err), run.status);
-    const bool replaced = t.name.derived && kind == Stands::DeviceLink;
+    ExpectTold(t.name, path, kind, Lines(run.err), run.status);
+    const bool replaced = t.name.derived && (kind == Stands::DeviceLink || kind == Stands::LinkToNothing);
     if (!replaced) {
       EXPECT_TRUE(StillStands(path, kind)) << "what stood there did not stay";
     }

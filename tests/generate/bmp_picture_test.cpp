@@ -209,15 +209,26 @@ TEST_F(BmpPictureTest, PaletteAndPictureSize) {
             "{\\pict\\wmetafile8\\picbmp\\picw2646\\pich26\\picwgoal1500\\pichgoal15\\picbpp24 ");
 }
 
-// A file that cannot be read gives one line: missing where nothing stands, else the reason.
-TEST_F(BmpPictureTest, MissingFileGivesOneLine) {
-  std::vector<std::string> lines;
-  std::vector<int32_t> flags;
-  EXPECT_EQ(RTFStringFromBitmap(outDir + "/none.bmp", lines, flags, 0), 1);
-  EXPECT_EQ(lines, std::vector<std::string>{outDir + "/none.bmp doesn't exist.\\par "});
+// A bitmap named through a symbolic link is read through it (a file read for
+// its data). A file that cannot be read gives one line: missing where nothing
+// stands, a link to nothing as one with where it leads, else the reason.
+TEST_F(BmpPictureTest, ALinkIsFollowedAndAFileThatCannotBeReadGivesOneLine) {
+  testing::WriteFile(outDir + "/real.bmp", twoByTwo);
+  std::filesystem::create_symlink("real.bmp", outDir + "/link.bmp");
+  std::filesystem::create_symlink("gone.bmp", outDir + "/nowhere.bmp");
   std::filesystem::create_directory(outDir + "/folder.bmp");
-  EXPECT_EQ(RTFStringFromBitmap(outDir + "/folder.bmp", lines, flags, 0), 1);
-  EXPECT_EQ(lines, std::vector<std::string>{outDir + "/folder.bmp can't be read (Is a directory).\\par "});
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"link.bmp", kTwoByTwoLines},
+      {"none.bmp", {outDir + "/none.bmp doesn't exist.\\par "}},
+      {"nowhere.bmp", {outDir + "/nowhere.bmp is a link to nothing (it leads to " + outDir + "/gone.bmp).\\par "}},
+      {"folder.bmp", {outDir + "/folder.bmp can't be read (Is a directory).\\par "}},
+  };
+  for (const auto& [name, expected] : cases) {
+    std::vector<std::string> lines;
+    std::vector<int32_t> flags;
+    EXPECT_EQ(RTFStringFromBitmap(outDir + "/" + name, lines, flags, 0), static_cast<int32_t>(expected.size())) << name;
+    EXPECT_EQ(lines, expected) << name;
+  }
 }
 
 TEST_F(BmpPictureTest, DamagedOrForeignFilesGiveNoPicture) {

@@ -18,6 +18,7 @@
 #include "core/progress.h"
 #include "core/settings.h"
 #include "core/shell.h"
+#include "generate/bmp_picture.h"
 #include "generate/generation_setup.h"
 #include "generate/genstate.h"
 #include "generate/run_stop.h"
@@ -493,6 +494,49 @@ TEST_F(RenderTest, IncludedFilesAndBitmaps) {
   rtf = Out("Demo.rtf");
   EXPECT_NE(rtf.find("/Form1.bmp\\}\\par \\par }"), std::string::npos);
   EXPECT_EQ(rtf.find("Form1_2"), std::string::npos);
+}
+
+// A picture or a file a section includes is a file read for its data: named
+// through a symbolic link, it is read through it, and the picture's data is
+// in the document. A link to nothing there is told as one, naming where it
+// leads, and the run is done.
+TEST_F(RenderTest, PicturesAndFilesAreReadThroughLinks) {
+  // A bitmap of one pixel at 24 bits (blue 01, green 02, red 03).
+  const std::string pixel("BM\x3A\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0\0\0\0\0"
+                          "\x04\0\0\0\x13\x0B\0\0\x13\x0B\0\0\0\0\0\0\0\0\0\0\x01\x02\x03\0",
+                          58);
+  const std::string& dir = projectDir;
+  fs::create_directory(dir + "/pictures");
+  testing::WriteFile(dir + "/pictures/Real.bmp", pixel);
+  testing::WriteFile(dir + "/pictures/part.rtf", "{\\b linked words}");
+  fs::create_symlink("pictures/Real.bmp", dir + "/Linked.bmp");
+  fs::create_symlink("pictures/part.rtf", dir + "/linked.rtf");
+  fs::create_symlink("Gone.bmp", dir + "/Nowhere.bmp");
+  fs::create_symlink("gone.rtf", dir + "/nowhere.rtf");
+  std::vector<std::string> picture;
+  std::vector<int32_t> flags;
+  ASSERT_GT(RTFStringFromBitmap(dir + "/pictures/Real.bmp", picture, flags, 0), 1);
+  ClearSections();
+  DocSection& s = NewSection("Pictures", "Pictures");
+  AddItem(s.Topics[0], 3, 3, dir + "/Linked.bmp");
+  AddItem(s.Topics[0], 2, 6, dir + "/linked.rtf");
+  AddItem(s.Topics[0], 3, 3, dir + "/Nowhere.bmp");
+  AddItem(s.Topics[0], 2, 6, dir + "/nowhere.rtf");
+  ASSERT_TRUE(Render(kDocument));
+  const std::string rtf = Out("Demo.rtf");
+  size_t at = 0;
+  for (const std::string& line : picture) {
+    at = rtf.find(line, at);
+    ASSERT_NE(at, std::string::npos) << "the picture is not in the document at: " << line << "\n" << rtf;
+  }
+  EXPECT_NE(rtf.find("{\\b linked words}"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find(dir + "/Nowhere.bmp is a link to nothing (it leads to " + dir + "/Gone.bmp).\\par "),
+            std::string::npos)
+      << rtf;
+  EXPECT_NE(rtf.find(dir + "/nowhere.rtf is a link to nothing (it leads to " + dir + "/gone.rtf).\\par "),
+            std::string::npos)
+      << rtf;
+  EXPECT_EQ(rtf.find("exist"), std::string::npos) << rtf;
 }
 
 TEST_F(RenderTest, ContentsTopicsOfHelpSources) {

@@ -1,14 +1,17 @@
 // Paths in messages: a path embedded by PathInMessage is shown whole in a window
 // (MessageToQString) and written as 1252 text in a log (MessageText); a message
 // without paths is read as before; a cut or damaged message never lets a marker
-// byte through.
+// byte through. The words that tell a file that cannot be read, by what stands
+// at its name: nothing, a link to nothing (and where it leads), something else.
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <filesystem>
 #include <string>
 
 #include "platform/message_text.h"
 #include "platform/paths.h"
+#include "testing.h"
 
 namespace kelm {
 namespace {
@@ -78,6 +81,65 @@ TEST(MessageText, NoByteSequenceLetsAMarkerThrough) {
       ASSERT_FALSE(HoldsMarker(shown)) << ::testing::PrintToString(message);
     }
   }
+}
+
+// What stands at the name decides the words; only a link at the name itself
+// whose chain ends where nothing stands is told as a link, naming that end.
+TEST(MessageText, UnreadableWordsTellALinkToNothingByWhereItLeads) {
+  namespace fs = std::filesystem;
+  const testing::TempDir dir;
+  const std::string root = dir.path();
+  fs::create_directory(dir.File("real"));
+  dir.Write("real/Here.bas", "x");
+  fs::create_symlink("gone/Mod.bas", dir.File("Relative"));
+  fs::create_symlink(root + "/gone/Abs.bas", dir.File("Absolute"));
+  fs::create_symlink("Relative", dir.File("Chain"));
+  fs::create_symlink("../gone/Up.bas", dir.File("real/Up"));
+  fs::create_symlink("real/Here.bas/x", dir.File("UnderAFile"));
+  fs::create_symlink("real/Here.bas", dir.File("ToAFile"));
+  fs::create_symlink("gone", dir.File("DeadFolder"));
+  fs::create_symlink("Loop", dir.File("Loop"));
+  struct Case {
+    const char* what;
+    std::string path;
+    platform::LinkAtName link;
+    std::string words;  // as MessageText gives them
+  };
+  using enum platform::LinkAtName;
+  const Case cases[] = {
+      {"nothing", dir.File("None.bas"), Follow, "doesn't exist"},
+      {"a link with relative text", dir.File("Relative"), Follow,
+       "is a link to nothing (it leads to " + root + "/gone/Mod.bas)"},
+      {"a link with absolute text", dir.File("Absolute"), Follow,
+       "is a link to nothing (it leads to " + root + "/gone/Abs.bas)"},
+      {"a chain: its end", dir.File("Chain"), Follow, "is a link to nothing (it leads to " + root + "/gone/Mod.bas)"},
+      {"relative text counted from the link's folder", dir.File("real/Up"), Follow,
+       "is a link to nothing (it leads to " + root + "/gone/Up.bas)"},
+      {"a link past a file", dir.File("UnderAFile"), Follow,
+       "is a link to nothing (it leads to " + root + "/real/Here.bas/x)"},
+      {"a link at a name the program derives, to a file: no file", dir.File("ToAFile"), Replace, "doesn't exist"},
+      {"a link to nothing at a name the program derives", dir.File("Relative"), Replace,
+       "is a link to nothing (it leads to " + root + "/gone/Mod.bas)"},
+      {"a link among the folders, not at the name", dir.File("DeadFolder/Mod.bas"), Follow, "doesn't exist"},
+      {"a loop", dir.File("Loop"), Follow, "can't be read (Too many levels of symbolic links)"},
+      {"a folder", dir.File("real"), Follow, "can't be read (Is a directory)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int error = platform::ReadError(c.path, c.link);
+    ASSERT_NE(error, 0);
+    EXPECT_EQ(platform::MessageText(platform::UnreadableWords(c.path, error, "doesn't exist")), c.words);
+    const bool missing = c.words == "doesn't exist";
+    EXPECT_EQ(platform::ToldAsMissing(c.path, error), missing);
+    // The message that leaves a file as it is says the same of a link.
+    const std::string message = platform::MessageText(platform::UnreadableFileMessage(c.path, error));
+    EXPECT_EQ(message, "The file " + c.path + " " + (missing ? "can't be read (No such file or directory)" : c.words) +
+                           "; it is left as it is");
+  }
+  // A document gives the paths its own form.
+  const auto bracketed = [](std::string_view path) { return "[" + std::string(path) + "]"; };
+  EXPECT_EQ(platform::UnreadableWords(dir.File("Relative"), ENOENT, "", bracketed),
+            "is a link to nothing (it leads to [" + root + "/gone/Mod.bas])");
 }
 
 }  // namespace

@@ -552,13 +552,15 @@ void UserFieldLines(std::ostringstream& o, bool all) {
 namespace {
 
 // Raises, naming the file and why, when a file the driver reads cannot be
-// read: "WHAT FILE doesn't exist" where nothing stands at its name, else
-// "WHAT FILE can't be read (REASON)".
+// read, in the words of platform::UnreadableWords: "WHAT FILE doesn't exist"
+// where nothing stands at its name, "WHAT FILE is a link to nothing (it leads
+// to TARGET)", else "WHAT FILE can't be read (REASON)".
 void RequireReadable(const char* what, const std::string& file) {
   const int why = platform::ReadError(file);
   if (why != 0)
     Raise(platform::NothingAtName(why) ? err::kFileNotFound : err::kPathFileAccess,
-          std::string(what) + " " + platform::PathInMessage(file) + " " + platform::UnreadableWords(why, "doesn't exist"));
+          std::string(what) + " " + platform::PathInMessage(file) + " " +
+              platform::UnreadableWords(file, why, "doesn't exist"));
 }
 
 // Raises, naming the file and why, when the debug log named cannot take

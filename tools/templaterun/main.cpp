@@ -19,6 +19,8 @@
 // in place, or cancelled). An error that ends the tool before a run (a data
 // file of OUTFOLDER that cannot be read, as a folder or a pipe at its name) is
 // told on stderr as "templaterun: " and its description, which names the file.
+// The settings of OUTFOLDER (KELM.INI, Defaults.ini) are judged before
+// anything is made in it: a run that refuses them leaves OUTFOLDER as it was.
 // An error answered Abort (unattended, NoStop answers every error so) while
 // the project is read or analysed ends the tool before anything is rendered.
 // The exit status is 0 when both runs were done and no file failed on the
@@ -35,6 +37,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/settings_file_check.h"
 #include "core/files.h"
 #include "core/shell.h"
 #include "generate/generate_run.h"
@@ -47,6 +50,7 @@
 #include "platform/errors.h"
 #include "platform/ini.h"
 #include "platform/message_text.h"
+#include "platform/paths.h"
 #include "template/files.h"
 
 namespace {
@@ -111,6 +115,20 @@ void TellStop(const char* run, const kelm::RunStop& stop) {
 // The file the tool works on, for an error whose description names no file.
 std::string gWorkingOn;
 
+// Refuses what the set-up refuses in the program folder, before anything is
+// made there: a settings file it cannot use (KELM.INI) and a default template
+// (defaultsFile) that stands at its name and cannot be read, told as the set-up
+// tells them. Raises 75 naming the file and why.
+void RefuseUnusableSettings(const std::string& defaultsFile) {
+  using namespace kelm;
+  if (const std::string why = NotAProgramSettingsFile(platform::ProgramFile(kSettingsFileName)); !why.empty())
+    Raise(err::kPathFileAccess, why);
+  // A name the program derives: a link there is no file, and it is replaced.
+  if (const int why = platform::ReadError(defaultsFile, platform::LinkAtName::Replace);
+      why != 0 && !platform::NothingAtName(why))
+    Raise(err::kPathFileAccess, platform::UnreadableFileMessage(defaultsFile, why));
+}
+
 // The tool's work, from the command line to the exit status.
 int Run(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
@@ -131,15 +149,16 @@ int Run(int argc, char** argv) {
   }
   const std::string tmpl = argv[first], project = argv[first + 1], out = argv[first + 2];
   namespace fs = std::filesystem;
-  fs::create_directories(out + "/doc");
-  fs::create_directories(out + "/help");
-  fs::create_directories(out + "/temp");
 
   using namespace kelm;
   IgnoringFront front;
   platform::ScopedFront scoped(&front);
   setenv("KELM_PROGRAM_FOLDER", fs::absolute(out).c_str(), 1);
   gWorkingOn = out + "/Defaults.ini";
+  RefuseUnusableSettings(gWorkingOn);
+  fs::create_directories(out + "/doc");
+  fs::create_directories(out + "/help");
+  fs::create_directories(out + "/temp");
   if (!tools::InitForGeneration(gWorkingOn)) return 1;
   gWorkingOn = tmpl;
   // A person named the template: a link at its name is read and written through.
