@@ -258,8 +258,12 @@ TEST_F(RecoveryCopyTest, EachEndTheSystemAsksForKeepsItsWorkInACopyOfItsOwn) {
     }
     EXPECT_TRUE(front.queue.empty()) << "the copies were not told of";
     front.queue.clear();
-    if (!told.empty() && unattended) EXPECT_NE(Log().find(told), std::string::npos) << Log();
-    if (told.empty()) EXPECT_EQ(Log().find("recovery cop"), std::string::npos) << Log();
+    if (!told.empty() && unattended) {
+      EXPECT_NE(Log().find(told), std::string::npos) << Log();
+    }
+    if (told.empty()) {
+      EXPECT_EQ(Log().find("recovery cop"), std::string::npos) << Log();
+    }
     Unattended(unattended);
     CurrentData.Info.Info[2] = edit;
     CurrentData.Changed[cat::Styles] = 1;
@@ -321,12 +325,16 @@ TEST_F(RecoveryCopyTest, EachEndTheSystemAsksForKeepsItsWorkInACopyOfItsOwn) {
       // The first copy and its analysis are as the first end left them.
       const FolderState afterSecond = StateOfFolder(sampleDir->path());
       for (const std::string& kept : {first, firstAnalysis})
-        if (!kept.empty()) EXPECT_EQ(afterSecond.at(kept).first, afterFirst.at(kept).first) << kept << " was written over";
+        if (!kept.empty()) {
+          EXPECT_EQ(afterSecond.at(kept).first, afterFirst.at(kept).first) << kept << " was written over";
+        }
       TemplateData read = DefaultData;
       const int32_t kind = row.work == WorkKind::kTemplate ? kTemplateFile : kProjectFile;
       ASSERT_EQ(GetPut_DataToDisk(0, read, Sample(first), kind, 0, 0), kind);
       EXPECT_EQ(read.Info.Info[2], kUnsavedEdit);
-      if (*row.analysis) EXPECT_EQ(read.FileNames[3], Sample(firstAnalysis));
+      if (*row.analysis) {
+        EXPECT_EQ(read.FileNames[3], Sample(firstAnalysis));
+      }
 
       // Both are told of, the newest first (the first is made an hour older).
       fs::last_write_time(Sample(first), fs::last_write_time(Sample(first)) - std::chrono::hours(1));
