@@ -30,6 +30,8 @@ constexpr int kEndTickMs = 10;
 constexpr qint64 kUnwindMs = 1000;
 // The most boxes and dialogs stacked over one another that one look closes.
 constexpr int kMostStackedWindows = 32;
+// The signals that end the program: SIGTERM, its terminal closed, Ctrl+C in it.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 qint64 gUnwindMs = kUnwindMs;  // < 0: an operation is waited for however long it takes
 int gSignalPipe[2] = {-1, -1};
@@ -119,11 +121,19 @@ void InstallShutdownHandlers() {
       }
       RequestEnd();
     });
+    // The handler stays for every later signal, and none of the three
+    // interrupts it.
     struct sigaction sa {};
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
+    for (const int signal : kEndSignals) sigaddset(&sa.sa_mask, signal);
     sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
+    for (const int signal : kEndSignals) {
+      // One ignored by whoever started the program (nohup, trap '' INT) stays so.
+      struct sigaction inherited {};
+      if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+      sigaction(signal, &sa, nullptr);
+    }
   }
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager& manager) {
     const bool mayAsk = !EndRequested() && manager.allowsInteraction();

@@ -1,15 +1,18 @@
-// How the program ends when the system asks it to: SIGTERM, or the desktop
-// session ending.
+// How the program ends when the system asks it to: SIGTERM, SIGHUP (its
+// terminal closed), SIGINT (Ctrl+C in its terminal), or the desktop session
+// ending.
 //
-// SIGTERM means "end now", attended or not: nothing is asked from then on
-// (every question is answered as its close box would answer it, and logged), a
-// running operation (analysis, generation, capture, driving the IDE) is
-// cancelled as its Cancel button would cancel it, open boxes and dialogs close,
-// and once the operation has returned the main window's Exit runs without a
-// question: unsaved work goes into a recovery copy (recovery_copy.h), the
-// settings are written and the program exits. An operation that has not
-// returned a second after the request is not waited for: the Exit runs from
-// inside it.
+// Each of the three signals means "end now", attended or not: nothing is asked
+// from then on (every question is answered as its close box would answer it,
+// and logged), a running operation (analysis, generation, capture, driving the
+// IDE) is cancelled as its Cancel button would cancel it, open boxes and
+// dialogs close, and once the operation has returned the main window's Exit
+// runs without a question: unsaved work goes into a recovery copy
+// (recovery_copy.h), the settings are written and the program exits. An
+// operation that has not returned a second after the request is not waited
+// for: the Exit runs from inside it. Further signals while the program ends
+// change nothing; a signal that was ignored when the program started (nohup
+// ignores SIGHUP) stays ignored.
 //
 // The desktop session's end asks about unsaved changes as a person's Exit does
 // where the session manager lets the program talk to a person; where it does
@@ -21,7 +24,7 @@ namespace kelm {
 // The system asked the program to end now (RequestEnd has run).
 bool EndRequested();
 
-// Ends the program as SIGTERM asks (above). A request that comes again while
+// Ends the program as the signals ask (above). A request that comes again while
 // the program ends changes nothing. Never fails.
 void RequestEnd();
 
@@ -37,7 +40,8 @@ bool EndForSession(bool mayAsk);
 // takes, so that an operation that does not stop keeps the program running.
 void SetUnwindWaitForTests(long long ms);
 
-// Routes SIGTERM and the desktop session's end requests to the calls above. A
+// Routes SIGTERM, SIGHUP and SIGINT (each one not ignored when the program
+// started) and the desktop session's end requests to the calls above. A
 // QApplication must exist.
 void InstallShutdownHandlers();
 
