@@ -10,6 +10,7 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -35,7 +36,8 @@ constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 qint64 gUnwindMs = kUnwindMs;  // < 0: an operation is waited for however long it takes
 int gSignalPipe[2] = {-1, -1};
-bool gEnding = false;
+bool gEnding = false;                  // RequestEnd has run
+std::atomic<bool> gSignalled = false;  // one of the signals came
 bool gInExit = false;  // the Exit runs now
 QElapsedTimer gSinceRequest;
 
@@ -74,13 +76,14 @@ void EndTick() {
   gInExit = false;
 }
 
-static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler sets CancelFlag");
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler sets CancelFlag and gSignalled");
 
 // A running operation that does not let events run for a while (a pass of an
 // analysis) stops at its next look at the flag; the event loop then takes the
-// request.
+// request. A question asked before that is answered without being shown.
 void OnSignal(int) {
   const int interrupted = errno;  // of the code the signal interrupted
+  gSignalled = true;
   CancelFlag = true;
   const char c = 1;
   [[maybe_unused]] auto n = ::write(gSignalPipe[1], &c, 1);
@@ -89,7 +92,7 @@ void OnSignal(int) {
 
 }  // namespace
 
-bool EndRequested() { return gEnding; }
+bool EndRequested() { return gEnding || gSignalled; }
 
 void SetUnwindWaitForTests(long long ms) { gUnwindMs = ms; }
 

@@ -21,7 +21,8 @@
 
 namespace kelm {
 
-// The system asked the program to end now (RequestEnd has run).
+// The system asked the program to end now: RequestEnd has run, or one of the
+// signals came and RequestEnd runs once the event loop turns.
 bool EndRequested();
 
 // Ends the program as the signals ask (above). A request that comes again while
