@@ -106,13 +106,15 @@ void RequestEnd() {
   EndTick();
 }
 
-bool EndForSession(bool mayAsk) {
-  if (EndRequested()) return true;
-  if (!mayAsk || !MainForm) {
+SessionReply EndForSession(bool interactionAllowed) {
+  SessionReply reply;
+  reply.release = interactionAllowed;
+  if (!interactionAllowed || EndRequested() || !MainForm) {
     RequestEnd();
-    return true;
+    return reply;
   }
-  return MainForm->CloseOnRequest(Requester::kSession) || EndRequested();
+  reply.cancel = !MainForm->CloseOnRequest(Requester::kSession) && !EndRequested();
+  return reply;
 }
 
 void InstallShutdownHandlers() {
@@ -139,10 +141,10 @@ void InstallShutdownHandlers() {
     }
   }
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager& manager) {
-    const bool mayAsk = !EndRequested() && manager.allowsInteraction();
-    const bool ends = EndForSession(mayAsk);
-    if (mayAsk) manager.release();
-    if (!ends) manager.cancel();
+    // Interaction is not even asked for once the program ends.
+    const SessionReply reply = EndForSession(!EndRequested() && manager.allowsInteraction());
+    if (reply.release) manager.release();
+    if (reply.cancel) manager.cancel();
   });
 }
 

@@ -29,12 +29,21 @@ bool EndRequested();
 // the program ends changes nothing. Never fails.
 void RequestEnd();
 
-// The desktop session asks the program to end. Where a person may be asked
-// (mayAsk), the main window's Exit runs as a person's Exit does, asking about
-// unsaved changes (unattended, nobody is asked: the work goes into a recovery
-// copy); false when the person chose to keep working, so the session's end is
-// to be cancelled. Otherwise RequestEnd, and true.
-bool EndForSession(bool mayAsk);
+// What the session manager is told once the program has taken the session's
+// end: release the interaction it granted, cancel the session's end.
+struct SessionReply {
+  bool release = false;
+  bool cancel = false;
+};
+
+// The desktop session asks the program to end; interactionAllowed: the session
+// manager lets the program talk to a person now. Where it does, and the
+// program is not already ending, the main window's Exit runs as a person's
+// Exit does, asking about unsaved changes (unattended, nobody is asked: the
+// work goes into a recovery copy), and the session's end is cancelled when the
+// person chose to keep working. Otherwise RequestEnd: nothing is asked. The
+// interaction granted is released in every case. Never fails.
+SessionReply EndForSession(bool interactionAllowed);
 
 // Tests: how long an operation may take to return once the end was asked for,
 // before the Exit runs from inside it; a negative time waits however long it
