@@ -17,7 +17,8 @@
 
 namespace kelm {
 
-int RunProgram(int argc, char** argv, int variant, const std::function<void()>& whenUp) {
+int RunProgram(int argc, char** argv, int variant, const std::function<void()>& whenUp,
+               const std::function<void()>& beforeStartup) {
   QApplication app(argc, argv);
   app.setApplicationName(QString("kelm%1").arg(variant));
   app.setQuitOnLastWindowClosed(false);
@@ -29,6 +30,7 @@ int RunProgram(int argc, char** argv, int variant, const std::function<void()>& 
   // The arguments are switches and paths, kept as the file system's bytes.
   for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
   InstallShutdownHandlers();
+  if (beforeStartup) beforeStartup();
   const int status = Main(args, variant);
   if (status != kKeepRunning) return status;
   if (whenUp) QTimer::singleShot(0, &app, whenUp);

@@ -10,6 +10,7 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -30,10 +31,13 @@ constexpr int kEndTickMs = 10;
 constexpr qint64 kUnwindMs = 1000;
 // The most boxes and dialogs stacked over one another that one look closes.
 constexpr int kMostStackedWindows = 32;
+// The signals that end the program: SIGTERM, its terminal closed, Ctrl+C in it.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 qint64 gUnwindMs = kUnwindMs;  // < 0: an operation is waited for however long it takes
 int gSignalPipe[2] = {-1, -1};
-bool gEnding = false;
+bool gEnding = false;                  // RequestEnd has run
+std::atomic<bool> gSignalled = false;  // one of the signals came
 bool gInExit = false;  // the Exit runs now
 QElapsedTimer gSinceRequest;
 
@@ -72,13 +76,14 @@ void EndTick() {
   gInExit = false;
 }
 
-static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler sets CancelFlag");
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler sets CancelFlag and gSignalled");
 
 // A running operation that does not let events run for a while (a pass of an
 // analysis) stops at its next look at the flag; the event loop then takes the
-// request.
+// request. A question asked before that is answered without being shown.
 void OnSignal(int) {
   const int interrupted = errno;  // of the code the signal interrupted
+  gSignalled = true;
   CancelFlag = true;
   const char c = 1;
   [[maybe_unused]] auto n = ::write(gSignalPipe[1], &c, 1);
@@ -87,7 +92,7 @@ void OnSignal(int) {
 
 }  // namespace
 
-bool EndRequested() { return gEnding; }
+bool EndRequested() { return gEnding || gSignalled; }
 
 void SetUnwindWaitForTests(long long ms) { gUnwindMs = ms; }
 
@@ -101,13 +106,15 @@ void RequestEnd() {
   EndTick();
 }
 
-bool EndForSession(bool mayAsk) {
-  if (EndRequested()) return true;
-  if (!mayAsk || !MainForm) {
+SessionReply EndForSession(bool interactionAllowed) {
+  SessionReply reply;
+  reply.release = interactionAllowed;
+  if (!interactionAllowed || EndRequested() || !MainForm) {
     RequestEnd();
-    return true;
+    return reply;
   }
-  return MainForm->CloseOnRequest(Requester::kSession) || EndRequested();
+  reply.cancel = !MainForm->CloseOnRequest(Requester::kSession) && !EndRequested();
+  return reply;
 }
 
 void InstallShutdownHandlers() {
@@ -119,17 +126,25 @@ void InstallShutdownHandlers() {
       }
       RequestEnd();
     });
+    // The handler stays for every later signal, and none of the three
+    // interrupts it.
     struct sigaction sa {};
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
+    for (const int signal : kEndSignals) sigaddset(&sa.sa_mask, signal);
     sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
+    for (const int signal : kEndSignals) {
+      // One ignored by whoever started the program (nohup, trap '' INT) stays so.
+      struct sigaction inherited {};
+      if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+      sigaction(signal, &sa, nullptr);
+    }
   }
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager& manager) {
-    const bool mayAsk = !EndRequested() && manager.allowsInteraction();
-    const bool ends = EndForSession(mayAsk);
-    if (mayAsk) manager.release();
-    if (!ends) manager.cancel();
+    // Interaction is not even asked for once the program ends.
+    const SessionReply reply = EndForSession(!EndRequested() && manager.allowsInteraction());
+    if (reply.release) manager.release();
+    if (reply.cancel) manager.cancel();
   });
 }
 

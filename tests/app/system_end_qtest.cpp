@@ -1,12 +1,16 @@
-// SIGTERM ends the real program in every state, attended or not, asking
-// nothing: with unsaved work, with a question or the Generate dialog open,
+// SIGTERM, SIGHUP and SIGINT end the real program in every state, attended or
+// not, asking nothing: with unsaved work, with a question, an Abort/Retry/Ignore
+// box (answered Abort, as its close box would) or the Generate dialog open,
 // during a generation, an analysis or a capture, during work that lets no
 // events run (each of which stops by itself), and during work that never stops
 // (the end goes on from inside it a moment later). The work goes into a
 // recovery copy beside its file, the files of the work are left as they were
 // (byte for byte and with their times), a cancelled generation leaves the old
-// output alone and no temporary behind, a second SIGTERM changes nothing, and
-// the instance lock goes.
+// output alone and no temporary behind, a second signal while the copy is
+// written changes nothing, and the instance lock goes. The desktop session's
+// end that lets nobody be asked ends the program so too, without cancelling the
+// session's end. A signal ignored when the program started stays ignored; a
+// question of the start-up after the signal is answered without being shown.
 //
 // The program under test is this test's own executable started as the program
 // (the same run as kelm6's, see RunProgram): once its main window is up it opens
@@ -35,11 +39,15 @@
 #include "app/generate_dialog.h"
 #include "app/mainwindow.h"
 #include "app/program.h"
+#include "app/recovery_copy.h"
+#include "app/startup.h"
 #include "app/status_window.h"
 #include "app/system_end.h"
 #include "core/shell.h"
 #include "generate/bitmap_files.h"
 #include "generate/genstate.h"
+#include "platform/dialogs.h"
+#include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "program_run.h"
@@ -51,6 +59,11 @@ namespace {
 constexpr const char* kAidVariable = "KELM_TEST_UNSAVED_WORK_MARKER";
 constexpr const char* kWorkVariable = "KELM_TEST_UNSAVED_WORK";
 constexpr const char* kStateVariable = "KELM_TEST_END_STATE";
+// The signal the test sends; the program raises it once more while it saves its
+// recovery copy.
+constexpr const char* kSignalVariable = "KELM_TEST_END_SIGNAL";
+// Set to a signal: the program raises it before its start-up, with no work.
+constexpr const char* kSignalAtStartVariable = "KELM_TEST_SIGNAL_BEFORE_STARTUP";
 // Set: the program waits for an operation to stop however long it takes, so an
 // operation that does not stop by itself keeps it running.
 constexpr const char* kWaitForeverVariable = "KELM_TEST_END_WAITS";
@@ -70,7 +83,17 @@ constexpr const char* kAnalysing = "analysing";             // an analysis runs
 constexpr const char* kBusy = "busy";  // an operation that lets no events run, as a pass of an analysis
 constexpr const char* kCapture = "capture";  // the capture window waits for a person to capture forms
 constexpr const char* kStuck = "stuck";      // an operation that never looks whether it should stop
+constexpr const char* kAbortBox = "abort-box";         // a message box with Abort, Retry and Ignore
+constexpr const char* kOwnAbortBox = "own-abort-box";  // the program's own box with them
+constexpr const char* kSessionEnd = "session-end";     // the desktop session ends, letting nobody be asked
 }  // namespace endstate
+
+// What the program adds to the marker after the state's line.
+constexpr const char* kRaisedNote = "raised again";  // the signal, while the copy is saved
+constexpr const char* kAnsweredNote = "answered ";   // the box's answer follows
+constexpr const char* kSessionNote = "session ";     // "release" and "cancel" with 0 or 1 follow
+// What the test writes into the marker to have the session end.
+constexpr const char* kGo = "go";
 
 // ---------------------------------------------------------------- the program's side
 
@@ -79,6 +102,12 @@ QString gMarker, gState;
 void WriteMarker(const QByteArray& text) {
   QFile up(gMarker);
   if (up.open(QIODevice::WriteOnly)) up.write(text);
+}
+
+// A line added to the marker.
+void AddNote(const QByteArray& note) {
+  QFile up(gMarker);
+  if (up.open(QIODevice::Append)) up.write("\n" + note);
 }
 
 // Keeps the operation that runs where it is, its events going, until the
@@ -112,7 +141,8 @@ void Watch() {
   busy = true;
   QWidget* modal = QApplication::activeModalWidget();
   auto* generate = dynamic_cast<frmGenerate*>(modal);
-  if (gState == endstate::kQuestion && modal && !generate) {
+  const bool asks = gState == endstate::kQuestion || gState == endstate::kAbortBox || gState == endstate::kOwnAbortBox;
+  if (asks && modal && !generate) {
     told = true;
     WriteMarker("asking");
   } else if (gState == endstate::kGenerateDialog && generate) {
@@ -164,6 +194,19 @@ void MakeUnsavedWork() {
   gState = qEnvironmentVariable(kStateVariable, endstate::kIdle);
   const std::string marker = platform::PathFromQString(gMarker);
   const std::string folder = marker.substr(0, marker.find_last_of('/') + 1);
+  if (const int signal = qEnvironmentVariableIntValue(kSignalVariable)) {
+    // The second signal comes while the program ends, however soon after the
+    // first: none merges with it.
+    ini::SetWriteFaultHook([signal](ini::WriteStep step, const std::string& file) {
+      static bool raised = false;
+      if (step == ini::WriteStep::Save && !raised && file.ends_with(kRecoverySuffix)) {
+        raised = true;
+        ::raise(signal);
+        AddNote(kRaisedNote);
+      }
+      return true;
+    });
+  }
   if (qEnvironmentVariable(kWorkVariable) == "project") {
     LoadFile(folder + "StockKeeper.kmd");
   } else {
@@ -173,6 +216,20 @@ void MakeUnsavedWork() {
   }
   CurrentData.Info.Info[2] = kEdit;
   CurrentData.Changed[cat::Styles] = 1;
+  if (gState == endstate::kSessionEnd) {
+    // The session ends once the test has looked at the files.
+    WriteMarker("session");
+    auto* wait = new QTimer(qApp);
+    QObject::connect(wait, &QTimer::timeout, qApp, [wait] {
+      if (ReadAll(gMarker) != kGo) return;
+      wait->stop();
+      const SessionReply reply = EndForSession(false);
+      AddNote(kSessionNote + QByteArray("release ") + QByteArray::number(reply.release) + " cancel " +
+              QByteArray::number(reply.cancel));
+    });
+    wait->start(10);
+    return;
+  }
   if (gState == endstate::kIdle) {
     WriteMarker(LoadState == loadstate::kProject ? "project" : LoadState == loadstate::kTemplate ? "template" : "");
     return;
@@ -202,6 +259,14 @@ void MakeUnsavedWork() {
   QObject::connect(watch, &QTimer::timeout, qApp, Watch);
   watch->start(0);
   if (gState == endstate::kQuestion) MainForm->FileMenuClick(filemenu::kExit);
+  if (gState == endstate::kAbortBox || gState == endstate::kOwnAbortBox) {
+    platform::Question q;
+    q.kind = gState == endstate::kAbortBox ? platform::QuestionKind::Message : platform::QuestionKind::MyMessage;
+    q.title = "Whoops";
+    q.text = "Something went wrong.";
+    q.style = platform::mb::kAbortRetryIgnore | platform::mb::kCritical;
+    AddNote(kAnsweredNote + QByteArray::number(platform::Front().Ask(q).button));
+  }
   if (gState == endstate::kGenerateDialog || gState == endstate::kGenerating) {
     // The copied sources are newer than the analysis: no warning about it; and
     // the earlier document is written over without the question, which an
@@ -270,31 +335,50 @@ class SystemEndTest : public QObject {
         if (!a.contains(it.key())) names << it.key();
       return names.join(", ");
     }
+    // The signal that ends the program (none: the session's end); one ignored
+    // when it starts (none: the three end it).
+    int signal = SIGTERM, ignoredAtStart = 0;
+
     void Start(const QString& kind, const QString& state, const QStringList& arguments) {
       env.insert(kAidVariable, marker);
+      env.insert(kSignalVariable, QString::number(signal));
       // Every operation must stop by itself, but one that never looks.
       if (state != endstate::kStuck) env.insert(kWaitForeverVariable, "1");
       env.insert(kWorkVariable, kind);
       env.insert(kStateVariable, state);
       program.setProcessEnvironment(env);
       program.setStandardInputFile(QProcess::nullDevice());
+      // Whatever the test was started with.
+      program.setChildProcessModifier([ignored = ignoredAtStart] {
+        for (const int s : {SIGTERM, SIGHUP, SIGINT}) ::signal(s, s == ignored ? SIG_IGN : SIG_DFL);
+      });
       program.start(QCoreApplication::applicationFilePath(), arguments);
       QVERIFY(program.waitForStarted());
       // Up, with its work unsaved, in its state.
       QTRY_VERIFY_WITH_TIMEOUT(!ReadAll(marker).isEmpty(), 30000);
       before = State();
     }
-    // SIGTERM, twice; the program must end by itself, without anyone answering
-    // a box, leaving the files of its work as they were and its work in the copy.
-    void TerminateAndExpectTheCopy(const QStringList& copies) {
+    // The signal (the program raises it once more while it ends), or the
+    // session's end; the program must end by itself, without anyone answering a
+    // box, leaving the files of its work as they were and its work in the copy,
+    // with note added to the marker.
+    void EndAndExpectTheCopy(const QStringList& copies, const QByteArray& note = {}) {
       QElapsedTimer ending;
       ending.start();
-      ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-      ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-      QVERIFY2(program.waitForFinished(30000), "the program did not end after SIGTERM");
-      qInfo("ended %lld ms after the signal", static_cast<long long>(ending.elapsed()));
+      if (signal != 0) {
+        ::kill(static_cast<pid_t>(program.processId()), signal);
+      } else {
+        QFile go(marker);
+        QVERIFY(go.open(QIODevice::WriteOnly));
+        go.write(kGo);
+      }
+      QVERIFY2(program.waitForFinished(30000), "the program did not end");
+      qInfo("ended %lld ms after the request", static_cast<long long>(ending.elapsed()));
       QCOMPARE(program.exitStatus(), QProcess::NormalExit);
       QCOMPARE(program.exitCode(), 0);
+      const QByteArray notes = ReadAll(marker);
+      if (signal != 0) QVERIFY2(notes.contains(kRaisedNote), notes.constData());
+      if (!note.isEmpty()) QVERIFY2(notes.contains(note), notes.constData());
       FolderState after = State();
       for (const QString& copy : copies) QVERIFY2(after.remove(copy) == 1, qPrintable(copy + " was not written"));
       QVERIFY2(after == before, qPrintable("files of the work changed: " + Differences(before, after)));
@@ -310,33 +394,51 @@ class SystemEndTest : public QObject {
   };
 
  private slots:
-  void sigtermEndsTheProgramAskingNothingAndKeepsTheWork_data() {
+  void aSignalEndsTheProgramAskingNothingAndKeepsTheWork_data() {
+    QTest::addColumn<int>("signal");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("state");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("copies");
+    QTest::addColumn<QByteArray>("note");  // what the program tells besides
     const QStringList project = {"StockKeeper.kmd.unsaved", "StockKeeper.kmb.unsaved"};
     const QStringList attended, unattended = {"/NOS"};
-    QTest::newRow("project, /NOS") << "project" << endstate::kIdle << unattended << project;
-    QTest::newRow("project, attended") << "project" << endstate::kIdle << attended << project;
-    QTest::newRow("template, attended") << "template" << endstate::kIdle << attended << QStringList{"T.kmt.unsaved"};
-    QTest::newRow("a question open") << "project" << endstate::kQuestion << attended << project;
-    QTest::newRow("the Generate dialog open") << "project" << endstate::kGenerateDialog << attended << project;
-    QTest::newRow("generating, attended") << "project" << endstate::kGenerating << attended << project;
-    QTest::newRow("generating, /NOS") << "project" << endstate::kGenerating << unattended << project;
-    QTest::newRow("analysing, attended") << "project" << endstate::kAnalysing << attended << project;
-    QTest::newRow("busy without events") << "project" << endstate::kBusy << attended << project;
-    QTest::newRow("capturing") << "project" << endstate::kCapture << attended << project;
-    QTest::newRow("an operation that does not stop") << "project" << endstate::kStuck << attended << project;
+    const QByteArray none, abort = kAnsweredNote + QByteArray::number(kelm::platform::mb::kAbort);
+    const std::pair<int, const char*> endSignals[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
+    for (const auto& [signal, name] : endSignals) {
+      const auto row = [name](const char* what) -> QTestData& { return QTest::addRow("%s, %s", name, what); };
+      row("project, /NOS") << signal << "project" << endstate::kIdle << unattended << project << none;
+      row("project, attended") << signal << "project" << endstate::kIdle << attended << project << none;
+      row("generating, attended") << signal << "project" << endstate::kGenerating << attended << project << none;
+      row("analysing, attended") << signal << "project" << endstate::kAnalysing << attended << project << none;
+    }
+    const auto row = [](const char* what) -> QTestData& { return QTest::addRow("SIGTERM, %s", what); };
+    row("template, attended") << SIGTERM << "template" << endstate::kIdle << attended << QStringList{"T.kmt.unsaved"}
+                              << none;
+    row("a question open") << SIGTERM << "project" << endstate::kQuestion << attended << project << none;
+    row("an Abort/Retry/Ignore box open") << SIGTERM << "project" << endstate::kAbortBox << attended << project
+                                          << abort;
+    row("the program's own Abort/Retry/Ignore box open")
+        << SIGTERM << "project" << endstate::kOwnAbortBox << attended << project << abort;
+    row("the Generate dialog open") << SIGTERM << "project" << endstate::kGenerateDialog << attended << project
+                                    << none;
+    row("generating, /NOS") << SIGTERM << "project" << endstate::kGenerating << unattended << project << none;
+    row("busy without events") << SIGTERM << "project" << endstate::kBusy << attended << project << none;
+    row("capturing") << SIGTERM << "project" << endstate::kCapture << attended << project << none;
+    row("an operation that does not stop") << SIGTERM << "project" << endstate::kStuck << attended << project
+                                           << none;
   }
-  void sigtermEndsTheProgramAskingNothingAndKeepsTheWork() {
+  void aSignalEndsTheProgramAskingNothingAndKeepsTheWork() {
+    QFETCH(int, signal);
     QFETCH(QString, kind);
     QFETCH(QString, state);
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, copies);
+    QFETCH(QByteArray, note);
     Run run;
+    run.signal = signal;
     run.Start(kind, state, arguments);
-    run.TerminateAndExpectTheCopy(copies);
+    run.EndAndExpectTheCopy(copies, note);
   }
 
   // NoStop stored in the settings file makes the run unattended as /NOS does.
@@ -347,11 +449,78 @@ class SystemEndTest : public QObject {
     ini.write("[General]\r\nNoStop=Yes\r\nInit=103\r\n");
     ini.close();
     run.Start("template", endstate::kIdle, {});
-    run.TerminateAndExpectTheCopy({"T.kmt.unsaved"});
+    run.EndAndExpectTheCopy({"T.kmt.unsaved"});
+  }
+
+  // Attended, the session's end where the session manager lets nobody be asked
+  // asks nothing and does not cancel the session's end.
+  void sessionEndWhereNobodyMayBeAskedEndsAsSigtermDoes() {
+    Run run;
+    run.signal = 0;
+    run.Start("project", endstate::kSessionEnd, {});
+    run.EndAndExpectTheCopy({"StockKeeper.kmd.unsaved", "StockKeeper.kmb.unsaved"},
+                            QByteArray(kSessionNote) + "release 0 cancel 0");
+  }
+
+  // Started with SIGHUP ignored (nohup), the program leaves it so: SIGHUP
+  // changes nothing, and SIGTERM ends the program as ever.
+  void aSignalIgnoredAtStartStaysIgnored() {
+    Run run;
+    run.ignoredAtStart = SIGHUP;
+    run.Start("project", endstate::kIdle, {});
+    const qint64 pid = run.program.processId();
+    QVERIFY(kelm::testing::InSignalMask(pid, "SigIgn", SIGHUP));
+    ::kill(static_cast<pid_t>(pid), SIGHUP);
+    QCOMPARE(run.program.state(), QProcess::Running);
+    QVERIFY2(run.State() == run.before, "written after SIGHUP");
+    run.EndAndExpectTheCopy({"StockKeeper.kmd.unsaved", "StockKeeper.kmb.unsaved"});
+  }
+
+  // A question the start-up asks after the signal came is answered as its
+  // close box would and logged, never shown: also one asked before any event
+  // turned (the settings file /INI names is missing, asked before the splash
+  // screen shows) and the error over a damaged default template.
+  void aStartupQuestionAfterTheSignalIsNotShown_data() {
+    QTest::addColumn<bool>("missingSettings");
+    QTest::addColumn<QByteArray>("defaults");  // Defaults.ini; none: as installed
+    QTest::addColumn<QByteArray>("question");
+    QTest::addColumn<int>("status");
+    QTest::newRow("the settings file named missing")
+        << true << QByteArray() << QByteArray("missing.ini not found") << static_cast<int>(kelm::kExitQuit);
+    QTest::newRow("a damaged default template") << false << QByteArray("[StyleSheet]\r\nNumStyles=5\r\n")
+                                                << QByteArray("NumStyles of [StyleSheet] 5 is out of range")
+                                                << static_cast<int>(kelm::kExitQuit);
+  }
+  void aStartupQuestionAfterTheSignalIsNotShown() {
+    QFETCH(bool, missingSettings);
+    QFETCH(QByteArray, defaults);
+    QFETCH(QByteArray, question);
+    QFETCH(int, status);
+    kelm::testing::ProgramInstallation installation;
+    if (!defaults.isEmpty()) {
+      QFile file(installation.File("Defaults.ini"));
+      QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(defaults);
+    }
+    installation.env.insert(kSignalAtStartVariable, QString::number(SIGTERM));
+    QProcess program;
+    program.setProcessEnvironment(installation.env);
+    program.setStandardInputFile(QProcess::nullDevice());
+    program.start(QCoreApplication::applicationFilePath(),
+                  missingSettings ? QStringList{"/INI", installation.File("missing.ini")} : QStringList{});
+    // A box shown would wait for an answer.
+    QVERIFY2(program.waitForFinished(30000), "the program did not end");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), status);
+    const QByteArray log = ReadAll(installation.File("KELMERR.LOG"));
+    const qsizetype notAsked = log.indexOf("Not asked while the program ends: ");
+    QVERIFY2(notAsked >= 0 && log.indexOf(question, notAsked) >= 0, log.constData());
   }
 };
 
 int main(int argc, char** argv) {
+  if (const int signal = qEnvironmentVariableIntValue(kSignalAtStartVariable))
+    return kelm::RunProgram(argc, argv, 6, {}, [signal] { ::raise(signal); });
   if (qEnvironmentVariableIsSet(kAidVariable)) {
     if (qEnvironmentVariableIsSet(kWaitForeverVariable)) kelm::SetUnwindWaitForTests(-1);
     return kelm::RunProgram(argc, argv, 6, MakeUnsavedWork);

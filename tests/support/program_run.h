@@ -9,15 +9,20 @@
 
 namespace kelm::testing {
 
-// True once the process catches SIGTERM (its handler is in place), read from
-// the signal masks Linux shows for it.
-inline bool CatchesSigterm(qint64 pid) {
+// Whether signal is in one of the signal masks Linux shows for a process
+// ("SigCgt": it has a handler, "SigIgn": it is ignored); false when the process
+// is gone.
+inline bool InSignalMask(qint64 pid, const QByteArray& mask, int signal) {
   QFile status(QStringLiteral("/proc/%1/status").arg(pid));
   if (!status.open(QIODevice::ReadOnly)) return false;
   for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("SigCgt:")) return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+    if (line.startsWith(mask + ":"))
+      return (line.mid(mask.size() + 1).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
   return false;
 }
+
+// True once the process catches SIGTERM (its handler is in place).
+inline bool CatchesSigterm(qint64 pid) { return InSignalMask(pid, "SigCgt", SIGTERM); }
 
 // The bytes of a file; none when it cannot be read.
 inline QByteArray ReadAll(const QString& path) {
