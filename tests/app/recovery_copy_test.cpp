@@ -34,6 +34,7 @@
 #include "platform/ini.h"
 #include "platform/message_text.h"
 #include "platform/paths.h"
+#include "template/compare.h"
 #include "template/files.h"
 #include "template/records.h"
 
