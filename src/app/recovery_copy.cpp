@@ -44,8 +44,9 @@ bool Taken(const std::string& path) {
 
 // The names of a new recovery copy of file, with its analysis when analysisBase
 // is given ("" otherwise): the first number above every one that copies of
-// either name use (their pending analysis too) at which nothing stands at
-// either name. copy is "" when no such number was found.
+// either name use (their pending analysis too), or from 1 where that is near
+// the highest number a copy takes, at which nothing stands at either name.
+// copy is "" when no such number was found.
 struct CopyNames {
   std::string copy, analysis;
 };
@@ -53,7 +54,9 @@ CopyNames NewCopyNames(const std::string& file, const std::string& analysisBase)
   std::vector<std::string> bases{file};
   if (!analysisBase.empty()) bases.push_back(analysisBase);
   const std::vector<int> named = RecoveryNumbersNamed(bases);
-  const int first = named.empty() ? 1 : named.back() + 1;
+  // Past the highest number, the free ones from the first.
+  int first = named.empty() ? 1 : named.back() + 1;
+  if (first > kMostRecoveryNumber - kMostCopyNumbersTried) first = 1;
   for (int n = first; n < first + kMostCopyNumbersTried; ++n) {
     CopyNames names{RecoveryCopyPath(file, n), analysisBase.empty() ? std::string() : RecoveryCopyPath(analysisBase, n)};
     if (Taken(names.copy)) continue;

@@ -13,8 +13,6 @@ namespace kelm {
 namespace {
 
 constexpr std::string_view kLeftPendingSuffix = ".pending";
-// The most digits a copy's number is read with; more is no copy's name.
-constexpr size_t kMostNumberDigits = 9;
 
 constexpr std::string_view kSuffix{kRecoverySuffix};
 
@@ -31,10 +29,9 @@ int NumberInName(std::string_view name) {
   if (dot == std::string_view::npos) return 1;
   const std::string_view digits = name.substr(dot + 1);
   int n = 0;
-  if (digits.empty() || digits.size() > kMostNumberDigits || digits[0] == '0' ||
-      std::from_chars(digits.data(), digits.data() + digits.size(), n).ptr != digits.data() + digits.size())
-    return 1;
-  return n >= 2 ? n : 1;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  if (digits.empty() || digits[0] == '0' || error != std::errc() || end != digits.data() + digits.size()) return 1;
+  return n >= 2 && n <= kMostRecoveryNumber ? n : 1;
 }
 
 }  // namespace

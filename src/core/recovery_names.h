@@ -12,6 +12,8 @@ namespace kelm {
 
 // Every recovery copy's name ends so.
 inline constexpr const char* kRecoverySuffix = ".unsaved";
+// The highest number a recovery copy's name carries.
+inline constexpr int kMostRecoveryNumber = 999'999'999;
 
 // The name of recovery copy number n (1, 2, ...) of file, beside it: file's
 // name followed by ".unsaved" for the first, by ".N.unsaved" for the later
@@ -27,8 +29,9 @@ bool IsRecoveryCopyName(std::string_view path);
 // The numbers of the recovery copies of any of files (paths in one folder) that
 // entries of that folder are named after, ascending and each once: an entry
 // that is RecoveryCopyPath of one of them, or such a name followed by
-// ".pending" (what a copy's write left). Whatever stands at the name counts
-// (a link, a folder). An empty list when the folder cannot be read. Never fails.
+// ".pending" (what a copy's write left), numbered up to kMostRecoveryNumber.
+// Whatever stands at the name counts (a link, a folder). An empty list when
+// the folder cannot be read. Never fails.
 std::vector<int> RecoveryNumbersNamed(const std::vector<std::string>& files);
 
 }  // namespace kelm

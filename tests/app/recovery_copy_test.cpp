@@ -465,6 +465,7 @@ TEST_F(RecoveryCopyTest, ACopyIsWrittenOnlyWhereNothingStands) {
     const char* name;
     const char* at;  // the name something stands at before the end
     std::function<void(const std::string&)> plant;
+    int number = 2;  // of the copy written
   };
   const std::string elsewhere = programDir->File("elsewhere.kmd");
   testing::WriteFile(elsewhere, "the file a link leads to");
@@ -481,6 +482,8 @@ TEST_F(RecoveryCopyTest, ACopyIsWrittenOnlyWhereNothingStands) {
        [](const std::string& at) { testing::WriteFile(at, "an earlier analysis"); }},
       {"a pending analysis", "StockKeeper.kmb.unsaved.pending",
        [](const std::string& at) { testing::WriteFile(at, "a killed write's analysis"); }},
+      {"a copy of the highest number", "StockKeeper.kmd.999999999.unsaved",
+       [](const std::string& at) { testing::WriteFile(at, "a copy a person numbered"); }, 1},
   };
   for (const StandingRow& row : rows) {
     SCOPED_TRACE(row.name);
@@ -491,16 +494,19 @@ TEST_F(RecoveryCopyTest, ACopyIsWrittenOnlyWhereNothingStands) {
     const FolderState before = StateOfFolder(sampleDir->path());
     const fs::file_status standing = fs::symlink_status(at);
 
-    EXPECT_EQ(WriteRecoveryCopy(), Sample("StockKeeper.kmd.2.unsaved"));
+    const std::string copy = GetFileNamePart(RecoveryCopyPath(Sample("StockKeeper.kmd"), row.number));
+    const std::string analysis = GetFileNamePart(RecoveryCopyPath(Sample("StockKeeper.kmb"), row.number));
+
+    EXPECT_EQ(WriteRecoveryCopy(), Sample(copy));
 
     FolderState after = StateOfFolder(sampleDir->path());
-    EXPECT_EQ(after.erase("StockKeeper.kmd.2.unsaved"), 1u);
-    EXPECT_EQ(after.erase("StockKeeper.kmb.2.unsaved"), 1u);
+    EXPECT_EQ(after.erase(copy), 1u);
+    EXPECT_EQ(after.erase(analysis), 1u);
     EXPECT_TRUE(after == before);
     EXPECT_EQ(fs::symlink_status(at).type(), standing.type());
     EXPECT_EQ(testing::ReadFile(elsewhere), "the file a link leads to");
     fs::remove_all(at);
-    for (const char* left : {"StockKeeper.kmd.2.unsaved", "StockKeeper.kmb.2.unsaved"}) KillFileIfExists(Sample(left));
+    for (const std::string& left : {copy, analysis}) KillFileIfExists(Sample(left));
   }
 
   // Planted after the names were chosen: at the copy's name as it is saved, at

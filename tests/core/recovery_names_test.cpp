@@ -46,6 +46,8 @@ TEST(RecoveryNamesTest, TheNumbersInUseAreReadFromTheFolder) {
       {"names of other files", {"Other.kmd.3.unsaved", "Stock.kmd.03.unsaved", "Stock.kmd.x.unsaved", "Stock.unsaved"},
        {kmd, kmb}, {}},
       {"a file whose name ends in a number", {"Stock.kmd.2.unsaved"}, {dir.File("Stock.kmd.2")}, {1}},
+      {"the highest number and beyond", {"Stock.kmd.999999999.unsaved", "Stock.kmd.1000000000.unsaved",
+        "Stock.kmd.99999999999999999999.unsaved"}, {kmd}, {999999999}},
       {"a folder and a link", {"Stock.kmd.3.unsaved/", "Stock.kmd.4.unsaved@"}, {kmd}, {3, 4}},
       {"the shortened name of a long file", {"<long>"}, {longName}, {2}},
   };
