@@ -360,6 +360,10 @@ void DropFile(const std::string& dropped) {
 
 // ---------------------------------------------------------------- loading
 
+std::string ProjectFileName(const std::string& name) {
+  return !name.empty() && name[0] == '%' ? name.substr(1) : name;
+}
+
 int32_t NewProject(const std::string& fileNameArg) {
   std::string fileName = fileNameArg;
   int32_t result = loaded::kNothing;

@@ -77,6 +77,10 @@ void DropFile(const std::string& path);
 // when a project was loaded before, else from the template in use.
 int32_t NewProject(const std::string& fileName);
 
+// The project file name of a project's FileNames[1]: a project never saved
+// carries the name it proposes behind a "%", which is taken off. Never fails.
+std::string ProjectFileName(const std::string& name);
+
 // Opens a project file (1 when it was read as a project; 0 when it was not, and
 // then nothing changed). A template file is read as Load Template reads it (2).
 int32_t LoadFile(const std::string& fileName);

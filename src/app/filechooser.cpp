@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/absolute_path.h"
+#include "app/file_commands.h"
 #include "core/files.h"
 #include "core/shell.h"
 #include "platform/color_values.h"
@@ -300,7 +301,7 @@ std::string Kelm_GetDirOrFile(int mode, const std::string& outputProposal) {
         break;  // modes 6, 9 and 13 to 15 set nothing of their own
     }
     if (!proposed.empty()) {
-      if (proposed[0] == '%') proposed.erase(0, 1);
+      proposed = ProjectFileName(proposed);
       std::string folder, name;
       SplitPath(proposed, folder, name);
       r.InitDir = folder;

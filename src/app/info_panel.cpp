@@ -32,11 +32,6 @@ std::string UpdateStatus() {
          (p.DateAnalysed < NewestFileDate ? " is out of date" : " is up-to-date");
 }
 
-// A proposed name of a project never saved begins with "%": the panel shows the name itself.
-std::string ShownProjectFile(const std::string& name) {
-  return !name.empty() && name[0] == '%' ? name.substr(1) : name;
-}
-
 }  // namespace
 
 std::string PanelDate(double date) {
@@ -63,7 +58,7 @@ PanelContent ProjectInfoContent() {
     c.separators = true;
   } else if (LoadState == loadstate::kProject) {
     const ProjectState& p = CurrentData.Project;
-    c.lines.push_back({1, label(1), ShownProjectFile(CurrentData.FileNames[1]), true});
+    c.lines.push_back({1, label(1), ProjectFileName(CurrentData.FileNames[1]), true});
     c.lines.push_back({2, label(2), PanelDate(p.DateCreated)});
     c.lines.push_back({3, label(3), p.DateSaved == 0 ? "Not Saved" : PanelDate(p.DateSaved)});
     c.lines.push_back({4, label(4), p.DateAnalysed == 0 ? kNeverAnalysed : PanelDate(p.DateAnalysed)});

@@ -342,7 +342,9 @@ platform::Answer ShowMsgBoxDialog(const platform::Question& q) {
   platform::Answer a;
   a.checked = dlg.chkOption->isChecked();
   if (dlg.tag.empty()) {
-    a.button = setup.closeAnswer;
+    // Closed without a choice: by its close box, or by the program's end, which
+    // closes a box whose close box does nothing (Abort/Retry/Ignore) all the same.
+    a.button = setup.closeAnswer != 0 ? setup.closeAnswer : platform::EscapeAnswer(q.style);
     a.extra["closed"] = "1";
   } else {
     size_t i = static_cast<size_t>(std::clamp(static_cast<int>(vb::Val(dlg.tag)), 0, 2));

@@ -64,7 +64,10 @@ MsgBoxLayout LayOutMsgBox(const MsgBoxLayoutInput& in);
 int LayOutWrappedText(const QString& text, const QFont& font, int width, QPainter* painter);
 
 // Shows frmMsgBox for a MyMessage question (the handler the program registers).
-// The answer's extra "closed" is set when the user closed the box by its close box.
+// The answer's extra "closed" is set when the box was closed without a choice (by
+// its close box, or by the program's end); it then answers what its close box
+// answers, and a box whose close box does nothing (Abort/Retry/Ignore) answers
+// as platform::EscapeAnswer says.
 platform::Answer ShowMsgBoxDialog(const platform::Question& q);
 
 }  // namespace kelm

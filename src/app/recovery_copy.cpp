@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/project_state_file.h"
+#include "app/file_commands.h"
 #include "app/info_panel.h"
 #include "app/unattended_front.h"
 #include "core/errhandl.h"
@@ -99,9 +100,7 @@ std::string WriteRecoveryCopy() {
   try {
     const bool project = LoadState == loadstate::kProject;
     if (!project && LoadState != loadstate::kTemplate) return {};
-    std::string file = CurrentData.FileNames[project ? 1 : 2];
-    // A project never saved carries its proposed name behind a "%".
-    if (!file.empty() && file[0] == '%') file.erase(0, 1);
+    const std::string file = project ? ProjectFileName(CurrentData.FileNames[1]) : CurrentData.FileNames[2];
     const std::string shown =
         file.empty() ? std::string(project ? "the project" : "the template") : platform::PathText(GetFileNamePart(file));
     if (file.empty()) {
@@ -181,8 +180,7 @@ std::string WriteDefaultTemplateRecoveryCopy() {
 
 void TellOfRecoveryCopies(const std::string& fileGiven, RecoveryKind kind) {
   try {
-    std::string file = fileGiven;
-    if (!file.empty() && file[0] == '%') file.erase(0, 1);
+    const std::string file = ProjectFileName(fileGiven);
     if (file.empty()) return;
     const std::string linked = ini::WrittenAt(file);
     // A copy is a plain file the program wrote; a link at its name is none.

@@ -28,15 +28,10 @@ bool PersonChooses::Active() { return personChooses > 0; }
 platform::Answer UnattendedFront::Ask(const platform::Question& q) {
   const bool ending = EndRequested();
   const bool personChoosing = q.kind == platform::QuestionKind::FileDialog && PersonChooses::Active();
-  const bool box = q.kind == platform::QuestionKind::Message || q.kind == platform::QuestionKind::MyMessage;
-  if (!ending && (!Unattended() || q.extra.count(kPersonPresent) != 0 || personChoosing)) {
-    platform::Answer shown = attended_ ? attended_->Ask(q) : platform::Answer{};
-    // A box that the program's end closed answers as its close box would, also
-    // one whose close box does nothing (Abort/Retry/Ignore).
-    if (box && shown.extra.count("closed") != 0 && EndRequested()) shown.button = platform::EscapeAnswer(q.style);
-    return shown;
-  }
+  if (!ending && (!Unattended() || q.extra.count(kPersonPresent) != 0 || personChoosing))
+    return attended_ ? attended_->Ask(q) : platform::Answer{};
   platform::Answer a;
+  const bool box = q.kind == platform::QuestionKind::Message || q.kind == platform::QuestionKind::MyMessage;
   a.button = box ? platform::EscapeAnswer(q.style) : platform::mb::kCancel;
   a.checked = q.checked;
   a.extra.emplace("closed", "1");

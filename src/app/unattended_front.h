@@ -33,9 +33,7 @@ class PersonChooses {
 // kPersonPresent or a chooser within a PersonChooses scope; unattended, any other
 // message box is answered as its close box would answer it, any other question is
 // cancelled, and the question is logged. Once the system asked the program to
-// end (system_end.h), every question is answered so and logged, and a box shown
-// when the end came, which the end closes, answers as its close box would (one
-// whose close box does nothing as platform::EscapeAnswer says). Never fails.
+// end (system_end.h), every question is answered so and logged. Never fails.
 class UnattendedFront : public platform::DialogFront {
  public:
   explicit UnattendedFront(platform::DialogFront* attended) : attended_(attended) {}

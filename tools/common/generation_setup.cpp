@@ -11,6 +11,7 @@
 #include "core/shell.h"
 #include "generate/generation_setup.h"
 #include "platform/errors.h"
+#include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "template/records.h"
@@ -37,11 +38,17 @@ bool InitForGeneration(const std::string& defaultsFile) {
     const std::string own = std::filesystem::absolute(platform::FsPath(defaultsFile)).parent_path().string();
     setenv("KELM_PROGRAM_FOLDER", own.c_str(), 1);
   }
-  ProvideProgramFile("ResWords.lst");
-  ProvideProgramFile("odf/VBVBA.ODF");
-  // As the start-up refuses it: a settings file that cannot be used ends the set-up, told once.
+  // As the start-up refuses them, before anything is made in the folder: a
+  // settings file that cannot be used, and a default template that stands at
+  // its name and cannot be read, end the set-up, told once.
   if (const std::string why = NotAProgramSettingsFile(platform::ProgramFile(kSettingsFileName)); !why.empty())
     Raise(err::kPathFileAccess, why);
+  // A name the program derives: a link there is no file, and it is replaced.
+  if (const int why = platform::ReadError(defaultsFile, platform::LinkAtName::Replace);
+      why != 0 && !platform::NothingAtName(why))
+    Raise(err::kPathFileAccess, platform::UnreadableFileMessage(defaultsFile, why));
+  ProvideProgramFile("ResWords.lst");
+  ProvideProgramFile("odf/VBVBA.ODF");
   if (!PrepareProgramForGeneration(defaultsFile)) {
     std::fprintf(stderr, "the program could not be set up in %s\n", platform::ProgramFolder().c_str());
     return false;

@@ -12,9 +12,11 @@ namespace kelm::tools {
 // the tables, the font table of the folder (measured on this machine when it
 // has none), the default template read from (or built into) defaultsFile, the
 // settings, the object databases and the reserved words. False (with a line on
-// stderr) when the program could not start this way. The program folder's
-// settings file is judged first, as the start-up judges it: one that cannot be
-// used raises 75 with the start-up's message (naming it and why).
+// stderr) when the program could not start this way. Before anything is made in
+// the folder, its settings file is judged as the start-up judges it, and
+// defaultsFile as the start-up reads it: a settings file that cannot be used,
+// or a default template that stands and cannot be read, raises 75 with the
+// start-up's message (naming it and why).
 bool InitForGeneration(const std::string& defaultsFile);
 
 // Reads and analyses project into CurrentData with the automatic analysis, the

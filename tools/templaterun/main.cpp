@@ -37,7 +37,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings_file_check.h"
 #include "core/files.h"
 #include "core/shell.h"
 #include "generate/generate_run.h"
@@ -50,7 +49,6 @@
 #include "platform/errors.h"
 #include "platform/ini.h"
 #include "platform/message_text.h"
-#include "platform/paths.h"
 #include "template/files.h"
 
 namespace {
@@ -115,20 +113,6 @@ void TellStop(const char* run, const kelm::RunStop& stop) {
 // The file the tool works on, for an error whose description names no file.
 std::string gWorkingOn;
 
-// Refuses what the set-up refuses in the program folder, before anything is
-// made there: a settings file it cannot use (KELM.INI) and a default template
-// (defaultsFile) that stands at its name and cannot be read, told as the set-up
-// tells them. Raises 75 naming the file and why.
-void RefuseUnusableSettings(const std::string& defaultsFile) {
-  using namespace kelm;
-  if (const std::string why = NotAProgramSettingsFile(platform::ProgramFile(kSettingsFileName)); !why.empty())
-    Raise(err::kPathFileAccess, why);
-  // A name the program derives: a link there is no file, and it is replaced.
-  if (const int why = platform::ReadError(defaultsFile, platform::LinkAtName::Replace);
-      why != 0 && !platform::NothingAtName(why))
-    Raise(err::kPathFileAccess, platform::UnreadableFileMessage(defaultsFile, why));
-}
-
 // The tool's work, from the command line to the exit status.
 int Run(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
@@ -155,11 +139,11 @@ int Run(int argc, char** argv) {
   platform::ScopedFront scoped(&front);
   setenv("KELM_PROGRAM_FOLDER", fs::absolute(out).c_str(), 1);
   gWorkingOn = out + "/Defaults.ini";
-  RefuseUnusableSettings(gWorkingOn);
+  // The set-up refuses settings it cannot use before it makes anything in OUTFOLDER.
+  if (!tools::InitForGeneration(gWorkingOn)) return 1;
   fs::create_directories(out + "/doc");
   fs::create_directories(out + "/help");
   fs::create_directories(out + "/temp");
-  if (!tools::InitForGeneration(gWorkingOn)) return 1;
   gWorkingOn = tmpl;
   // A person named the template: a link at its name is read and written through.
   ini::MarkGivenByPerson(tmpl);
