@@ -16,6 +16,7 @@
 #include "platform/cp1252.h"
 #include "platform/errors.h"
 #include "platform/file_sync.h"
+#include "platform/kept_names.h"
 #include "platform/ini.h"
 #include "platform/message_text.h"
 #include "platform/paths.h"
@@ -663,15 +664,20 @@ void Fields(A& a, OLEMemberRec& r) {
   a.Bytes(r.Spare);
 }
 
+// 1. The reserved block: numbers, a text, numbers, the save stamp in its 20
+// characters, numbers.
 template <class A>
-void Fields(A& a, ProjectState& s) {
-  // 1. The reserved block: numbers, a text, numbers, the save stamp in its 20
-  // characters, numbers.
+void HeadFields(A& a, ProjectState& s) {
   a.Zeros(32);
   a.ReservedText();
   a.Zeros(12);
   a.Fixed(s.SaveStamp, kSaveStampLength);
   a.Zeros(44);
+}
+
+template <class A>
+void Fields(A& a, ProjectState& s) {
+  HeadFields(a, s);
   // 2.-5.
   a.Date(s.DateCreated);
   a.Date(s.DateSaved);
@@ -853,7 +859,7 @@ std::string NewSaveStamp() {
   return text;
 }
 
-std::string PendingVBDataName(const std::string& file) { return platform::SuffixedPath(file, ".pending"); }
+std::string PendingVBDataName(const std::string& file) { return platform::SuffixedPath(file, platform::kPendingSuffix); }
 
 int32_t WritePendingProjectState(const ProjectState& state, const std::string& file) {
   platform::BusyCursor busy;
@@ -910,13 +916,22 @@ void RemoveKilledSaveLeftovers(const std::string& projectFile, const std::string
 
 namespace {
 
-// The save stamp the VB data in file carry; nothing when the file cannot be
-// read or holds no ProjectState. Reports nothing.
-std::optional<std::string> StampInFile(const std::string& file) {
-  std::string bytes;
-  if (!platform::ReadWholeFile(file, bytes)) return std::nullopt;
+// The most bytes the reserved block at the head of the VB data takes, with a
+// reserved text of up to 65534 bytes (the program writes none).
+constexpr size_t kMostHeadBytes = 32 + 2 + 0xFFFE + 12 + kSaveStampLength + 44;
+
+// The save stamp at the start of the VB data in file, read no further than the
+// stamp goes; nothing when the plain file at the name (a link there is none)
+// cannot be read or ends before it. Reports nothing.
+std::optional<std::string> SaveStampOf(const std::string& file) {
+  std::string head;
+  if (!platform::ReadFileStart(file, kMostHeadBytes, head, nullptr, platform::LinkAtName::Replace))
+    return std::nullopt;
   try {
-    return DecodeProjectState(bytes).SaveStamp;
+    ProjectState state;
+    StateFileReader r(head);
+    HeadFields(r, state);
+    return state.SaveStamp;
   } catch (...) {
     return std::nullopt;
   }
@@ -924,15 +939,11 @@ std::optional<std::string> StampInFile(const std::string& file) {
 
 }  // namespace
 
-void SettlePendingProjectState(const std::string& file, const std::string& stamp) {
-  const fs::path pending = platform::FsPath(PendingVBDataName(file));
-  std::error_code ec;
-  if (!fs::is_regular_file(fs::symlink_status(pending, ec))) return;
-  const fs::path replaced = platform::FsPath(file);
-  const bool named = !stamp.empty() && StampInFile(platform::FromFsPath(pending)) == stamp &&
-                     StampInFile(platform::FromFsPath(replaced)) != stamp;
-  if (named ? platform::RenameFile(pending, replaced, ec) : fs::remove(pending, ec))
-    platform::SyncFolder(replaced.parent_path());
+PairedDataAt WherePairedDataStand(const std::string& file, const std::string& stamp) {
+  if (stamp.empty()) return PairedDataAt::kNowhere;
+  if (SaveStampOf(file) == stamp) return PairedDataAt::kName;
+  if (SaveStampOf(PendingVBDataName(file)) == stamp) return PairedDataAt::kPending;
+  return PairedDataAt::kNowhere;
 }
 
 int32_t ReadPairedProjectState(ProjectState& state, const std::string& file, const std::string& stamp,
@@ -942,10 +953,11 @@ int32_t ReadPairedProjectState(ProjectState& state, const std::string& file, con
   int32_t n = GetPut_ProjectStateToDisk(vbdata::kRead, read, file, bytesAfter);
   if (n != 0 && (stamp.empty() || read.SaveStamp == stamp)) {
     // A pending file beside them is of a save killed before its project file
-    // named it, or a copy of them: it goes.
+    // named it, or a copy of them: it goes, unless it is a recovery copy's
+    // analysis, which is kept until a person takes it back.
     const fs::path pending = platform::FsPath(PendingVBDataName(file));
     std::error_code ec;
-    if (fs::is_regular_file(fs::symlink_status(pending, ec))) fs::remove(pending, ec);
+    if (!platform::IsKeptName(file) && fs::is_regular_file(fs::symlink_status(pending, ec))) fs::remove(pending, ec);
     state = std::move(read);
     return n;
   }

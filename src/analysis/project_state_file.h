@@ -74,7 +74,8 @@ int32_t WritePendingProjectState(const ProjectState& state, const std::string& f
 // still stands (a loader then takes it, see below).
 bool CommitPendingProjectState(const std::string& file);
 // Removes the pending file of a save that did not get as far as its project
-// file. Never fails.
+// file (also of a recovery copy's analysis, whose write made it and which no
+// copy names then). Never fails.
 void DiscardPendingProjectState(const std::string& file);
 
 // Removes what saves of a project killed midway left in the folders of its
@@ -85,15 +86,13 @@ void DiscardPendingProjectState(const std::string& file);
 // save's, see ReadPairedProjectState). Never fails.
 void RemoveKilledSaveLeftovers(const std::string& projectFile, const std::string& file);
 
-// Settles the pending file of file that a save which will not go on left (a
-// recovery copy's, whose process was killed before its project file named the
-// new VB data or before they took their name): when the pending contents carry
-// stamp, the save stamp of the project file that names file, and file does
-// not, they take file's name, as ReadPairedProjectState would do; otherwise no
-// project file can use them and the pending file is removed. Nothing happens
-// when there is no pending file. Reports nothing and never fails (a file that
-// cannot be renamed or removed stays).
-void SettlePendingProjectState(const std::string& file, const std::string& stamp);
+// Where the VB data that a project file carrying stamp names as file stand:
+// at that name, under its pending name (where a loader of the project file
+// takes them, ReadPairedProjectState), or neither. Each is judged by the save
+// stamp at the start of the plain file at the name (a link there is none), so
+// a large file is not read through. Never fails.
+enum class PairedDataAt { kName, kPending, kNowhere };
+PairedDataAt WherePairedDataStand(const std::string& file, const std::string& stamp);
 
 // Test aid, as the INI files have one: asked before each step of a paired save
 // of file (writing the pending file, giving it the file's name); answering
@@ -106,9 +105,11 @@ void SetPairedSaveHookForTests(PairedSaveHook hook);
 // Reads the VB data that belong to a project file carrying stamp: file itself
 // when it carries that stamp (any file when stamp is empty, as project files of
 // older saves carry none), and then a pending file beside it (of a save killed
-// before it wrote the project file) is removed; else the pending contents of a
-// save cut short after it wrote the project file, which then take the file's
-// name. Returns the
+// before it wrote the project file) is removed, but for the pending file of a
+// recovery copy's analysis (platform::IsKeptName), which only a person removes;
+// else the pending contents of a save cut short after it wrote the project
+// file, which then take the file's name where that name is free or not a kept
+// one (and are read either way). Returns the
 // FileCount as GetPut_ProjectStateToDisk does, or 0 with state unchanged; foreign
 // is set when VB data were read but carry another stamp; bytesAfter, when given,
 // the number of bytes after the end of the VB data read.

@@ -26,6 +26,7 @@
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
+#include "platform/kept_names.h"
 #include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/system.h"
@@ -146,6 +147,18 @@ bool MayReplace(const std::string& project, const std::string& vbData) {
          platform::mb::kYes;
 }
 
+// A project or template is never saved at a recovery copy's name (a copy opened
+// by its own name is saved under another): the copy stays as it was written.
+// Tells so, and is true, for such a name.
+bool RefusedAsACopysName(const std::string& file, const char* what) {
+  if (!platform::IsKeptName(file)) return false;
+  platform::MsgBox(platform::PathInMessage(GetFileNamePart(file)) +
+                       " is a name the program keeps for a recovery copy, which stays as it was written.\r\n\r\n"
+                       "Save the " + what + " under a name of its own.",
+                   platform::mb::kExclamation, kProductTitle);
+  return true;
+}
+
 SaveOutcome SaveProject(bool saveAs) {
   TemplateData& d = CurrentData;
   if (d.Project.DateAnalysed == 0) {
@@ -158,14 +171,14 @@ SaveOutcome SaveProject(bool saveAs) {
   const auto oldChanged = d.Changed;
   const double oldDateSaved = d.Project.DateSaved;
   const std::string& name = d.FileNames[1];
-  if (saveAs || name.empty() || name[0] == '%') {
+  if (saveAs || name.empty() || name[0] == '%' || RefusedAsACopysName(name, "project")) {
     // The file dialog proposes the name without its "%".
     std::string chosen;
     do {
       chosen = Kelm_GetDirOrFile(1);
       if (chosen.empty()) return SaveOutcome::kStopped;
       chosen = WithProjectExtension(chosen);
-    } while (!MayReplace(chosen, VBDataFileFor(d, chosen)));
+    } while (RefusedAsACopysName(chosen, "project") || !MayReplace(chosen, VBDataFileFor(d, chosen)));
     d.FileNames[1] = chosen;
     ini::MarkGivenByPerson(chosen);
     for (size_t c = 1; c <= 9; ++c) d.Changed[c] = 1;
@@ -173,7 +186,6 @@ SaveOutcome SaveProject(bool saveAs) {
   int32_t result = 0;
   Steps steps("frmKelm.mnuFile_Click");
   steps.Run([&] {
-    SettleRecoveryCopies(d.FileNames[1]);
     d.Project.DateSaved = platform::Now();
     result = GetPut_DataToDisk(1, d, d.FileNames[1], kProjectFile, CurrentSettings().General[gen::IncrementalSave], 0);
   }) && result != 0 && steps.Run([&] {
@@ -200,9 +212,11 @@ SaveOutcome SaveProject(bool saveAs) {
 
 SaveOutcome SaveTemplate(bool saveAs) {
   std::string file = CurrentData.FileNames[2];
-  if (saveAs || file.empty()) {
-    file = Kelm_GetDirOrFile(2);
-    if (file.empty()) return SaveOutcome::kStopped;
+  if (saveAs || file.empty() || RefusedAsACopysName(file, "template")) {
+    do {
+      file = Kelm_GetDirOrFile(2);
+      if (file.empty()) return SaveOutcome::kStopped;
+    } while (RefusedAsACopysName(file, "template"));
     ini::MarkGivenByPerson(file);
   }
   int32_t result = 0;
@@ -460,7 +474,6 @@ int32_t LoadFile(const std::string& fileName) {
   TemplateData scratch;
   bool ok = steps.Run(
       [&] {
-        SettleRecoveryCopies(fileName);
         scratch = CurrentData;
         scratch.FileNames[1] = fileName;
         result = GetPut_DataToDisk(0, scratch, fileName, kProjectFile, 0, 0);

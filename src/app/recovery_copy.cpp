@@ -46,8 +46,8 @@ bool Taken(const std::string& path) {
 // The names of a new recovery copy of file, with its analysis when analysisBase
 // is given ("" otherwise): the first number above every one that copies of
 // either name use (their pending analysis too), or from 1 where that is near
-// the highest number a copy takes, at which nothing stands at either name.
-// copy is "" when no such number was found.
+// the highest number a copy takes, at which nothing stands at either name nor
+// at the analysis's pending name. copy is "" when no such number was found.
 struct CopyNames {
   std::string copy, analysis;
 };
@@ -61,10 +61,23 @@ CopyNames NewCopyNames(const std::string& file, const std::string& analysisBase)
   for (int n = first; n < first + kMostCopyNumbersTried; ++n) {
     CopyNames names{RecoveryCopyPath(file, n), analysisBase.empty() ? std::string() : RecoveryCopyPath(analysisBase, n)};
     if (Taken(names.copy)) continue;
-    if (!names.analysis.empty() && Taken(names.analysis)) continue;
+    if (!names.analysis.empty() && (Taken(names.analysis) || Taken(PendingVBDataName(names.analysis)))) continue;
     return names;
   }
   return {};
+}
+
+// What the log says of a copy's analysis analysis, found where at says.
+std::string AnalysisWords(const std::string& analysis, PairedDataAt at) {
+  const std::string pending = platform::PathText(PendingVBDataName(analysis));
+  switch (at) {
+    case PairedDataAt::kName: return ", its analysis in " + platform::PathText(analysis);
+    case PairedDataAt::kPending:
+      return ", its analysis in " + pending + ", under its pending name, where the copy finds it";
+    case PairedDataAt::kNowhere: break;
+  }
+  return ", but without its analysis, which stands neither in " + platform::PathText(analysis) + " nor in " +
+         pending;
 }
 
 // Says in the error log what became of the copy of the work shown as shown.
@@ -80,20 +93,6 @@ void LogRecoveryCopy(const std::string& shown, const std::string& copyName, bool
 }
 
 }  // namespace
-
-void SettleRecoveryCopies(const std::string& projectFile) {
-  if (projectFile.empty()) return;
-  const std::string linked = ini::WrittenAt(projectFile);
-  const std::string base = RecoveryAnalysisBase(linked);
-  std::vector<int> numbers = RecoveryNumbersNamed({linked, base});
-  // The copy a killed write was making had the next number.
-  numbers.push_back(numbers.empty() ? 1 : numbers.back() + 1);
-  for (const int n : numbers) {
-    const std::string analysis = RecoveryCopyPath(base, n);
-    const platform::NewNamesOnly onlyNew({analysis});
-    SettlePendingProjectState(analysis, SavedVBDataStamp(RecoveryCopyPath(linked, n)));
-  }
-}
 
 std::string WriteRecoveryCopy() {
   std::string written;
@@ -119,7 +118,8 @@ std::string WriteRecoveryCopy() {
     // The copy holds the work as it stands and nothing else, and takes its
     // names only where nothing stands.
     ini::StartAfresh(names.copy);
-    const platform::NewNamesOnly onlyNew({names.copy, names.analysis});
+    const platform::NewNamesOnly onlyNew(
+        {names.copy, names.analysis, names.analysis.empty() ? std::string() : PendingVBDataName(names.analysis)});
     // The copy is written from the work itself, not from a copy of it (which
     // for the analysis of a large project takes as long as the write): what
     // the write changes in it (the names of its analysis file and the save
@@ -134,24 +134,30 @@ std::string WriteRecoveryCopy() {
         data.Project.SaveStamp = stamp;
       }
     } kept{copy, copy.FileNames[3], copy.VBDataProjectFile, copy.Project.SaveStamp};
-    int32_t result = 0;
+    bool copyWritten = false;
+    std::string more;
     if (project) {
       copy.FileNames[3] = names.analysis;
       copy.VBDataProjectFile = names.copy;
-      result = GetPut_DataToDisk(1, copy, names.copy, kProjectFile, 0, 0);
-      // Analysis that cannot be written leaves the project file unwritten too;
-      // the template part of the work is kept all the same.
-      if (result == 0) result = GetPut_DataToDisk(1, copy, names.copy, kTemplateFile, 0, 0);
+      GetPut_DataToDisk(1, copy, names.copy, kProjectFile, 0, 0);
+      // The project file written carries a new save stamp, which the work now
+      // has too: the log tells where its analysis stands, whatever the steps
+      // after that write said.
+      copyWritten = copy.Project.SaveStamp != kept.stamp;
+      if (copyWritten) {
+        more = AnalysisWords(names.analysis, WherePairedDataStand(names.analysis, copy.Project.SaveStamp));
+      } else {
+        // Analysis that cannot be written leaves the project file unwritten too;
+        // the template part of the work is kept all the same.
+        copyWritten = GetPut_DataToDisk(1, copy, names.copy, kTemplateFile, 0, 0) != 0;
+        more = ", but its analysis could not be written to " + platform::PathText(names.analysis);
+      }
     } else {
-      result = GetPut_DataToDisk(1, copy, names.copy, kTemplateFile, 0, 0);
+      copyWritten = GetPut_DataToDisk(1, copy, names.copy, kTemplateFile, 0, 0) != 0;
     }
-    std::string more;
-    if (project && result == kProjectFile) more += ", its analysis in " + platform::PathText(names.analysis);
-    if (project && result != kProjectFile)
-      more += ", but its analysis could not be written to " + platform::PathText(names.analysis);
     more += "; " + platform::PathText(file) + " itself was not written.";
-    LogRecoveryCopy(shown, names.copy, result != 0, more);
-    if (result != 0) written = names.copy;
+    LogRecoveryCopy(shown, names.copy, copyWritten, more);
+    if (copyWritten) written = names.copy;
   } catch (...) {
     // The run ends all the same; what was written stays.
   }
@@ -188,12 +194,18 @@ void TellOfRecoveryCopies(const std::string& fileGiven, RecoveryKind kind) {
       std::string name;
       int64_t timeNs;
       int number;
+      bool withoutAnalysis;
     };
     std::vector<Standing> copies;
+    bool anyWithoutAnalysis = false;
     for (const int n : RecoveryNumbersNamed({linked})) {
       const std::string path = RecoveryCopyPath(linked, n);
-      if (const platform::FileStamp stamp = platform::Stamp(path, platform::LinkAtName::Replace); stamp.exists)
-        copies.push_back({path, stamp.mtimeNs, n});
+      const platform::FileStamp stamp = platform::Stamp(path, platform::LinkAtName::Replace);
+      if (!stamp.exists) continue;
+      // A project's copy holds its analysis where a load of it finds it.
+      const bool without = kind == RecoveryKind::kProject && WhereNamedVBDataStand(path) == PairedDataAt::kNowhere;
+      anyWithoutAnalysis = anyWithoutAnalysis || without;
+      copies.push_back({path, stamp.mtimeNs, n, without});
     }
     if (copies.empty()) return;
     std::sort(copies.begin(), copies.end(), [](const Standing& a, const Standing& b) {
@@ -204,19 +216,23 @@ void TellOfRecoveryCopies(const std::string& fileGiven, RecoveryKind kind) {
     if (extension.empty()) extension = kind == RecoveryKind::kProject ? ".kmd" : ".kmt";
     const std::string name = platform::PathInMessage(GetFileNamePart(file));
     const auto copyLine = [](const Standing& copy) {
-      return platform::PathInMessage(GetFileNamePart(copy.name)) + ", of " + PanelDate(MyFileDateTime(copy.name));
+      return platform::PathInMessage(GetFileNamePart(copy.name)) + ", of " + PanelDate(MyFileDateTime(copy.name)) +
+             (copy.withoutAnalysis ? ", without its analysis" : "");
     };
+    const std::string withoutWords =
+        anyWithoutAnalysis ? " A copy without its analysis holds the template and settings of the work alone." : "";
     std::string text;
     if (copies.size() == 1) {
       text = "A recovery copy of " + name + " stands beside it: " + copyLine(copies.front()) + ". It holds changes to " +
-             name + " that were not saved when the program was asked to end.\r\n\r\nTo use it, rename it to a name " +
+             name + " that were not saved when the program was asked to end." + withoutWords +
+             "\r\n\r\nTo use it, rename it to a name " +
              "of its own ending in " + extension + " and open it. This note comes each time " + name +
              " is opened until the copy is renamed or removed.";
     } else {
       text = std::to_string(copies.size()) + " recovery copies of " + name + " stand beside it, the newest first:\r\n";
       for (const Standing& copy : copies) text += "\r\n    " + copyLine(copy);
-      text += "\r\n\r\nEach holds changes to " + name + " that were not saved when the program was asked to end. " +
-              "To use one, rename it to a name of its own ending in " + extension + " and open it. This note " +
+      text += "\r\n\r\nEach holds changes to " + name + " that were not saved when the program was asked to end." +
+              withoutWords + " To use one, rename it to a name of its own ending in " + extension + " and open it. This note " +
               "comes each time " + name + " is opened until the copies are renamed or removed.";
     }
     if (Unattended())

@@ -21,10 +21,13 @@ namespace kelm {
 // their names only where nothing stands (platform::NewNamesOnly), so nothing
 // that stands is ever written over, and nothing an earlier file of that name
 // held is kept. The project, template and analysis files of the work are never
-// written, and CurrentData is left as it is. Says in the error log where the
-// copy went, or that it could not be written and why. Returns the copy's path;
-// "" when nothing was written (nothing loaded, no file name, or the write
-// failed). Never fails.
+// written, and CurrentData is left as it is. Says in the error log what the
+// write left standing: the copy and where its analysis is (at its name, or
+// under its pending name when it could not take its name), a copy without its
+// analysis, or that nothing could be written and why. An analysis written
+// for a copy whose project file then could not be written is removed again
+// (no copy names it). Returns the copy's path; "" when nothing was written
+// (nothing loaded, no file name, or the write failed). Never fails.
 std::string WriteRecoveryCopy();
 
 // Writes the changed default template (DefaultData) beside its file as a new
@@ -43,16 +46,10 @@ enum class RecoveryKind { kProject, kTemplate };
 // just opened, the project file a new project will be saved as, or the default
 // template read at start-up): each copy's name and date, the newest first, and
 // how to use one, in a message, or in the error log of an unattended run
-// (NoStop). A copy is a plain file: a symbolic link at a copy's name is none.
-// Says nothing where no copy stands. Never fails.
+// (NoStop). A project's copy whose analysis stands neither at its name nor
+// under its pending name is marked "without its analysis". A copy is a plain
+// file: a symbolic link at a copy's name is none. Says nothing where no copy
+// stands. Never fails.
 void TellOfRecoveryCopies(const std::string& file, RecoveryKind kind);
-
-// Settles what the writes of the recovery copies of the project projectFile
-// (beside the file the links at that name lead to) left when their process was
-// killed: a copy's analysis under its pending name ("Stock.kmb.unsaved.pending")
-// takes its name when the copy names it and nothing stands there, and is
-// removed when no copy names it. Its temporary files go with the cleanup of the
-// folder (GetPut_DataToDisk). Never fails.
-void SettleRecoveryCopies(const std::string& projectFile);
 
 }  // namespace kelm

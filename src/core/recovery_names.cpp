@@ -12,7 +12,7 @@ namespace kelm {
 
 namespace {
 
-constexpr std::string_view kLeftPendingSuffix = ".pending";
+constexpr std::string_view kLeftPendingSuffix = platform::kPendingSuffix;
 
 constexpr std::string_view kSuffix{kRecoverySuffix};
 

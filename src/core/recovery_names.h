@@ -8,10 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kept_names.h"
+
 namespace kelm {
 
 // Every recovery copy's name ends so.
-inline constexpr const char* kRecoverySuffix = ".unsaved";
+using platform::kRecoverySuffix;
 // The highest number a recovery copy's name carries.
 inline constexpr int kMostRecoveryNumber = 999'999'999;
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/kept_names.h"
 #include "platform/paths.h"
 
 namespace kelm::platform {
@@ -83,7 +84,7 @@ bool SyncOpenFile(int fd, const std::filesystem::path& path) {
 }
 
 bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec) {
-  if (NewNamesOnly::Holds(to)) return RenameToNewName(from, to, ec);
+  if (NewNamesOnly::Holds(to) || IsKeptName(to.native())) return RenameToNewName(from, to, ec);
   Tell(SyncStep::Rename, from, to);
   std::filesystem::rename(from, to, ec);
   return !ec;

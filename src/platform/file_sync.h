@@ -17,8 +17,9 @@ bool SyncFile(const std::string& path);
 // The same for a file open as fd (named path); false when the disk did not
 // take them, with errno set.
 bool SyncOpenFile(int fd, const std::filesystem::path& path);
-// Gives from the name to, replacing a file of that name. False with ec set when
-// the rename could not be done (nothing changed then).
+// Gives from the name to, replacing a file of that name; to a kept name
+// (kept_names.h) only where nothing stands, as RenameToNewName. False with ec
+// set when the rename could not be done (nothing changed then).
 bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
 // The same when nothing (not even a link) has the name to: false with ec set to
 // EEXIST when something has, which stays as it is.

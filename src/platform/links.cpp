@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/kept_names.h"
 #include "platform/paths.h"
 
 namespace kelm::platform {
@@ -119,6 +120,12 @@ std::optional<std::string> FollowedLinks(const std::string& name) {
   return std::nullopt;
 }
 
-std::string LinkedFile(const std::string& name) { return FollowedLinks(name).value_or(name); }
+std::optional<std::string> WrittenThrough(const std::string& name) {
+  std::optional<std::string> end = FollowedLinks(name);
+  if (end && IsKeptName(*end)) return name;
+  return end;
+}
+
+std::string LinkedFile(const std::string& name) { return WrittenThrough(name).value_or(name); }
 
 }  // namespace kelm::platform

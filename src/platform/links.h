@@ -39,7 +39,14 @@ std::string OpenedPath(std::string_view folder, std::string_view name);
 // or more than kMostLinksInAChain links) and for a link that cannot be read.
 std::optional<std::string> FollowedLinks(const std::string& name);
 
-// FollowedLinks, or name itself where the chain does not end: where the
+// Where a write that follows the links at name puts the file: FollowedLinks,
+// unless the chain leads to a name the program keeps for a person (a recovery
+// copy's, kept_names.h), which no write reaches through a link: then name
+// itself, whose link the file written replaces. Nothing where FollowedLinks
+// gives nothing.
+std::optional<std::string> WrittenThrough(const std::string& name);
+
+// WrittenThrough, or name itself where the chain does not end: where the
 // project or template file a person named is written, and so the place of
 // every file the program keeps beside it. Never fails.
 std::string LinkedFile(const std::string& name);

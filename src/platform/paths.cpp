@@ -19,6 +19,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/file_sync.h"
+#include "platform/kept_names.h"
 #include "platform/links.h"
 #include "platform/temporary_names.h"
 
@@ -240,8 +241,9 @@ std::string SuffixedPath(const std::string& path, std::string_view suffix) {
 bool AtomicWriteFile(const std::string& path, std::string_view bytes, std::string* error, LinkAtName link) {
   fs::path target = FsPath(path);
   if (link == LinkAtName::Follow) {
-    // The file the links at the name lead to is replaced in its own folder.
-    const std::optional<std::string> linked = FollowedLinks(path);
+    // The file the links at the name lead to is replaced in its own folder
+    // (the link itself, where they lead to a kept file).
+    const std::optional<std::string> linked = WrittenThrough(path);
     if (!linked) return Fail(error, ELOOP);
     target = FsPath(*linked);
   }
@@ -249,7 +251,7 @@ bool AtomicWriteFile(const std::string& path, std::string_view bytes, std::strin
   struct stat st {};
   const bool exists = ::lstat(target.c_str(), &st) == 0;
   // A name that takes a file only where nothing stands keeps what stands there.
-  if (exists && NewNamesOnly::Holds(target)) return Fail(error, EEXIST);
+  if (exists && (NewNamesOnly::Holds(target) || IsKeptName(target.native()))) return Fail(error, EEXIST);
   if (exists && S_ISDIR(st.st_mode)) return Fail(error, EISDIR);
   // A file without its owner's write permission is read-only, for every user.
   if (exists && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return Fail(error, EACCES);
@@ -304,6 +306,9 @@ bool AppendToFile(const std::string& path, std::string_view bytes, LinkAtName li
   if (gAppendsBeforeFault > 0 && --gAppendsBeforeFault == 0) gAppendFaultStruck = true;
   if (gAppendFaultStruck) return Fail(error, ENOSPC);
   const fs::path file = FsPath(path);
+  // Links that lead to a kept file are no way to it: the link at the name is replaced.
+  if (link == LinkAtName::Follow && WrittenThrough(path) != FollowedLinks(path)) link = LinkAtName::Replace;
+  if (KeptNameTaken(file)) return Fail(error, EEXIST);
   struct stat st {};
   const bool exists = (link == LinkAtName::Follow ? ::stat(file.c_str(), &st) : ::lstat(file.c_str(), &st)) == 0;
   // A file without its owner's write permission is read-only, for every user.
@@ -427,6 +432,11 @@ bool NothingAtName(int error) { return error == ENOENT || error == ENOTDIR; }
 bool SomethingAtName(const std::string& path, LinkAtName link) { return !NothingAtName(ReadError(path, link)); }
 
 int OpenPlainFileToWrite(const std::string& path, WriteOpen how, int& error) {
+  // A kept file is never written into, by whatever name it is reached.
+  if (const std::optional<std::string> end = FollowedLinks(path); end && KeptNameTaken(FsPath(*end))) {
+    error = EEXIST;
+    return -1;
+  }
   int flags = O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
   flags |= how == WriteOpen::Update ? O_RDWR : O_WRONLY;
   if (how == WriteOpen::Append) flags |= O_APPEND;
@@ -467,8 +477,8 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, LinkAtName link,
   return ReadPlainFile(path, std::string::npos, bytes, link, error);
 }
 
-bool ReadFileStart(const std::string& path, size_t most, std::string& bytes, int* error) {
-  return ReadPlainFile(path, most, bytes, LinkAtName::Follow, error);
+bool ReadFileStart(const std::string& path, size_t most, std::string& bytes, int* error, LinkAtName link) {
+  return ReadPlainFile(path, most, bytes, link, error);
 }
 
 FileStamp Stamp(const std::string& path, LinkAtName link) {

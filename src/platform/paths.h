@@ -103,8 +103,9 @@ enum class LinkAtName {
 // never written into: another name of the same file (a hard link) keeps the old
 // contents, and a symbolic link is replaced or followed as link says. A
 // read-only target (no write permission for its owner, whoever runs the
-// program) is refused, and so is a folder. False with error set when the file is
-// not written.
+// program) is refused, and so is a folder; so is a kept name (kept_names.h)
+// where anything stands (EEXIST), which a followed link never leads the write
+// to. False with error set when the file is not written.
 bool AtomicWriteFile(const std::string& path, std::string_view bytes, std::string* error = nullptr,
                      LinkAtName link = LinkAtName::Replace);
 // Whether the process numbered pid may still be running: it runs, or it belongs
@@ -120,7 +121,9 @@ bool ProcessMayBeRunning(int64_t pid);
 // file holding the bytes, and a file with other names (hard links) by a copy of
 // it with the bytes added, which the other names do not see. False when the
 // bytes did not all reach the file, with error (when given) set to why: the
-// system's reason, or "Not a plain file" for a pipe, socket or device.
+// system's reason, or "Not a plain file" for a pipe, socket or device. A kept
+// file (kept_names.h) is never added to (EEXIST), and links that lead to one
+// count as leading nowhere: the link at the name is replaced.
 bool AppendToFile(const std::string& path, std::string_view bytes, LinkAtName link = LinkAtName::Replace,
                   std::string* error = nullptr);
 // Tests: the n-th append from now fails as on a full disk (ENOSPC), before
@@ -165,9 +168,10 @@ bool SomethingAtName(const std::string& path, LinkAtName link = LinkAtName::Foll
 // without a reader fails with kNotAPlainFile), creating a missing file (mode
 // 0666 less the umask), and refusing anything that is not a plain file, and a
 // plain file without its owner's write permission (EACCES), before a byte of
-// it changes. A symbolic link at the name is followed: only for a name a
-// person gave. How says where the writes go. Returns the descriptor (close-on-
-// exec, blocking writes), or -1 with error set.
+// it changes, and a kept file (kept_names.h) where the links at the name lead
+// (EEXIST). A symbolic link at the name is followed: only for a name a person
+// gave. How says where the writes go. Returns the descriptor (close-on- exec,
+// blocking writes), or -1 with error set.
 enum class WriteOpen {
   Truncate,  // the file is emptied first
   Append,    // every write goes to its end
@@ -184,8 +188,10 @@ bool WriteFileInPlace(const std::string& path, std::string_view bytes, std::stri
 bool ReadWholeFile(const std::string& path, std::string& bytes, LinkAtName link = LinkAtName::Follow,
                    int* error = nullptr);
 // Reads no more than most bytes from the start of the file, opened as
-// OpenPlainFile opens it (a link followed); false as ReadWholeFile.
-bool ReadFileStart(const std::string& path, size_t most, std::string& bytes, int* error = nullptr);
+// OpenPlainFile opens it (a link followed unless link says Replace); false as
+// ReadWholeFile.
+bool ReadFileStart(const std::string& path, size_t most, std::string& bytes, int* error = nullptr,
+                   LinkAtName link = LinkAtName::Follow);
 
 struct FileStamp {
   bool exists = false;

@@ -822,6 +822,21 @@ std::string SavedVBDataStamp(const std::string& projectFile) {
   }
 }
 
+PairedDataAt WhereNamedVBDataStand(const std::string& projectFile) {
+  try {
+    const std::string stamp = SavedVBDataStamp(projectFile);
+    const std::string stored = platform::StoredPath(GetINIString("General", kVBDataKey, projectFile));
+    if (stamp.empty() || stored.empty()) return PairedDataAt::kNowhere;
+    const std::string folder = GetPathPart(ini::WrittenAt(projectFile), 1);
+    const std::string named = projloc::FromProjectFolder(stored, folder);
+    const PairedDataAt at = WherePairedDataStand(named, stamp);
+    if (at != PairedDataAt::kNowhere || folder.empty()) return at;
+    return WherePairedDataStand(AddBackslash(folder) + GetFileNamePart(named), stamp);
+  } catch (...) {
+    return PairedDataAt::kNowhere;
+  }
+}
+
 bool IsValidUserFieldName(const std::string& name) {
   if (name.empty() || name.find_first_of(",=[]\r\n") != std::string::npos) return false;
   if (name[0] == ';' || name[0] == ' ' || name[0] == '\t') return false;

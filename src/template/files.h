@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/project_state_file.h"
 #include "template/records.h"
 
 namespace kelm {
@@ -27,7 +28,10 @@ bool IsProjectOrTemplateSection(const std::string& name);
 // not read or written (the data then stands as a template), 0 after an Abort or a
 // failed save (the file on disk is then unchanged), and 0 for a file that holds
 // none of the sections of a project or template file (reported through the error
-// routine; data is untouched). Items keep their numbers: a list has as many
+// routine; data is untouched). A project's write that saved its project file
+// leaves in data.Project.SaveStamp the new stamp that file and its VB data
+// carry (the VB data perhaps still under their pending name, when the step
+// that names them failed). Items keep their numbers: a list has as many
 // items as its count key says, held to the highest item key present; a missing
 // item key leaves its item empty, and a key far beyond what the file could hold
 // is ignored. An item line cut short (braces that do not close, fewer fields
@@ -67,6 +71,13 @@ std::string VBDataNameFor(const std::string& projectFile);
 // The save stamp a project file names for its VB data file: "" when it names
 // none, or when the file is missing or cannot be read. Never fails.
 std::string SavedVBDataStamp(const std::string& projectFile);
+
+// Where the VB data file that the project file projectFile names stands with
+// the project file's save stamp (at the name stored, a relative one taken from
+// the project file's folder, or else of that name beside the project file):
+// at its name, under its pending name, or nowhere (also when the project file
+// names none, carries no stamp or cannot be read). Never fails.
+PairedDataAt WhereNamedVBDataStand(const std::string& projectFile);
 
 // The part routines: on reading they return the number of items read, on writing
 // -1; 0 after an Abort.

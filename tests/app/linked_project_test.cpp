@@ -133,21 +133,24 @@ TEST_F(LinkedProjectTest, AProjectOpenedThroughALinkKeepsItsPairTogether) {
 // The recovery copies of work opened through a link go beside the file it
 // leads to, where a save writes: a project's with its analysis, which it names
 // and opens with; a template's. A link standing at a copy's name stays as it
-// is and the copy takes the next name, naming its own folder; and a pending
-// analysis that no copy names goes when the project is opened through the link.
+// is and the copy takes the next name, naming its own folder; a pending
+// analysis that no copy names stays as it is when the project is opened
+// through the link; and the next open through the link tells of the copy
+// beside the file.
 TEST_F(LinkedProjectTest, RecoveryCopiesGoBesideTheFileALinkLeadsTo) {
   Link("A/StockKeeper.kmd", "../StockKeeper.kmd");
   const testing::TempDir elsewhere;
   fs::create_symlink(elsewhere.File("Other.kmd"), Sample("StockKeeper.kmd.unsaved"));
   testing::WriteFile(Sample("StockKeeper.kmb.unsaved.pending"), "an analysis no copy names");
   OpenAsProject(Sample("A/StockKeeper.kmd"));
-  EXPECT_FALSE(fs::exists(Sample("StockKeeper.kmb.unsaved.pending")));
+  EXPECT_EQ(testing::ReadFile(Sample("StockKeeper.kmb.unsaved.pending")), "an analysis no copy names");
   CurrentData.Info.Info[2] = "an edit";
   CurrentData.Changed[cat::Styles] = 1;
 
   EXPECT_EQ(WriteRecoveryCopy(), Sample("StockKeeper.kmd.2.unsaved"));
   EXPECT_EQ(fs::read_symlink(Sample("StockKeeper.kmd.unsaved")), elsewhere.File("Other.kmd"));
   EXPECT_FALSE(fs::exists(elsewhere.File("Other.kmd")));
+  EXPECT_EQ(testing::ReadFile(Sample("StockKeeper.kmb.unsaved.pending")), "an analysis no copy names");
   EXPECT_EQ(General(Sample("StockKeeper.kmd.2.unsaved"), "VBDataFile"), Sample("StockKeeper.kmb.2.unsaved"));
   EXPECT_EQ(General(Sample("StockKeeper.kmd.2.unsaved"), "SavedInFolder"), sampleDir->path());
   EXPECT_EQ(ProgramFilesIn(Sample("A")), std::vector<std::string>{});
@@ -155,6 +158,13 @@ TEST_F(LinkedProjectTest, RecoveryCopiesGoBesideTheFileALinkLeadsTo) {
   ASSERT_EQ(GetPut_DataToDisk(0, read, Sample("StockKeeper.kmd.2.unsaved"), kProjectFile, 0, 0), kProjectFile);
   EXPECT_EQ(read.Info.Info[2], "an edit");
   EXPECT_GT(read.Project.Project.FileCount, 0);
+
+  Restart();
+  front.ExpectButton("A recovery copy of StockKeeper.kmd stands beside it: StockKeeper.kmd.2.unsaved, of ",
+                     platform::mb::kOK);
+  OpenAsProject(Sample("A/StockKeeper.kmd"));
+  EXPECT_TRUE(front.queue.empty()) << "the copy beside the file the link leads to was not told of";
+  front.queue.clear();
 
   // A template alone, opened through a link.
   TemplateData copy = CurrentData;

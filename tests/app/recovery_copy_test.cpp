@@ -455,6 +455,50 @@ TEST_F(RecoveryCopyTest, TheNextOpenTellsOfTheCopyUntilItIsRenamed) {
   }
 }
 
+// The line of text that names name; "" when none does.
+std::string LineNaming(const std::string& text, const std::string& name) {
+  const size_t at = text.find(name);
+  if (at == std::string::npos) return {};
+  const size_t start = text.rfind('\n', at) + 1;
+  return text.substr(start, text.find('\r', at) - start);
+}
+
+// The note marks a project's copy whose analysis stands neither at its name
+// nor under its pending name (where opening the copy finds it) as one
+// "without its analysis", and only that one.
+TEST_F(RecoveryCopyTest, TheNoteMarksACopyWithoutItsAnalysis) {
+  OpenProjectWithUnsavedWork();
+  Unattended(true);
+  ASSERT_EQ(WriteRecoveryCopy(), Sample("StockKeeper.kmd.unsaved"));
+  SetPairedSaveHookForTests([](PairedSaveStep step, const std::string&) { return step != PairedSaveStep::WritePending; });
+  ASSERT_EQ(WriteRecoveryCopy(), Sample("StockKeeper.kmd.2.unsaved"));
+  SetPairedSaveHookForTests([](PairedSaveStep step, const std::string&) { return step != PairedSaveStep::Commit; });
+  ASSERT_EQ(WriteRecoveryCopy(), Sample("StockKeeper.kmd.3.unsaved"));
+  SetPairedSaveHookForTests(nullptr);
+  EXPECT_TRUE(fs::exists(Sample("StockKeeper.kmb.3.unsaved.pending")));
+  EXPECT_NE(Log().find(", but its analysis could not be written to " + Sample("StockKeeper.kmb.2.unsaved")),
+            std::string::npos)
+      << Log();
+  for (const int n : {1, 2, 3}) {
+    const std::string copy = RecoveryCopyPath(Sample("StockKeeper.kmd"), n);
+    fs::last_write_time(copy, fs::last_write_time(copy) - std::chrono::hours(4 - n));
+  }
+
+  Restart();
+  KillFileIfExists(programDir->File("KELMERR.LOG"));
+  Unattended(true);
+  ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
+  const std::string note = Log();
+  const std::string marked = ", without its analysis";
+  EXPECT_EQ(LineNaming(note, "StockKeeper.kmd.unsaved, of ").find(marked), std::string::npos) << note;
+  EXPECT_NE(LineNaming(note, "StockKeeper.kmd.2.unsaved, of ").find(marked), std::string::npos) << note;
+  EXPECT_EQ(LineNaming(note, "StockKeeper.kmd.3.unsaved, of ").find(marked), std::string::npos) << note;
+  EXPECT_LT(note.find("StockKeeper.kmd.3.unsaved, of "), note.find("StockKeeper.kmd.2.unsaved, of ")) << note;
+  EXPECT_NE(note.find("A copy without its analysis holds the template and settings of the work alone."),
+            std::string::npos)
+      << note;
+}
+
 // A new copy takes its names only where nothing stands, whatever stands there
 // (an earlier copy, a folder, a link to a file or to nothing, a pending analysis
 // a killed write left): it takes the next number instead, and what stood stays
@@ -465,8 +509,10 @@ TEST_F(RecoveryCopyTest, ACopyIsWrittenOnlyWhereNothingStands) {
     const char* name;
     const char* at;  // the name something stands at before the end
     std::function<void(const std::string&)> plant;
-    int number = 2;  // of the copy written
+    int number = 2;            // of the copy written
+    bool pastHighest = false;  // a copy of the highest number stands too: the numbers start again from the first
   };
+  const std::string highest = Sample("StockKeeper.kmd.999999999.unsaved");
   const std::string elsewhere = programDir->File("elsewhere.kmd");
   testing::WriteFile(elsewhere, "the file a link leads to");
   const StandingRow rows[] = {
@@ -484,12 +530,19 @@ TEST_F(RecoveryCopyTest, ACopyIsWrittenOnlyWhereNothingStands) {
        [](const std::string& at) { testing::WriteFile(at, "a killed write's analysis"); }},
       {"a copy of the highest number", "StockKeeper.kmd.999999999.unsaved",
        [](const std::string& at) { testing::WriteFile(at, "a copy a person numbered"); }, 1},
+      {"a link to nothing at the first copy's name, past the highest number", "StockKeeper.kmd.unsaved",
+       [](const std::string& at) { fs::create_symlink("gone.kmd", at); }, 2, true},
+      {"a file at the first analysis's name, past the highest number", "StockKeeper.kmb.unsaved",
+       [](const std::string& at) { testing::WriteFile(at, "another run's analysis"); }, 2, true},
+      {"a pending analysis at the first number, past the highest number", "StockKeeper.kmb.unsaved.pending",
+       [](const std::string& at) { testing::WriteFile(at, "a killed write's analysis"); }, 2, true},
   };
   for (const StandingRow& row : rows) {
     SCOPED_TRACE(row.name);
     StartAfreshWithUnsavedWork();
     const std::string at = Sample(row.at);
     row.plant(at);
+    if (row.pastHighest) testing::WriteFile(highest, "a copy a person numbered");
     AgeFolder(sampleDir->path());
     const FolderState before = StateOfFolder(sampleDir->path());
     const fs::file_status standing = fs::symlink_status(at);
@@ -505,16 +558,22 @@ TEST_F(RecoveryCopyTest, ACopyIsWrittenOnlyWhereNothingStands) {
     EXPECT_TRUE(after == before);
     EXPECT_EQ(fs::symlink_status(at).type(), standing.type());
     EXPECT_EQ(testing::ReadFile(elsewhere), "the file a link leads to");
+    EXPECT_EQ(Log().find("lost"), std::string::npos) << Log();
     fs::remove_all(at);
+    fs::remove(highest);
     for (const std::string& left : {copy, analysis}) KillFileIfExists(Sample(left));
   }
 
-  // Planted after the names were chosen: at the copy's name as it is saved, at
-  // the analysis's name as it takes its name.
+  // Planted after the names were chosen: at the copy's name as it is saved
+  // (nothing of the copy's is left, and the log says the changes are lost), at
+  // the analysis's name as it takes its name (the copy stands with its
+  // analysis under its pending name, where it loads it from, and the log says
+  // so).
   struct LateRow {
     const char* name;
     const char* at;
     std::function<void(std::function<void()>)> hook;
+    std::string told;
   };
   const LateRow late[] = {
       {"the copy", "StockKeeper.kmd.unsaved",
@@ -523,14 +582,17 @@ TEST_F(RecoveryCopyTest, ACopyIsWrittenOnlyWhereNothingStands) {
            if (step == ini::WriteStep::Save && file == Sample("StockKeeper.kmd.unsaved")) plant();
            return true;
          });
-       }},
+       },
+       "the recovery copy " + Sample("StockKeeper.kmd.unsaved") + " could not be written; the changes are lost."},
       {"its analysis", "StockKeeper.kmb.unsaved",
        [](std::function<void()> plant) {
          SetPairedSaveHookForTests([plant](PairedSaveStep step, const std::string&) {
            if (step == PairedSaveStep::Commit) plant();
            return true;
          });
-       }},
+       },
+       "they are kept in the recovery copy " + Sample("StockKeeper.kmd.unsaved") + ", its analysis in " +
+           Sample("StockKeeper.kmb.unsaved.pending") + ", under its pending name, where the copy finds it;"},
   };
   for (const LateRow& row : late) {
     SCOPED_TRACE(row.name);
@@ -544,6 +606,15 @@ TEST_F(RecoveryCopyTest, ACopyIsWrittenOnlyWhereNothingStands) {
     SetPairedSaveHookForTests(nullptr);
     EXPECT_EQ(testing::ReadFile(at), "came after the name was chosen");
     EXPECT_NE(Log().find("File exists"), std::string::npos) << Log();
+    EXPECT_NE(Log().find(row.told), std::string::npos) << Log();
+    const bool copyStands = row.told.find("lost") == std::string::npos;
+    EXPECT_EQ(fs::exists(Sample("StockKeeper.kmb.unsaved.pending")), copyStands);
+    if (copyStands) {
+      TemplateData read = DefaultData;
+      ASSERT_EQ(GetPut_DataToDisk(0, read, Sample("StockKeeper.kmd.unsaved"), kProjectFile, 0, 0), kProjectFile);
+      EXPECT_EQ(read.Info.Info[2], kUnsavedEdit);
+      EXPECT_GT(read.Project.DateAnalysed, 0);
+    }
   }
 }
 
@@ -618,31 +689,36 @@ TEST_F(RecoveryCopyTest, ACopyThatCannotBeWrittenIsLoggedAndTheProgramEndsAllThe
 }
 
 // A recovery copy taken into use as the README says (renamed to a project file
-// of its own, or opened through a link a person made to it) and saved writes
-// its analysis to a file of its own, named after it, and names that: the copy's
-// analysis stays as it was, and the project opens with its analysis once every
-// copy is removed and after the original project ended again with unsaved work.
+// of its own, or opened through a link or chain of links a person made to it)
+// and saved is saved at the name opened: the copy and its analysis stay byte
+// for byte as they were written, a link there is replaced by the project file,
+// and the analysis goes to a file of its own named after it, which the project
+// names. It opens with its analysis once every copy is removed and after the
+// original project ended again with unsaved work.
 TEST_F(RecoveryCopyTest, ACopyTakenIntoUseKeepsItsAnalysis) {
   struct IntoUse {
     const char* name;
-    bool link;             // a link at Recovered.kmd to the copy, instead of the copy renamed
-    const char* analysis;  // the analysis file the saved project names
+    std::vector<const char*> links;  // Recovered.kmd and the links after it, the last leading to the copy
   };
-  const IntoUse rows[] = {{"renamed", false, "Recovered.kmb"},
-                          {"through a link", true, "StockKeeper.kmd.unsaved.kmb"}};
+  const IntoUse rows[] = {{"renamed", {}},
+                          {"through a link", {"StockKeeper.kmd.unsaved"}},
+                          {"through a chain of links", {"Middle.kmd", "StockKeeper.kmd.unsaved"}}};
   for (const IntoUse& row : rows) {
     SCOPED_TRACE(row.name);
     Restart();
     RemoveCopiesAndLog();
-    for (const char* left : {"Recovered.kmd", "Recovered.kmb", "StockKeeper.kmd.unsaved.kmb"})
+    for (const char* left : {"Recovered.kmd", "Recovered.kmb", "Middle.kmd", "StockKeeper.kmd.unsaved.kmb"})
       KillFileIfExists(Sample(left));
     OpenProjectWithUnsavedWork();
     ASSERT_EQ(WriteRecoveryCopy(), Sample("StockKeeper.kmd.unsaved"));
+    const std::string copy = testing::ReadFile(Sample("StockKeeper.kmd.unsaved"));
     const std::string copyAnalysis = testing::ReadFile(Sample("StockKeeper.kmb.unsaved"));
-    if (row.link)
-      fs::create_symlink("StockKeeper.kmd.unsaved", Sample("Recovered.kmd"));
-    else
-      fs::rename(Sample("StockKeeper.kmd.unsaved"), Sample("Recovered.kmd"));
+    std::string at = Sample("Recovered.kmd");
+    for (const char* next : row.links) {
+      fs::create_symlink(next, at);
+      at = Sample(next);
+    }
+    if (row.links.empty()) fs::rename(Sample("StockKeeper.kmd.unsaved"), Sample("Recovered.kmd"));
 
     Restart();
     ASSERT_EQ(LoadFile(Sample("Recovered.kmd")), kProjectFile);
@@ -650,36 +726,110 @@ TEST_F(RecoveryCopyTest, ACopyTakenIntoUseKeepsItsAnalysis) {
     // Not the project's own until saved: the person is asked at the exit.
     EXPECT_EQ(CurrentData.Changed[cat::VBProjectData], 1);
     ASSERT_EQ(FileMenuCommand(kSaveProject), FileCommandOutcome::kDone);
+    ExpectNoQuestion();
     EXPECT_FALSE(AnyNonZero(CurrentData.Changed));
 
     EXPECT_EQ(testing::ReadFile(Sample("StockKeeper.kmb.unsaved")), copyAnalysis);
+    if (!row.links.empty()) {
+      EXPECT_EQ(testing::ReadFile(Sample("StockKeeper.kmd.unsaved")), copy) << "the copy was written over";
+      EXPECT_FALSE(fs::is_symlink(Sample("Recovered.kmd")));
+      EXPECT_FALSE(fs::exists(Sample("StockKeeper.kmd.unsaved.kmb")));
+    }
     ini::ForgetAll();
-    EXPECT_EQ(ini::ReadString(Sample("Recovered.kmd"), "General", "VBDataFile"), Sample(row.analysis));
-    EXPECT_TRUE(FileExists(Sample(row.analysis)));
+    EXPECT_EQ(ini::ReadString(Sample("Recovered.kmd"), "General", "VBDataFile"), Sample("Recovered.kmb"));
+    EXPECT_TRUE(FileExists(Sample("Recovered.kmb")));
 
     // The original ends again with unsaved work: a copy of its own, beside the first.
     Restart();
-    if (row.link) front.ExpectButton("A recovery copy of StockKeeper.kmd", mb::kOK);
+    if (!row.links.empty()) front.ExpectButton("A recovery copy of StockKeeper.kmd", mb::kOK);
     OpenProjectWithUnsavedWork();
     front.queue.clear();
     front.asked.clear();
     EXPECT_EQ(WriteRecoveryCopy(), Sample("StockKeeper.kmd.2.unsaved"));
     EXPECT_EQ(testing::ReadFile(Sample("StockKeeper.kmb.unsaved")), copyAnalysis);
 
-    // Every copy of the original's removed (the link's file aside).
-    for (const char* copy : {"StockKeeper.kmb.unsaved", "StockKeeper.kmd.2.unsaved", "StockKeeper.kmb.2.unsaved"})
-      KillFileIfExists(Sample(copy));
+    // Every copy of the original's removed, as a person may once one is taken into use.
+    RemoveCopiesAndLog();
+    KillFileIfExists(Sample("Middle.kmd"));
     for (int open = 1; open <= 2; ++open) {
       Restart();
       ASSERT_EQ(LoadFile(Sample("Recovered.kmd")), kProjectFile) << "opened as a template";
       EXPECT_GT(CurrentData.Project.DateAnalysed, 0);
-      EXPECT_EQ(CurrentData.FileNames[3], Sample(row.analysis));
+      EXPECT_EQ(CurrentData.FileNames[3], Sample("Recovered.kmb"));
       EXPECT_EQ(CurrentData.Changed[cat::VBProjectData], 0);
       EXPECT_EQ(CurrentData.Info.Info[2], kUnsavedEdit);
       ExpectNoQuestion();
     }
     KillFileIfExists(Sample("Recovered.kmd"));
-    KillFileIfExists(Sample(row.analysis));
+    KillFileIfExists(Sample("Recovered.kmb"));
+  }
+}
+
+// A template's recovery copy opened through a link a person made is saved at
+// the link's name, which the template file replaces; a copy opened by its own
+// name, project or template, is never saved there: Save tells so and asks for
+// a name of its own, and Save As refuses a copy's name and asks again. Each
+// copy stays byte for byte as it was written.
+TEST_F(RecoveryCopyTest, NoSaveWritesIntoACopy) {
+  OpenTemplateWithUnsavedWork();
+  ASSERT_EQ(WriteRecoveryCopy(), Sample("T.kmt.unsaved"));
+  const std::string templateCopy = testing::ReadFile(Sample("T.kmt.unsaved"));
+  fs::create_symlink("T.kmt.unsaved", Sample("Mine.kmt"));
+  Restart();
+  ASSERT_EQ(LoadTemplateFile(Sample("Mine.kmt")), kTemplateFile);
+  EXPECT_EQ(CurrentData.Info.Info[2], kUnsavedEdit);
+  ASSERT_EQ(FileMenuCommand(kSaveTemplate), FileCommandOutcome::kDone);
+  ExpectNoQuestion();
+  EXPECT_EQ(testing::ReadFile(Sample("T.kmt.unsaved")), templateCopy) << "the copy was written over";
+  EXPECT_FALSE(fs::is_symlink(Sample("Mine.kmt")));
+  TemplateData read = DefaultData;
+  ASSERT_EQ(GetPut_DataToDisk(0, read, Sample("Mine.kmt"), kTemplateFile, 0, 0), kTemplateFile);
+  EXPECT_EQ(read.Info.Info[2], kUnsavedEdit);
+
+  Restart();
+  OpenProjectWithUnsavedWork();
+  ASSERT_EQ(WriteRecoveryCopy(), Sample("StockKeeper.kmd.unsaved"));
+  const std::string projectCopy = testing::ReadFile(Sample("StockKeeper.kmd.unsaved"));
+  const std::string copyAnalysis = testing::ReadFile(Sample("StockKeeper.kmb.unsaved"));
+  const std::string kept = "is a name the program keeps for a recovery copy, which stays as it was written";
+  struct OwnName {
+    const char* name;
+    int command;
+    const char* opened;
+    const char* savedAs;
+  };
+  const OwnName rows[] = {{"project, Save", kSaveProject, "StockKeeper.kmd.unsaved", "Own.kmd"},
+                          {"project, Save As", kSaveProjectAs, "StockKeeper.kmd.unsaved", "Own.kmd"},
+                          {"template, Save", kSaveTemplate, "T.kmt.unsaved", "Own.kmt"},
+                          {"template, Save As", kSaveTemplateAs, "T.kmt.unsaved", "Own.kmt"}};
+  for (const OwnName& row : rows) {
+    SCOPED_TRACE(row.name);
+    Restart();
+    const bool project = row.command == kSaveProject || row.command == kSaveProjectAs;
+    if (project) {
+      ASSERT_EQ(LoadFile(Sample(row.opened)), kProjectFile);
+    } else {
+      ASSERT_EQ(LoadTemplateFile(Sample(row.opened)), kTemplateFile);
+    }
+    front.asked.clear();
+    const char* dialog = project ? " Project" : " Template";
+    const bool plainSave = row.command == kSaveProject || row.command == kSaveTemplate;
+    // Save tells first why it asks; Save As is refused the copy's name, then takes another.
+    if (plainSave) front.ExpectButton(kept, mb::kOK);
+    if (!plainSave) {
+      ExpectFileDialog(dialog, Sample(row.opened));
+      front.ExpectButton(kept, mb::kOK);
+    }
+    ExpectFileDialog(dialog, Sample(row.savedAs));
+    ASSERT_EQ(FileMenuCommand(row.command), FileCommandOutcome::kDone);
+    EXPECT_TRUE(front.queue.empty()) << "not asked as expected";
+    front.queue.clear();
+    EXPECT_EQ(CurrentData.FileNames[project ? 1 : 2], Sample(row.savedAs));
+    EXPECT_TRUE(FileExists(Sample(row.savedAs)));
+    EXPECT_EQ(testing::ReadFile(Sample("StockKeeper.kmd.unsaved")), projectCopy);
+    EXPECT_EQ(testing::ReadFile(Sample("StockKeeper.kmb.unsaved")), copyAnalysis);
+    EXPECT_EQ(testing::ReadFile(Sample("T.kmt.unsaved")), templateCopy);
+    for (const char* left : {"Own.kmd", "Own.kmb", "Own.kmt"}) KillFileIfExists(Sample(left));
   }
 }
 

@@ -212,11 +212,14 @@ TEST_F(TemporariesTest, WhatAGoneWriterLeftGoesAtTheNextOpenGenerationOrStartUp)
 
 constexpr const char* kRecoveryChildSample = "KELM_TEMPORARIES_SAMPLE";
 constexpr const char* kRecoveryChildStop = "KELM_TEMPORARIES_STOP";
+constexpr const char* kRecoveryChildLog = "KELM_TEMPORARIES_LOG";
 // The earlier copy, and the one the child writes beside it.
 constexpr const char* kCopy = "StockKeeper.kmd.unsaved";
 constexpr const char* kCopyAnalysis = "StockKeeper.kmb.unsaved";
 constexpr const char* kNewCopy = "StockKeeper.kmd.2.unsaved";
 constexpr const char* kNewCopyAnalysis = "StockKeeper.kmb.2.unsaved";
+// The name a person gives the new copy to take it into use.
+constexpr const char* kTakenCopy = "Rec2.kmd";
 
 // Where the child stops itself for the kill.
 enum RecoveryStop { kWhileAnalysis, kBeforeCopy, kWhileCopy, kBeforeRename };
@@ -225,11 +228,13 @@ class RecoveryKillChild : public testing::AppFixture {};
 
 // The child of the kill test below: opens the parent's sample, gives it a
 // large analysis (about 5 MB) and an edit, and writes its recovery copy,
-// stopping itself (SIGSTOP) at the point asked for, where the parent kills it.
+// stopping itself (SIGSTOP) at the point asked for, where the parent kills it
+// or lets it go on; then leaves a copy of its error log where the parent asks.
 KELM_AID(RecoveryKillChild, WritesARecoveryCopy) {
   const char* sample = std::getenv(kRecoveryChildSample);
   const char* stopText = std::getenv(kRecoveryChildStop);
-  ASSERT_TRUE(sample && stopText) << "run by TemporariesTest.AKilledRecoveryCopyLeavesNothingTheNextOpenKeeps";
+  const char* log = std::getenv(kRecoveryChildLog);
+  ASSERT_TRUE(sample && stopText && log) << "run by TemporariesTest.AKilledRecoveryCopyLeavesNothingTheNextOpenKeeps";
   const int stop = std::atoi(stopText);
   const std::string folder = sample;
   const auto stopAt = [stop](int point) {
@@ -258,42 +263,53 @@ KELM_AID(RecoveryKillChild, WritesARecoveryCopy) {
     return true;
   });
   WriteRecoveryCopy();
+  testing::WriteFile(log, testing::ReadFile(programDir->File("KELMERR.LOG")));
 }
 
 struct RecoveryKillCase {
   const char* name;
   RecoveryStop stop;
+  bool resumed;            // the child goes on after the open instead of being killed
   const char* generation;  // of the new recovery copy, which loads with its analysis afterwards ("": none stands)
+  bool pending;            // the new copy's analysis stands under its pending name after the open
 };
 
 // An earlier recovery copy stands (generation 1); a child writing a new one
-// beside it of a project of 5 MB is killed at points of the write. The next
-// open of the project leaves no temporary file and no pending analysis in the
-// folder, the earlier copy stays as it was, and the new one, when the kill came
-// after it named its analysis, loads with its analysis.
+// beside it of a project of 5 MB is killed at points of the write, or goes on
+// after the open. The next open of the project leaves no temporary file of the
+// killed child in the folder and leaves what its write made as it was: the
+// earlier copy, the new one, and the new copy's analysis, pending or not,
+// which the new copy, renamed by a person, then loads with nothing asked; an
+// open while the child writes takes nothing of its write away, and the
+// child's log says where the copy and its analysis stand.
 TEST_F(TemporariesTest, AKilledRecoveryCopyLeavesNothingTheNextOpenKeeps) {
   CurrentSettings().General[gen::NoStop] = 1;
   const RecoveryKillCase cases[] = {
-      {"while the analysis is written", kWhileAnalysis, ""},
-      {"before the copy is written", kBeforeCopy, ""},
-      {"while the copy is written", kWhileCopy, ""},
-      {"before the analysis takes its name", kBeforeRename, "generation 2"},
+      {"killed while the analysis is written", kWhileAnalysis, false, "", false},
+      {"killed before the copy is written", kBeforeCopy, false, "", true},
+      {"killed while the copy is written", kWhileCopy, false, "", true},
+      {"killed before the analysis takes its name", kBeforeRename, false, "generation 2", true},
+      {"opened while the copy is written", kWhileCopy, true, "generation 2", false},
   };
   ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
   CurrentData.Info.Info[2] = "generation 1";
   ASSERT_EQ(WriteRecoveryCopy(), Sample(kCopy));
   const std::string firstCopy = testing::ReadFile(Sample(kCopy));
   const std::string firstAnalysis = testing::ReadFile(Sample(kCopyAnalysis));
+  const std::string pending = PendingVBDataName(Sample(kNewCopyAnalysis));
   const testing::TempDir childTemp;
+  const std::string childLog = childTemp.File("child.log");
   for (const RecoveryKillCase& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const char* left : {kNewCopy, kNewCopyAnalysis}) fs::remove(Sample(left));
+    for (const std::string& left : {Sample(kNewCopy), Sample(kNewCopyAnalysis), pending, Sample(kTakenCopy), childLog})
+      fs::remove(left);
     const std::map<std::string, std::string> project = {
         {"StockKeeper.kmd", testing::Checksum(testing::ReadFile(Sample("StockKeeper.kmd")))},
         {"StockKeeper.kmb", testing::Checksum(testing::ReadFile(Sample("StockKeeper.kmb")))}};
 
     setenv(kRecoveryChildSample, sampleDir->path().c_str(), 1);
     setenv(kRecoveryChildStop, std::to_string(c.stop).c_str(), 1);
+    setenv(kRecoveryChildLog, childLog.c_str(), 1);
     const std::string previousTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
     setenv("TMPDIR", childTemp.path().c_str(), 1);
     std::string self = fs::read_symlink("/proc/self/exe").string();
@@ -301,8 +317,7 @@ TEST_F(TemporariesTest, AKilledRecoveryCopyLeavesNothingTheNextOpenKeeps) {
     char* argv[] = {self.data(), filter.data(), nullptr};
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ);
-    unsetenv(kRecoveryChildSample);
-    unsetenv(kRecoveryChildStop);
+    for (const char* name : {kRecoveryChildSample, kRecoveryChildStop, kRecoveryChildLog}) unsetenv(name);
     if (previousTmp.empty())
       unsetenv("TMPDIR");
     else
@@ -311,24 +326,61 @@ TEST_F(TemporariesTest, AKilledRecoveryCopyLeavesNothingTheNextOpenKeeps) {
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
     ASSERT_TRUE(WIFSTOPPED(status)) << "the child ended before its stop point, status " << status;
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(!testing::TemporariesIn(sampleDir->path()).empty() ||
-                fs::exists(PendingVBDataName(Sample(kNewCopyAnalysis))))
-        << "the killed write left nothing to clean";
+    if (!c.resumed) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(!testing::TemporariesIn(sampleDir->path()).empty() || fs::exists(pending))
+        << "the write left nothing to clean";
+    // Compared by checksum: the analysis is about 5 MB.
+    const std::string pendingBefore = fs::exists(pending) ? testing::Checksum(testing::ReadFile(pending)) : "";
 
     ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
+    if (c.resumed) {
+      EXPECT_NE(testing::TemporariesIn(sampleDir->path()), std::vector<std::string>{}) << "a writer's file went";
+      ::kill(pid, SIGCONT);
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed, status " << status;
+      const std::string log = testing::ReadFile(childLog);
+      EXPECT_NE(log.find("they are kept in the recovery copy " + Sample(kNewCopy) + ", its analysis in " +
+                         Sample(kNewCopyAnalysis) + ";"),
+                std::string::npos)
+          << log;
+      EXPECT_EQ(log.find("lost"), std::string::npos) << log;
+    }
     EXPECT_EQ(testing::TemporariesIn(sampleDir->path()), std::vector<std::string>{});
-    EXPECT_FALSE(fs::exists(PendingVBDataName(Sample(kNewCopyAnalysis)))) << "a pending analysis stays";
+    EXPECT_EQ(fs::exists(pending), c.pending);
+    if (c.pending) {
+      EXPECT_EQ(testing::Checksum(testing::ReadFile(pending)), pendingBefore) << "the pending analysis was changed";
+    }
     for (const auto& [name, sum] : project) EXPECT_EQ(testing::Checksum(testing::ReadFile(Sample(name))), sum) << name;
     EXPECT_EQ(testing::ReadFile(Sample(kCopy)), firstCopy);
     EXPECT_EQ(testing::ReadFile(Sample(kCopyAnalysis)), firstAnalysis);
     EXPECT_EQ(fs::exists(Sample(kNewCopy)), *c.generation != 0);
     if (!*c.generation) continue;
-    TemplateData read = CurrentData;
-    ASSERT_EQ(GetPut_DataToDisk(0, read, Sample(kNewCopy), kProjectFile, 0, 0), kProjectFile)
-        << "the new recovery copy does not load with its analysis";
-    EXPECT_EQ(read.Info.Info[2], c.generation);
+    if (!c.pending) {
+      TemplateData read = CurrentData;
+      ASSERT_EQ(GetPut_DataToDisk(0, read, Sample(kNewCopy), kProjectFile, 0, 0), kProjectFile)
+          << "the new recovery copy does not load with its analysis";
+      EXPECT_EQ(read.Info.Info[2], c.generation);
+      continue;
+    }
+
+    // Taken into use under a name of its own, the copy finds its pending
+    // analysis after another open of the project, with nothing asked.
+    fs::rename(Sample(kNewCopy), Sample(kTakenCopy));
+    ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
+    EXPECT_EQ(testing::Checksum(testing::ReadFile(pending)), pendingBefore)
+        << "the pending analysis went with the original's open";
+    KillFileIfExists(programDir->File("KELMERR.LOG"));
+    ASSERT_EQ(LoadFile(Sample(kTakenCopy)), kProjectFile);
+    EXPECT_EQ(CurrentData.Info.Info[2], c.generation);
+    EXPECT_EQ(CurrentData.FileNames[3], Sample(kNewCopyAnalysis));
+    EXPECT_GT(CurrentData.Project.DateAnalysed, 0);
+    EXPECT_FALSE(fs::exists(pending));
+    EXPECT_EQ(testing::Checksum(testing::ReadFile(Sample(kNewCopyAnalysis))), pendingBefore);
+    EXPECT_FALSE(FileExists(programDir->File("KELMERR.LOG")))
+        << testing::ReadFile(programDir->File("KELMERR.LOG"));
   }
 }
 

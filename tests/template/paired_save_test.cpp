@@ -221,6 +221,29 @@ TEST_F(PairedSaveTest, LeftoversOfAKilledSaveGoAtTheNextOpenOrSave) {
   }
 }
 
+// A pending file beside VB data that load with their project file is what a
+// killed save left, and goes; beside a recovery copy's analysis it is kept,
+// as every file of a copy is, until a person removes it.
+TEST_F(PairedSaveTest, APendingFileBesideLoadedVBDataGoesButACopysStays) {
+  struct PendingRow {
+    const char* kmd;
+    const char* kmb;
+    bool stays;
+  };
+  for (const PendingRow& row : {PendingRow{"P.kmd", "P.kmb", false},
+                                PendingRow{"P.kmd.unsaved", "P.kmb.unsaved", true}}) {
+    SCOPED_TRACE(row.kmd);
+    TemplateData d = Generation(1);
+    d.FileNames[3] = File(row.kmb);
+    d.VBDataProjectFile = File(row.kmd);
+    ASSERT_EQ(GetPut_DataToDisk(1, d, File(row.kmd), kProjectFile, 0, 0), kProjectFile);
+    const std::string pending = PendingVBDataName(File(row.kmb));
+    testing::WriteFile(pending, "left beside them");
+    EXPECT_EQ(LoadedGenerations(File(row.kmd)), std::make_pair(1, 1));
+    EXPECT_EQ(fs::exists(pending), row.stays);
+  }
+}
+
 // A project whose names leave no room for the usual temporary names beside
 // them (a ".kmd" and ".kmb" of 247 bytes, whose pending VB data file's name is
 // the longest, 255 bytes; longer ones, whose pending file takes a shortened
