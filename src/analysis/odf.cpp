@@ -32,6 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kCatalogSection = "TypeLibraries";
+// The procedure that writes the catalogue into the settings file, as its errors name it.
+constexpr const char* kSaveCatalogProcedure = "SaveODFCatalog";
 constexpr int kLocateDatabaseMode = 8;  // the file chooser's mode for the language database
 constexpr int kFirstDatabaseNumber = 1, kLastDatabaseNumber = 9999;
 
@@ -100,6 +102,23 @@ void ClearCatalog() {
   VBVBAIndex = 0;
 }
 
+// Writes the catalogue into its section of the settings file, in one save. A
+// read-only settings file is left as it stands (the catalogue is rebuilt again
+// at the next start). A save that fails goes to the error routine as this
+// procedure's, naming the file and why; Retry writes again.
+void SaveODFCatalog(const std::string& file) {
+  if (ini::ReadOnly(file)) return;
+  RunStep(kSaveCatalogProcedure, [&] {
+    ini::Batch batch;
+    ini::DeleteSection(file, kCatalogSection);
+    for (int32_t i = 1; i <= NumODFs; ++i) {
+      const ODFCatalogRec& e = ODFCatalog[static_cast<size_t>(i)];
+      ini::Write(file, kCatalogSection, GetFileNamePart(e.FileName), CatalogValue(e));
+    }
+    if (std::string failed; !batch.Commit(&failed)) Raise(err::kPathFileAccess, failed);
+  });
+}
+
 // Rebuilds the catalogue from the folder's files and writes its section.
 void RebuildCatalog(const std::string& file, const std::string& folder) {
   ClearCatalog();
@@ -119,16 +138,7 @@ void RebuildCatalog(const std::string& file, const std::string& folder) {
     ODFCatalog.push_back(std::move(e));
     ++NumODFs;
   }
-  if (file.empty()) return;
-  RunStep("LoadODFCatalog", [&] {
-    ini::Batch batch;
-    ini::DeleteSection(file, kCatalogSection);
-    for (int32_t i = 1; i <= NumODFs; ++i) {
-      const ODFCatalogRec& e = ODFCatalog[static_cast<size_t>(i)];
-      ini::Write(file, kCatalogSection, GetFileNamePart(e.FileName), CatalogValue(e));
-    }
-    if (!batch.Commit()) Raise(err::kPathFileAccess);
-  });
+  if (!file.empty()) SaveODFCatalog(file);
 }
 
 // Asks where the language database is; the folder chosen, or "" to end the program.
@@ -274,7 +284,6 @@ bool LoadODFCatalog(int mode, const std::string& file) {
       if (!kept) return;
       for (int32_t i = 1; i <= NumODFs && kept; ++i) kept = FileExists(ODFCatalog[static_cast<size_t>(i)].FileName);
       if (kept && FindVBVBAIndex() == 0) kept = false;
-      if (!kept) ini::DeleteSection(file, kCatalogSection);
     });
     if (kept) {
       VBVBAIndex = FindVBVBAIndex();

@@ -31,11 +31,13 @@ std::string ObjectDatabaseFolder();
 // catalogue from the settings file and keeps it when every file it names
 // exists and one of them is the language library; otherwise, and always for a
 // non-zero mode, the catalogue is rebuilt from the folder's ".odf" files (in
-// name order) and written to the settings file. When the folder holds no
+// name order) and written to the settings file, unless that file is read-only
+// (ini::ReadOnly): such a file is left as it stands. When the folder holds no
 // database, or none of the language library, the user is asked whether to look
 // elsewhere; false when the program cannot go on (No, or the file chooser
 // cancelled). A catalogue that cannot be written to the settings file goes to
-// the error routine; the catalogue in memory stands.
+// the error routine as the procedure "SaveODFCatalog"'s, naming the file and
+// why; the catalogue in memory stands.
 bool LoadODFCatalog(int mode, const std::string& file);
 
 // The catalogue index of the language library (case-insensitive), 0 when the

@@ -515,6 +515,12 @@ std::string WrittenAt(const std::string& file) {
   return TheCache().givenByPerson.contains(file) ? platform::LinkedFile(file) : file;
 }
 
+bool ReadOnly(const std::string& file) {
+  struct stat st {};
+  return ::lstat(platform::FsPath(WrittenAt(file)).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         !(st.st_mode & S_IWUSR);
+}
+
 void MarkReadForData(const std::string& file) { TheCache().readForData.insert(file); }
 
 void StartAfresh(const std::string& file) { TheCache().afresh.insert(file); }

@@ -134,6 +134,12 @@ void MarkGivenByPerson(const std::string& file);
 // beside a project or template go beside that. Never fails.
 std::string WrittenAt(const std::string& file);
 
+// Whether a save of file is refused because the file is read-only: what
+// stands where the save puts it (WrittenAt; a link there is replaced, so it
+// counts as no file) is a plain file without its owner's write permission.
+// Never fails: false when nothing stands there or it cannot be looked up.
+bool ReadOnly(const std::string& file);
+
 // Marks file as one only read for its data (an object database, the IDE's
 // settings file): a read follows a symbolic link at its name; a write does not
 // merge with what the link leads to (it starts from an empty file). Never

@@ -163,6 +163,49 @@ TEST_F(ODFCatalogTest, ACatalogueThatDisagreesIsRebuiltSilently) {
   }
 }
 
+// A settings file without its owner's write permission is one the program reads
+// and never writes: the catalogue is built in memory, nothing is told, and the
+// file stays as it was, also when the catalogue it holds is out of date.
+TEST_F(ODFCatalogTest, AReadOnlySettingsFileIsLeftAsItStands) {
+  testing::WriteFile(Odf("TLB0001.odf"), testing::SmallDatabase("first", kLibA, {"One"}));
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"no catalogue", "[General]\r\n"},
+      {"a catalogued file was deleted", "[TypeLibraries]\r\nTLB0009.odf=" + std::string(kLibB) +
+                                            "#gone#1.0#01/01/2001#Gone\r\n"},
+  };
+  for (const auto& c : cases) {
+    for (const int mode : {0, 1}) {
+      SCOPED_TRACE(std::string(c.what) + ", mode " + std::to_string(mode));
+      ::chmod(Ini().c_str(), 0644);  // the last case's file, when there is one
+      testing::WriteFile(Ini(), c.text);
+      ASSERT_EQ(::chmod(Ini().c_str(), 0444), 0);
+      ini::ForgetAll();
+      ASSERT_TRUE(LoadODFCatalog(mode, Ini()));
+      EXPECT_EQ(NumODFs, 2);
+      EXPECT_EQ(ODFCatalog[1].TypeLib, "first");
+      EXPECT_EQ(VBVBAIndex, 2);
+      EXPECT_EQ(testing::ReadFile(Ini()), c.text);
+      EXPECT_TRUE(front.asked.empty());
+    }
+  }
+}
+
+// A catalogue the settings file does not take is told as the failure of its
+// writing, naming the file and why; the catalogue in memory stands.
+TEST_F(ODFCatalogTest, ACatalogueThatCannotBeSavedIsToldByTheProcedureThatWritesIt) {
+  const std::string gone = programDir->File("gone/KELM.INI");
+  front.ExpectButton("\"" + gone + " could not be written: No such file or directory\", Error Code 75",
+                     platform::mb::kIgnore);
+  ASSERT_TRUE(LoadODFCatalog(0, gone));
+  ASSERT_EQ(front.asked.size(), 1u);
+  EXPECT_NE(front.asked[0].text.find("\"SaveODFCatalog\" Procedure"), std::string::npos);
+  EXPECT_EQ(NumODFs, 1);
+  EXPECT_EQ(VBVBAIndex, 1);
+}
+
 TEST_F(ODFCatalogTest, WithoutTheLanguageDatabaseTheUserIsAskedForIt) {
   fs::remove(Odf("VBVBA.ODF"));
   testing::WriteFile(Odf("TLB0001.odf"), testing::SmallDatabase("first", kLibA, {"One"}));

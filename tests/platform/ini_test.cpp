@@ -249,6 +249,30 @@ TEST_F(IniTest, AReadOnlyFileIsNotWritten) {
   EXPECT_EQ(ini::Read(file, "S", "k").value(), "1");
 }
 
+// ReadOnly tells beforehand the saves refused for a read-only file: where a
+// link stands at a name the program derives, the save replaces the link and
+// its file's permission does not count.
+TEST_F(IniTest, ReadOnlyTellsWhetherASaveIsRefusedForAReadOnlyFile) {
+  dir.Write("locked.ini", "[S]\r\nk=1\r\n");
+  ASSERT_EQ(::chmod(dir.File("locked.ini").c_str(), 0444), 0);
+  dir.Write("open.ini", "[S]\r\nk=1\r\n");
+  fs::create_symlink("locked.ini", dir.File("derived.ini"));
+  fs::create_symlink("locked.ini", dir.File("given.ini"));
+  ini::MarkGivenByPerson(dir.File("given.ini"));
+  const struct {
+    const char* name;
+    bool readOnly;
+  } cases[] = {{"open.ini", false}, {"locked.ini", true}, {"missing.ini", false},
+               {"derived.ini", false}, {"given.ini", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string at = dir.File(c.name);
+    EXPECT_EQ(ini::ReadOnly(at), c.readOnly);
+    EXPECT_EQ(ErrorNumberOf([&] { ini::Write(at, "S", "k", "2"); }), c.readOnly ? 75 : 0);
+  }
+  EXPECT_EQ(dir.Read("locked.ini"), "[S]\r\nk=1\r\n");
+}
+
 // A write whose save is refused leaves the file on disk the truth: the refused
 // value is not read back, and the next write keeps what a person wrote there in
 // the meantime.

@@ -16,7 +16,8 @@ namespace kelm::tools {
 // the folder, its settings file is judged as the start-up judges it, and
 // defaultsFile as the start-up reads it: a settings file that cannot be used,
 // or a default template that stands and cannot be read, raises 75 with the
-// start-up's message (naming it and why).
+// start-up's message (naming it and why). A read-only settings file is read
+// and left as it stands, as the start-up leaves it.
 bool InitForGeneration(const std::string& defaultsFile);
 
 // Reads and analyses project into CurrentData with the automatic analysis, the

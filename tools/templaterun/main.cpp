@@ -21,6 +21,8 @@
 // told on stderr as "templaterun: " and its description, which names the file.
 // The settings of OUTFOLDER (KELM.INI, Defaults.ini) are judged before
 // anything is made in it: a run that refuses them leaves OUTFOLDER as it was.
+// A read-only KELM.INI (without its owner's write permission) is taken as the
+// program takes it: read, and left as it stands.
 // An error answered Abort (unattended, NoStop answers every error so) while
 // the project is read or analysed ends the tool before anything is rendered.
 // The exit status is 0 when both runs were done and no file failed on the
