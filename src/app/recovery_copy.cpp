@@ -1,9 +1,6 @@
 #include "app/recovery_copy.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <vector>
 
 #include "analysis/project_state_file.h"
@@ -36,13 +33,6 @@ std::string RecoveryAnalysisBase(const std::string& projectFile) {
   return name == projectFile ? projectFile + ".kmb" : name;
 }
 
-// Whether anything at all stands at path (a link, whatever it leads to, among
-// them); a name that cannot be looked at counts as taken.
-bool Taken(const std::string& path) {
-  struct stat st {};
-  return ::lstat(platform::FsPath(path).c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
-}
-
 // The names of a new recovery copy of file, with its analysis when analysisBase
 // is given ("" otherwise): the first number above every one that copies of
 // either name use (their pending analysis too), or from 1 where that is near
@@ -60,8 +50,8 @@ CopyNames NewCopyNames(const std::string& file, const std::string& analysisBase)
   if (first > kMostRecoveryNumber - kMostCopyNumbersTried) first = 1;
   for (int n = first; n < first + kMostCopyNumbersTried; ++n) {
     CopyNames names{RecoveryCopyPath(file, n), analysisBase.empty() ? std::string() : RecoveryCopyPath(analysisBase, n)};
-    if (Taken(names.copy)) continue;
-    if (!names.analysis.empty() && (Taken(names.analysis) || Taken(PendingVBDataName(names.analysis)))) continue;
+    if (platform::NameTaken(names.copy)) continue;
+    if (!names.analysis.empty() && (platform::NameTaken(names.analysis) || platform::NameTaken(PendingVBDataName(names.analysis)))) continue;
     return names;
   }
   return {};

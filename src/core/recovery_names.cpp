@@ -16,10 +16,6 @@ constexpr std::string_view kLeftPendingSuffix = platform::kPendingSuffix;
 
 constexpr std::string_view kSuffix{kRecoverySuffix};
 
-bool EndsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 // The number a name of the form "....N.unsaved" may carry (N from 2); 1 for
 // any other name: "Stock.2.unsaved" is copy 2 of "Stock" or the first of
 // "Stock.2", which the caller tells apart.
@@ -42,7 +38,7 @@ std::string RecoveryCopyPath(const std::string& file, int n) {
   return platform::SuffixedPath(file, suffix);
 }
 
-bool IsRecoveryCopyName(std::string_view path) { return EndsWith(path, kSuffix); }
+bool IsRecoveryCopyName(std::string_view path) { return path.ends_with(kSuffix); }
 
 std::vector<int> RecoveryNumbersNamed(const std::vector<std::string>& files) {
   std::set<int> numbers;
@@ -53,8 +49,8 @@ std::vector<int> RecoveryNumbersNamed(const std::vector<std::string>& files) {
   std::filesystem::directory_iterator entries(folder, ec);
   for (; !ec && entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
     std::string name = platform::FromFsPath(entries->path().filename());
-    if (EndsWith(name, kLeftPendingSuffix)) name.resize(name.size() - kLeftPendingSuffix.size());
-    if (!EndsWith(name, kSuffix)) continue;
+    if (name.ends_with(kLeftPendingSuffix)) name.resize(name.size() - kLeftPendingSuffix.size());
+    if (!name.ends_with(kSuffix)) continue;
     // Only a name that is exactly one of the files' copies counts.
     for (const int n : {1, NumberInName(name)})
       for (const std::string& file : files)

@@ -10,7 +10,7 @@
 // (WrittenThrough in links.h): the link itself is replaced. Only a person
 // renames or removes a kept file.
 #pragma once
-#include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace kelm::platform {
@@ -28,6 +28,6 @@ bool IsKeptName(std::string_view path);
 // the kept name path, which a write must then leave alone; false for a name
 // that is not a kept file's. A name that cannot be looked at counts as taken.
 // Never fails.
-bool KeptNameTaken(const std::filesystem::path& path);
+bool KeptNameTaken(const std::string& path);
 
 }  // namespace kelm::platform

@@ -308,7 +308,7 @@ bool AppendToFile(const std::string& path, std::string_view bytes, LinkAtName li
   const fs::path file = FsPath(path);
   // Links that lead to a kept file are no way to it: the link at the name is replaced.
   if (link == LinkAtName::Follow && WrittenThrough(path) != FollowedLinks(path)) link = LinkAtName::Replace;
-  if (KeptNameTaken(file)) return Fail(error, EEXIST);
+  if (KeptNameTaken(path)) return Fail(error, EEXIST);
   struct stat st {};
   const bool exists = (link == LinkAtName::Follow ? ::stat(file.c_str(), &st) : ::lstat(file.c_str(), &st)) == 0;
   // A file without its owner's write permission is read-only, for every user.
@@ -431,9 +431,14 @@ bool NothingAtName(int error) { return error == ENOENT || error == ENOTDIR; }
 
 bool SomethingAtName(const std::string& path, LinkAtName link) { return !NothingAtName(ReadError(path, link)); }
 
+bool NameTaken(const std::string& path) {
+  struct stat st {};
+  return ::lstat(FsPath(path).c_str(), &st) == 0 || !NothingAtName(errno);
+}
+
 int OpenPlainFileToWrite(const std::string& path, WriteOpen how, int& error) {
   // A kept file is never written into, by whatever name it is reached.
-  if (const std::optional<std::string> end = FollowedLinks(path); end && KeptNameTaken(FsPath(*end))) {
+  if (const std::optional<std::string> end = FollowedLinks(path); end && KeptNameTaken(*end)) {
     error = EEXIST;
     return -1;
   }

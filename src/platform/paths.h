@@ -164,6 +164,10 @@ bool NothingAtName(int error);
 // or not, a folder, a pipe, ...): ReadError does not say NothingAtName. Never
 // fails.
 bool SomethingAtName(const std::string& path, LinkAtName link = LinkAtName::Follow);
+// Whether anything at all stands at path as a name to write at: a file, a
+// folder, a link whatever it leads to; a name that cannot be looked at counts
+// as taken. Never fails.
+bool NameTaken(const std::string& path);
 // Opens path to write as OpenPlainFile opens to read: never blocking (a pipe
 // without a reader fails with kNotAPlainFile), creating a missing file (mode
 // 0666 less the umask), and refusing anything that is not a plain file, and a

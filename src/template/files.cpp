@@ -824,14 +824,10 @@ std::string SavedVBDataStamp(const std::string& projectFile) {
 
 PairedDataAt WhereNamedVBDataStand(const std::string& projectFile) {
   try {
-    const std::string stamp = SavedVBDataStamp(projectFile);
-    const std::string stored = platform::StoredPath(GetINIString("General", kVBDataKey, projectFile));
-    if (stamp.empty() || stored.empty()) return PairedDataAt::kNowhere;
-    const std::string folder = GetPathPart(ini::WrittenAt(projectFile), 1);
-    const std::string named = projloc::FromProjectFolder(stored, folder);
-    const PairedDataAt at = WherePairedDataStand(named, stamp);
-    if (at != PairedDataAt::kNowhere || folder.empty()) return at;
-    return WherePairedDataStand(AddBackslash(folder) + GetFileNamePart(named), stamp);
+    // Where a load of the project file looks for it.
+    TemplateData found;
+    FindVBDataFile(found, projectFile);
+    return WherePairedDataStand(found.FileNames[3], SavedVBDataStamp(projectFile));
   } catch (...) {
     return PairedDataAt::kNowhere;
   }

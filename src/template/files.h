@@ -73,10 +73,10 @@ std::string VBDataNameFor(const std::string& projectFile);
 std::string SavedVBDataStamp(const std::string& projectFile);
 
 // Where the VB data file that the project file projectFile names stands with
-// the project file's save stamp (at the name stored, a relative one taken from
-// the project file's folder, or else of that name beside the project file):
-// at its name, under its pending name, or nowhere (also when the project file
-// names none, carries no stamp or cannot be read). Never fails.
+// the project file's save stamp (looked for where a load of the project file
+// looks for it): at its name, under its pending name, or nowhere (also when
+// the project file names none, carries no stamp or cannot be read). Never
+// fails.
 PairedDataAt WhereNamedVBDataStand(const std::string& projectFile);
 
 // The part routines: on reading they return the number of items read, on writing
