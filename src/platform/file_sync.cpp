@@ -43,26 +43,48 @@ bool FlushFaultDue() {
   return now == 1;
 }
 
-// The paths of the NewNamesOnly scopes that live, with the number holding each.
-std::map<std::string, int>& NewNames() {
-  static std::map<std::string, int> names;
+// A path a NewNamesOnly scope holds: how many scopes hold it, and whether a
+// writer found it taken since the newest of them began.
+struct HeldName {
+  int scopes = 0;
+  bool lost = false;
+};
+
+std::map<std::string, HeldName>& NewNames() {
+  static std::map<std::string, HeldName> names;
   return names;
 }
 
 }  // namespace
 
 NewNamesOnly::NewNamesOnly(std::vector<std::string> paths) : paths_(std::move(paths)) {
-  for (const std::string& path : paths_) ++NewNames()[FsPath(path).native()];
+  for (const std::string& path : paths_) {
+    if (path.empty()) continue;
+    HeldName& held = NewNames()[FsPath(path).native()];
+    ++held.scopes;
+    held.lost = false;
+  }
 }
 
 NewNamesOnly::~NewNamesOnly() {
   for (const std::string& path : paths_) {
+    if (path.empty()) continue;
     const auto at = NewNames().find(FsPath(path).native());
-    if (at != NewNames().end() && --at->second <= 0) NewNames().erase(at);
+    if (at != NewNames().end() && --at->second.scopes <= 0) NewNames().erase(at);
   }
 }
 
 bool NewNamesOnly::Holds(const std::filesystem::path& path) { return NewNames().contains(path.native()); }
+
+bool NewNamesOnly::Lost(const std::string& path) {
+  const auto at = NewNames().find(FsPath(path).native());
+  return at != NewNames().end() && at->second.lost;
+}
+
+void NewNamesOnly::NoteTaken(const std::filesystem::path& path) {
+  const auto at = NewNames().find(path.native());
+  if (at != NewNames().end()) at->second.lost = true;
+}
 
 bool SyncFile(const std::string& path) {
   // A pipe at the name opens without waiting for a writer (and cannot be flushed).
@@ -84,7 +106,11 @@ bool SyncOpenFile(int fd, const std::filesystem::path& path) {
 }
 
 bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec) {
-  if (NewNamesOnly::Holds(to) || IsKeptName(to.native())) return RenameToNewName(from, to, ec);
+  if (NewNamesOnly::Holds(to) || IsKeptName(to.native())) {
+    if (RenameToNewName(from, to, ec)) return true;
+    if (ec == std::errc::file_exists) NewNamesOnly::NoteTaken(to);
+    return false;
+  }
   Tell(SyncStep::Rename, from, to);
   std::filesystem::rename(from, to, ec);
   return !ec;

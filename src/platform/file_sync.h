@@ -24,10 +24,13 @@ bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& 
 // The same when nothing (not even a link) has the name to: false with ec set to
 // EEXIST when something has, which stays as it is.
 bool RenameToNewName(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
-// While one lives, the paths it holds take a file only where nothing stands:
-// a rename to one of them (RenameFile) is a RenameToNewName, and an atomic write
+// While one lives, the paths it holds (empty ones are none) are claimed, not
+// assumed free: each takes a file only where nothing stands at that moment. A
+// rename to one of them (RenameFile) is a RenameToNewName, and an atomic write
 // there (AtomicWriteFile) fails with EEXIST when something stands at the name.
-// What stands there stays as it is. Paths are compared as given. Scopes nest.
+// What stands there stays as it is, and the claim of that name is lost (Lost):
+// the writers that hold a scope move on to other names instead of telling an
+// error. Paths are compared as given. Scopes nest.
 class NewNamesOnly {
  public:
   explicit NewNamesOnly(std::vector<std::string> paths);
@@ -36,6 +39,12 @@ class NewNamesOnly {
   NewNamesOnly& operator=(const NewNamesOnly&) = delete;
   // Whether a scope that lives holds path.
   static bool Holds(const std::filesystem::path& path);
+  // Whether a write refused path, which a scope that lives holds, because
+  // something had come to stand there since the newest such scope began.
+  // Never fails.
+  static bool Lost(const std::string& path);
+  // The writers: path, held or not, was found taken.
+  static void NoteTaken(const std::filesystem::path& path);
 
  private:
   std::vector<std::string> paths_;

@@ -251,7 +251,10 @@ bool AtomicWriteFile(const std::string& path, std::string_view bytes, std::strin
   struct stat st {};
   const bool exists = ::lstat(target.c_str(), &st) == 0;
   // A name that takes a file only where nothing stands keeps what stands there.
-  if (exists && (NewNamesOnly::Holds(target) || IsKeptName(target.native()))) return Fail(error, EEXIST);
+  if (exists && (NewNamesOnly::Holds(target) || IsKeptName(target.native()))) {
+    NewNamesOnly::NoteTaken(target);
+    return Fail(error, EEXIST);
+  }
   if (exists && S_ISDIR(st.st_mode)) return Fail(error, EISDIR);
   // A file without its owner's write permission is read-only, for every user.
   if (exists && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return Fail(error, EACCES);

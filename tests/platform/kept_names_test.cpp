@@ -116,16 +116,51 @@ TEST(KeptNames, NoWriterChangesAKeptFile) {
     }
   }
 
-  // Where nothing stands, a kept name takes a file: a copy written, a pending
-  // analysis given its name.
-  fs::remove(copy);
-  EXPECT_TRUE(AtomicWriteFile(copy, "a new copy"));
-  EXPECT_EQ(testing::ReadFile(copy), "a new copy");
+  // Where nothing stands, a kept name takes a file, by every writer that
+  // writes at the name itself.
+  for (const WriterRow& row : rows) {
+    if (std::string(row.at) != "Stock.kmd.unsaved") continue;
+    SCOPED_TRACE(std::string(row.name) + ", where nothing stands");
+    fs::remove(copy);
+    EXPECT_TRUE(row.write(copy));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(copy)));
+    const std::string written = testing::ReadFile(copy);
+    EXPECT_TRUE(written == "written" || written.empty()) << written;
+  }
+  // A pending analysis given its name.
   const std::string analysis = dir.File("Stock.kmb.unsaved");
   testing::WriteFile(analysis + kPendingSuffix, "its analysis");
   std::error_code ec;
   EXPECT_TRUE(RenameFile(FsPath(analysis + kPendingSuffix), FsPath(analysis), ec)) << ec.message();
   EXPECT_EQ(testing::ReadFile(analysis), "its analysis");
+}
+
+// A name claimed (NewNamesOnly) takes a file only where nothing stands at that
+// moment: a write or rename that finds it taken leaves what stands and marks
+// the claim lost, which a new claim of the name starts without.
+TEST(KeptNames, AClaimFoundTakenIsLost) {
+  const testing::TempDir dir;
+  const std::string claimed = dir.File("Stock.kmd.3.unsaved"), plain = dir.File("claimed.txt");
+  for (const std::string& name : {claimed, plain}) {
+    SCOPED_TRACE(name);
+    {
+      const NewNamesOnly claims({name});
+      EXPECT_FALSE(NewNamesOnly::Lost(name));
+      EXPECT_TRUE(AtomicWriteFile(name, "first"));
+      EXPECT_FALSE(NewNamesOnly::Lost(name));
+      EXPECT_FALSE(AtomicWriteFile(name, "second"));
+      EXPECT_TRUE(NewNamesOnly::Lost(name));
+    }
+    EXPECT_FALSE(NewNamesOnly::Lost(name));
+    const NewNamesOnly again({name});
+    EXPECT_FALSE(NewNamesOnly::Lost(name));
+    testing::WriteFile(dir.File("new"), "renamed");
+    std::error_code ec;
+    EXPECT_FALSE(RenameFile(FsPath(dir.File("new")), FsPath(name), ec));
+    EXPECT_EQ(ec, std::errc::file_exists);
+    EXPECT_TRUE(NewNamesOnly::Lost(name));
+    EXPECT_EQ(testing::ReadFile(name), "first");
+  }
 }
 
 }  // namespace
