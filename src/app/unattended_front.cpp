@@ -35,7 +35,13 @@ platform::Answer UnattendedFront::Ask(const platform::Question& q) {
   a.button = box ? platform::EscapeAnswer(q.style) : platform::mb::kCancel;
   a.checked = q.checked;
   a.extra.emplace("closed", "1");
-  std::string line = ending ? "Not asked while the program ends: " : "Not asked while unattended (NoStop): ";
+  const std::string why = ending ? "Not asked while the program ends" : "Not asked while unattended (NoStop)";
+  // A question its asker records is recorded once, by the asker.
+  if (q.extra.count(platform::kRecordedByAsker) != 0) {
+    a.extra.emplace(platform::kNotAsked, why);
+    return a;
+  }
+  std::string line = why + ": ";
   line.append(q.title).append("\r\n").append(q.text).append("  ==> ").append(UnattendedAnswerName(a.button));
   WriteErrorLog(line, 1);
   return a;

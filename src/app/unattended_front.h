@@ -33,7 +33,10 @@ class PersonChooses {
 // kPersonPresent or a chooser within a PersonChooses scope; unattended, any other
 // message box is answered as its close box would answer it, any other question is
 // cancelled, and the question is logged. Once the system asked the program to
-// end (system_end.h), every question is answered so and logged. Never fails.
+// end (system_end.h), every question is answered so and logged. A question
+// its asker records (platform::kRecordedByAsker, the error routine's box) is
+// not logged here: the answer carries why it was not asked
+// (platform::kNotAsked) for the asker's own entry. Never fails.
 class UnattendedFront : public platform::DialogFront {
  public:
   explicit UnattendedFront(platform::DialogFront* attended) : attended_(attended) {}

@@ -1,6 +1,7 @@
 #include "core/errhandl.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "core/files.h"
 #include "core/shell.h"
@@ -112,6 +113,67 @@ bool LogOrTell(const std::string& bytes) {
   return false;
 }
 
+// Whether the error log takes entries now: it opens to be appended to (made
+// where it is missing). Reports nothing.
+bool LogTakesEntries() {
+  std::string why;
+  return AppendToLog({}, why);
+}
+
+// An entry of the error routine, open while its box is up: it is written once
+// answered, whole, in one append, and the entries made in the meantime (the
+// note of another box, an entry of an error within the box's own events) are
+// held and written after it, in the order they came. Entries open within one
+// another keep their order too: each goes after the one it was made in.
+class OpenEntry {
+ public:
+  OpenEntry() : slot_(open_ > 0 ? Held().size() : kOutermost) {
+    if (slot_ != kOutermost) Held().emplace_back();
+    ++open_;
+  }
+  ~OpenEntry() {
+    if (!closed_) Close({});
+  }
+  OpenEntry(const OpenEntry&) = delete;
+  OpenEntry& operator=(const OpenEntry&) = delete;
+
+  // The entry's bytes (none: it records nothing); the outermost entry writes
+  // them, and then every entry held. False when an entry had to go to standard
+  // error instead.
+  bool Close(const std::string& bytes) {
+    closed_ = true;
+    --open_;
+    if (slot_ != kOutermost) {
+      Held()[slot_] = bytes;
+      return true;
+    }
+    bool written = bytes.empty() || LogOrTell(bytes);
+    std::vector<std::string> held;
+    held.swap(Held());
+    for (const std::string& entry : held)
+      if (!entry.empty()) written = LogOrTell(entry) && written;
+    return written;
+  }
+
+  // Writes an entry made outside the error routine: at once, or after the
+  // entry that is open. False when it went to standard error.
+  static bool Write(const std::string& bytes) {
+    if (open_ == 0) return LogOrTell(bytes);
+    Held().push_back(bytes);
+    return true;
+  }
+
+ private:
+  static constexpr size_t kOutermost = static_cast<size_t>(-1);
+  static std::vector<std::string>& Held() {
+    static std::vector<std::string> held;
+    return held;
+  }
+  static inline int open_ = 0;
+  size_t slot_;
+  bool closed_ = false;
+};
+
 }  // namespace
 
 void SetStatusProvider(StatusProvider provider) { Provider() = std::move(provider); }
@@ -135,41 +197,40 @@ int ErrHandler(const VBError& error, const std::string& sourceLine, const std::s
   int answer = kErrAbort;
   try {
     const Settings& s = CurrentSettings();
-    bool logging = s.General[gen::ErrorLogging] != 0;
-    bool noStop = s.General[gen::NoStop] != 0;
-    std::string message = ErrorMessage(error, sourceLine, procedureName);
-    // The entry holds the answer, which the box gives; the message goes to the
-    // log before the box, and the box says it was recorded only when it was.
+    const bool logging = s.General[gen::ErrorLogging] != 0;
+    const bool noStop = s.General[gen::NoStop] != 0;
+    const std::string message = ErrorMessage(error, sourceLine, procedureName);
+    // The entry holds the answer, which the box gives: it is written whole once
+    // answered, dated when the error came; entries made while the box is up
+    // go after it.
     const std::string entry = std::string(kProductTitle) + " Error trapped in error handler" + kCrLf + message;
-    // The opening of the entry as the log took it, when it did.
-    std::string opening;
-    bool recorded = false;
+    const std::string header = EntryHeader();
+    OpenEntry open;
+    // Why the box was not shown, when a front answered it itself.
+    std::string notAsked;
     if (!noStop) {
       std::string shown = message;
-      if (logging) {
-        opening = EntryHeader() + platform::MessageText(entry);
-        std::string why;
-        recorded = AppendToLog(opening, why);
-      }
-      if (recorded)
+      // The box says the message is recorded where the log takes entries.
+      if (logging && LogTakesEntries())
         shown += std::string(kCrLf) + kCrLf + "Note: This message has been recorded in the error log file (" +
                  kErrorLogName + ").  Please send text, not screendumps, to tech support.";
-      answer = platform::MsgBox(shown, platform::mb::kAbortRetryIgnore | platform::mb::kDefaultButton2 |
-                                           platform::mb::kCritical,
-                                std::string(kWhoops) + " -- An Unexpected Error has Occurred");
+      platform::Question q;
+      q.kind = platform::QuestionKind::Message;
+      q.text = shown;
+      q.style = platform::mb::kAbortRetryIgnore | platform::mb::kDefaultButton2 | platform::mb::kCritical;
+      q.title = std::string(kWhoops) + " -- An Unexpected Error has Occurred";
+      q.extra.emplace(platform::kRecordedByAsker, "1");
+      const platform::Answer a = platform::Front().Ask(q);
+      answer = a.button;
       if (answer != kErrAbort && answer != kErrRetry && answer != kErrIgnore) answer = kErrAbort;
+      if (const auto why = a.extra.find(platform::kNotAsked); why != a.extra.end()) notAsked = why->second;
     }
-    if (logging || noStop) {
-      const std::string outcome = std::string("  ==> ") + AnswerName(answer) + kCrLf;
-      if (recorded) {
-        // An entry the log took only in part is told whole.
-        std::string why;
-        if (!AppendToLog(outcome + LogRule(), why)) TellOnStandardError(opening + outcome + LogRule(), why);
-        WriteDebugLog(entry + outcome);
-      } else {
-        // The log is tried once more; what it cannot take goes to standard error.
-        WriteErrorLog(entry + outcome, -1);
-      }
+    // An error answered without being asked is recorded here, once.
+    if (logging || noStop || !notAsked.empty()) {
+      const std::string text =
+          (notAsked.empty() ? std::string() : notAsked + ": ") + entry + "  ==> " + AnswerName(answer) + kCrLf;
+      open.Close(header + platform::MessageText(text) + LogRule());
+      if (CurrentSettings().General[gen::DebugMode] != 0) WriteDebugLog(text);
     }
   } catch (...) {
     // The error routine itself never fails: the answer stands.
@@ -186,7 +247,7 @@ bool WriteErrorLog(const std::string& text, int closeFlag) {
     const std::string logged = platform::MessageText(text);
     if (!logged.empty()) bytes += logged.back() == '\n' ? logged : logged + kCrLf;
     if (closeFlag != 0) bytes += LogRule();
-    written = LogOrTell(bytes);
+    written = OpenEntry::Write(bytes);
     if (CurrentSettings().General[gen::DebugMode] != 0) WriteDebugLog(text);
   } catch (...) {
     // The entry could not even be made: nothing is told.

@@ -29,7 +29,12 @@ using StatusProvider = std::function<bool(StatusSnapshot&)>;
 void SetStatusProvider(StatusProvider provider);
 
 // Reports an error and returns kErrAbort, kErrRetry or kErrIgnore. Never throws.
-// The box says the message was recorded in the error log only when it was. An
+// The entry (the message and the answer) is written to the error log once the
+// box is answered, whole, in one append; the box says the message is recorded
+// only where the log takes entries. Entries written while the box is up go
+// after it. A box the front answers without showing it (unattended, or while
+// the program ends: platform::kNotAsked) is recorded by this entry alone,
+// which then opens with the front's reason, also where logging is off. An
 // entry the log cannot take goes to standard error, once (WriteErrorLog).
 int ErrHandler(const VBError& error, const std::string& sourceLine, const std::string& procedureName);
 
@@ -39,7 +44,10 @@ int ErrHandler(const VBError& error, const std::string& sourceLine, const std::s
 std::string ErrorMessage(const VBError& error, const std::string& sourceLine, const std::string& procedureName);
 
 // Writes one entry of the error log (its header lines and the text); a non-zero
-// closeFlag ends it with its line of 60 "=". The log is appended to through a
+// closeFlag ends it with its line of 60 "=". The entry reaches the log in one
+// append, so the entries of two programs writing one log never mix; one made
+// while an entry of ErrHandler is open (its box up) is held and written after
+// that entry (true then). The log is appended to through a
 // handle of its own, never a file number, so it is written when every number is
 // in use. The text is a message: a path in it is written as 1252 text
 // (platform::MessageText). False when the entry could not be written to the

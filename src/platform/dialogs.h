@@ -42,6 +42,14 @@ struct Question {
   std::map<std::string, std::string> extra;  // further fields of a FileDialog or Custom question
 };
 
+// The extra field of a question whose asker records it, with its answer, in
+// the error log itself (the error routine's box): a front that answers it
+// without showing it does not log it, and puts why in the answer's extra field
+// kNotAsked ("Not asked while the program ends"), which the asker's entry
+// opens with.
+inline constexpr const char* kRecordedByAsker = "recordedByAsker";
+inline constexpr const char* kNotAsked = "notAsked";
+
 struct Answer {
   int button = 0;         // mb::kOK ... mb::kNo; for an input box kOK or kCancel
   std::string text;       // input text, chosen file

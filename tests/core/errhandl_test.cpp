@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "core/errhandl.h"
 #include "core/shell.h"
@@ -152,14 +153,17 @@ TEST_F(ErrHandlerTest, AnUnwritableLogIsNotClaimed) {
     setenv("KELM_PROGRAM_FOLDER", program.c_str(), 1);
     std::filesystem::remove_all(program + "/KELMERR.LOG");
   }
-  // The message was recorded before the box, the answer could not be added.
+  // The log took entries when the box was shown, and none once it was
+  // answered: nothing of the entry is in the log, all of it on standard error.
   platform::SetAppendFaultForTests(2);
   front.ExpectButton("Note: This message has been recorded", kAbort);
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(ErrHandler(error, "", "X"), kErrAbort);
-  ::testing::internal::GetCapturedStderr();
+  const std::string told = ::testing::internal::GetCapturedStderr();
   platform::SetAppendFaultForTests(0);
-  EXPECT_EQ(Log(), header + osLine + "VB Scrivane Error trapped in error handler\r\n" + ErrorMessage(error, "", "X"));
+  EXPECT_EQ(Log(), "");
+  EXPECT_NE(told.find("Error trapped in error handler\n"), std::string::npos) << told;
+  EXPECT_NE(told.find("  ==> Abort\n"), std::string::npos) << told;
 }
 
 // How many times text stands in bytes.
@@ -236,6 +240,69 @@ TEST_F(ErrHandlerTest, AnEntryTheLogCannotTakeGoesToStandardErrorOnce) {
   EXPECT_EQ(Occurrences(err, "could not take this entry (No space left on device):\n"), 1u) << err;
   EXPECT_EQ(Occurrences(err, told), 1u) << err;
   EXPECT_EQ(Occurrences(err, "  ==> Retry\n"), 1u) << err;
+}
+
+// A front that answers the error box without showing it, as one does while
+// the program ends, and meanwhile has entries written: the note of another
+// box, and the entry of an error that comes within the box's own events, whose
+// box it shows (answered Ignore).
+class EndingFront : public platform::DialogFront {
+ public:
+  platform::Answer Ask(const platform::Question& q) override {
+    platform::Answer a;
+    a.button = kIgnore;
+    if (q.text.find("Disk full") != std::string::npos) return a;
+    WriteErrorLog("Not asked while the program ends: Another box\r\nA note  ==> OK", 1);
+    ErrHandler(VBError(61, "Disk full"), "", "Inner");
+    a.button = platform::EscapeAnswer(q.style);
+    a.extra.emplace(platform::kNotAsked, "Not asked while the program ends");
+    return a;
+  }
+};
+
+// Every entry stands whole, one after another: its header begins it, its own
+// line of 60 "=" ends it, and one written while an error's box is up goes
+// after that error's entry, not inside it. An error answered without being
+// asked is recorded once, by the error routine, with the front's reason, also
+// where logging is off.
+TEST_F(ErrHandlerTest, EveryEntryStandsWholeOneAfterAnother) {
+  for (const bool logging : {true, false}) {
+    SCOPED_TRACE(logging ? "logging" : "logging off");
+    CurrentData.Settings.General[gen::ErrorLogging] = logging ? 1 : 0;
+    std::filesystem::remove(platform::ProgramFile("KELMERR.LOG"));
+    EndingFront ending;
+    const platform::ScopedFront scoped(&ending);
+    EXPECT_EQ(ErrHandler(error, "", "Outer"), kErrAbort);
+    const std::string log = Log();
+    const std::string rule = std::string(60, '=') + "\r\n";
+    std::vector<std::string> entries;
+    for (size_t at = 0; at < log.size();) {
+      const size_t end = log.find(rule, at);
+      ASSERT_NE(end, std::string::npos) << log.substr(at);
+      entries.push_back(log.substr(at, end + rule.size() - at));
+      at = end + rule.size();
+    }
+    // The outer error, the note, then the inner error (which was asked: logged
+    // only where logging is on).
+    ASSERT_EQ(entries.size(), logging ? 3u : 2u) << log;
+    for (const std::string& entry : entries) {
+      EXPECT_EQ(entry.find(header), 0u) << entry;
+      EXPECT_EQ(Occurrences(entry, "Error Log\r\n"), 1u) << entry;
+    }
+    EXPECT_EQ(entries[0].find(header + osLine +
+                              "Not asked while the program ends: VB Scrivane Error trapped in error handler\r\n"
+                              "\"File not found\", Error Code 53"),
+              0u)
+        << entries[0];
+    EXPECT_NE(entries[0].find("How do you want to handle it?  ==> Abort\r\n" + rule), std::string::npos) << entries[0];
+    EXPECT_NE(entries[1].find("Another box\r\nA note  ==> OK"), std::string::npos) << entries[1];
+    if (logging) {
+      EXPECT_NE(entries[2].find("\"Disk full\", Error Code 61"), std::string::npos) << entries[2];
+      EXPECT_NE(entries[2].find("  ==> Ignore"), std::string::npos) << entries[2];
+    }
+    // Recorded once.
+    EXPECT_EQ(Occurrences(log, "\"File not found\""), 1u) << log;
+  }
 }
 
 TEST_F(ErrHandlerTest, WriteErrorLogEntries) {
