@@ -870,9 +870,12 @@ int32_t WritePendingProjectState(const ProjectState& state, const std::string& f
     CheckReplaceable(file);
     CheckPairedStep(PairedSaveStep::WritePending, file);
     std::string error;
-    if (!platform::AtomicWriteFile(pending, EncodeProjectState(state), &error))
+    if (platform::AtomicWriteFile(pending, EncodeProjectState(state), &error)) {
+      written = true;
+    } else if (!platform::NewNamesOnly::Lost(pending)) {
+      // A claim of the name that was lost is the claimer's to handle, no error.
       Raise(err::kPathFileAccess, platform::PathInMessage(pending) + " could not be written: " + error);
-    written = true;
+    }
   });
   return written ? vbdata::kWritten : 0;
 }
@@ -883,9 +886,11 @@ bool CommitPendingProjectState(const std::string& file) {
     CheckPairedStep(PairedSaveStep::Commit, file);
     std::error_code ec;
     const fs::path replaced = platform::FsPath(file);
-    if (!platform::RenameFile(platform::FsPath(PendingVBDataName(file)), replaced, ec))
+    if (!platform::RenameFile(platform::FsPath(PendingVBDataName(file)), replaced, ec)) {
+      if (platform::NewNamesOnly::Lost(file)) return;
       Raise(err::kPathFileAccess,
             "The VB data file " + platform::PathInMessage(file) + " could not take its new contents: " + ec.message());
+    }
     platform::SyncFolder(replaced.parent_path());
     done = true;
   });

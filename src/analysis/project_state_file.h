@@ -66,12 +66,15 @@ std::string PendingVBDataName(const std::string& file);
 // Writes state under the pending name of file, after checking that file can
 // then be replaced (a folder or a read-only file there is refused). Returns
 // vbdata::kWritten, or 0 after reporting the failure to the error routine as
-// "GetPut_ProjectStateToDisk" (nothing is left under the pending name).
+// "GetPut_ProjectStateToDisk" (nothing is left under the pending name); a
+// pending name claimed (platform::NewNamesOnly) and found taken is a claim
+// lost, which returns 0 and reports nothing.
 int32_t WritePendingProjectState(const ProjectState& state, const std::string& file);
 // Gives the pending contents the name of file, and flushes the folder so that
 // the name reaches the disk. A failure is reported to the error routine as
-// "GetPut_ProjectStateToDisk" (Retry tries again); false when the pending file
-// still stands (a loader then takes it, see below).
+// "GetPut_ProjectStateToDisk" (Retry tries again), but for a claim of file
+// lost (platform::NewNamesOnly), which reports nothing; false when the pending
+// file still stands (a loader then takes it, see below).
 bool CommitPendingProjectState(const std::string& file);
 // Removes the pending file of a save that did not get as far as its project
 // file (also of a recovery copy's analysis, whose write made it and which no

@@ -1,5 +1,7 @@
 #include "app/recovery_copy.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -51,7 +53,9 @@ CopyNames NewCopyNames(const std::string& file, const std::string& analysisBase)
   for (int n = first; n < first + kMostCopyNumbersTried; ++n) {
     CopyNames names{RecoveryCopyPath(file, n), analysisBase.empty() ? std::string() : RecoveryCopyPath(analysisBase, n)};
     if (platform::NameTaken(names.copy)) continue;
-    if (!names.analysis.empty() && (platform::NameTaken(names.analysis) || platform::NameTaken(PendingVBDataName(names.analysis)))) continue;
+    if (!names.analysis.empty() &&
+        (platform::NameTaken(names.analysis) || platform::NameTaken(PendingVBDataName(names.analysis))))
+      continue;
     return names;
   }
   return {};
@@ -70,7 +74,9 @@ std::string AnalysisWords(const std::string& analysis, PairedDataAt at) {
          pending;
 }
 
-// Says in the error log what became of the copy of the work shown as shown.
+// Says in the error log what became of the copy of the work shown as shown:
+// written as copyName, or not written (at no name, when copyName is ""),
+// with more to say of it.
 void LogRecoveryCopy(const std::string& shown, const std::string& copyName, bool written, const std::string& more) {
   std::string line = kRecoveryLogStart + shown;
   if (copyName.empty())
@@ -78,11 +84,141 @@ void LogRecoveryCopy(const std::string& shown, const std::string& copyName, bool
   else if (written)
     line += ": they are kept in the recovery copy " + platform::PathText(copyName) + more;
   else
-    line += ": the recovery copy " + platform::PathText(copyName) + " could not be written; the changes are lost.";
+    line += ": the recovery copy " + platform::PathText(copyName) + " could not be written; the changes are lost" + more;
   WriteErrorLog(line, 1);
 }
 
+RecoveryPause& PauseForTests() {
+  static RecoveryPause pause;
+  return pause;
+}
+
+void Pause(RecoveryStep step, const std::string& copy) {
+  // The pause may set another in its place while it runs.
+  if (const RecoveryPause pause = PauseForTests()) pause(step, copy);
+}
+
+// How far the write of a copy at one number came.
+enum class Claimed {
+  kWritten,  // the copy stands
+  kLost,     // a name it needed was taken since it was chosen: the next number is tried
+  kFailed,   // it could not be written
+};
+
+// Writes the work in data as a template file, the copy (a project's copy
+// without its analysis).
+Claimed WriteTemplateCopy(TemplateData& data, const std::string& copy) {
+  if (GetPut_DataToDisk(1, data, copy, kTemplateFile, 0, 0) != 0) return Claimed::kWritten;
+  return platform::NewNamesOnly::Lost(copy) ? Claimed::kLost : Claimed::kFailed;
+}
+
+// The analysis of a project's copy while it is written: the stamp the copy
+// names it by, and its pending file once written (moved with the copy's
+// number), "" before that.
+struct CopyAnalysis {
+  std::string stamp;
+  std::string pending;
+  bool failed = false;  // it could not be written: the copy goes without it
+};
+
+// Writes the project in data as the copy of the numbered names given, its
+// analysis first under its pending name (or moved there from where an earlier
+// number left it), the project file next, and gives the analysis its name.
+// more gets what the log says of the analysis.
+Claimed WriteProjectCopy(TemplateData& data, const CopyNames& names, CopyAnalysis& analysis, std::string& more) {
+  const std::string pending = PendingVBDataName(names.analysis);
+  if (analysis.pending.empty()) {
+    const std::string before = data.Project.SaveStamp;
+    data.Project.SaveStamp = analysis.stamp;
+    const bool written = WritePendingProjectState(data.Project, names.analysis) == vbdata::kWritten;
+    data.Project.SaveStamp = before;
+    if (!written) {
+      if (platform::NewNamesOnly::Lost(pending)) return Claimed::kLost;
+      analysis.failed = true;
+      more = ", but its analysis could not be written to " + platform::PathText(names.analysis);
+      return Claimed::kFailed;
+    }
+    analysis.pending = pending;
+  } else if (analysis.pending != pending) {
+    // Written already for a number whose copy's name was taken: it moves on
+    // with the copy, never written again nor removed.
+    std::error_code ec;
+    if (!platform::RenameFile(platform::FsPath(analysis.pending), platform::FsPath(pending), ec)) {
+      if (platform::NewNamesOnly::Lost(pending)) return Claimed::kLost;
+      // It stays where it is, and the copy goes without it.
+      analysis.failed = true;
+      more = ", but without its analysis, which stays in " + platform::PathText(analysis.pending) +
+             ": it could not take the name " + platform::PathText(pending) + " (" + ec.message() + ")";
+      return Claimed::kFailed;
+    }
+    analysis.pending = pending;
+  }
+  Pause(RecoveryStep::kAnalysisPending, names.copy);
+  data.FileNames[3] = names.analysis;
+  data.VBDataProjectFile = names.copy;
+  PutProjectFileNamingPendingData(data, names.copy, analysis.stamp);
+  // The project file written carries the analysis's stamp, which the work now
+  // has too: the log tells where the analysis stands, whatever the steps after
+  // that write said.
+  if (data.Project.SaveStamp == analysis.stamp) {
+    more = AnalysisWords(names.analysis, WherePairedDataStand(names.analysis, analysis.stamp));
+    return Claimed::kWritten;
+  }
+  if (platform::NewNamesOnly::Lost(names.copy)) return Claimed::kLost;
+  // The project file cannot be written: its analysis, which no copy names,
+  // goes, and the template part of the work is kept all the same.
+  DiscardPendingProjectState(names.analysis);
+  analysis.pending.clear();
+  analysis.failed = true;
+  more = ", but its analysis could not be written to " + platform::PathText(names.analysis);
+  return Claimed::kFailed;
+}
+
+// Writes a new recovery copy of file (of the work in data; a project's with
+// its analysis, named after analysisBase), and says in the error log what it
+// left, the work shown as shown. Each of its names is claimed: taken only
+// where nothing stands at that moment; a claim lost moves the whole copy on to
+// the next free number. Returns the copy's path, "" when none was written.
+std::string WriteCopy(TemplateData& data, const std::string& file, const std::string& analysisBase,
+                      const std::string& shown, const std::string& itself) {
+  CopyAnalysis analysis;
+  analysis.stamp = NewSaveStamp();
+  std::string more, copyName;
+  Claimed claimed = Claimed::kLost;
+  for (int claim = 0; claim < kMostCopyNumbersTried && claimed == Claimed::kLost; ++claim) {
+    const CopyNames names = NewCopyNames(file, analysisBase);
+    copyName = names.copy;
+    if (names.copy.empty()) break;
+    Pause(RecoveryStep::kNumberChosen, names.copy);
+    // The copy holds the work as it stands and nothing else.
+    ini::StartAfresh(names.copy);
+    const bool withAnalysis = !names.analysis.empty() && !analysis.failed;
+    const platform::NewNamesOnly claims(
+        {names.copy, withAnalysis ? names.analysis : std::string(),
+         withAnalysis ? PendingVBDataName(names.analysis) : std::string()});
+    if (!withAnalysis) {
+      claimed = WriteTemplateCopy(data, names.copy);
+    } else {
+      claimed = WriteProjectCopy(data, names, analysis, more);
+      // Analysis that could not be written, or not moved to this number: the
+      // copy keeps the template part of the work, at the same number.
+      if (claimed == Claimed::kFailed && analysis.failed) claimed = WriteTemplateCopy(data, names.copy);
+    }
+  }
+  const bool written = claimed == Claimed::kWritten;
+  // Every number tried was taken.
+  if (claimed == Claimed::kLost) copyName.clear();
+  if (written)
+    more += "; " + platform::PathText(itself) + " itself was not written.";
+  else
+    more = analysis.pending.empty() ? "." : "; its analysis stays in " + platform::PathText(analysis.pending) + ".";
+  LogRecoveryCopy(shown, copyName, written, more);
+  return written ? copyName : std::string();
+}
+
 }  // namespace
+
+void SetRecoveryPauseForTests(RecoveryPause pause) { PauseForTests() = std::move(pause); }
 
 std::string WriteRecoveryCopy() {
   std::string written;
@@ -100,16 +236,6 @@ std::string WriteRecoveryCopy() {
     }
     // The copy goes beside the file the links at the name lead to, where a save writes.
     const std::string linked = ini::WrittenAt(file);
-    const CopyNames names = NewCopyNames(linked, project ? RecoveryAnalysisBase(linked) : std::string());
-    if (names.copy.empty()) {
-      LogRecoveryCopy(shown, names.copy, false, {});
-      return {};
-    }
-    // The copy holds the work as it stands and nothing else, and takes its
-    // names only where nothing stands.
-    ini::StartAfresh(names.copy);
-    const platform::NewNamesOnly onlyNew(
-        {names.copy, names.analysis, names.analysis.empty() ? std::string() : PendingVBDataName(names.analysis)});
     // The copy is written from the work itself, not from a copy of it (which
     // for the analysis of a large project takes as long as the write): what
     // the write changes in it (the names of its analysis file and the save
@@ -124,30 +250,7 @@ std::string WriteRecoveryCopy() {
         data.Project.SaveStamp = stamp;
       }
     } kept{copy, copy.FileNames[3], copy.VBDataProjectFile, copy.Project.SaveStamp};
-    bool copyWritten = false;
-    std::string more;
-    if (project) {
-      copy.FileNames[3] = names.analysis;
-      copy.VBDataProjectFile = names.copy;
-      GetPut_DataToDisk(1, copy, names.copy, kProjectFile, 0, 0);
-      // The project file written carries a new save stamp, which the work now
-      // has too: the log tells where its analysis stands, whatever the steps
-      // after that write said.
-      copyWritten = copy.Project.SaveStamp != kept.stamp;
-      if (copyWritten) {
-        more = AnalysisWords(names.analysis, WherePairedDataStand(names.analysis, copy.Project.SaveStamp));
-      } else {
-        // Analysis that cannot be written leaves the project file unwritten too;
-        // the template part of the work is kept all the same.
-        copyWritten = GetPut_DataToDisk(1, copy, names.copy, kTemplateFile, 0, 0) != 0;
-        more = ", but its analysis could not be written to " + platform::PathText(names.analysis);
-      }
-    } else {
-      copyWritten = GetPut_DataToDisk(1, copy, names.copy, kTemplateFile, 0, 0) != 0;
-    }
-    more += "; " + platform::PathText(file) + " itself was not written.";
-    LogRecoveryCopy(shown, names.copy, copyWritten, more);
-    if (copyWritten) written = names.copy;
+    written = WriteCopy(copy, linked, project ? RecoveryAnalysisBase(linked) : std::string(), shown, file);
   } catch (...) {
     // The run ends all the same; what was written stays.
   }
@@ -157,18 +260,8 @@ std::string WriteRecoveryCopy() {
 std::string WriteDefaultTemplateRecoveryCopy() {
   try {
     const std::string file = DefaultsFile.empty() ? platform::ProgramFile(kDefaultsFileName) : DefaultsFile;
-    const CopyNames names = NewCopyNames(file, {});
-    if (names.copy.empty()) {
-      LogRecoveryCopy("the default template", names.copy, false, {});
-      return {};
-    }
-    ini::StartAfresh(names.copy);
-    const platform::NewNamesOnly onlyNew({names.copy});
     TemplateData copy = DefaultData;
-    const bool written = GetPut_DataToDisk(1, copy, names.copy, kTemplateFile, 0, 0) != 0;
-    LogRecoveryCopy("the default template", names.copy, written,
-                    "; " + platform::PathText(file) + " itself was not written.");
-    return written ? names.copy : std::string();
+    return WriteCopy(copy, file, {}, "the default template", file);
   } catch (...) {
     return {};
   }
@@ -179,7 +272,7 @@ void TellOfRecoveryCopies(const std::string& fileGiven, RecoveryKind kind) {
     const std::string file = ProjectFileName(fileGiven);
     if (file.empty()) return;
     const std::string linked = ini::WrittenAt(file);
-    // A copy is a plain file the program wrote; a link at its name is none.
+    // A copy is a plain file the program wrote.
     struct Standing {
       std::string name;
       int64_t timeNs;
@@ -190,8 +283,10 @@ void TellOfRecoveryCopies(const std::string& fileGiven, RecoveryKind kind) {
     bool anyWithoutAnalysis = false;
     for (const int n : RecoveryNumbersNamed({linked})) {
       const std::string path = RecoveryCopyPath(linked, n);
+      // Whatever else stands at a copy's name (a folder, a pipe, a link) is no copy.
+      struct stat st {};
+      if (::lstat(platform::FsPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
       const platform::FileStamp stamp = platform::Stamp(path, platform::LinkAtName::Replace);
-      if (!stamp.exists) continue;
       // A project's copy holds its analysis where a load of it finds it.
       const bool without = kind == RecoveryKind::kProject && WhereNamedVBDataStand(path) == PairedDataAt::kNowhere;
       anyWithoutAnalysis = anyWithoutAnalysis || without;

@@ -15,6 +15,7 @@
 #include "core/shell.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/file_sync.h"
 #include "platform/ini.h"
 #include "platform/message_text.h"
 #include "platform/paths.h"
@@ -614,8 +615,9 @@ bool FlushBatch(ini::Batch& batch, const std::string& file, const char* procName
   RunStep(procName, [&] {
     std::string failed;
     saved = batch.Commit(&failed);
-    // The file that failed is told with the system's reason.
-    if (!saved)
+    // The file that failed is told with the system's reason; a claim of its
+    // name that was lost is the claimer's to handle.
+    if (!saved && !platform::NewNamesOnly::Lost(file))
       Raise(err::kPathFileAccess, "The file " +
                                       (failed.empty() ? platform::PathInMessage(file) + " could not be written" : failed) +
                                       "; it is unchanged");
@@ -842,8 +844,13 @@ bool IsValidUserFieldName(const std::string& name) {
   return true;
 }
 
-int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file, int32_t kind, int32_t onlyChanged,
-                          int32_t fillDefaults) {
+namespace {
+
+// GetPut_DataToDisk; a write given writtenStamp finds the project's VB data
+// already under their pending name, carrying that stamp (see
+// PutProjectFileNamingPendingData).
+int32_t DataToDisk(int mode, TemplateData& data, const std::string& file, int32_t kind, int32_t onlyChanged,
+                   int32_t fillDefaults, const std::string* writtenStamp) {
   using namespace tplfile;
   if (mode != 0 && mode != 1) return 0;
   // What killed writes left in the file's folder goes first.
@@ -982,7 +989,7 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
               ini::Write(file, "General", kVBDataKey, vbData);
               ini::Write(file, "General", kSavedInKey, GetPathPart(ini::WrittenAt(file), 1));
               if (writeVBData) {
-                stamp = NewSaveStamp();
+                stamp = writtenStamp ? *writtenStamp : NewSaveStamp();
                 ini::Write(file, "General", kSaveStampKey, stamp);
               }
             }))
@@ -997,7 +1004,7 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
   // them, and take their own name after it: a save cut short anywhere leaves a
   // project file whose VB data load with it. VB data that cannot be written
   // leave both files as they were.
-  if (writeVBData) {
+  if (writeVBData && !writtenStamp) {
     ProjectState& state = data.Project;
     const std::string oldStamp = state.SaveStamp;
     state.SaveStamp = stamp;
@@ -1006,7 +1013,8 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
     if (!pending) return CancelFlag ? 0 : kTemplateFile;
   }
   if (!FlushBatch(batch, file, "GetPut_DataToDisk")) {
-    if (writeVBData) DiscardPendingProjectState(vbData);
+    // VB data written before are the caller's, and stay.
+    if (writeVBData && !writtenStamp) DiscardPendingProjectState(vbData);
     return 0;
   }
   if (kind == kProjectFile && !vbData.empty()) {
@@ -1018,6 +1026,17 @@ int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file,
   // Should the pending file keep its name, the project file's reader finds it there.
   if (!CommitPendingProjectState(vbData) && CancelFlag) return 0;
   return result;
+}
+
+}  // namespace
+
+int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file, int32_t kind, int32_t onlyChanged,
+                          int32_t fillDefaults) {
+  return DataToDisk(mode, data, file, kind, onlyChanged, fillDefaults, nullptr);
+}
+
+int32_t PutProjectFileNamingPendingData(TemplateData& data, const std::string& file, const std::string& stamp) {
+  return DataToDisk(1, data, file, kProjectFile, 0, 0, &stamp);
 }
 
 void GetPut_TemplateInfoToDisk(int mode, TemplateInfo& info, const std::string& file) {

@@ -42,6 +42,14 @@ bool IsProjectOrTemplateSection(const std::string& name);
 // folder (RemoveKilledSaveLeftovers).
 int32_t GetPut_DataToDisk(int mode, TemplateData& data, const std::string& file, int32_t kind, int32_t onlyChanged,
                           int32_t fillDefaults);
+// Writes data as the project file file, as GetPut_DataToDisk(1, data, file,
+// kProjectFile, 0, 0) does, for VB data already written: they stand under the
+// pending name of the VB data file the save names (VBDataFileFor) and carry
+// stamp, which the project file names; they are not written again, and take
+// their name once the project file is written. A project file that cannot be
+// written leaves them under their pending name (the caller's to keep or
+// remove). Returns as GetPut_DataToDisk does.
+int32_t PutProjectFileNamingPendingData(TemplateData& data, const std::string& file, const std::string& stamp);
 
 // A project file's companions. The project file is where the symbolic links at
 // its name lead (ini::WrittenAt, for a name a person gave): a save writes it there, names the VB data

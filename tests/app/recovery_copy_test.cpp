@@ -6,6 +6,7 @@
 // cannot be written or a person's question is waiting; the next open tells of
 // the copy.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
@@ -465,7 +466,10 @@ std::string LineNaming(const std::string& text, const std::string& name) {
 
 // The note marks a project's copy whose analysis stands neither at its name
 // nor under its pending name (where opening the copy finds it) as one
-// "without its analysis", and only that one.
+// "without its analysis", and only that one; a template's copy, which has no
+// analysis, is never so marked. It lists plain files only: whatever else
+// stands at a copy's name (a pipe, a folder, a link to nothing or to a file)
+// is not mentioned, and stays as it is.
 TEST_F(RecoveryCopyTest, TheNoteMarksACopyWithoutItsAnalysis) {
   OpenProjectWithUnsavedWork();
   Unattended(true);
@@ -497,13 +501,49 @@ TEST_F(RecoveryCopyTest, TheNoteMarksACopyWithoutItsAnalysis) {
   EXPECT_NE(note.find("A copy without its analysis holds the template and settings of the work alone."),
             std::string::npos)
       << note;
+
+  struct NoCopyRow {
+    const char* name;
+    std::function<void(const std::string&)> plant;
+  };
+  const NoCopyRow noCopies[] = {
+      {"a pipe", [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+      {"a folder", [](const std::string& at) { fs::create_directory(at); }},
+      {"a link to nothing", [](const std::string& at) { fs::create_symlink("gone.kmd", at); }},
+      {"a link to a copy", [](const std::string& at) { fs::create_symlink("StockKeeper.kmd.unsaved", at); }},
+  };
+  for (const NoCopyRow& row : noCopies) {
+    SCOPED_TRACE(row.name);
+    const std::string at = Sample("StockKeeper.kmd.4.unsaved");
+    row.plant(at);
+    const fs::file_type standing = fs::symlink_status(at).type();
+    Restart();
+    KillFileIfExists(programDir->File("KELMERR.LOG"));
+    Unattended(true);
+    ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
+    EXPECT_NE(Log().find("3 recovery copies of StockKeeper.kmd"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("StockKeeper.kmd.4.unsaved"), std::string::npos) << Log();
+    EXPECT_EQ(fs::symlink_status(at).type(), standing);
+    fs::remove(at);
+  }
+
+  // A template's copy: no mark, no word of an analysis.
+  Restart();
+  OpenTemplateWithUnsavedWork();
+  Unattended(true);
+  ASSERT_EQ(WriteRecoveryCopy(), Sample("T.kmt.unsaved"));
+  Restart();
+  KillFileIfExists(programDir->File("KELMERR.LOG"));
+  Unattended(true);
+  ASSERT_EQ(LoadTemplateFile(Sample("T.kmt")), kTemplateFile);
+  EXPECT_NE(Log().find("A recovery copy of T.kmt stands beside it: T.kmt.unsaved, of "), std::string::npos) << Log();
+  EXPECT_EQ(Log().find("analysis"), std::string::npos) << Log();
 }
 
 // A new copy takes its names only where nothing stands, whatever stands there
 // (an earlier copy, a folder, a link to a file or to nothing, a pending analysis
 // a killed write left): it takes the next number instead, and what stood stays
-// as it was. Something that comes to stand at a name after it was chosen is
-// not written over either: that write fails, and the log says so.
+// as it was.
 TEST_F(RecoveryCopyTest, ACopyIsWrittenOnlyWhereNothingStands) {
   struct StandingRow {
     const char* name;
@@ -563,57 +603,131 @@ TEST_F(RecoveryCopyTest, ACopyIsWrittenOnlyWhereNothingStands) {
     fs::remove(highest);
     for (const std::string& left : {copy, analysis}) KillFileIfExists(Sample(left));
   }
+}
 
-  // Planted after the names were chosen: at the copy's name as it is saved
-  // (nothing of the copy's is left, and the log says the changes are lost), at
-  // the analysis's name as it takes its name (the copy stands with its
-  // analysis under its pending name, where it loads it from, and the log says
-  // so).
-  struct LateRow {
+// What comes to stand at a copy's names while it is written: another
+// program's copy written, or a file made, in a pause between choosing the
+// number and taking the names (or once its analysis stands under its pending
+// name). Each name is claimed, not assumed free: the whole copy moves on to
+// the next free number, its analysis written once and never removed, so that
+// both programs keep their work whole; only where the analysis's own name
+// alone was taken does the copy stay, with its analysis under its pending
+// name. Nothing that stood is changed, and the log says neither "lost" nor
+// tells an error.
+TEST_F(RecoveryCopyTest, ProgramsThatEndTogetherEachKeepTheirWork) {
+  enum class Work { kProject, kTemplate, kDefaultTemplate };
+  struct RaceRow {
     const char* name;
-    const char* at;
-    std::function<void(std::function<void()>)> hook;
-    std::string told;
+    Work work;
+    RecoveryStep step;  // where the other comes in
+    // What comes in: another program's copy (written by the same writer),
+    // or a file made at a name of number 1 (relative to the file's folder).
+    const char* plantedAt;
+    int number;                 // of the copy this program writes
+    bool analysisPending;       // its analysis stays under its pending name
   };
-  const LateRow late[] = {
-      {"the copy", "StockKeeper.kmd.unsaved",
-       [this](std::function<void()> plant) {
-         ini::SetWriteFaultHook([this, plant](ini::WriteStep step, const std::string& file) {
-           if (step == ini::WriteStep::Save && file == Sample("StockKeeper.kmd.unsaved")) plant();
-           return true;
-         });
-       },
-       "the recovery copy " + Sample("StockKeeper.kmd.unsaved") + " could not be written; the changes are lost."},
-      {"its analysis", "StockKeeper.kmb.unsaved",
-       [](std::function<void()> plant) {
-         SetPairedSaveHookForTests([plant](PairedSaveStep step, const std::string&) {
-           if (step == PairedSaveStep::Commit) plant();
-           return true;
-         });
-       },
-       "they are kept in the recovery copy " + Sample("StockKeeper.kmd.unsaved") + ", its analysis in " +
-           Sample("StockKeeper.kmb.unsaved.pending") + ", under its pending name, where the copy finds it;"},
+  const std::string defaults = DefaultsFile.empty() ? platform::ProgramFile(kDefaultsFileName) : DefaultsFile;
+  const RaceRow rows[] = {
+      {"another program's copy, with its analysis", Work::kProject, RecoveryStep::kNumberChosen, "", 2, false},
+      {"another program's pending analysis", Work::kProject, RecoveryStep::kNumberChosen,
+       "StockKeeper.kmb.unsaved.pending", 2, false},
+      {"a copy without its analysis, while this one's analysis is pending", Work::kProject,
+       RecoveryStep::kAnalysisPending, "StockKeeper.kmd.unsaved", 2, false},
+      {"a file at the analysis's own name", Work::kProject, RecoveryStep::kAnalysisPending,
+       "StockKeeper.kmb.unsaved", 1, true},
+      {"another program's template copy", Work::kTemplate, RecoveryStep::kNumberChosen, "", 2, false},
+      {"a file at the template copy's name", Work::kTemplate, RecoveryStep::kNumberChosen, "T.kmt.unsaved", 2,
+       false},
+      {"another program's copy of the default template", Work::kDefaultTemplate, RecoveryStep::kNumberChosen, "", 2,
+       false},
   };
-  for (const LateRow& row : late) {
+  const auto write = [](Work work) {
+    return work == Work::kDefaultTemplate ? WriteDefaultTemplateRecoveryCopy() : WriteRecoveryCopy();
+  };
+  for (const RaceRow& row : rows) {
     SCOPED_TRACE(row.name);
     StartAfreshWithUnsavedWork();
-    const std::string at = Sample(row.at);
-    row.hook([at] {
-      if (!fs::exists(at)) testing::WriteFile(at, "came after the name was chosen");
+    std::string file = Sample("StockKeeper.kmd"), analysis = Sample("StockKeeper.kmb");
+    if (row.work == Work::kTemplate) {
+      Restart();
+      OpenTemplateWithUnsavedWork();
+      Unattended(true);
+      file = Sample("T.kmt");
+      analysis.clear();
+    } else if (row.work == Work::kDefaultTemplate) {
+      Restart();
+      DefaultData.Info.Info[2] = kUnsavedEdit;
+      DefaultData.Changed[cat::Styles] = 1;
+      file = defaults;
+      analysis.clear();
+    }
+    const std::string folder = GetPathPart(file, 1);
+    const std::string planted = *row.plantedAt ? folder + "/" + row.plantedAt : std::string();
+    const std::string otherEdit = "Another program's edit";
+    std::string otherCopy;
+    SetRecoveryPauseForTests([&](RecoveryStep step, const std::string& copy) {
+      if (step != row.step) return;
+      SetRecoveryPauseForTests(nullptr);
+      EXPECT_EQ(copy, RecoveryCopyPath(file, 1));
+      if (!planted.empty()) {
+        testing::WriteFile(planted, "came after the number was chosen");
+        return;
+      }
+      // The other program, with work of its own, ends now.
+      TemplateData& work = row.work == Work::kDefaultTemplate ? DefaultData : CurrentData;
+      const std::string own = work.Info.Info[2];
+      work.Info.Info[2] = otherEdit;
+      otherCopy = write(row.work);
+      work.Info.Info[2] = own;
     });
-    WriteRecoveryCopy();
-    ini::SetWriteFaultHook(nullptr);
-    SetPairedSaveHookForTests(nullptr);
-    EXPECT_EQ(testing::ReadFile(at), "came after the name was chosen");
-    EXPECT_NE(Log().find("File exists"), std::string::npos) << Log();
-    EXPECT_NE(Log().find(row.told), std::string::npos) << Log();
-    const bool copyStands = row.told.find("lost") == std::string::npos;
-    EXPECT_EQ(fs::exists(Sample("StockKeeper.kmb.unsaved.pending")), copyStands);
-    if (copyStands) {
+    const std::string copy = write(row.work);
+    SetRecoveryPauseForTests(nullptr);
+
+    EXPECT_EQ(copy, RecoveryCopyPath(file, row.number));
+    const std::string log = Log();
+    EXPECT_EQ(log.find("lost"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Error trapped"), std::string::npos) << log;
+    if (!planted.empty()) {
+      EXPECT_EQ(testing::ReadFile(planted), "came after the number was chosen");
+    } else {
+      EXPECT_EQ(otherCopy, RecoveryCopyPath(file, 1));
+    }
+    // Each copy loads with its own work, a project's with its whole analysis.
+    struct Kept {
+      std::string copy, edit;
+    };
+    std::vector<Kept> kept = {{copy, kUnsavedEdit}};
+    if (!otherCopy.empty()) kept.push_back({otherCopy, otherEdit});
+    for (const Kept& k : kept) {
+      SCOPED_TRACE(k.copy);
       TemplateData read = DefaultData;
-      ASSERT_EQ(GetPut_DataToDisk(0, read, Sample("StockKeeper.kmd.unsaved"), kProjectFile, 0, 0), kProjectFile);
-      EXPECT_EQ(read.Info.Info[2], kUnsavedEdit);
-      EXPECT_GT(read.Project.DateAnalysed, 0);
+      const int32_t kind = analysis.empty() ? kTemplateFile : kProjectFile;
+      ASSERT_EQ(GetPut_DataToDisk(0, read, k.copy, kind, 0, 0), kind);
+      EXPECT_EQ(read.Info.Info[2], k.edit);
+      if (kind == kProjectFile) {
+        EXPECT_GT(read.Project.DateAnalysed, 0);
+      }
+    }
+    if (!analysis.empty()) {
+      const std::string copyAnalysis = RecoveryCopyPath(analysis, row.number);
+      const std::string pending = PendingVBDataName(copyAnalysis);
+      EXPECT_NE(log.find("they are kept in the recovery copy " + copy + ", its analysis in " +
+                         (row.analysisPending ? pending : copyAnalysis)),
+                std::string::npos)
+          << log;
+      // Nothing of this copy's analysis stands under another number's pending name.
+      for (const int n : {1, 2})
+        if (n != row.number || !row.analysisPending) {
+          EXPECT_FALSE(fs::exists(PendingVBDataName(RecoveryCopyPath(analysis, n))) &&
+                       PendingVBDataName(RecoveryCopyPath(analysis, n)) != planted)
+              << n;
+        }
+    } else {
+      EXPECT_NE(log.find("they are kept in the recovery copy " + copy + ";"), std::string::npos) << log;
+    }
+    if (row.work == Work::kDefaultTemplate) {
+      for (const int n : {1, 2}) KillFileIfExists(RecoveryCopyPath(file, n));
+      DefaultData.Changed[cat::Styles] = 0;
     }
   }
 }

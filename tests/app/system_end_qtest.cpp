@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "analysis/project_state_file.h"
 #include "app/bitmap_generate.h"
 #include "app/capture_window.h"
 #include "app/dialog_base.h"
@@ -64,6 +65,9 @@ constexpr const char* kStateVariable = "KELM_TEST_END_STATE";
 constexpr const char* kSignalVariable = "KELM_TEST_END_SIGNAL";
 // Set to a signal: the program raises it before its start-up, with no work.
 constexpr const char* kSignalAtStartVariable = "KELM_TEST_SIGNAL_BEFORE_STARTUP";
+// Set: no file of the recovery copy can be written (as in a folder that cannot
+// be written), neither its analysis nor the copy itself.
+constexpr const char* kCopyFailsVariable = "KELM_TEST_COPY_FAILS";
 // Set: the program waits for an operation to stop however long it takes, so an
 // operation that does not stop by itself keeps it running.
 constexpr const char* kWaitForeverVariable = "KELM_TEST_END_WAITS";
@@ -194,21 +198,30 @@ void MakeUnsavedWork() {
   gState = qEnvironmentVariable(kStateVariable, endstate::kIdle);
   const std::string marker = platform::PathFromQString(gMarker);
   const std::string folder = marker.substr(0, marker.find_last_of('/') + 1);
+  const bool copyFails = qEnvironmentVariableIsSet(kCopyFailsVariable);
   if (const int signal = qEnvironmentVariableIntValue(kSignalVariable)) {
     // The second signal comes while the program ends, however soon after the
     // first: none merges with it.
-    ini::SetWriteFaultHook([signal](ini::WriteStep step, const std::string& file) {
+    ini::SetWriteFaultHook([signal, copyFails](ini::WriteStep step, const std::string& file) {
       static bool raised = false;
-      if (step == ini::WriteStep::Save && !raised && file.ends_with(kRecoverySuffix)) {
+      const bool copy = step == ini::WriteStep::Save && file.ends_with(kRecoverySuffix);
+      if (copy && !raised) {
         raised = true;
         ::raise(signal);
         AddNote(kRaisedNote);
       }
-      return true;
+      return !(copy && copyFails);
+    });
+  }
+  if (copyFails) {
+    SetPairedSaveHookForTests([](PairedSaveStep step, const std::string& file) {
+      return step != PairedSaveStep::WritePending || !file.ends_with(kRecoverySuffix);
     });
   }
   if (qEnvironmentVariable(kWorkVariable) == "project") {
     LoadFile(folder + "StockKeeper.kmd");
+  } else if (qEnvironmentVariable(kWorkVariable) == "defaults") {
+    // The default template, edited while nothing is loaded.
   } else {
     TemplateData copy = CurrentData;
     GetPut_DataToDisk(1, copy, folder + "T.kmt", kTemplateFile, 0, 0);
@@ -231,7 +244,9 @@ void MakeUnsavedWork() {
     return;
   }
   if (gState == endstate::kIdle) {
-    WriteMarker(LoadState == loadstate::kProject ? "project" : LoadState == loadstate::kTemplate ? "template" : "");
+    WriteMarker(LoadState == loadstate::kProject    ? "project"
+                : LoadState == loadstate::kTemplate ? "template"
+                                                    : "defaults");
     return;
   }
   if (gState == endstate::kStuck) {
@@ -439,6 +454,100 @@ class SystemEndTest : public QObject {
     run.signal = signal;
     run.Start(kind, state, arguments);
     run.EndAndExpectTheCopy(copies, note);
+  }
+
+  // A recovery copy that cannot be written: the program ends all the same
+  // and says so, and every entry of the error log stands whole, one after
+  // another (its header first, its own line of 60 "=" last), each error
+  // recorded once, by the error routine, with why it was not asked.
+  void aCopyThatCannotBeWrittenLeavesWholeLogEntries() {
+    Run run;
+    run.env.insert(kCopyFailsVariable, "1");
+    run.Start("project", endstate::kIdle, {});
+    ::kill(static_cast<pid_t>(run.program.processId()), SIGTERM);
+    QVERIFY2(run.program.waitForFinished(30000), "the program did not end");
+    QCOMPARE(run.program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.program.exitCode(), 0);
+    QVERIFY2(run.State() == run.before, "files of the work changed");
+    const QByteArray log = ReadAll(run.File("KELMERR.LOG"));
+    const QByteArray rule = QByteArray(60, '=') + "\r\n";
+    const QByteArray opening = "VB Scrivane 1.03  6/19/2001 Error Log\r\n";
+    QList<QByteArray> entries;
+    for (qsizetype at = 0; at < log.size();) {
+      const qsizetype end = log.indexOf(rule, at);
+      QVERIFY2(end >= 0, log.mid(at).constData());
+      entries << log.mid(at, end + rule.size() - at);
+      at = end + rule.size();
+    }
+    for (const QByteArray& entry : entries) {
+      QVERIFY2(entry.startsWith(opening.left(12)), entry.constData());
+      QVERIFY2(entry.count("Error Log\r\n") == 1, entry.constData());
+    }
+    // The analysis, then the copy without it, each an error not asked.
+    QVERIFY2(log.count("Not asked while the program ends: VB Scrivane Error trapped in error handler\r\n") == 2,
+             log.constData());
+    QVERIFY2(log.count("StockKeeper.kmb.unsaved could not be written") == 1, log.constData());
+    QVERIFY2(log.count("StockKeeper.kmd.unsaved could not be written") == 2, log.constData());
+    QVERIFY2(!log.contains("Whoops!"), log.constData());
+    QVERIFY2(entries.last().contains("the recovery copy " + QFile::encodeName(run.work) +
+                                     "/StockKeeper.kmd.unsaved could not be written; the changes are lost."),
+             log.constData());
+  }
+
+  // kelm5 and kelm6 with unsaved work of one file (a project, or the default
+  // template in the program's folder they share), ended at the same moment:
+  // both keep their work, each in a copy of its own with its own whole
+  // analysis, whichever comes second to a name, and the log says nothing is
+  // lost. (Whether the two meet at a name depends on the moment; the test
+  // that drives them to meet is in recovery_copy_test.)
+  void twoProgramsEndedTogetherEachKeepTheirWork_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("project") << "project";
+    QTest::newRow("default template") << "defaults";
+  }
+  void twoProgramsEndedTogetherEachKeepTheirWork() {
+    QFETCH(QString, kind);
+    Run run;
+    run.signal = 0;  // the test ends them itself
+    // The second program: its own instance lock, its own marker.
+    QTemporaryDir otherRuntime;
+    QFile::setPermissions(otherRuntime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcess other;
+    QProcessEnvironment env = run.env;
+    env.insert(kAidVariable, run.work + "/up2");
+    env.insert(kWorkVariable, kind);
+    env.insert("XDG_RUNTIME_DIR", otherRuntime.path());
+    other.setProcessEnvironment(env);
+    other.setStandardInputFile(QProcess::nullDevice());
+    other.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(other.waitForStarted());
+    run.Start(kind, endstate::kIdle, {});
+    QTRY_VERIFY_WITH_TIMEOUT(!ReadAll(run.work + "/up2").isEmpty(), 30000);
+    ::kill(static_cast<pid_t>(run.program.processId()), SIGTERM);
+    ::kill(static_cast<pid_t>(other.processId()), SIGTERM);
+    for (QProcess* program : {&run.program, &other}) {
+      QVERIFY2(program->waitForFinished(30000), "a program did not end");
+      QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+      QCOMPARE(program->exitCode(), 0);
+    }
+    const QByteArray log = ReadAll(run.File("KELMERR.LOG"));
+    QVERIFY2(log.count("they are kept in the recovery copy ") == 2, log.constData());
+    QVERIFY2(!log.contains("lost"), log.constData());
+    QVERIFY2(!log.contains("Error trapped"), log.constData());
+    const QString folder = kind == "project" ? run.work : run.programDir.path();
+    const QString file = folder + (kind == "project" ? "/StockKeeper.kmd" : "/Defaults.ini");
+    for (const QString& copy : {file + ".unsaved", file + ".2.unsaved"}) {
+      QVERIFY2(ReadAll(copy).contains(kEdit), qPrintable(copy));
+      if (kind != "project") continue;
+      // Its own analysis, whole, at its name.
+      const std::string path = kelm::platform::PathFromQString(copy);
+      const std::string analysis = kelm::RecoveryCopyPath(
+          kelm::platform::PathFromQString(run.work + "/StockKeeper.kmb"), copy.endsWith(".2.unsaved") ? 2 : 1);
+      QVERIFY(QFile::exists(QString::fromStdString(analysis)));
+      QCOMPARE(kelm::WherePairedDataStand(analysis, kelm::SavedVBDataStamp(path)), kelm::PairedDataAt::kName);
+    }
+    QVERIFY(!QFile::exists(file + ".3.unsaved"));
   }
 
   // NoStop stored in the settings file makes the run unattended as /NOS does.
