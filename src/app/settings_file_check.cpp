@@ -13,6 +13,7 @@
 #include "core/files.h"
 #include "core/shell.h"
 #include "platform/ini.h"
+#include "platform/kept_names.h"
 #include "platform/message_text.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -133,6 +134,9 @@ std::string Reason(const std::string& path, const Target& target) {
   if (stands && S_ISDIR(st.st_mode)) return "it is a folder";
   if (const std::string own = ProgramDataFile(file); !own.empty())
     return "it is one of the program's own data files (" + own + ")";
+  for (const std::string& name : {path, file})
+    if (platform::IsKeptName(name))
+      return "it is a name the program keeps for a recovery copy (one ending in .unsaved or .unsaved.pending)";
   for (const std::string& name : {path, file})
     if (HasProgramFileExtension(name))
       return "its extension (" + FileExtension(name) + ") is that of another kind of file the program uses";

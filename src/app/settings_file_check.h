@@ -15,8 +15,9 @@ namespace kelm {
 // at which nothing stands (and no link) is taken too: it is created with the
 // defaults at exit. Refused, whatever the rest: a symbolic link that leads to
 // no file; a folder or anything else that is no file that can be read; a name,
-// or a link's file, with the extension of another of the program's files or of
-// a Visual Basic file; the program's own data files in its folder (the default
+// or a link's file, that the program keeps for a recovery copy (ending in
+// ".unsaved" or ".unsaved.pending", platform::IsKeptName), or with the
+// extension of another of the program's files or of a Visual Basic file; the program's own data files in its folder (the default
 // template, the font table, the reserved words list, the help file, the error
 // log, the registry export), compared as the same file after links are
 // followed; and any file in the folder of the object databases (the program's

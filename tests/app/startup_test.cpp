@@ -269,13 +269,20 @@ TEST_F(StartupTest, AFileThatIsNoSettingsFileIsRefusedUntouched) {
   const std::string inDatabases = "it is in the folder of the program's object databases (" +
                                   platform::ProgramFile("odf") + ")";
   const std::string foreign = "it holds a section a settings file never holds ";
+  const std::string kept = "it is a name the program keeps for a recovery copy (one ending in .unsaved or "
+                          ".unsaved.pending)";
   std::vector<Case> cases = {
-      {"StockKeeper.kmd.unsaved", testing::ReadFile(sample + "StockKeeper.kmd"), "it is a project or template file"},
+      // A name the program keeps for a person's recovery copy, whatever stands there.
+      {"StockKeeper.kmd.unsaved", testing::ReadFile(sample + "StockKeeper.kmd"), kept},
+      {"my.ini.unsaved", "", kept, Stands::kNothing},
+      {"my.ini.2.unsaved.pending", "", kept, Stands::kNothing},
+      {"settings.ini.unsaved", settingsText, kept},
+      {"kept link.ini", settingsText, kept, Stands::kLink, "Linked.ini.unsaved"},
       {"StockKeeper.bak", testing::ReadFile(sample + "StockKeeper.kmd"), "it is a project or template file"},
-      {"Default.kmt.unsaved", templateText, "it is a project or template file"},
+      {"Default.kmt.old", templateText, "it is a project or template file"},
       {"options.ini", "[General]\r\nName=Options\r\n[AnalysisParameters]\r\nComments=No\r\n",
        "it is a project or template file"},
-      {"StockKeeper.kmb.unsaved", testing::ReadFile(sample + "StockKeeper.kmb"), "it holds binary data"},
+      {"StockKeeper.kmb.old", testing::ReadFile(sample + "StockKeeper.kmb"), "it holds binary data"},
       {"binary.ini", settingsText + "\x01\x02\x03", "it holds binary data"},
       {"utf16.ini", std::string("[\0G\0]\0", 6), "it holds binary data"},
       {"frmMain.txt", testing::ReadFile(sample + "frmMain.frm"), "it is a Visual Basic source file"},
