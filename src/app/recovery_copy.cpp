@@ -127,17 +127,18 @@ struct CopyAnalysis {
 // more gets what the log says of the analysis.
 Claimed WriteProjectCopy(TemplateData& data, const CopyNames& names, CopyAnalysis& analysis, std::string& more) {
   const std::string pending = PendingVBDataName(names.analysis);
+  // The analysis could not be written: the copy goes without it.
+  const auto withoutAnalysis = [&] {
+    analysis.failed = true;
+    more = ", but its analysis could not be written to " + platform::PathText(names.analysis);
+    return Claimed::kFailed;
+  };
   if (analysis.pending.empty()) {
     const std::string before = data.Project.SaveStamp;
     data.Project.SaveStamp = analysis.stamp;
     const bool written = WritePendingProjectState(data.Project, names.analysis) == vbdata::kWritten;
     data.Project.SaveStamp = before;
-    if (!written) {
-      if (platform::NewNamesOnly::Lost(pending)) return Claimed::kLost;
-      analysis.failed = true;
-      more = ", but its analysis could not be written to " + platform::PathText(names.analysis);
-      return Claimed::kFailed;
-    }
+    if (!written) return platform::NewNamesOnly::Lost(pending) ? Claimed::kLost : withoutAnalysis();
     analysis.pending = pending;
   } else if (analysis.pending != pending) {
     // Written already for a number whose copy's name was taken: it moves on
@@ -169,9 +170,7 @@ Claimed WriteProjectCopy(TemplateData& data, const CopyNames& names, CopyAnalysi
   // goes, and the template part of the work is kept all the same.
   DiscardPendingProjectState(names.analysis);
   analysis.pending.clear();
-  analysis.failed = true;
-  more = ", but its analysis could not be written to " + platform::PathText(names.analysis);
-  return Claimed::kFailed;
+  return withoutAnalysis();
 }
 
 // Writes a new recovery copy of file (of the work in data; a project's with

@@ -113,6 +113,16 @@ bool LogOrTell(const std::string& bytes) {
   return false;
 }
 
+// The bytes of one entry of the log: its header lines, the text (a message,
+// written as 1252 text, platform::MessageText) ending its line, and, when
+// closed, its line of 60 "=".
+std::string EntryBytes(std::string header, const std::string& text, bool closed) {
+  const std::string logged = platform::MessageText(text);
+  if (!logged.empty()) header += logged.back() == '\n' ? logged : logged + kCrLf;
+  if (closed) header += LogRule();
+  return header;
+}
+
 // Whether the error log takes entries now: it opens to be appended to (made
 // where it is missing). Reports nothing.
 bool LogTakesEntries() {
@@ -138,21 +148,20 @@ class OpenEntry {
   OpenEntry& operator=(const OpenEntry&) = delete;
 
   // The entry's bytes (none: it records nothing); the outermost entry writes
-  // them, and then every entry held. False when an entry had to go to standard
-  // error instead.
-  bool Close(const std::string& bytes) {
+  // them, and then every entry held (what the log cannot take goes to
+  // standard error).
+  void Close(const std::string& bytes) {
     closed_ = true;
     --open_;
     if (slot_ != kOutermost) {
       Held()[slot_] = bytes;
-      return true;
+      return;
     }
-    bool written = bytes.empty() || LogOrTell(bytes);
+    if (!bytes.empty()) LogOrTell(bytes);
     std::vector<std::string> held;
     held.swap(Held());
     for (const std::string& entry : held)
-      if (!entry.empty()) written = LogOrTell(entry) && written;
-    return written;
+      if (!entry.empty()) LogOrTell(entry);
   }
 
   // Writes an entry made outside the error routine: at once, or after the
@@ -229,8 +238,8 @@ int ErrHandler(const VBError& error, const std::string& sourceLine, const std::s
     if (logging || noStop || !notAsked.empty()) {
       const std::string text =
           (notAsked.empty() ? std::string() : notAsked + ": ") + entry + "  ==> " + AnswerName(answer) + kCrLf;
-      open.Close(header + platform::MessageText(text) + LogRule());
-      if (CurrentSettings().General[gen::DebugMode] != 0) WriteDebugLog(text);
+      open.Close(EntryBytes(header, text, true));
+      WriteDebugLog(text);
     }
   } catch (...) {
     // The error routine itself never fails: the answer stands.
@@ -242,13 +251,8 @@ bool WriteErrorLog(const std::string& text, int closeFlag) {
   if (text.empty() && closeFlag == -1) return false;
   bool written = false;
   try {
-    std::string bytes = EntryHeader();
-    // The log is 1252 text: a path in the message as PathText gives it.
-    const std::string logged = platform::MessageText(text);
-    if (!logged.empty()) bytes += logged.back() == '\n' ? logged : logged + kCrLf;
-    if (closeFlag != 0) bytes += LogRule();
-    written = OpenEntry::Write(bytes);
-    if (CurrentSettings().General[gen::DebugMode] != 0) WriteDebugLog(text);
+    written = OpenEntry::Write(EntryBytes(EntryHeader(), text, closeFlag != 0));
+    WriteDebugLog(text);
   } catch (...) {
     // The entry could not even be made: nothing is told.
   }

@@ -112,6 +112,12 @@ class RecoveryCopyTest : public testing::AppFixture {
       if (entry.path().filename().string().find(kRecoverySuffix) != std::string::npos) fs::remove_all(entry.path());
     KillFileIfExists(programDir->File("KELMERR.LOG"));
   }
+  // A new run, unattended, with no error log yet.
+  void RestartUnattended() {
+    Restart();
+    KillFileIfExists(programDir->File("KELMERR.LOG"));
+    Unattended(true);
+  }
   // A new run with no copy standing, the sample opened with unsaved work, unattended.
   void StartAfreshWithUnsavedWork() {
     Restart();
@@ -488,9 +494,7 @@ TEST_F(RecoveryCopyTest, TheNoteMarksACopyWithoutItsAnalysis) {
     fs::last_write_time(copy, fs::last_write_time(copy) - std::chrono::hours(4 - n));
   }
 
-  Restart();
-  KillFileIfExists(programDir->File("KELMERR.LOG"));
-  Unattended(true);
+  RestartUnattended();
   ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
   const std::string note = Log();
   const std::string marked = ", without its analysis";
@@ -517,9 +521,7 @@ TEST_F(RecoveryCopyTest, TheNoteMarksACopyWithoutItsAnalysis) {
     const std::string at = Sample("StockKeeper.kmd.4.unsaved");
     row.plant(at);
     const fs::file_type standing = fs::symlink_status(at).type();
-    Restart();
-    KillFileIfExists(programDir->File("KELMERR.LOG"));
-    Unattended(true);
+    RestartUnattended();
     ASSERT_EQ(LoadFile(Sample("StockKeeper.kmd")), kProjectFile);
     EXPECT_NE(Log().find("3 recovery copies of StockKeeper.kmd"), std::string::npos) << Log();
     EXPECT_EQ(Log().find("StockKeeper.kmd.4.unsaved"), std::string::npos) << Log();
@@ -532,9 +534,7 @@ TEST_F(RecoveryCopyTest, TheNoteMarksACopyWithoutItsAnalysis) {
   OpenTemplateWithUnsavedWork();
   Unattended(true);
   ASSERT_EQ(WriteRecoveryCopy(), Sample("T.kmt.unsaved"));
-  Restart();
-  KillFileIfExists(programDir->File("KELMERR.LOG"));
-  Unattended(true);
+  RestartUnattended();
   ASSERT_EQ(LoadTemplateFile(Sample("T.kmt")), kTemplateFile);
   EXPECT_NE(Log().find("A recovery copy of T.kmt stands beside it: T.kmt.unsaved, of "), std::string::npos) << Log();
   EXPECT_EQ(Log().find("analysis"), std::string::npos) << Log();
